@@ -1,0 +1,75 @@
+// The Linux layer under the game: clock, files, message boxes, threads and the single-instance lock.
+// Game code includes only platform/ headers, never SDL, FFmpeg or socket headers.
+//
+// Two backends, chosen by name and never guessed: LR_BACKEND=headless (no window, no sound device,
+// virtual clock, scripted input) or the SDL desktop backend (the default).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class Backend { Sdl, Headless };
+
+// The backend of this run: read once from LR_BACKEND ("headless" or "sdl"), unless set first.
+Backend backend();
+void set_backend(Backend b);
+inline bool headless() { return backend() == Backend::Headless; }
+
+// ---- Clock -------------------------------------------------------------------------------------
+// Milliseconds since start, unsigned 32-bit: compare two readings by their difference.
+// Headless: virtual time that advances by a fixed step on every read and by the full amount on
+// every sleep, so busy-wait animations finish at once.
+uint32_t ticks();
+void sleep_ms(uint32_t ms);
+void set_virtual_step(uint32_t ms);  // headless read step, 1 ms by default
+void advance_virtual(uint32_t ms);   // headless: move virtual time on without sleeping
+// Wall-clock milliseconds, for pacing that must be real even headless (network time-outs).
+uint64_t real_ms();
+
+// ---- Files -------------------------------------------------------------------------------------
+// Resource names use backslashes and any letter case ("interface\BookStore"). The data folder holds
+// the game's files; the writable folder receives everything the game writes (by default the data
+// folder). Each path component is matched without regard to case.
+void set_data_dir(const std::string& dir);
+void set_write_dir(const std::string& dir);
+const std::string& data_dir();
+const std::string& write_dir();
+
+// The real path of an existing file or folder for reading: first the writable folder, then the
+// data folder. Empty when the name exists in neither.
+std::string resolve_read(const char* name);
+// The real path to write a name to, in the writable folder: existing components are matched
+// without regard to case, missing ones keep the name's spelling.
+std::string resolve_write(const char* name);
+// Absolute or ./-relative names bypass the folders (tools and tests pass real paths).
+bool is_host_path(const char* name);
+
+// ---- Message boxes -----------------------------------------------------------------------------
+// A plain OK box. With a display: a real dialog. Headless: a line on stderr plus a record that
+// tests read. Never blocks headless.
+void message_box(const char* caption, const char* text);
+struct MessageBoxRecord {
+  std::string caption;
+  std::string text;
+};
+std::vector<MessageBoxRecord> message_boxes();
+void clear_message_boxes();
+// The desktop backend installs the real dialog once a display exists.
+using MessageBoxHandler = void (*)(const char* caption, const char* text);
+void set_message_box_handler(MessageBoxHandler handler);
+
+// ---- Threads -----------------------------------------------------------------------------------
+// Starts a detached thread running proc(arg); false when no thread could be started.
+bool start_thread(void (*proc)(void*), void* arg);
+
+// ---- Single instance ---------------------------------------------------------------------------
+// Takes the lock file that stands for the single-instance mutex of the given name, in the
+// writable folder. False when another process holds it.
+bool acquire_instance_lock(const char* name);
+void release_instance_lock();
+
+}  // namespace plat
