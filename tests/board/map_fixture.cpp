@@ -30,12 +30,7 @@ MapObjectRecord& MapFixture::add(int kind, int x, int y, int size, int frame) {
 }
 
 std::string MapFixture::bytes() const {
-  std::string out(reinterpret_cast<const char*>(&header), sizeof header);
-  const int32_t n = static_cast<int32_t>(objects.size());
-  out.append(reinterpret_cast<const char*>(&n), 4);
-  out.append(reinterpret_cast<const char*>(objects.data()), objects.size() * sizeof(MapObjectRecord));
-  out.append(reinterpret_cast<const char*>(cells.data()), cells.size() * sizeof(MapCellRecord));
-  return out;
+  return MapFileBytes(header, objects.data(), static_cast<int32_t>(objects.size()), cells.data());
 }
 
 bool MapFixture::load(const std::string& dir, const std::string& name) const {

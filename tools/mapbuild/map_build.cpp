@@ -556,12 +556,7 @@ std::string BuildBoardMap(const std::string& text, BoardMapBuild* out) {
 }
 
 std::string BoardMapBuild::mapBytes() const {
-  std::string out(reinterpret_cast<const char*>(&header), sizeof header);
-  const int32_t n = static_cast<int32_t>(objects.size());
-  out.append(reinterpret_cast<const char*>(&n), 4);
-  out.append(reinterpret_cast<const char*>(objects.data()), objects.size() * sizeof(MapObjectRecord));
-  out.append(reinterpret_cast<const char*>(cells.data()), cells.size() * sizeof(MapCellRecord));
-  return out;
+  return MapFileBytes(header, objects.data(), static_cast<int32_t>(objects.size()), cells.data());
 }
 
 std::string BoardMapBuild::sitesText() const {
