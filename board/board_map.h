@@ -118,8 +118,10 @@ struct BoardMapImage {
 // each link and warp number occurs on exactly two cells of the searched rows. Empty when valid,
 // else the reason.
 std::string CheckBoardMapImage(const unsigned char* data, size_t size, BoardMapImage* out);
-// The bytes of a map file (the map builder and tests write them).
-std::string MapFileBytes(const MapHeader& h, const MapObjectRecord* objects, int32_t n, const MapCellRecord* cells);
+// The bytes of a map file (the map builder and tests write them): the header, n objects and
+// cellCount cells as given.
+std::string MapFileBytes(const MapHeader& h, const MapObjectRecord* objects, int32_t n, const MapCellRecord* cells,
+                         size_t cellCount);
 // The parts of the check a saved game also needs (its cells and objects over a read header).
 std::string CheckMapHeader(const MapHeader& h);
 std::string CheckMapObjects(const MapHeader& h, const MapObjectRecord* objects, int32_t n);

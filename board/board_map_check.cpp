@@ -101,10 +101,11 @@ std::string CheckBoardMapImage(const unsigned char* data, size_t size, BoardMapI
   return {};
 }
 
-std::string MapFileBytes(const MapHeader& h, const MapObjectRecord* objects, int32_t n, const MapCellRecord* cells) {
+std::string MapFileBytes(const MapHeader& h, const MapObjectRecord* objects, int32_t n, const MapCellRecord* cells,
+                         size_t cellCount) {
   std::string out(reinterpret_cast<const char*>(&h), sizeof h);
   out.append(reinterpret_cast<const char*>(&n), 4);
   out.append(reinterpret_cast<const char*>(objects), sizeof(MapObjectRecord) * n);
-  out.append(reinterpret_cast<const char*>(cells), sizeof(MapCellRecord) * h.width * h.height);
+  out.append(reinterpret_cast<const char*>(cells), sizeof(MapCellRecord) * cellCount);
   return out;
 }

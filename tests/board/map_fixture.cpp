@@ -30,7 +30,7 @@ MapObjectRecord& MapFixture::add(int kind, int x, int y, int size, int frame) {
 }
 
 std::string MapFixture::bytes() const {
-  return MapFileBytes(header, objects.data(), static_cast<int32_t>(objects.size()), cells.data());
+  return MapFileBytes(header, objects.data(), static_cast<int32_t>(objects.size()), cells.data(), cells.size());
 }
 
 bool MapFixture::load(const std::string& dir, const std::string& name) const {

@@ -556,7 +556,7 @@ std::string BuildBoardMap(const std::string& text, BoardMapBuild* out) {
 }
 
 std::string BoardMapBuild::mapBytes() const {
-  return MapFileBytes(header, objects.data(), static_cast<int32_t>(objects.size()), cells.data());
+  return MapFileBytes(header, objects.data(), static_cast<int32_t>(objects.size()), cells.data(), cells.size());
 }
 
 std::string BoardMapBuild::sitesText() const {
