@@ -52,7 +52,14 @@ struct Painter {
   std::vector<uint16_t> pixels;
 
   Terrain TerrainAt(int c, int r) const {
-    if (c < 0 || r < 0 || c >= h.columns || r >= h.rows) return Terrain::Grass;
+    if (c < 0 || r < 0 || c >= h.columns || r >= h.rows) {
+      // Beyond the board, water runs on from the edge and woods grow here and there.
+      const int ec = c < 0 ? 0 : c >= h.columns ? h.columns - 1 : c, er = r < 0 ? 0 : r >= h.rows ? h.rows - 1 : r;
+      if (m.terrain[er * h.width + ec] == Terrain::Water) return Terrain::Water;
+      const float wood = Noise(c / 4.0f + 17.0f, r / 4.0f + 5.0f);
+      if (Hash(c, r) < (wood > 0.6f ? 0.55f : 0.06f)) return Terrain::Tree;
+      return Hash(r + 7, c + 3) < 0.02f ? Terrain::Hill : Terrain::Grass;
+    }
     return m.terrain[r * h.width + c];
   }
   bool RoadAt(int c, int r) const {
@@ -77,8 +84,8 @@ struct Painter {
     const float u = fc - c, v = fr - r;  // position inside the cell along its column and row axes
     const Rgb ground = Ground(static_cast<float>(px), static_cast<float>(py));
     const bool inside = c >= 0 && r >= 0 && c < h.columns && r < h.rows;
-    if (!inside) return Scale(ground, 0.92f);
     const Terrain t = TerrainAt(c, r);
+    if (!inside && t != Terrain::Water) return Scale(ground, 0.94f);
     if (RoadAt(c, r)) {
       const Rgb base = t == Terrain::Free1 ? kBridge : t == Terrain::Free2 ? kCobble : kSand;
       Rgb col = Mix(base, Scale(base, 0.9f), Noise(px / 5.0f, py / 5.0f));
@@ -109,10 +116,6 @@ struct Painter {
         return Mix(kSand, kWater, 0.3f);
       return col;
     }
-    if (t == Terrain::Hill) {
-      const float du = u - 0.5f, dv = v - 0.5f, d = std::sqrt(du * du + dv * dv) * 2.0f;
-      if (d < 1.0f) return Mix(Scale(kHill, 1.0f + 0.25f * (du - dv)), ground, d * d);
-    }
     return ground;
   }
 
@@ -120,18 +123,49 @@ struct Painter {
     if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y) * width + x] = To555(c);
   }
 
-  // A round-crowned tree standing on the centre of a cell.
-  void Tree(int c, int r) {
-    const int cx = h.originPictureX + (c - r) * 32 + 32, cy = h.originPictureY + (c + r) * 16 + 16;
-    for (int y = -4; y <= 6; ++y)
-      for (int x = -2; x <= 2; ++x) Put(cx + x, cy + y, kTrunk);
-    const int rad = 11 + static_cast<int>(Hash(c, r) * 4);
+  Rgb Get(int x, int y) const {
+    const uint16_t p = pixels[static_cast<size_t>(y) * width + x];
+    return {((p >> 10) & 31) / 31.0f, ((p >> 5) & 31) / 31.0f, (p & 31) / 31.0f};
+  }
+
+  // A disc of leaves, lit from the upper left, with a dark rim and a soft shadow.
+  void Crown(int cx, int cy, int rad, Rgb leaf) {
     for (int y = -rad; y <= rad; ++y) {
       for (int x = -rad; x <= rad; ++x) {
         const float d = std::sqrt(static_cast<float>(x * x + y * y)) / rad;
         if (d > 1.0f) continue;
-        const float light = 0.75f + 0.5f * (-(x + y) / static_cast<float>(2 * rad)) + 0.15f * Noise((cx + x) / 3.0f, (cy + y) / 3.0f);
-        Put(cx + x, cy - 12 + y, d > 0.92f ? Scale(kLeaf, 0.6f) : Scale(kLeaf, light));
+        const float light = 0.8f + 0.45f * (-(x + y) / static_cast<float>(2 * rad)) + 0.2f * Noise((cx + x) / 3.0f, (cy + y) / 3.0f);
+        Put(cx + x, cy + y, d > 0.9f ? Scale(leaf, 0.55f) : Scale(leaf, light));
+      }
+    }
+  }
+
+  void Tree(int c, int r) {
+    const int cx = h.originPictureX + (c - r) * 32 + 32 + static_cast<int>(Hash(c, r + 9) * 10) - 5;
+    const int cy = h.originPictureY + (c + r) * 16 + 18;
+    for (int y = -6; y <= 6; ++y)  // shadow on the ground
+      for (int x = -16; x <= 16; ++x)
+        if (x * x * 36 + y * y * 256 <= 36 * 256 && cx + x < width && cy + y < height && cx + x >= 0 && cy + y >= 0)
+          Put(cx + x, cy + y, Scale(Get(cx + x, cy + y), 0.7f));
+    for (int y = -8; y <= 2; ++y)
+      for (int x = -2; x <= 2; ++x) Put(cx + x, cy + y, Scale(kTrunk, x < 0 ? 1.15f : 0.85f));
+    const int rad = 12 + static_cast<int>(Hash(c, r) * 5);
+    const Rgb leaf = Mix(kLeaf, Rgb{0.22f, 0.45f, 0.15f}, Hash(r, c));
+    Crown(cx, cy - 10 - rad / 2, rad, leaf);
+    Crown(cx - rad / 3, cy - 14 - rad, rad * 2 / 3, Scale(leaf, 1.1f));
+  }
+
+  // A grassy mound rising over its cell.
+  void Hill(int c, int r) {
+    const int cx = h.originPictureX + (c - r) * 32 + 32, cy = h.originPictureY + (c + r) * 16 + 20;
+    const int rw = 34, rh = 26;
+    for (int y = -rh; y <= 0; ++y) {
+      for (int x = -rw; x <= rw; ++x) {
+        const float d = std::sqrt(static_cast<float>(x * x) / (rw * rw) + static_cast<float>(y * y) / (rh * rh));
+        if (d > 1.0f) continue;
+        const float light = 0.75f + 0.5f * (-static_cast<float>(x) / rw) * 0.6f + 0.25f * (1.0f - d);
+        Rgb col = Mix(kHill, Rgb{0.62f, 0.50f, 0.32f}, 0.3f + 0.4f * Noise((cx + x) / 6.0f, (cy + y) / 6.0f));
+        Put(cx + x, cy + y, d > 0.94f ? Scale(col, 0.6f) : Scale(col, light));
       }
     }
   }
@@ -145,10 +179,19 @@ std::string RenderBoardPicture(const BoardMapBuild& map) {
   p.pixels.assign(static_cast<size_t>(p.width) * p.height, 0);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) p.Put(x, y, p.Cell(x, y));
-  // Trees last, back to front, so each crown covers the ground behind it.
-  for (int sum = 0; sum <= h.columns + h.rows; ++sum)
-    for (int c = 0; c <= sum; ++c)
-      if (p.TerrainAt(c, sum - c) == Terrain::Tree && c < h.columns && sum - c < h.rows) p.Tree(c, sum - c);
+  // Trees and hills last, back to front, so each covers the ground behind it; cells beyond the
+  // board are included as far as the picture reaches.
+  const int reach = (p.width + p.height) / 16 + 4;
+  for (int sum = -reach; sum <= reach; ++sum) {
+    for (int c = -reach; c <= reach; ++c) {
+      const int r = sum - c;
+      const int bx = h.originPictureX + (c - r) * 32, by = h.originPictureY + (c + r) * 16;
+      if (bx < -64 || by < -64 || bx > p.width || by > p.height + 48) continue;
+      const Terrain t = p.TerrainAt(c, r);
+      if (t == Terrain::Tree) p.Tree(c, r);
+      else if (t == Terrain::Hill) p.Hill(c, r);
+    }
+  }
   std::string out(18, '\0');
   out[2] = 2;  // uncompressed true colour
   out[12] = static_cast<char>(p.width & 0xFF);

@@ -209,6 +209,10 @@ struct Builder {
           r.fault("%s area covers the road at (%d, %d)", what, cx, cy);
           return false;
         }
+        if (m.terrain[cell(cx, cy)] != Terrain::Grass) {
+          r.fault("%s area covers water, a tree or a hill at (%d, %d)", what, cx, cy);
+          return false;
+        }
         if (m.area[cell(cx, cy)] != -1) {
           r.fault("%s area overlaps another area at (%d, %d)", what, cx, cy);
           return false;

@@ -1,0 +1,4 @@
+# The board maps built into the game folder: they load, and agree with their stages' tables.
+lr_existing_targets(lr_board_content_libs board foundation newlib A_NET a_lib lr_platform)
+lr_test(board_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_content_test.cpp
+        LIBS ${lr_board_content_libs} TIMEOUT 60 LABELS content)

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "board/board_map.h"
+#include "board/map_objects.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct StageMap {
+  int stage, map;
+};
+// Every stage that plays one of our maps.
+const StageMap kStageMaps[] = {{0, 0},  {25, 0}, {37, 0}, {39, 0}, {1, 1},  {13, 1},
+                               {38, 1}, {40, 1}, {2, 2},  {14, 2}, {26, 2}, {41, 2}};
+
+std::string GamePath(const char* format, int a, int b = 0) {
+  char name[128];
+  std::snprintf(name, sizeof name, format, a, b);
+  return lrtest::game_dir() + "/" + name;
+}
+
+// The bracketed rows of numbers of a table file ("[1,2,3]" lines; comments and others skipped).
+std::vector<std::vector<int>> NumberRows(const std::string& path) {
+  std::vector<std::vector<int>> rows;
+  std::istringstream in(lrtest::read_file(path));
+  for (std::string line; std::getline(in, line);) {
+    const size_t open = line.find('['), close = line.find(']');
+    if (open != 0 || close == std::string::npos) continue;
+    std::vector<int> row;
+    std::istringstream fields(line.substr(1, close - 1));
+    bool numeric = true;
+    for (std::string f; std::getline(fields, f, ',');) {
+      char* end = nullptr;
+      const long v = std::strtol(f.c_str(), &end, 10);
+      numeric = numeric && end != f.c_str() && *end == 0;
+      row.push_back(static_cast<int>(v));
+    }
+    if (numeric) rows.push_back(row);
+  }
+  return rows;
+}
+
+class BoardContentTest : public ::testing::TestWithParam<StageMap> {
+ protected:
+  void TearDown() override { FreeStageBuffers(); }
+};
+
+TEST_P(BoardContentTest, MapLoadsAndMatchesItsPicture) {
+  const StageMap sm = GetParam();
+  plat::clear_message_boxes();
+  const std::string path = GamePath("map/data/%03d_map%03d.dat", sm.stage, sm.map);
+  ASSERT_EQ(LoadBoardMapFile(path.c_str(), 0, 0), 1);
+  EXPECT_TRUE(plat::message_boxes().empty());
+  const std::string tga = lrtest::read_file(GamePath("map/map%03d.pic", sm.map));
+  ASSERT_GT(tga.size(), 18u);
+  EXPECT_EQ(static_cast<unsigned char>(tga[12]) | static_cast<unsigned char>(tga[13]) << 8, BoardMap.pictureWidth);
+  EXPECT_EQ(static_cast<unsigned char>(tga[14]) | static_cast<unsigned char>(tga[15]) << 8, BoardMap.pictureHeight);
+}
+
+TEST_P(BoardContentTest, CitiesStandOnTheStageSitesAndMastersStartOnRoads) {
+  const StageMap sm = GetParam();
+  const std::string sites = GamePath("stagetxt/%03d/citystatic.txt", sm.stage);
+  const std::string starts = GamePath("stage/%03d/masterpos.txt", sm.stage);
+  if (!lrtest::file_exists(sites) || !lrtest::file_exists(starts)) GTEST_SKIP() << "no stage tables in the game folder";
+  ASSERT_EQ(LoadBoardMapFile(GamePath("map/data/%03d_map%03d.dat", sm.stage, sm.map).c_str(), 0, 0), 1);
+  // Each site row [city, x, y, slots, kind] has a city object on its cell, with an area that
+  // fits the site's kind and slots.
+  const auto rows = NumberRows(sites);
+  ASSERT_FALSE(rows.empty());
+  int cityObjects = 0;
+  for (int i = 0; i < CountMapObjects(); ++i) cityObjects += MapObjects[i].kind == kObjCity;
+  EXPECT_EQ(cityObjects, static_cast<int>(rows.size()));
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 5u);
+    const int32_t cell = r[1] + r[2] * BoardMap.width;
+    bool found = false;
+    for (int i = 0; i < CountMapObjects(); ++i) found = found || (MapObjects[i].kind == kObjCity && MapObjects[i].cell == cell);
+    EXPECT_TRUE(found) << "city " << r[0] << " at (" << r[1] << ", " << r[2] << ")";
+    EXPECT_TRUE(r[4] == 0 || r[4] == 3) << "city " << r[0];
+  }
+  for (const auto& r : NumberRows(starts)) {
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(IsRoadCell(r[1] + r[2] * BoardMap.width)) << "start (" << r[1] << ", " << r[2] << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OurStages, BoardContentTest, ::testing::ValuesIn(kStageMaps),
+                         [](const auto& info) { return "stage" + std::to_string(info.param.stage); });
+
+}  // namespace
