@@ -94,5 +94,8 @@ class TextFileReader {
   char work_[TEXT_LINE_MAX] = {};
 };
 
+// Writes a whole file through a temporary file and a rename, so a reader never sees half of it.
+int WriteFileAtomically(const char* name, const void* data, int32_t size);
+
 extern TextFileReader TextReader;      // every screen and loader
 extern TextFileReader DiceTextReader;  // the dice gamble
