@@ -14,13 +14,13 @@ TextFileReader DiceTextReader;
 // ---- Twin mapping ------------------------------------------------------------------------------
 
 unsigned char TwinScramble(unsigned char b) {
-  if (b >= 0x30 && b <= 0x7E) return static_cast<unsigned char>(0x30 + (b - 0x30 + 23) % 95);
+  if (b >= 0x30 && b <= 0x7E) return static_cast<unsigned char>(0x30 + (b - 0x30 + 23) % 79);
   if (b >= 0x80) return static_cast<unsigned char>(b ^ 0x5A);
   return b;
 }
 
 unsigned char TwinUnscramble(unsigned char b) {
-  if (b >= 0x30 && b <= 0x7E) return static_cast<unsigned char>(0x30 + (b - 0x30 + 95 - 23) % 95);
+  if (b >= 0x30 && b <= 0x7E) return static_cast<unsigned char>(0x30 + (b - 0x30 + 79 - 23) % 79);
   if (b >= 0x80) return static_cast<unsigned char>(b ^ 0x5A);
   return b;
 }
