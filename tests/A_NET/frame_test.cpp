@@ -174,9 +174,9 @@ TEST_F(FrameTest, HostileLengthsEndTheStream) {
   for (uint32_t length : {0xFFFFFu, uint32_t(ANET_MAX_PAYLOAD + 1)}) {
     A_FRAME_READER r;
     RecordingSink s;
+    // Refused on the length alone, before its bytes are waited for.
     std::string f = "ANET" + std::string(4, '\0') + std::string(64, 'x');
-    uint32_t w = anet_checksum_word(reinterpret_cast<const unsigned char*>(f.data()), length);
-    std::memcpy(&f[4], &w, 4);
+    std::memcpy(&f[4], &length, 4);
     EXPECT_EQ(r.feed(f.data(), static_cast<int32_t>(f.size()), s), 0) << length;
     EXPECT_TRUE(s.events.empty());
   }
