@@ -3,6 +3,7 @@
 // events into the game's key codes, logical mouse positions and Big5 text.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -116,6 +117,42 @@ void on_window_event(const SDL_WindowEvent& e) {
   }
 }
 
+// The letterboxed box of the logical image in an area of w x h (window or output pixels). We
+// scale by hand rather than through the renderer's logical size, so that positions map back
+// exactly (the renderer rounds 480 / 1.2 down to 399).
+SDL_Rect fit_box(int w, int h) {
+  SDL_Rect r;
+  if (static_cast<int64_t>(w) * g_height <= static_cast<int64_t>(h) * g_width) {
+    r.w = w;
+    r.h = static_cast<int>(static_cast<int64_t>(w) * g_height / g_width);
+  } else {
+    r.h = h;
+    r.w = static_cast<int>(static_cast<int64_t>(h) * g_width / g_height);
+  }
+  r.w = std::max(r.w, 1);
+  r.h = std::max(r.h, 1);
+  r.x = (w - r.w) / 2;
+  r.y = (h - r.h) / 2;
+  return r;
+}
+
+int floor_div(int64_t a, int64_t b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+// A window position to logical image coordinates (clamping is the input layer's).
+void to_logical(int wx, int wy, int& lx, int& ly) {
+  int ww = g_width, wh = g_height;
+  SDL_GetWindowSize(g_sdl_window, &ww, &wh);
+  SDL_Rect r = fit_box(ww, wh);
+  lx = floor_div(static_cast<int64_t>(wx - r.x) * g_width, r.w);
+  ly = floor_div(static_cast<int64_t>(wy - r.y) * g_height, r.h);
+}
+
+void move_to(int wx, int wy) {
+  int lx, ly;
+  to_logical(wx, wy, lx, ly);
+  input_mouse_move(lx, ly);
+}
+
 void windowed_size(int& w, int& h) {
   w = g_width;
   h = g_height;
@@ -151,7 +188,6 @@ bool backend_open(const char* title_utf8, int width, int height) {
                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
   if (g_sdl_window) g_renderer = SDL_CreateRenderer(g_sdl_window, -1, SDL_RENDERER_SOFTWARE);
   if (g_renderer) {
-    SDL_RenderSetLogicalSize(g_renderer, width, height);
     g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, width, height);
   }
   if (!g_texture) {
@@ -182,7 +218,16 @@ bool backend_set_fullscreen(bool on) {
   if (!g_sdl_window) return false;
   const char* windowed = std::getenv("LR_WINDOWED");
   bool keep_window = windowed && *windowed && *windowed != '0';
-  if (on && !keep_window) return SDL_SetWindowFullscreen(g_sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (on && !keep_window) {
+    // Cover the screen by hand first: without a window manager (Xvfb, bare X) nobody acts on the
+    // full-screen request itself.
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(g_sdl_window), 0), &r) == 0) {
+      SDL_SetWindowPosition(g_sdl_window, r.x, r.y);
+      SDL_SetWindowSize(g_sdl_window, r.w, r.h);
+    }
+    return SDL_SetWindowFullscreen(g_sdl_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  }
   SDL_SetWindowFullscreen(g_sdl_window, 0);
   int w = g_width, h = g_height;
   if (on) windowed_size(w, h);
@@ -198,7 +243,10 @@ void backend_present(const uint16_t* image, int width, int height) {
   SDL_UpdateTexture(g_texture, nullptr, image, width * 2);
   SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_renderer);
-  SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+  int ow = width, oh = height;
+  SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
+  SDL_Rect box = fit_box(ow, oh);
+  SDL_RenderCopy(g_renderer, g_texture, nullptr, &box);
   SDL_RenderPresent(g_renderer);
 }
 
@@ -215,14 +263,14 @@ void backend_pump() {
         input_text(e.text.text);
         break;
       case SDL_MOUSEMOTION:
-        input_mouse_move(e.motion.x, e.motion.y);
+        move_to(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                 : e.button.button == SDL_BUTTON_MIDDLE                                      ? 2
                                                                                             : -1;
-        input_mouse_move(e.button.x, e.button.y);
+        move_to(e.button.x, e.button.y);
         if (b >= 0) input_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
