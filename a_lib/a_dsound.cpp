@@ -173,6 +173,8 @@ int A_MP3_STREAM::play(int32_t start_ms, int loop) {
   frames_decoded_ = frames_skipped_ = 0;
   // Playback from 0 waits the time that 8,192 bytes of MPEG data take.
   start_offset_ = start_ms - 65536 / bit_rate_;
+  // What the thread will count from, so no reading between here and its start shows the last play.
+  position_ = start_offset_ < 0 ? static_cast<int32_t>(static_cast<int64_t>(start_offset_) * bit_rate_ / 8) : 0;
   play_state_.store(A_MP3_STARTED, std::memory_order_release);
   // Marked running before the thread exists: a thread that ends at once clears the mark itself.
   thread_id_.store(1, std::memory_order_release);
