@@ -238,7 +238,7 @@ def assign_stage(stage, gens_base, rng):
     mp, masters, human, free = stage_plan(stage)
     gens = [dict(g) for g in gens_base]
     for g in gens:
-        g["owner"], g["place"], g["weapon"] = 16, -2, -1
+        g["owner"], g["place"], g["weapon"], g["lord"] = 16, -2, -1, 0
     sites = map_sites(mp)
     n = len(sites)
     city_owner = [-1] * n
@@ -250,7 +250,8 @@ def assign_stage(stage, gens_base, rng):
     order = list(range(n))
     rng.shuffle(order)
     for mi, m in enumerate(masters):
-        gens[m]["owner"], gens[m]["place"] = m, -1
+        # A master's own figure is his lord: the stage's party fill must not add him twice.
+        gens[m]["owner"], gens[m]["place"], gens[m]["lord"] = m, -1, 1
         cities = [order.pop() for _ in range(per_master_cities)]
         extra = 0 if (m == human or free) else difficulty // 3
         cities += [order.pop() for _ in range(min(extra, len(order) - 2))]

@@ -30,7 +30,7 @@ HX6V = {
     18: "%s在戰火中殞命。",
     19: "%s誤入陣中，傷重而亡。",
     20: "%s在單挑中力戰而亡。",
-    21: "要花%s兩打通這條道路嗎？%s",
+    21: "打通這條道路要花%s兩，%s要付嗎？",
     22: "%s取得了%s！",
     23: "%s放棄了%s。",
     24: "%s與%s狹路相逢，奪得%s兩。",
@@ -110,15 +110,15 @@ METHOD = {
     40: "%s失去了%s。",
     41: "%s反客為主，奪下了%s！",
     42: "%s中了離間計，離開了隊伍。",
-    43: "對手要經過你的城市，要使用%s向%s強收路費嗎？",
-    44: "對手要來攻城，要使用%s阻止%s的攻勢嗎？",
-    45: "要使用%s讓%s免費通過嗎？",
+    43: "要使用%s嗎？%s可以向經過的對手強收路費。",
+    44: "要使用%s嗎？%s可以擋下對手的攻城。",
+    45: "要使用%s嗎？%s可以免付過路費通過。",
     46: "%s把壞事轉給了%s！",
     47: "%s的攻城被擋下了。",
     48: "%s被%s強收了路費。",
     49: "%s亮出%s，大搖大擺地通過。",
-    50: "要用%s抵擋%s嗎？%s",
-    51: "要用%s保護城市不受%s所害嗎？%s",
+    50: "要用%s擋下%s嗎？被施計的是%s。",
+    51: "要用%s保護城市，擋下%s嗎？城主是%s。",
     52: "要使用%s把壞事轉給%s嗎？",
     53: "%s想偷卡，卻什麼也沒偷到。",
     54: "%s手上沒有計策卡，焚書令落空了。",
@@ -496,9 +496,9 @@ STORY_LINES = [
     "前方的路還很長，燈還要一直點下去。",
 ]
 
-CONDITIONS = [  # victory kind, parameter by difficulty step
-    (3, lambda j, n: 4 + j // 3), (4, lambda j, n: 60000 + 10000 * j), (2, lambda j, n: 150 + 40 * j),
-    (6, lambda j, n: 8000 + 1500 * j), (7, lambda j, n: 3 + j // 2),
+CONDITIONS = [  # victory kind, parameter by the stage's place in the story (0-12)
+    (3, lambda j: 4 + j // 3), (4, lambda j: 50000 + 8000 * j), (2, lambda j: 100 + 20 * j),
+    (6, lambda j: 6000 + 1000 * j), (7, lambda j: 3 + j // 3),
 ]
 
 
@@ -520,13 +520,14 @@ def stage_files(write, plans, map_sites):
             elif j % 4 == 1:
                 n = len(map_sites(mp))
                 kind, param = 1, (j * 5) % n
-                mission = "取得指定的要地。"
+                city = world.CITY_NAMES[((mp * 5) + param) % len(world.CITY_NAMES)]
+                mission = f"攻下要地{city}。"
             elif j == 12:
                 kind, param = 5, 360
                 mission = "在燈路全境堅持一年，並保有最多的財富。"
             else:
                 kind, f = CONDITIONS[j % len(CONDITIONS)]
-                param = f(j, 0)
+                param = f(j)
                 mission = ""
             lines += [f"[StageName,{name}]", f"[StartDate,{1 + j},{1 + (stage % 12)}]",
                       f"[Condition,{kind},{param}]", f"[NextSNo,{nxt}]"]
