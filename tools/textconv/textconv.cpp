@@ -36,9 +36,12 @@ unsigned code_point_at(const std::string& s, size_t i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
   unsigned cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+  if (c >= 0x80 && extra == 0) return 0;
   for (int k = 1; k <= extra; ++k) {
     if (i + k >= s.size()) return 0;
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    unsigned char t = static_cast<unsigned char>(s[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (t & 0x3F);
   }
   return cp;
 }
