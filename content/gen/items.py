@@ -1,7 +1,7 @@
 """Item tables: buildings, weapons, traps, stratagem cards, skills."""
 
 # Buildings 0-46: name, tier, price, stock, text,
-# rule: affects, area, target, overlayFrame, overlayKind, group, hit sound, aiPower, anim frames
+# rule: affects, area, target, overlayFrame, overlayKind, group, hit sound, aiPower, (unused)
 # target 0 ground list, 1 marker list, 2 cities. affects: 1 own side, 2 rivals.
 BUILDINGS = [
     ("農田", 0, 1500, 6, "開墾良田，附近己方城市每日多長一些發展。", 1, 3, 2, 0, 0, 0, -1, 30, 0),

@@ -68,7 +68,9 @@ def item_tables():
           ["建築規則：編號，作用對象(1己方 2對手)，範圍，影響目標(0地面 1標記 2城市)，圖框，疊色位元，群組，音效"])
     write("data\\buildingpower.txt", [row(i, r[12]) for i, r in enumerate(b)],
           ["建築對電腦的價值：編號，價值"])
-    write("map\\data\\citybuilding.txt", [row(i, r[13], r[10]) for i, r in enumerate(b)],
+    # Buildings that act on road cells play the hit animation (frames 0-7) when a master stops
+    # in their reach, so their picture runs have animation frames; the others one still frame.
+    write("map\\data\\citybuilding.txt", [row(i, 1 if r[7] in (0, 1) else 0, r[10]) for i, r in enumerate(b)],
           ["建築圖框：編號，動畫張數，群組"])
 
     lines = []

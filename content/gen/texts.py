@@ -502,6 +502,13 @@ CONDITIONS = [  # victory kind, parameter by the stage's place in the story (0-1
 ]
 
 
+def chinese_number(n):
+    digits = "零一二三四五六七八九"
+    tens, ones = divmod(n, 10)
+    head = "" if tens == 0 else ("十" if tens == 1 else digits[tens] + "十")
+    return head + (digits[ones] if ones or not head else "")
+
+
 def stage_files(write, plans, map_sites):
     for stage, (mp, masters, human, free) in plans.items():
         lines = [f"[xMap,{mp:03d}]", "[Mode,0]"]
@@ -553,7 +560,7 @@ def stage_files(write, plans, map_sites):
                  "[win][0][3][6][佔領六座城市]", "[win][1][4][100000][金錢達到十萬兩]",
                  "[win][2][2][300][名聲達到三百]", "[win][3][5][360][撐過一年後財富最多]",
                  "[win][4][0][-1][擊敗所有對手]",
-                 f"[notice][0][{world.MAP_NAMES[m]}共有{n}座城市。]", "[notice][1][善用建築，可以左右附近的城市。]"]
+                 f"[notice][0][{world.MAP_NAMES[m]}共有{chinese_number(n)}座城市。]", "[notice][1][善用建築，可以左右附近的城市。]"]
         write("one\\Map0%d.txt" % m, lines, ["自由遊戲地圖說明"])
     write("one\\AllKing.TXT", ["[" + world.MASTERS[k][4] + "]" for k in range(7)], ["自由遊戲七位君主"])
 

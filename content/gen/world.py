@@ -27,7 +27,7 @@ MASTERS = [
 # Surnames of this world only, so that no name can be a historical figure's.
 SURNAMES = list("燈硯霜瀾棠蘅檀璃箏鐸綾霓巽汀燭鈴笛弦琥珀翡翠瑤琅")
 GIVEN = list("遠行秋夜帆崖原曉月嵐舟湖風星河松雲川石泉楓柳雪影光明寒歌琴劍羽翎峰谷")
-GIVEN2 = list("之子若然一千九青白玄朱丹素清寧和安平飛騰鳴策")
+GIVEN2 = list("青白玄朱丹素清寧和安平飛騰鳴策霖")
 
 CITY_NAMES = [
     "明燈城", "青石關", "柳渡口", "霜橋鎮", "星河城", "松風堡", "雲川郡", "白沙港",
