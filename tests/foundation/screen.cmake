@@ -1,3 +1,4 @@
 lr_test(foundation_screen_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presenter_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/presenter_test.cpp ${CMAKE_CURRENT_LIST_DIR}/input_poll_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui_utility_test.cpp
   LIBS foundation a_lib lr_platform TIMEOUT 60)
