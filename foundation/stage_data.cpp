@@ -37,6 +37,13 @@ std::string StagePath(const char* pattern, int stage) {
   return path;
 }
 
+// A comment after a closing bracket leaves the spaces before it in the line's text; they go, so
+// that the last byte is the bracket again.
+int TrimRight(char* line, int len) {
+  while (len > 0 && (line[len - 1] == ' ' || line[len - 1] == '\t')) line[--len] = 0;
+  return len;
+}
+
 struct TableSpec {
   const char* path;
   int columns;   // exact column count of every row
@@ -58,8 +65,7 @@ int ParseTable(const TableSpec& spec, Fill fill) {
   int32_t lines = h.lineCount;
   for (int32_t row = 0; row < lines; ++row) {
     char line[TEXT_LINE_MAX];
-    int len = TextReader.ReadTextLine(line, sizeof line, h, -1);
-    while (len > 0 && (line[len - 1] == ' ' || line[len - 1] == '\t')) line[--len] = 0;
+    int len = TrimRight(line, TextReader.ReadTextLine(line, sizeof line, h, -1));
     // The enclosing brackets go; the rest splits at commas, empty fields skipped.
     if (len >= 2) {
       line[len - 1] = 0;
@@ -609,8 +615,8 @@ int StageData::LoadStrIni() {
   if (h.lineCount > STR_INI_COUNT) a_log("[table] %s: %d lines, the last %d ignored", path, h.lineCount, h.lineCount - STR_INI_COUNT);
   for (int i = 0; i < h.lineCount && i < STR_INI_COUNT; ++i) {
     char line[TEXT_LINE_MAX];
-    int len = TextReader.ReadTextLine(line, sizeof line, h, i);
-    // Meaningful lines hold at least 3 bytes, so the enclosing pair can always go.
+    int len = TrimRight(line, TextReader.ReadTextLine(line, sizeof line, h, i));
+    if (len < 2) continue;
     line[len - 1] = 0;
     Text(StrIniTable[i], STR_INI_SIZE, line + 1, path);
   }
@@ -626,7 +632,7 @@ void StageData::GetStageKey(char* dst, int dstSize, int stage, const char* key) 
   int keyLen = static_cast<int>(std::strlen(key));
   for (int i = 0; i < h.lineCount; ++i) {
     char line[TEXT_LINE_MAX];
-    int len = TextReader.ReadTextLine(line, sizeof line, h, i);
+    int len = TrimRight(line, TextReader.ReadTextLine(line, sizeof line, h, i));
     int open = TextFileReader::FindChar(line, '[', 0);
     if (open < 0) continue;
     int start = open + 1;

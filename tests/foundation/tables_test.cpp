@@ -376,7 +376,7 @@ TEST_F(Tables, BuildingFramesAndGroups) {
 
 TEST_F(Tables, StringTable) {
   std::string lines;
-  for (int i = 0; i < 130; ++i) lines += "[str " + N(i) + (i == 3 ? std::string(40, 'x') : "") + "]\r\n";
+  for (int i = 0; i < 130; ++i) lines += "[str " + N(i) + (i == 3 ? std::string(40, 'x') : "") + "] // note\r\n";
   Write("msg/str.ini", lines);
   TextReader.ScrambleTextFile("msg\\str.ini", ".ini", ".zt3");
   ASSERT_TRUE(Exists("msg/str.zt3"));
@@ -391,7 +391,7 @@ TEST_F(Tables, StageKeys) {
   Write("stage/004/stage.txt",
         "[StageName,the Mode is here]\n"
         "[ModeX,9]\n"
-        "[Mode,2]\n"
+        "[Mode,2] // the board mode\n"
         "[xMap,003]\n"
         "[Empty]\n");
   char v[32];
