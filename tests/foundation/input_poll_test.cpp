@@ -153,6 +153,19 @@ TEST_F(InputPollTest, ResetDropsInputMessagesAndStalePresses) {
   EXPECT_EQ(InputState.LeftButton, 0) << "the press before the reset is not reported";
 }
 
+TEST_F(InputPollTest, QuitEndsTheResetAndIsGone) {
+  plat::post_message(plat::MSG_USER, 1, 0);
+  plat::post_quit_message(0);
+  plat::post_message(plat::MSG_USER, 2, 0);
+  ResetInput();
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0].wparam, 1u);
+  plat::Message m;
+  ASSERT_TRUE(plat::peek_message(m, false));
+  EXPECT_EQ(m.kind, plat::MSG_USER) << "the quit was taken, what came after it waits";
+  EXPECT_EQ(m.wparam, 2u);
+}
+
 TEST_F(InputPollTest, DoubleClickTiming) {
   plat::input_mouse_move(100, 100);
   PollInput();
