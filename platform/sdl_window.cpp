@@ -118,9 +118,9 @@ void on_window_event(const SDL_WindowEvent& e) {
   }
 }
 
-// The letterboxed box of the logical image in an area of w x h (window or output pixels). We
-// scale by hand rather than through the renderer's logical size, so that positions map back
-// exactly (the renderer rounds 480 / 1.2 down to 399).
+// The letterboxed box of the logical image in an area of w x h window pixels. Drawing and clicks
+// use the same integer mapping, so the pixel under the pointer is the one a click reports (SDL's
+// own logical size rounds 480 / 1.2 down to 399).
 SDL_Rect fit_box(int w, int h) {
   SDL_Rect r;
   if (static_cast<int64_t>(w) * g_height <= static_cast<int64_t>(h) * g_width) {
