@@ -23,6 +23,19 @@ SDL_Window* g_sdl_window = nullptr;
 int g_width = 0;
 int g_height = 0;
 bool g_video_started = false;
+
+// How the image lies on the window surface: per surface column and row inside the image's box,
+// the logical column and row it shows (the same mapping as clicks), and each RGB555 value in the
+// surface's pixel format.
+struct SurfaceMap {
+  int surface_w = -1, surface_h = -1;
+  uint32_t format = 0;
+  SDL_Rect box{};
+  std::vector<int> column, row;
+  std::vector<uint32_t> colour;
+};
+SurfaceMap g_map;
+
 // Each modifier code stands for both keys of its pair.
 bool g_left_mod[3] = {};
 bool g_right_mod[3] = {};
@@ -196,6 +209,7 @@ bool backend_open(const char* title_utf8, int width, int height) {
 
 void backend_close() {
   if (g_sdl_window) set_message_box_handler(nullptr);
+  g_map = SurfaceMap();
   if (g_sdl_window) SDL_DestroyWindow(g_sdl_window);
   g_sdl_window = nullptr;
   if (g_video_started) {
@@ -230,17 +244,6 @@ void backend_show_cursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DIS
 
 namespace {
 
-// How the image lies on the window surface: per surface column and row inside the image's box,
-// the logical column and row it shows (the same mapping as clicks), and each RGB555 value in the
-// surface's pixel format.
-struct SurfaceMap {
-  int surface_w = -1, surface_h = -1;
-  uint32_t format = 0;
-  SDL_Rect box{};
-  std::vector<int> column, row;
-  std::vector<uint32_t> colour;
-};
-SurfaceMap g_map;
 
 void prepare_map(const SDL_Surface* s) {
   if (s->w == g_map.surface_w && s->h == g_map.surface_h && s->format->format == g_map.format) return;
