@@ -199,10 +199,40 @@ GENERAL_HEADER = ["武將：編號，名稱，頭像，戰鬥圖，主將，性�
 # ---------------------------------------------------------------------------------------------
 # Maps, stages and the per-stage tables
 
-def map_sites(m):
-    """City sites of map m: (x, y, slotCount, cityKind), laid around the map's ring road.
+# The board descriptions of the map builder; LR_MAP_DESCRIPTIONS points elsewhere.
+MAP_DESCRIPTIONS = os.environ.get("LR_MAP_DESCRIPTIONS") or os.path.join(os.path.dirname(__file__), "..", "maps")
+FACINGS = {"down": 0, "left": 1, "up": 2, "right": 3}
 
-    The board map of the same number must put its cities on these cells."""
+
+def read_map_description(m):
+    """Cities, start positions and gates of the board description of map m, or None without one."""
+    path = os.path.join(MAP_DESCRIPTIONS, "map%03d.txt" % m)
+    if not os.path.exists(path):
+        return None
+    cities, starts, gates = {}, [], []
+    for line in open(path, encoding="utf-8"):
+        words = line.split("#")[0].split()
+        if not words:
+            continue
+        if words[0] == "city":
+            cid, x, y, _, kind, slots = (int(w) for w in words[1:7])
+            cities[cid] = (x, y, slots, kind)
+        elif words[0] == "start":
+            f = words[3]
+            starts.append((int(words[1]), int(words[2]), FACINGS[f] if f in FACINGS else int(f)))
+        elif words[0] == "gate":
+            gates.append(int(words[1]))
+    return dict(cities=[cities[k] for k in sorted(cities)], starts=starts, gates=gates)
+
+
+def map_sites(m):
+    """City sites of map m: (x, y, slotCount, cityKind).
+
+    Taken from the board description content/maps/mapNNN.txt when there is one; otherwise laid
+    around a ring road on a 32-wide map, for the board that is still to be drawn."""
+    desc = read_map_description(m)
+    if desc:
+        return desc["cities"]
     n = [16, 18, 20, 20, 22, 24, 24, 26, 28, 28, 30, 32, 32][m]
     sites = []
     per_side = (n + 3) // 4
@@ -223,6 +253,20 @@ def map_sites(m):
     return sites
 
 
+def map_starts(m, count):
+    """Start cells and facings for count masters: the description's starts in turn, else cells on
+    the ring road beside cities spread round the board."""
+    desc = read_map_description(m)
+    if desc and desc["starts"]:
+        return [desc["starts"][k % len(desc["starts"])] for k in range(count)]
+    sites = map_sites(m)
+    out = []
+    for k in range(count):
+        x, y, _, kind = sites[(k * len(sites)) // count]
+        out.append((x + 1, y, k % 4) if kind == 0 else (x, y + 1, k % 4))
+    return out
+
+
 def stage_plan(stage):
     """(map, seated masters with the human first or None, human master or -1, free flag)."""
     if stage >= 39:
@@ -232,7 +276,8 @@ def stage_plan(stage):
     rng = random.Random(1000 + stage)
     n_rivals = 1 if j < 2 else (2 if j < 6 else 3)
     others = rng.sample(rivals, n_rivals)
-    return j, [story] + others, story, False
+    # Each story master's run starts on his own map; every map serves three story stages.
+    return (story + j) % MAPS, [story] + others, story, False
 
 
 def assign_stage(stage, gens_base, rng):
@@ -249,14 +294,17 @@ def assign_stage(stage, gens_base, rng):
     rng.shuffle(pool)
     difficulty = 0 if free else stage % STAGES_PER_STORY
     per_master_cities = 2 if free else (2 if difficulty < 4 else 3)
+    # Leave at least two cities without a lord on small maps.
+    per_master_cities = max(1, min(per_master_cities, (n - 2) // len(masters)))
     order = list(range(n))
     rng.shuffle(order)
+    # Rivals start stronger as the story goes on; at least two cities stay without a lord.
+    counts = [per_master_cities + (0 if (m == human or free) else difficulty // 3) for m in masters]
+    while sum(counts) > n - 2 and max(counts) > 1:
+        counts[counts.index(max(counts))] -= 1
     for mi, m in enumerate(masters):
-        # A master's own figure is his lord: the stage's party fill must not add him twice.
         gens[m]["owner"], gens[m]["place"], gens[m]["lord"] = m, -1, 1
-        cities = [order.pop() for _ in range(per_master_cities)]
-        extra = 0 if (m == human or free) else difficulty // 3
-        cities += [order.pop() for _ in range(min(extra, len(order) - 2))]
+        cities = [order.pop() for _ in range(counts[mi])]
         party = [pool.pop() for _ in range(3 if m == human or free else 3 + difficulty // 4)]
         for g in party:
             gens[g]["owner"], gens[g]["place"] = m, -1
@@ -308,11 +356,8 @@ def stage_tables(stage, gens_base):
     write(d + "mastertrap.txt", tlines, ["主公陷阱：編號，十個陷阱"])
     write(d + "masterblueprint.txt", blines, ["主公藍圖：編號，二十張藍圖"])
 
-    # Each seated master starts on the ring road beside a city spread round the board.
-    pos = []
-    for k, m in enumerate(masters):
-        x, y, _, kind = sites[(k * len(sites)) // len(masters)]
-        pos.append((m, x + 1, y, k % 4) if kind == 0 else (m, x, y + 1, k % 4))
+    starts = map_starts(mp, len(masters))
+    pos = [(m, *starts[k]) for k, m in enumerate(masters)]
     write(d + "masterpos.txt", [row(*p) for p in pos], ["主公位置：編號，X，Y，方向(0下 1左 2上 3右)"])
     write("stage\\%03d\\masterpos.txt" % stage,
           [row(k, p[1], p[2], p[3]) for k, p in enumerate(pos[:4])], ["座位起點：序號，X，Y，方向"])
@@ -333,6 +378,12 @@ def stage_tables(stage, gens_base):
             bl[0] = rng.choice([0, 4, 6, 9, 11, 14, 17])
         gar = garrison[i] + [-1] * (5 - len(garrison[i]))
         clines.append(row(i, name, owner[i], ctype, dev, soldiers, 0, *bl, *gar))
+    desc = read_map_description(mp)
+    if desc and desc["gates"]:
+        # Opening a gate costs more as the story goes on and hands over no city.
+        write("stage\\%03d\\openroadcity.txt" % stage,
+              [row(g, -1, 3000 + 500 * difficulty, -1) for g in desc["gates"]],
+              ["打通關卡：關卡編號，交出的城市(-1無)，價格，建築(-1無)"])
     write(d + "city.txt", clines,
           ["城市：編號，名稱，主公，類型(0步 1弓 2騎)，發展，兵力，不讀，三格建築，五名駐守武將"])
     write(d + "general.txt", [general_row(i, g) for i, g in enumerate(gens)], GENERAL_HEADER)

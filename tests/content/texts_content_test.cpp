@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -588,6 +590,65 @@ TEST(ContentStages, EveryStageHasItsKeys) {
     }
     EXPECT_GT(std::atoi(stage_values(lines, "Wordspeed")[0].c_str()), 0);
     EXPECT_EQ(ints(stage_values(lines, "TitlePos")[0]).size(), 2u);
+  }
+}
+
+// Little-endian words of a board map file: the 88-byte header, the object count and 44-byte
+// objects, then 12-byte cells.
+int32_t word_at(const std::string& b, size_t offset) {
+  if (offset + 4 > b.size()) return -1;
+  return static_cast<int32_t>(static_cast<uint8_t>(b[offset]) | static_cast<uint8_t>(b[offset + 1]) << 8 |
+                              static_cast<uint8_t>(b[offset + 2]) << 16 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(b[offset + 3])) << 24);
+}
+
+TEST(ContentStages, CitiesAndStartsLieWhereTheBoardHasThem) {
+  int checked = 0;
+  for (int s = 0; s < kStages; ++s) {
+    Lines keys = meaningful_lines(stage_dir("stage", s) + "stage.txt");
+    auto map = stage_values(keys, "xMap");
+    ASSERT_FALSE(map.empty());
+    char name[40];
+    std::snprintf(name, sizeof name, "map\\data\\%03d_map%03d.dat", s, std::atoi(map[0].c_str()));
+    if (!exists(name)) continue;  // a board still to be drawn
+    SCOPED_TRACE(std::string(name));
+    ++checked;
+    std::string b = lrtest::read_file(game_path(name));
+    int width = word_at(b, 0), height = word_at(b, 4), objects = word_at(b, 88);
+    ASSERT_TRUE(width > 0 && height > 0 && objects >= 0 && objects <= 256);
+    std::multiset<int> board_cities, site_cities;
+    for (int k = 0; k < objects; ++k) {
+      if (word_at(b, 92 + 44 * k) == 0) board_cities.insert(word_at(b, 92 + 44 * k + 8));
+    }
+    Table sites = load_table(stage_dir("stagetxt", s) + "citystatic.txt", {5, 1, 64, {}});
+    for (size_t c = 0; c < sites.rows.size(); ++c) site_cities.insert(sites.num(c, 2) + sites.num(c, 3) * width);
+    EXPECT_EQ(site_cities, board_cities) << "the stage's city sites differ from the board's cities";
+    size_t cells = 92 + 44 * static_cast<size_t>(objects);
+    auto road = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < width && y < height && word_at(b, cells + 12 * (x + y * width)) != -1;
+    };
+    for (const std::string& file : {stage_dir("stagetxt", s) + "masterpos.txt", stage_dir("stage", s) + "masterpos.txt"}) {
+      Table pos = load_table(file, {4, 1, 16, {}});
+      for (size_t r = 0; r < pos.rows.size(); ++r) {
+        EXPECT_TRUE(road(pos.num(r, 2), pos.num(r, 3))) << file << " row " << r << " starts off the road";
+      }
+    }
+  }
+  std::printf("%d stages checked against their board\n", checked);
+}
+
+TEST(ContentStages, GateTablesNameRealCities) {
+  for (int s = 0; s < kStages; ++s) {
+    std::string name = stage_dir("stage", s) + "openroadcity.txt";
+    if (!exists(name)) continue;
+    Table gates = load_table(name, {4, 1, 16, {}});
+    Table sites = load_table(stage_dir("stagetxt", s) + "citystatic.txt", {5, 1, 64, {}});
+    for (size_t r = 0; r < gates.rows.size(); ++r) {
+      int city = gates.num(r, 2), building = gates.num(r, 4);
+      EXPECT_TRUE(city >= -1 && city < static_cast<int>(sites.rows.size())) << name;
+      EXPECT_TRUE(building >= -1 && building < 47) << name;
+      EXPECT_GT(gates.num(r, 3), 0) << name;
+    }
   }
 }
 
