@@ -148,15 +148,15 @@ def make_generals(rng):
     names = make_general_names(rng)
     gens = []
     for g in range(NGEN):
-        arch = ARCHETYPES[g % len(ARCHETYPES)] if g >= NMASTER else ARCHETYPES[(g * 5) % len(ARCHETYPES)]
         star = g < NMASTER
+        arch = ARCHETYPES[world.MASTER_BUILD[g][0] if star else g % len(ARCHETYPES)]
         def stat(base):
             v = base + rng.randint(-30, 30) + (25 if star else 0)
             return clamp(v, 20, 195)
         hp = clamp(arch[1] + rng.randint(-20, 20) + (20 if star else 0), 80, 200)
         force, intel = stat(arch[2]), stat(arch[3])
         troops = [stat(arch[4]), stat(arch[5]), stat(arch[6])]
-        skill = rng.choice(arch[7])
+        skill = world.MASTER_BUILD[g][1] if star else rng.choice(arch[7])
         skill_level = 1 if star else rng.randint(1, 6)
         personality = world.MASTERS[g][3] if star else rng.randint(0, 11)
         attacks = rng.sample(range(55), 3)

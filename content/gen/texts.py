@@ -307,12 +307,21 @@ VOICES = [
 ]
 
 
+GREETINGS = [  # a third walk-by line per personality, said with a pleased face
+    "過路的客人，付了錢就能平安通過。", "今天生意好，路費可以算便宜些……才怪。", "你的一舉一動，都在我的預料之中。",
+    "夜裡趕路辛苦，城裡的燈為你亮著。", "嘿，送上門的肥羊！", "能不動刀兵，是最好的。",
+    "城門在此，要過就按規矩來。", "好久不見，閣下別來無恙？", "路費一文也不能少。",
+    "風來了，你也來了。", "今天想玩點什麼呀？", "又一個想闖關的年輕人。",
+]
+
+
 def talk_files(write, gens):
     # Walk-by: the city's general speaks to the passer; leading digit = face 0 plain 1 pleased 3 sad.
     lines = []
     for p in range(PERSONALITIES):
         boast, threat, _, _ = VOICES[p]
-        lines += [f"[charge{p:02d}][0][0{boast}]", f"[charge{p:02d}][0][2{threat}]"]
+        lines += [f"[charge{p:02d}][0][0{boast}]", f"[charge{p:02d}][0][2{threat}]",
+                  f"[charge{p:02d}][0][1{GREETINGS[p]}]"]
     write("talk\\walkbytalk.txt", lines, ["經過對手城市時守將的話：[charge性格][0][表情數字+台詞]"])
 
     lines = []
@@ -426,8 +435,8 @@ def event_files(write):
     ev = []
     def e(cls, kind, pic, sub, n1, n2, n3, n4, snd, text, per=0):
         ev.append([cls, kind, per, pic, sub, n1, n2, n3, n4, snd, text])
-    e(2, 0, 0, 0, 3, 1, 0, 0, 0, "錢莊調降利率，存款利息減少%s成。")
-    e(2, 1, 1, 0, 3, 1, 0, 0, 1, "錢莊調高利率，存款利息增加%s成。")
+    e(2, 0, 0, 0, 3, 1, 0, 0, 0, "錢莊調降存款利率%s分。")
+    e(2, 1, 1, 0, 3, 1, 0, 0, 1, "錢莊調高存款利率%s分。")
     e(1, 2, 2, 0, 10, 5, 0, 0, 2, "路旁的老婆婆送你一盞平安燈，運氣上升%s。")
     e(0, 2, 3, 0, 10, 5, 0, 0, 3, "一隻黑貓橫越大路，運氣下降%s。")
     e(1, 3, 4, 0, 10, 5, 0, 0, 2, "你幫村民修好了橋，名聲上升%s。")

@@ -25,6 +25,10 @@ MASTERS = [
 ]
 
 # Surnames of this world only, so that no name can be a historical figure's.
+# Each master's figure: archetype (make_content.ARCHETYPES) and special skill (items.SKILLS).
+MASTER_BUILD = [(5, 34), (1, 2), (0, 16), (5, 6), (4, 4), (1, 33), (3, 14), (2, 21), (1, 22), (0, 17),
+                (4, 31), (3, 20)]
+
 SURNAMES = list("燈硯霜瀾棠蘅檀璃箏鐸綾霓巽汀燭鈴笛弦琥珀翡翠瑤琅")
 GIVEN = list("遠行秋夜帆崖原曉月嵐舟湖風星河松雲川石泉楓柳雪影光明寒歌琴劍羽翎峰谷")
 GIVEN2 = list("青白玄朱丹素清寧和安平飛騰鳴策霖")
