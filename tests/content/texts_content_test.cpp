@@ -126,13 +126,13 @@ struct Table {
   const std::string& text(size_t r, int col) const { return rows[r][col - 1]; }
 };
 
-struct Spec {
+struct TableShape {
   int cols;
   int min_rows, max_rows;
   std::vector<std::pair<int, int>> texts;  // column, field size in bytes with its NUL
 };
 
-Table load_table(const std::string& name, const Spec& spec) {
+Table load_table(const std::string& name, const TableShape& shape) {
   Table t{name, {}};
   EXPECT_TRUE(exists(name)) << name;
   if (!exists(name)) return t;
@@ -141,31 +141,31 @@ Table load_table(const std::string& name, const Spec& spec) {
     const std::string& line = lines[r];
     EXPECT_TRUE(line.front() == '[' && line.back() == ']') << name << " row " << r << ": " << line;
     Lines cols = table_columns(line);
-    EXPECT_EQ(static_cast<int>(cols.size()), spec.cols) << name << " row " << r << ": " << line;
-    if (static_cast<int>(cols.size()) != spec.cols) continue;
+    EXPECT_EQ(static_cast<int>(cols.size()), shape.cols) << name << " row " << r << ": " << line;
+    if (static_cast<int>(cols.size()) != shape.cols) continue;
     for (size_t c = 0; c < cols.size(); ++c) {
-      bool text = std::any_of(spec.texts.begin(), spec.texts.end(),
+      bool text = std::any_of(shape.texts.begin(), shape.texts.end(),
                               [&](auto& t) { return t.first == static_cast<int>(c + 1); });
       EXPECT_FALSE(cols[c].empty()) << name << " row " << r << " column " << c + 1;
       if (!text) {
         EXPECT_TRUE(is_int(cols[c])) << name << " row " << r << " column " << c + 1 << ": " << cols[c];
       }
     }
-    for (auto [col, size] : spec.texts) {
+    for (auto [col, size] : shape.texts) {
       EXPECT_LT(cols[col - 1].size(), static_cast<size_t>(size)) << name << " row " << r << " column " << col;
     }
     t.rows.push_back(cols);
   }
-  EXPECT_GE(static_cast<int>(t.rows.size()), spec.min_rows) << name;
-  EXPECT_LE(static_cast<int>(t.rows.size()), spec.max_rows) << name;
+  EXPECT_GE(static_cast<int>(t.rows.size()), shape.min_rows) << name;
+  EXPECT_LE(static_cast<int>(t.rows.size()), shape.max_rows) << name;
   return t;
 }
 
-const Spec kGeneralSpec{42, 175, 175, {{2, 12}}};
-const Spec kBuildingSpec{9, 47, 47, {{2, 8}, {9, 64}}};
-const Spec kCardSpec{16, 0, 0, {{2, 12}, {16, 48}}};
+const TableShape kGeneralShape{42, 175, 175, {{2, 12}}};
+const TableShape kBuildingShape{9, 47, 47, {{2, 8}, {9, 64}}};
+const TableShape kCardShape{16, 0, 0, {{2, 12}, {16, 48}}};
 
-Spec with_rows(Spec s, int rows) {
+TableShape with_rows(TableShape s, int rows) {
   s.min_rows = s.max_rows = rows;
   return s;
 }
@@ -182,16 +182,16 @@ constexpr int kStoryStages = 39;
 // ---------------------------------------------------------------------------------------------
 
 TEST(ContentTables, ItemTablesHaveTheirRowsAndColumns) {
-  Table data = load_table("data\\buildingdata.txt", kBuildingSpec);
+  Table data = load_table("data\\buildingdata.txt", kBuildingShape);
   Table rules = load_table("data\\building.txt", {8, 47, 47, {}});
   Table power = load_table("data\\buildingpower.txt", {2, 47, 47, {}});
   Table frames = load_table("map\\data\\citybuilding.txt", {3, 47, 47, {}});
-  load_table("data\\trickdata1.txt", with_rows(kCardSpec, 40));
-  load_table("data\\trickdata2.txt", with_rows(kCardSpec, 39));
+  load_table("data\\trickdata1.txt", with_rows(kCardShape, 40));
+  load_table("data\\trickdata2.txt", with_rows(kCardShape, 39));
   Table weapons = load_table("data\\weapondata.txt", {15, 42, 42, {{2, 8}, {15, 64}}});
   Table traps = load_table("data\\trap.txt", {10, 24, 24, {{2, 8}, {10, 32}}});
   load_table("data\\genskill.txt", {3, 35, 35, {{2, 8}, {3, 64}}});
-  Table gens = load_table("data\\general.txt", kGeneralSpec);
+  Table gens = load_table("data\\general.txt", kGeneralShape);
 
   ASSERT_EQ(rules.rows.size(), 47u);
   ASSERT_EQ(frames.rows.size(), 47u);
@@ -235,8 +235,8 @@ TEST(ContentTables, ItemTablesHaveTheirRowsAndColumns) {
 }
 
 TEST(ContentTables, CardColumnsFitTheirUse) {
-  Table cards = load_table("data\\trickdata1.txt", with_rows(kCardSpec, 40));
-  Table war = load_table("data\\trickdata2.txt", with_rows(kCardSpec, 39));
+  Table cards = load_table("data\\trickdata1.txt", with_rows(kCardShape, 40));
+  Table war = load_table("data\\trickdata2.txt", with_rows(kCardShape, 39));
   ASSERT_EQ(cards.rows.size(), 40u);
   // Target kinds by card: what the board's use flow asks the player to pick.
   const int kTarget[40] = {-1, -1, -1, -1, -1, 0, -1, 2, 2, 5, 4, 4, 1, 1, 1, 1, 1, 1, 1, 1,
@@ -249,7 +249,7 @@ TEST(ContentTables, CardColumnsFitTheirUse) {
   }
   ASSERT_EQ(war.rows.size(), 39u);
   std::set<int> own_war;
-  Table gens = load_table("data\\general.txt", kGeneralSpec);
+  Table gens = load_table("data\\general.txt", kGeneralShape);
   for (size_t g = 0; g < gens.rows.size(); ++g) own_war.insert(gens.num(g, 26));
   for (size_t c = 0; c < 39; ++c) {
     int want = c < 16 ? 0 : c < 31 ? 1 : 2;  // duel, field war, siege
@@ -266,7 +266,7 @@ TEST(ContentTables, StageTablesHaveTheirColumnsAndAgree) {
     SCOPED_TRACE("stage " + std::to_string(s));
     const std::string d = stage_dir("stagetxt", s);
     Table masters = load_table(d + "master.txt", {16, 1, 16, {}});
-    Table gens = load_table(d + "general.txt", kGeneralSpec);
+    Table gens = load_table(d + "general.txt", kGeneralShape);
     Table sites = load_table(d + "citystatic.txt", {5, 1, 64, {}});
     Table cities = load_table(d + "city.txt", {15, 1, 64, {{2, 8}}});
     Table pos = load_table(d + "masterpos.txt", {4, 1, 16, {}});
@@ -357,11 +357,14 @@ struct MessageFile {
   std::map<int, int> lines;  // line number -> arguments
 };
 
+// The lines of the stores, battles and gambles are listed as well.
 const std::vector<MessageFile> kMessageFiles = {
     {"msg\\hx6v.msg",
      {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {12, 1}, {13, 1}, {14, 2}, {15, 2}, {16, 2},
       {17, 1}, {19, 1}, {21, 2}, {22, 2}, {23, 2}, {24, 3}, {26, 2}, {27, 2}, {29, 0}, {30, 0},
-      {32, 2}}},
+      {32, 2},
+      // the city screen, the battles' deaths and the gambles' gathering
+      {6, 1}, {7, 1}, {9, 0}, {10, 0}, {20, 1}, {25, 1}, {28, 1}}},
     {"msg\\net.msg", {{0, 0}, {1, 2}, {3, 1}, {6, 0}, {10, 2}, {14, 0}}},
     {"msg\\method.msg",
      {{0, 0},  {1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {8, 2},  {9, 1},  {10, 1}, {11, 2},
@@ -374,8 +377,12 @@ const std::vector<MessageFile> kMessageFiles = {
      {{14, 2}, {15, 2}, {16, 2}, {19, 2}, {20, 2}, {21, 2}, {22, 2}, {23, 2}, {24, 2}, {25, 2},
       {26, 3}, {30, 2}, {31, 2}, {32, 2}, {35, 2}, {36, 2}, {37, 2}, {38, 2}, {39, 2}, {40, 2},
       {42, 1}}},
-    {"msg\\fight.msg", {{0, 2}, {1, 2}, {2, 3}, {15, 2}, {16, 1}, {19, 2}, {21, 2}}},
-    {"msg\\ai.msg", {{0, 2}}},
+    {"msg\\fight.msg",
+     {{0, 2}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 1}, {9, 2}, {10, 2}, {11, 2},
+      {12, 2}, {13, 2}, {14, 2}, {15, 2}, {16, 1}, {17, 1}, {18, 3}, {19, 2}, {21, 2}}},
+    {"msg\\ai.msg",
+     {{0, 2},  {1, 2},  {2, 2},  {3, 2},  {4, 2},  {5, 2},  {6, 2},  {7, 2},  {8, 2},  {9, 1}, {10, 1},
+      {11, 2}, {12, 3}, {13, 2}, {14, 2}, {15, 2}, {16, 2}, {17, 1}, {18, 2}, {19, 2}, {20, 1}}},
     {"msg\\cheat.txt", {{0, 0}}},
 };
 
@@ -452,7 +459,7 @@ void expect_face_lines(const std::string& name) {
 
 TEST(ContentTalk, EveryKeyTheGameAsksForHasLines) {
   std::set<int> personalities;
-  Table gens = load_table("data\\general.txt", kGeneralSpec);
+  Table gens = load_table("data\\general.txt", kGeneralShape);
   for (size_t g = 0; g < gens.rows.size(); ++g) personalities.insert(gens.num(g, 6));
   auto walkby = key_counts("talk\\walkbytalk.txt", 3);
   auto field = key_counts("talk\\fieldtalk.txt", 3);
