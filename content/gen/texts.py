@@ -575,6 +575,7 @@ def stage_files(write, plans, map_sites):
             lines += [f"[TitlePNo,{story * 2}]",
                       f"[TitleText,第{'一二三四五六七八九十'[j] if j < 10 else '十' + '一二三'[j - 10]}章　{world.MAP_NAMES[mp]}]",
                       f"[TitleText,{me}提著燈，走進了{world.MAP_NAMES[mp]}。]",
+                      f"[TitleText,{world.MAP_LORE[mp]}]",
                       f"[TitleText,{STORY_LINES[j % 4]}]",
                       "[TitlePos,200,420]",
                       f"[EndPNo,{story * 2 + 1}]",
