@@ -57,12 +57,41 @@ def row(*cols):
 # ---------------------------------------------------------------------------------------------
 # Item tables
 
-def item_tables():
+def priced_tables(folder, scale=100):
+    """The tables whose price and stock a stage may override, with prices scaled by scale %."""
+    def price(p):
+        return p * scale // 1000 * 10
     b = items.BUILDINGS
-    write("data\\buildingdata.txt",
-          [row(i, check_field(r[0], 7, "building name"), r[1], r[2], r[3], 0, 0, 0,
+    write(folder + "buildingdata.txt",
+          [row(i, check_field(r[0], 7, "building name"), r[1], price(r[2]), r[3], 0, 0, 0,
                check_field(r[4], 63, "building text")) for i, r in enumerate(b)],
           ["建築資料：編號，名稱，等級，藍圖價格，存量，保留，保留，保留，說明"])
+    lines = []
+    for i, r in enumerate(items.WEAPONS):
+        name, cost, stock, tier, hp, force, intel, t0, t1, t2, text = r
+        bonus = [k for k, v in enumerate((hp, force, intel, t0, t1, t2)) if v > 0][:3]
+        bonus += [-1] * (3 - len(bonus))
+        lines.append(row(i, check_field(name, 7, "weapon name"), price(cost), stock, tier, hp, force, intel,
+                         t0, t1, t2, *bonus, check_field(text, 63, "weapon text")))
+    write(folder + "weapondata.txt", lines,
+          ["兵器：編號，名稱，價格，存量，等級，體力，武力，智力，步兵，弓兵，騎兵，卡片加成三項，說明"])
+    write(folder + "trap.txt",
+          [row(i, check_field(r[0], 7, "trap name"), price(r[1]), r[2], 0, 0, r[3], r[4], 0,
+               check_field(r[5], 31, "trap text")) for i, r in enumerate(items.TRAPS)],
+          ["陷阱：編號，名稱，價格，存量，保留，保留，攻城威力，可用方(1攻 2守 3皆可)，保留，說明"])
+    hdr = ["計策卡：編號，名稱，類型，棋盤使用，目標，不讀，保留，保留，價格，存量，電腦機率，體力，智力，專屬，保留，說明"]
+    write(folder + "trickdata1.txt",
+          [row(i, check_field(r[0], 11, "card name"), r[1], r[2], r[3], 0, 0, 0, price(r[4]), r[5], r[6], r[7],
+               r[8], 0, 0, check_field(r[9], 47, "card text")) for i, r in enumerate(items.METHODS)], hdr)
+    write(folder + "trickdata2.txt",
+          [row(i, check_field(r[0], 11, "card name"), r[1], 0, -1, 0, 0, 0, price(r[2]), r[3], r[4], r[5],
+               r[6], r[7], 0, check_field(r[8], 47, "card text")) for i, r in enumerate(items.WAR_METHODS)],
+          hdr)
+
+
+def item_tables():
+    b = items.BUILDINGS
+    priced_tables("data\\")
     write("data\\building.txt",
           [row(i, r[5], r[6], r[7], r[8], r[9], r[10], r[11]) for i, r in enumerate(b)],
           ["建築規則：編號，作用對象(1己方 2對手)，範圍，影響目標(0地面 1標記 2城市)，圖框，疊色位元，群組，音效"])
@@ -72,30 +101,6 @@ def item_tables():
     # in their reach, so their picture runs have animation frames; the others one still frame.
     write("map\\data\\citybuilding.txt", [row(i, 1 if r[7] in (0, 1) else 0, r[10]) for i, r in enumerate(b)],
           ["建築圖框：編號，動畫張數，群組"])
-
-    lines = []
-    for i, r in enumerate(items.WEAPONS):
-        name, price, stock, tier, hp, force, intel, t0, t1, t2, text = r
-        bonus = [k for k, v in enumerate((hp, force, intel, t0, t1, t2)) if v > 0][:3]
-        bonus += [-1] * (3 - len(bonus))
-        lines.append(row(i, check_field(name, 7, "weapon name"), price, stock, tier, hp, force, intel,
-                         t0, t1, t2, *bonus, check_field(text, 63, "weapon text")))
-    write("data\\weapondata.txt", lines,
-          ["兵器：編號，名稱，價格，存量，等級，體力，武力，智力，步兵，弓兵，騎兵，卡片加成三項，說明"])
-
-    write("data\\trap.txt",
-          [row(i, check_field(r[0], 7, "trap name"), r[1], r[2], 0, 0, r[3], r[4], 0,
-               check_field(r[5], 31, "trap text")) for i, r in enumerate(items.TRAPS)],
-          ["陷阱：編號，名稱，價格，存量，保留，保留，攻城威力，可用方(1攻 2守 3皆可)，保留，說明"])
-
-    hdr = ["計策卡：編號，名稱，類型，棋盤使用，目標，不讀，保留，保留，價格，存量，電腦機率，體力，智力，專屬，保留，說明"]
-    write("data\\trickdata1.txt",
-          [row(i, check_field(r[0], 11, "card name"), r[1], r[2], r[3], 0, 0, 0, r[4], r[5], r[6], r[7],
-               r[8], 0, 0, check_field(r[9], 47, "card text")) for i, r in enumerate(items.METHODS)], hdr)
-    write("data\\trickdata2.txt",
-          [row(i, check_field(r[0], 11, "card name"), r[1], 0, -1, 0, 0, 0, r[2], r[3], r[4], r[5],
-               r[6], r[7], 0, check_field(r[8], 47, "card text")) for i, r in enumerate(items.WAR_METHODS)],
-          hdr)
     write("data\\genskill.txt",
           [row(i, check_field(r[0], 7, "skill name"), check_field(r[1], 63, "skill text"))
            for i, r in enumerate(items.SKILLS)], ["特技：編號，名稱，說明"])
@@ -387,6 +392,9 @@ def stage_tables(stage, gens_base):
     write(d + "city.txt", clines,
           ["城市：編號，名稱，主公，類型(0步 1弓 2騎)，發展，兵力，不讀，三格建築，五名駐守武將"])
     write(d + "general.txt", [general_row(i, g) for i, g in enumerate(gens)], GENERAL_HEADER)
+    if not free and difficulty >= 8:
+        # Late in the story the markets are dearer: the stage's own prices.
+        priced_tables(d, 100 + 5 * (difficulty - 7))
     return mp, masters, human, free
 
 

@@ -274,6 +274,17 @@ TEST(ContentTables, StageTablesHaveTheirColumnsAndAgree) {
     Table trapsof = load_table(d + "mastertrap.txt", {11, 0, 16, {}});
     Table prints = load_table(d + "masterblueprint.txt", {21, 0, 16, {}});
     load_table(stage_dir("stage", s) + "masterpos.txt", {4, 1, 4, {}});
+    // A stage's own prices, where it has them, keep the layout of the item tables.
+    const std::pair<const char*, TableShape> priced[] = {
+        {"buildingdata.txt", kBuildingShape},
+        {"weapondata.txt", {15, 42, 42, {{2, 8}, {15, 64}}}},
+        {"trap.txt", {10, 24, 24, {{2, 8}, {10, 32}}}},
+        {"trickdata1.txt", with_rows(kCardShape, 40)},
+        {"trickdata2.txt", with_rows(kCardShape, 39)},
+    };
+    for (auto& [file, shape] : priced) {
+      if (exists(d + file)) load_table(d + file, shape);
+    }
     ASSERT_EQ(cities.rows.size(), sites.rows.size());
     ASSERT_EQ(gens.rows.size(), 175u);
 
@@ -478,6 +489,14 @@ TEST(ContentTalk, EveryKeyTheGameAsksForHasLines) {
   expect_face_lines("talk\\racefieldtalk.txt");
   expect_face_lines("talk\\angertalk.txt");
 
+  // Bubbles wrap their lines, and the kings' descriptions are drawn one character per row.
+  for (const char* name : {"talk\\monthtalk.txt", "talk\\banktalk.txt", "talk\\booktalk.txt", "talk\\kongfutalk.txt",
+                           "talk\\hospitaltalk.txt", "talk\\wstoretalk.txt", "talk\\mstoretalk.txt",
+                           "talk\\tstoretalk.txt", "talk\\bstoretalk.txt", "one\\AllKing.TXT"}) {
+    for (const std::string& line : meaningful_lines(name)) {
+      EXPECT_EQ(single_byte_in(bracket_fields(line).back()), "") << name << ": " << line;
+    }
+  }
   auto month = key_counts("talk\\monthtalk.txt", 2);
   for (int m = 0; m < 16; ++m) {
     for (const char* word : {"win", "draw", "lose"}) {
@@ -717,6 +736,7 @@ TEST(ContentEvents, EventTablesCoverEveryKindTheyDraw) {
     types.insert(type);
     EXPECT_TRUE(rule >= 0 && rule <= 5) << "event " << r;
     int args = type == 0 || type == 9 || type == 10 ? 3 : 2;
+    EXPECT_EQ(single_byte_in(personal.text(r, 11)), "") << "personal event " << r;
     EXPECT_EQ(count_args(personal.text(r, 11)), args) << "personal event " << r;
   }
   for (int t = 0; t <= 10; ++t) {
