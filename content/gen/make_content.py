@@ -392,10 +392,15 @@ def stage_tables(stage, gens_base):
     write(d + "city.txt", clines,
           ["城市：編號，名稱，主公，類型(0步 1弓 2騎)，發展，兵力，不讀，三格建築，五名駐守武將"])
     write(d + "general.txt", [general_row(i, g) for i, g in enumerate(gens)], GENERAL_HEADER)
+    # A stage won by taking a city names one a rival holds (else one without a lord), never the
+    # player's own, which would end the stage at once.
+    rival_cities = [c for c in range(len(sites)) if owner[c] >= 0 and owner[c] != human]
+    free_cities = [c for c in range(len(sites)) if owner[c] < 0]
+    target_city = (rival_cities or free_cities or [0])[rng.randrange(len(rival_cities or free_cities or [0]))]
     if not free and difficulty >= 8:
         # Late in the story the markets are dearer: the stage's own prices.
         priced_tables(d, 100 + 5 * (difficulty - 7))
-    return mp, masters, human, free
+    return mp, masters, human, free, target_city
 
 
 # ---------------------------------------------------------------------------------------------

@@ -541,7 +541,7 @@ def chinese_number(n):
 
 
 def stage_files(write, plans, map_sites):
-    for stage, (mp, masters, human, free) in plans.items():
+    for stage, (mp, masters, human, free, target_city) in plans.items():
         lines = [f"[xMap,{mp:03d}]", "[Mode,0]"]
         j = stage % 13
         if free:
@@ -556,8 +556,7 @@ def stage_files(write, plans, map_sites):
                 kind, param = 0, masters[1]
                 mission = f"擊敗{world.MASTERS[masters[1]][0]}。"
             elif j % 4 == 1:
-                n = len(map_sites(mp))
-                kind, param = 1, (j * 5) % n
+                kind, param = 1, target_city
                 city = world.CITY_NAMES[((mp * 5) + param) % len(world.CITY_NAMES)]
                 mission = f"攻下要地{city}。"
             elif j == 12:

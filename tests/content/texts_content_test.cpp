@@ -597,15 +597,34 @@ TEST(ContentStages, EveryStageHasItsKeys) {
     if (cond[0] == 0 || cond[0] == 1 || cond[0] == 5) {
       EXPECT_EQ(stage_values(lines, "Mission").size(), 1u);
     }
-    if (cond[0] == 0) {
-      Table masters = load_table(stage_dir("stagetxt", s) + "master.txt", {16, 1, 16, {}});
-      bool found = false;
-      for (size_t r = 0; r < masters.rows.size(); ++r) found |= masters.num(r, 1) == cond[1];
-      EXPECT_TRUE(found) << "the master to defeat is not in the stage";
+    // No stage may be won before its first turn.
+    Table masters = load_table(stage_dir("stagetxt", s) + "master.txt", {16, 1, 16, {}});
+    Table cities = load_table(stage_dir("stagetxt", s) + "city.txt", {15, 1, 64, {{2, 8}}});
+    int human = -1;
+    size_t human_row = 0;
+    for (size_t r = 0; r < masters.rows.size(); ++r) {
+      if (masters.num(r, 2) == 0) human = masters.num(r, 1), human_row = r;
     }
-    if (cond[0] == 1) {
-      Table sites = load_table(stage_dir("stagetxt", s) + "citystatic.txt", {5, 1, 64, {}});
-      EXPECT_TRUE(cond[1] >= 0 && cond[1] < static_cast<int>(sites.rows.size()));
+    ASSERT_GE(human, 0) << "a story stage needs the player's master";
+    int human_cities = 0;
+    for (size_t c = 0; c < cities.rows.size(); ++c) human_cities += cities.num(c, 3) == human;
+    switch (cond[0]) {
+      case 0: {
+        bool found = false;
+        for (size_t r = 0; r < masters.rows.size(); ++r) found |= masters.num(r, 1) == cond[1];
+        EXPECT_TRUE(found) << "the master to defeat is not in the stage";
+        EXPECT_NE(cond[1], human);
+        break;
+      }
+      case 1:
+        ASSERT_TRUE(cond[1] >= 0 && cond[1] < static_cast<int>(cities.rows.size()));
+        EXPECT_NE(cities.num(cond[1], 3), human) << "the city to take is the player's already";
+        break;
+      case 2: EXPECT_GT(cond[1], masters.num(human_row, 6)); break;
+      case 3: EXPECT_GT(cond[1], human_cities); break;
+      case 4: EXPECT_GT(cond[1], masters.num(human_row, 8)); break;
+      case 6: EXPECT_GT(cond[1], masters.num(human_row, 9)); break;
+      default: break;
     }
     for (const char* key : {"TitlePNo", "TitlePos", "EndPNo", "EndPos", "Wordspeed", "Scrspeed"}) {
       EXPECT_EQ(stage_values(lines, key).size(), 1u) << key;
