@@ -374,7 +374,8 @@ def stage_tables(stage, gens_base):
     base = (mp * 5) % len(names)
     for i, s in enumerate(sites):
         name = check_field(names[(base + i) % len(names)], 7, "city name")
-        dev = 6000 + rng.randint(0, 8) * 1000 + (4000 if owner[i] >= 0 else 0)
+        # Cities grow richer as the story goes on; lords hold the richer ones.
+        dev = 6000 + rng.randint(0, 8) * 1000 + (4000 if owner[i] >= 0 else 0) + difficulty * 1500
         cap = dev // 5
         soldiers = cap * (rng.randint(3, 6)) // 10 if owner[i] >= 0 else cap // 5
         ctype = (i + mp) % 3
