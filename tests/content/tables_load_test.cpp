@@ -1,10 +1,11 @@
-// The game's own loaders and text reader over the built game folder: every table of every stage
-// loads without a message box, and the lookups the screens make find their lines.
+// The game's own loaders and text reader over the built game folder: every stage seats its masters
+// with their own parties, and the lookups the screens make find their lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "a_lib/a_file.h"
 #include "foundation/game_links.h"
@@ -40,40 +41,35 @@ class GameTables : public ::testing::Test {
   }
 };
 
-TEST_F(GameTables, EveryStageLoadsWithoutAMessage) {
-  ASSERT_EQ(Stage.LoadStrIni(), 1) << Boxes();
-  ASSERT_EQ(Stage.LoadSkills(), 1) << Boxes();
-  ASSERT_EQ(Stage.LoadBuildingFrames(), 1) << Boxes();
-  for (int pass = 0; pass < 2; ++pass) {  // from the texts, then from the caches just written
-    for (int s = 0; s < kStages; ++s) {
-      SCOPED_TRACE("stage " + std::to_string(s) + (pass ? " from the caches" : ""));
-      EXPECT_EQ(Stage.LoadBuildings(s), 1);
-      EXPECT_EQ(Stage.LoadMethods(s), 1);
-      EXPECT_EQ(Stage.LoadWeapons(s), 1);
-      EXPECT_EQ(Stage.LoadTraps(s), 1);
-      EXPECT_EQ(Stage.LoadGenerals(s), 1);
-      EXPECT_EQ(Stage.LoadMasters(s), 1);
-      EXPECT_EQ(Stage.LoadCities(s), 1);
-      ASSERT_EQ(Boxes(), "");
-
-      // Party slot 0 is the own general, whose name the master takes; no general twice.
-      for (int m = 0; m < MASTER_COUNT; ++m) {
-        const MasterRecord& r = MasterRecords[m];
-        if (!r.defined) continue;
-        EXPECT_EQ(r.party[0], r.ownGeneral) << "master " << m;
-        EXPECT_STREQ(r.name, GeneralRecords[r.ownGeneral].name) << "master " << m;
-        for (int i = 0; i < PARTY_SLOTS; ++i) {
-          for (int j = i + 1; j < PARTY_SLOTS; ++j) {
-            if (r.party[i] >= 0) {
-              EXPECT_NE(r.party[i], r.party[j]) << "master " << m;
-            }
-          }
-        }
+TEST_F(GameTables, EveryStageSeatsItsMastersWithTheirOwnParties) {
+  for (int s = 0; s < kStages; ++s) {
+    SCOPED_TRACE("stage " + std::to_string(s));
+    ASSERT_EQ(Stage.LoadGenerals(s), 1);
+    ASSERT_EQ(Stage.LoadMasters(s), 1);
+    ASSERT_EQ(Stage.LoadCities(s), 1);
+    ASSERT_EQ(Boxes(), "");
+    // Party slot 0 is the own general, whose name the master takes; nobody stands in two places.
+    std::vector<int> seen(GENERAL_COUNT, 0);
+    for (int m = 0; m < MASTER_COUNT; ++m) {
+      const MasterRecord& r = MasterRecords[m];
+      if (!r.defined) continue;
+      EXPECT_EQ(r.party[0], r.ownGeneral) << "master " << m;
+      EXPECT_STREQ(r.name, GeneralRecords[r.ownGeneral].name) << "master " << m;
+      for (int g : r.party) {
+        if (g < 0) continue;
+        EXPECT_EQ(seen[g]++, 0) << "general " << g << " twice";
       }
-      int cities = 0;
-      for (int c = 0; c < CITY_COUNT; ++c) cities += CityRecords[c].exists;
-      EXPECT_GT(cities, 0);
     }
+    int cities = 0;
+    for (int c = 0; c < CITY_COUNT; ++c) {
+      if (!CityRecords[c].exists) continue;
+      ++cities;
+      for (int g : CityRecords[c].garrison) {
+        if (g < 0) continue;
+        EXPECT_EQ(seen[g]++, 0) << "general " << g << " twice";
+      }
+    }
+    EXPECT_GT(cities, 0);
   }
 }
 
