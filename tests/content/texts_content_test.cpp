@@ -507,6 +507,13 @@ TEST(ContentTalk, EveryKeyTheGameAsksForHasLines) {
   EXPECT_GT(winlose["die"], 0);
   EXPECT_GT(winlose["win"], 0);
 
+  // Field-war charges: key 10 with the general's number.
+  std::set<int> charging;
+  for (const std::string& line : meaningful_lines("talk\\angertalk.txt")) {
+    Lines f = bracket_fields(line);
+    if (f.size() == 3 && f[0] == "10") charging.insert(std::atoi(f[1].c_str()));
+  }
+  EXPECT_EQ(charging.size(), 175u);
   auto anger = key_counts("talk\\angertalk.txt", 3);
   for (int k = 0; k < 350; ++k) {
     char key[8];
