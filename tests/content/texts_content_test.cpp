@@ -763,6 +763,9 @@ TEST(ContentEvents, EventTablesCoverEveryKindTheyDraw) {
     EXPECT_TRUE(rule >= 0 && rule <= 5) << "event " << r;
     int args = type == 0 || type == 9 || type == 10 ? 3 : 2;
     EXPECT_EQ(single_byte_in(personal.text(r, 11)), "") << "personal event " << r;
+    for (int c = 6; c <= 9; ++c) {
+      EXPECT_GE(personal.num(r, c), 0) << "personal event " << r;
+    }
     EXPECT_EQ(count_args(personal.text(r, 11)), args) << "personal event " << r;
   }
   for (int t = 0; t <= 10; ++t) {
