@@ -1,9 +1,14 @@
 // The city sites the map reads, from the stage's city tables.
 #include "board/board_map.h"
+#include "foundation/records.h"
 
-// Stand-in until the city tables are linked in: no stage defines cities.
+static_assert(kMaxCities == CITY_COUNT);
+
 int GetBoardCitySite(int city, BoardCitySite* out) {
-  (void)city;
-  (void)out;
-  return 0;
+  if (city < 0 || city >= CITY_COUNT || !CityRecords[city].exists) return 0;
+  const CitySiteRecord& s = CitySiteRecords[city];
+  out->cell = s.cell;
+  out->cityKind = s.cityKind;
+  out->slotCount = s.slotCount;
+  return 1;
 }

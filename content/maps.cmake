@@ -1,15 +1,28 @@
-# Board maps: each description under content/maps/ becomes the map file of every stage that plays
-# it ("map\data\<stage>_map<map>.dat") and the board picture "map\map<map>.pic".
-# lr_board_map(MAP number STAGES stage...)
-function(lr_board_map)
-  cmake_parse_arguments(M "" "MAP" "STAGES" ${ARGN})
-  set(desc ${CMAKE_CURRENT_LIST_DIR}/maps/map${M_MAP}.txt)
-  set(pic ${LR_GAME_DIR}/map/map${M_MAP}.pic)
-  set(first "")
+# Board maps: each description content/maps/mapNNN.txt becomes the board picture "map\mapNNN.pic"
+# and the map file "map\data\<stage>_mapNNN.dat" of every stage whose key file names map NNN
+# ("xMap" of content/text/stage/<stage>/stage.txt).
+file(GLOB _lr_map_descs CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/maps/map[0-9][0-9][0-9].txt)
+file(GLOB _lr_stage_keys CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/text/stage/*/stage.txt)
+foreach(desc ${_lr_map_descs})
+  get_filename_component(name ${desc} NAME_WE)
+  string(SUBSTRING ${name} 3 3 map)
+  set(pic ${LR_GAME_DIR}/map/map${map}.pic)
   set(outputs ${pic})
   set(copies "")
-  foreach(stage ${M_STAGES})
-    set(out ${LR_GAME_DIR}/map/data/${stage}_map${M_MAP}.dat)
+  set(first "")
+  foreach(keys ${_lr_stage_keys})
+    file(STRINGS ${keys} xmap REGEX "^\\[xMap,")
+    if(NOT xmap MATCHES "^\\[xMap,0*([0-9]+)\\]")
+      continue()
+    endif()
+    math(EXPR stage_map "${CMAKE_MATCH_1}")
+    math(EXPR this_map "1${map} - 1000")
+    if(NOT stage_map EQUAL this_map)
+      continue()
+    endif()
+    get_filename_component(stage_dir ${keys} DIRECTORY)
+    get_filename_component(stage ${stage_dir} NAME)
+    set(out ${LR_GAME_DIR}/map/data/${stage}_map${map}.dat)
     list(APPEND outputs ${out})
     if(NOT first)
       set(first ${out})
@@ -17,17 +30,16 @@ function(lr_board_map)
       list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${first} ${out})
     endif()
   endforeach()
+  if(NOT first)
+    set(first ${CMAKE_CURRENT_BINARY_DIR}/map${map}.dat)  # no stage plays it yet
+    list(APPEND outputs ${first})
+  endif()
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LR_GAME_DIR}/map/data
     COMMAND lr_mapbuild ${desc} --map ${first} --picture ${pic}
     ${copies}
     DEPENDS lr_mapbuild ${desc}
-    COMMENT "Board map ${M_MAP}"
+    COMMENT "Board map ${map}"
     VERBATIM)
-  add_custom_target(lr_content_map${M_MAP} ALL DEPENDS ${outputs})
-endfunction()
-
-# A story master's stage j plays map (master + j) mod 13; free-game map n is stage 39 + n.
-lr_board_map(MAP 000 STAGES 000 025 037 039)
-lr_board_map(MAP 001 STAGES 001 013 038 040)
-lr_board_map(MAP 002 STAGES 002 014 026 041)
+  add_custom_target(lr_content_map${map} ALL DEPENDS ${outputs})
+endforeach()

@@ -136,8 +136,6 @@ void StartMenu() {
   picset::PicsetWriter w(0, 16);
   Canvas bg(800, 600, Hex(0));
   NightScene(bg, 3);
-  Canvas base = bg;  // the scene without the lantern, for the animation frames
-  HangingLantern(bg, 160, 68, 0);
   // Title.
   bg.glow(560, 120, 230, Hex(0xFFC870, 0.12f));
   bg.outlined_text("燈路天下", 345, 150, "ukai", 100, kGold, Hex(0x2A1006), 3);
@@ -154,6 +152,8 @@ void StartMenu() {
     c.vertical_text(kLabels[k], x + 23, y + 48, "ukai", 34, 62, lit ? Hex(0x5A1008) : kPaper);
   };
   for (int k = 0; k < 7; ++k) tablet(bg, k, false);
+  const Canvas base = bg;  // everything but the lantern, under the animation frames
+  HangingLantern(bg, 160, 68, 0);
   Add(w, bg);
   Preview("startmenu", bg);
   for (int k = 0; k < 7; ++k) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -14,9 +16,29 @@ namespace {
 struct StageMap {
   int stage, map;
 };
-// Every stage that plays one of our maps.
-const StageMap kStageMaps[] = {{0, 0},  {25, 0}, {37, 0}, {39, 0}, {1, 1},  {13, 1},
-                               {38, 1}, {40, 1}, {2, 2},  {14, 2}, {26, 2}, {41, 2}};
+
+// The map number a stage's key file names ("[xMap,NNN]"), -1 without one.
+int StageMapNumber(int stage) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/stage/%03d/stage.txt", stage);
+  const std::string path = lrtest::game_dir() + name;
+  if (!lrtest::file_exists(path)) return -1;
+  const std::string text = lrtest::read_file(path);
+  const size_t at = text.find("[xMap,");
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 6);
+}
+
+// Every stage whose map file is in the game folder.
+std::vector<StageMap> StagesWithMaps() {
+  std::vector<StageMap> out;
+  for (int stage = 0; stage < 52; ++stage) {
+    const int map = StageMapNumber(stage);
+    char name[64];
+    std::snprintf(name, sizeof name, "/map/data/%03d_map%03d.dat", stage, map);
+    if (map >= 0 && lrtest::file_exists(lrtest::game_dir() + name)) out.push_back({stage, map});
+  }
+  return out;
+}
 
 std::string GamePath(const char* format, int a, int b = 0) {
   char name[128];
@@ -89,7 +111,13 @@ TEST_P(BoardContentTest, CitiesStandOnTheStageSitesAndMastersStartOnRoads) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(OurStages, BoardContentTest, ::testing::ValuesIn(kStageMaps),
+TEST(BoardContent, EveryStoryMasterAndTwoFreeMapsHaveABoard) {
+  std::vector<int> stages;
+  for (const StageMap& sm : StagesWithMaps()) stages.push_back(sm.stage);
+  for (int stage : {0, 13, 26, 39, 40}) EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
+}
+
+INSTANTIATE_TEST_SUITE_P(OurStages, BoardContentTest, ::testing::ValuesIn(StagesWithMaps()),
                          [](const auto& info) { return "stage" + std::to_string(info.param.stage); });
 
 }  // namespace

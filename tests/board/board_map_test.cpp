@@ -5,6 +5,7 @@
 #include "board/board_map.h"
 #include "board/map_fixture.h"
 #include "board/map_objects.h"
+#include "foundation/records.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -115,6 +116,50 @@ TEST_F(BoardMapTest, VenueAreaMarksItsCellsAndTheBorderingRoads) {
   EXPECT_EQ(DirectionBetweenCells(9, 10), 3);
   EXPECT_EQ(DirectionBetweenCells(9, 1), 2);
   EXPECT_EQ(DirectionBetweenCells(9, 8), 1);
+}
+
+TEST_F(BoardMapTest, CityAreasTakeTheirKindAndRoadMarkers) {
+  // Inside the loop of roads (rows 1 and 6, columns 1 and 6): city 3 (kind 0, two slots: 3 rows,
+  // 2 columns) ends at (4, 4); city 5 (kind 3: 2 rows, 1 column) ends at (5, 5).
+  MapFixture m = LoopMap();
+  m.objects.clear();
+  m.add(kObjCity, 4, 4, 2);
+  m.add(kObjCity, 5, 5, 1);
+  ASSERT_TRUE(m.load(dir_));
+  for (auto& c : CityRecords) c.exists = 0;
+  CityRecords[3].exists = 1;
+  CitySiteRecords[3] = CitySiteRecord{};
+  CitySiteRecords[3].slotCount = 2;
+  CitySiteRecords[3].cell = 4 * 8 + 4;
+  CityRecords[5].exists = 1;
+  CitySiteRecords[5] = CitySiteRecord{};
+  CitySiteRecords[5].slotCount = 3;  // kind 3: two rows whatever the slots
+  CitySiteRecords[5].cityKind = 3;
+  CitySiteRecords[5].cell = 5 * 8 + 5;
+  SortMapObjects();
+  EXPECT_EQ(ObjectCityTable[ObjectOfCity(3)].city, 3);
+  EXPECT_EQ(MapObjects[ObjectOfCity(5)].cell, 5 * 8 + 5);
+  MarkCityAreaCells();
+  for (int y = 2; y <= 4; ++y)
+    for (int x = 3; x <= 4; ++x) EXPECT_EQ(CityAtCell(y * 8 + x), 3) << x << "," << y;
+  EXPECT_EQ(CellStates[5 * 8 + 5].kind, 105);
+  EXPECT_EQ(CellStates[4 * 8 + 5].kind, 105);
+  EXPECT_EQ(CellStates[3 * 8 + 5].kind, kCellPlain);
+  // The road cells bordering city 3 carry its kind, yet are no city cells.
+  EXPECT_EQ(CellStates[1 * 8 + 3].kind, 103);
+  EXPECT_EQ(CityAtCell(1 * 8 + 3), -1);
+  AddCityRoadMarkers();
+  int markers = 0;
+  for (int i = 0; i < CountMapObjects(); ++i) {
+    if (MapObjects[i].kind != kObjRoadMarker) continue;
+    ++markers;
+    EXPECT_GE(CellStates[MapObjects[i].cell].kind, kCellCityBase);
+    EXPECT_NE(MapCells[MapObjects[i].cell].roadCode, -1);
+  }
+  // Row 1 columns 3..4 border city 3; column 6 rows 4..5 and (5, 6) border city 5.
+  EXPECT_EQ(markers, 2 + 3);
+  EXPECT_EQ(ObjectCityTable[ObjectOfCity(3)].city, 3);  // still found after the re-sort
+  for (auto& c : CityRecords) c.exists = 0;
 }
 
 // A refused map leaves the running board as it was and says why.
