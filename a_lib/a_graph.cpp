@@ -314,14 +314,11 @@ void A_SURFACE::set_clip(const A_RECT* r) {
 void A_SURFACE::fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
   if (!pixels || bpp % 8) return;
   int64_t l = x, t = y, r = int64_t(x) + w, b = int64_t(y) + h;
-  if (l < clip.left) l = clip.left;
-  if (t < clip.top) t = clip.top;
-  if (r > clip.right) r = clip.right;
-  if (b > clip.bottom) b = clip.bottom;
-  if (l < 0) l = 0;
-  if (t < 0) t = 0;
-  if (r > width) r = width;
-  if (b > height) b = height;
+  const A_RECT ec = effective_clip();
+  if (l < ec.left) l = ec.left;
+  if (t < ec.top) t = ec.top;
+  if (r > ec.right) r = ec.right;
+  if (b > ec.bottom) b = ec.bottom;
   if (l >= r || t >= b) return;
   const int32_t n = int32_t(r - l), bp = bpp / 8;
   for (int64_t yy = t; yy < b; ++yy) {
@@ -346,8 +343,8 @@ void A_SURFACE::fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t c
 void A_SURFACE::draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
   if (!pixels || bpp % 8) return;
   const int32_t bp = bpp / 8;
-  int32_t l = clip.left < 0 ? 0 : clip.left, t = clip.top < 0 ? 0 : clip.top;
-  int32_t r = clip.right > width ? width : clip.right, b = clip.bottom > height ? height : clip.bottom;
+  const A_RECT ec = effective_clip();
+  const int32_t l = ec.left, t = ec.top, r = ec.right, b = ec.bottom;
   auto plot = [&](int32_t x, int32_t y) {
     if (x < l || x >= r || y < t || y >= b) return;
     uint8_t* p = rows[y] + x * bp;
@@ -378,10 +375,8 @@ void A_SURFACE::draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32
 void A_SURFACE::blit_with(int32_t x, int32_t y, const A_SURFACE* src, int32_t sx, int32_t sy, int32_t w, int32_t h,
                           A_ROW_FUNC fn, const A_ROW_CONTEXT& ctx) {
   if (!src || !fn || !pixels || !src->pixels) return;
-  // The clip as it lies within the surface, whatever was stored in it.
-  const int32_t cl = clip.left < 0 ? 0 : clip.left, ct = clip.top < 0 ? 0 : clip.top;
-  const int32_t cr = clip.right > width ? width : clip.right;
-  const int32_t cb = clip.bottom > height ? height : clip.bottom;
+  const A_RECT ec = effective_clip();
+  const int32_t cl = ec.left, ct = ec.top, cr = ec.right, cb = ec.bottom;
   if (sx < 0) x -= sx, w += sx, sx = 0;
   if (sy < 0) y -= sy, h += sy, sy = 0;
   if (x < cl) w -= cl - x, sx += cl - x, x = cl;
@@ -500,9 +495,8 @@ void A_SURFACE::scaled_with(int32_t x, int32_t y, int32_t dw, int32_t dh, const 
   int32_t step_cols[kMaxScaled], step_rows[kMaxScaled];
   scale_steps(step_cols, dw, sw);
   scale_steps(step_rows, dh, sh);
-  const int32_t cl = clip.left < 0 ? 0 : clip.left, ct = clip.top < 0 ? 0 : clip.top;
-  const int32_t cr = clip.right > width ? width : clip.right;
-  const int32_t cb = clip.bottom > height ? height : clip.bottom;
+  const A_RECT ec = effective_clip();
+  const int32_t cl = ec.left, ct = ec.top, cr = ec.right, cb = ec.bottom;
   const int32_t dbp = bpp / 8, sbp = src->bpp / 8;
   const A_ROW_CONTEXT ctx;
   int32_t srow = sy;

@@ -102,6 +102,11 @@ class A_SURFACE {
   void set_color_key(int32_t key) { color_key = key; }
 
   uint8_t* row(int32_t y) const { return rows[y]; }
+  // The clip rectangle as it lies within the surface, whatever was stored in it.
+  A_RECT effective_clip() const {
+    return A_RECT(clip.left < 0 ? 0 : clip.left, clip.top < 0 ? 0 : clip.top, clip.right > width ? width : clip.right,
+                  clip.bottom > height ? height : clip.bottom);
+  }
   int32_t bytes_per_pixel() const { return bpp / 8; }
   static int32_t stride_for(int32_t w, int32_t bits) { return (w * bits / 8 + 3) & ~3; }
 

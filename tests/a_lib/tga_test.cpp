@@ -188,7 +188,8 @@ TEST_F(Tga, RunPastTheLastRowIsCutThere) {
 TEST_F(Tga, SaveFailsWithoutAFile) {
   A_SURFACE s;
   s.create(1, 1, 16);
-  EXPECT_EQ(s.save_tga((dir + "/no/such/dir/x.tga").c_str()), 0);
+  lrtest::write_file(dir + "/plain", "x");
+  EXPECT_EQ(s.save_tga((dir + "/plain/x.tga").c_str()), 0);  // a file where the folder should be
 }
 
 }  // namespace
