@@ -296,6 +296,19 @@ TEST_F(Mp3Test, ATrackWithoutLoopEndsAndStopReturnsAtOnce) {
   EXPECT_EQ(stream_.play_state(), A_MP3_STARTED);
 }
 
+TEST_F(Mp3Test, ClosingTheDeviceUnderAPlayingStreamEndsItsThread) {
+  std::string tone = kFixtures + "/tone128.mp3";
+  ASSERT_EQ(stream_.open(tone.c_str()), 1);
+  ASSERT_EQ(play(0, 1), 1);
+  play_virtual(600);
+  ASSERT_TRUE(wait_real([&] { return stream_.play_state() == A_MP3_PLAYING; }));
+  a_close_sound();
+  play_virtual(1000);
+  EXPECT_TRUE(wait_real([&] { return !stream_.thread_running(); }));
+  EXPECT_EQ(stream_.play_state(), A_MP3_STOPPED);
+  ASSERT_EQ(a_init_sound(nullptr), 1);
+}
+
 TEST_F(Mp3Test, ReopeningAPlayingStreamStopsItsThreadFirst) {
   std::string tone = kFixtures + "/tone128.mp3";
   ASSERT_EQ(stream_.open(tone.c_str()), 1);
