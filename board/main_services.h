@@ -1,6 +1,8 @@
 // Small services of the program's spine that every part of the board engine uses.
 #pragma once
 
+#include "foundation/game_clock.h"  // GameClock
+
 #include <cstdint>
 
 // Allocates through the accounted allocator under the source name "main"; while that fails it
