@@ -1,9 +1,13 @@
 #include "content/art/canvas.h"
 
+#include "tools/picset_writer.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -301,6 +305,20 @@ void Canvas::to_surface(A_SURFACE* out) const {
       row[4 * x + 2] = static_cast<uint8_t>(Clamp01(p.r) * 255 + 0.5f);
       row[4 * x + 3] = static_cast<uint8_t>(Clamp01(p.a) * 255 + 0.5f);
     }
+  }
+}
+
+void AddFrame(picset::PicsetWriter& w, const Canvas& c, int dx, int dy) {
+  A_SURFACE s;
+  c.to_surface(&s);
+  w.add(s, dx, dy);
+  s.free();
+}
+
+void SaveSet(const std::string& gameDir, const std::string& name, picset::PicsetWriter& w) {
+  if (!w.write(gameDir + "/" + name)) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), w.error().c_str());
+    std::exit(1);
   }
 }
 

@@ -68,3 +68,16 @@ class Canvas {
 std::vector<uint32_t> Utf8Codepoints(const std::string& s);
 
 }  // namespace art
+
+namespace picset {
+class PicsetWriter;
+}
+
+namespace art {
+
+// Adds the canvas as the writer's next frame, drawn at (dx, dy) from the drawing position.
+void AddFrame(picset::PicsetWriter& w, const Canvas& c, int dx = 0, int dy = 0);
+// Writes the set as "<game folder>/<name>"; a failure ends the generator with a message.
+void SaveSet(const std::string& gameDir, const std::string& name, picset::PicsetWriter& w);
+
+}  // namespace art

@@ -42,19 +42,9 @@ const MasterLook kMasters[12] = {
     {"巽長風", "巽", "", 0x8C8C3C},
 };
 
-void Save(const std::string& name, picset::PicsetWriter& w) {
-  if (!w.write(GameDir + "/" + name)) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), w.error().c_str());
-    std::exit(1);
-  }
-}
+void Save(const std::string& name, picset::PicsetWriter& w) { art::SaveSet(GameDir, name, w); }
 
-void Add(picset::PicsetWriter& w, const Canvas& c, int dx = 0, int dy = 0) {
-  A_SURFACE s;
-  c.to_surface(&s);
-  w.add(s, dx, dy);
-  s.free();
-}
+void Add(picset::PicsetWriter& w, const Canvas& c, int dx = 0, int dy = 0) { art::AddFrame(w, c, dx, dy); }
 
 void Preview(const std::string& name, const Canvas& c) {
   if (PreviewDir.empty()) return;

@@ -1,0 +1,380 @@
+// Draws the board's picture sets that game set-up loads: map objects (cities, venues, signs,
+// gates, flags), the effects over pieces and cells, and the board frame with its panel.
+// Usage: board_art GAME_DIR
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "content/art/canvas.h"
+#include "tools/picset_writer.h"
+
+using art::Canvas;
+using art::Hex;
+using art::Rgba;
+
+namespace {
+
+std::string GameDir;
+
+const Rgba kGold = Hex(0xF2CF6B), kDeepGold = Hex(0xB8862E), kLacquer = Hex(0x7A1D1D), kInk = Hex(0x1B1412),
+           kPaper = Hex(0xF3E6C4), kRoof = Hex(0x3A3C58), kWall = Hex(0xE8DCC0), kWood = Hex(0x6A4426);
+const uint32_t kOwnerColours[8] = {0xE08A1E, 0x2E8C7E, 0xB23A2E, 0x5460B8, 0x8A5A2E, 0x3C8C3C, 0xC8502A, 0xB05A9A};
+
+void Save(const std::string& name, picset::PicsetWriter& w) { art::SaveSet(GameDir, name, w); }
+
+void Add(picset::PicsetWriter& w, const Canvas& c, int dx, int dy) { art::AddFrame(w, c, dx, dy); }
+
+// Canvases for objects on a cell: 128 x 128, the cell's box (64 x 32) with its top-left at (32, 80),
+// so the diamond's centre is (64, 96). Added with the offset that puts the box on the drawing point.
+constexpr int kCellX = 32, kCellY = 80;
+Canvas CellCanvas() { return Canvas(128, 128); }
+void AddCell(picset::PicsetWriter& w, const Canvas& c) { Add(w, c, -kCellX, -kCellY); }
+
+// An isometric block: a footprint diamond of half-width hw and half-height hh at (cx, cy), raised h.
+void Block(Canvas& c, float cx, float cy, float hw, float hh, float h, Rgba side, Rgba top) {
+  c.polygon({cx - hw, cy, cx, cy + hh, cx, cy + hh - h, cx - hw, cy - h}, art::Mix(side, Hex(0), 0.15f));
+  c.polygon({cx, cy + hh, cx + hw, cy, cx + hw, cy - h, cx, cy + hh - h}, art::Mix(side, Hex(0), 0.35f));
+  c.polygon({cx - hw, cy - h, cx, cy - hh - h, cx + hw, cy - h, cx, cy + hh - h}, top);
+}
+
+// A hip roof over a block's top.
+void Roof(Canvas& c, float cx, float cy, float hw, float hh, float rise, Rgba colour) {
+  const float over = 4;
+  c.polygon({cx - hw - over, cy, cx, cy + hh + over / 2, cx, cy - rise}, art::Mix(colour, Hex(0xFFFFFF), 0.1f));
+  c.polygon({cx, cy + hh + over / 2, cx + hw + over, cy, cx, cy - rise}, art::Mix(colour, Hex(0), 0.3f));
+  c.polygon({cx - hw - over, cy, cx, cy - hh - over / 2, cx, cy - rise}, colour);
+  c.polygon({cx, cy - hh - over / 2, cx + hw + over, cy, cx, cy - rise}, art::Mix(colour, Hex(0), 0.15f));
+}
+
+void Building(Canvas& c, float cx, float cy, float size, float height, Rgba roof) {
+  Block(c, cx, cy, size, size / 2, height, kWall, art::Mix(kWall, Hex(0), 0.1f));
+  // Doors and windows on the two visible sides.
+  c.polygon({cx - size * 0.55f, cy + size * 0.22f, cx - size * 0.35f, cy + size * 0.32f, cx - size * 0.35f,
+             cy + size * 0.32f - height * 0.55f, cx - size * 0.55f, cy + size * 0.22f - height * 0.55f},
+            kWood);
+  c.polygon({cx + size * 0.3f, cy + size * 0.35f, cx + size * 0.6f, cy + size * 0.2f, cx + size * 0.6f,
+             cy + size * 0.2f - height * 0.35f, cx + size * 0.3f, cy + size * 0.35f - height * 0.35f},
+            Hex(0xFFD890, 0.85f));
+  Roof(c, cx, cy - height, size, size / 2, size * 0.8f, roof);
+}
+
+// ---- map\public: the venue buildings, 4 x kind + variant ------------------------------------------
+
+void Venues() {
+  static const char* kSigns[14] = {"賭", "馬", "兵", "計", "陷", "建", "醫", "武", "書", "客", "錢", "事", "運", "徵"};
+  static const uint32_t kRoofs[14] = {0x7A1D1D, 0x8A5A2E, 0x4A4A5A, 0x2E5A8C, 0x5A3A6A, 0x6A6A2E, 0x2E7A5A,
+                                      0x8C3A2E, 0x2E4A7A, 0x9A5A2A, 0xB8862E, 0x6A2E6A, 0x2E6A6A, 0x5A5A2E};
+  picset::PicsetWriter w(1, 24);
+  for (int kind = 0; kind < 14; ++kind) {
+    for (int variant = 0; variant < 4; ++variant) {
+      // The venue's area is 2 x 2 cells ending at the drawn cell: its centre is half a cell up.
+      Canvas c(160, 160);
+      const float cx = 80, cy = 128 - 16;
+      c.ellipse(cx, cy + 10, 56, 20, Hex(0, 0.25f));
+      Building(c, cx, cy, 40 - variant * 2, 34 + variant * 3, Hex(kRoofs[kind]));
+      // The hanging sign with the venue's character.
+      c.round_rect(cx - 15, cy - 40, cx + 15, cy - 6, 4, kLacquer);
+      c.round_frame(cx - 15, cy - 40, cx + 15, cy - 6, 4, 2, kGold);
+      const float tw = c.text_width(kSigns[kind], "ukai", 24);
+      c.text(kSigns[kind], cx - tw / 2, cy - 14, "ukai", 24, kGold);
+      c.glow(cx - 44, cy - 30, 10, Hex(0xFFB040, 0.6f));
+      c.ellipse(cx - 44, cy - 30, 3.5f, 4.5f, Hex(0xFF9A2E));
+      // Drawn at the bottom-right cell's box: its diamond centre (32, 16) sits at canvas (80, 128).
+      Add(w, c, 32 - 80, 16 - 128);
+    }
+  }
+  Save("map/public", w);
+}
+
+// ---- map\ground: a walled town; frame + 24 x level, back and front parts -----------------------------
+
+void Towns() {
+  picset::PicsetWriter w(1, 24);
+  for (int level = 0; level < 4; ++level) {
+    for (int pair = 0; pair < 12; ++pair) {
+      Canvas back(200, 200), front(200, 200);
+      const float cx = 100, cy = 168;
+      back.ellipse(cx, cy + 6, 70, 24, Hex(0, 0.22f));
+      // Back: the keep, taller with the town's level.
+      Building(back, cx - 10, cy - 14, 30, 28 + 10 * level, Hex(level >= 2 ? 0x7A1D1D : 0x3A3C58));
+      if (level >= 1) Building(back, cx - 44, cy - 2, 18, 20, kRoof);
+      if (level >= 3) Building(back, cx + 26, cy - 6, 18, 24, kRoof);
+      // Front: a low wall with a gate.
+      front.polygon({cx - 62, cy, cx, cy + 30, cx, cy + 20, cx - 62, cy - 10}, Hex(0x9A9488));
+      front.polygon({cx, cy + 30, cx + 62, cy, cx + 62, cy - 10, cx, cy + 20}, Hex(0x7A756A));
+      for (int k = 0; k < 6; ++k) {
+        front.fill_rect(cx - 60 + k * 10, cy - 14 + k * 5, cx - 55 + k * 10, cy - 9 + k * 5, Hex(0xB0AA9C));
+        front.fill_rect(cx + 6 + k * 10, cy + 24 - k * 5 - 14, cx + 11 + k * 10, cy + 24 - k * 5 - 9, Hex(0x8A8478));
+      }
+      front.polygon({cx - 8, cy + 26, cx + 8, cy + 26, cx + 8, cy + 12, cx - 8, cy + 12}, kWood);
+      Add(w, back, 32 - 100, 16 - 168);
+      Add(w, front, 32 - 100, 16 - 168);
+    }
+  }
+  Save("map/ground", w);
+}
+
+// ---- map\flag: 8 waving frames for each of 8 owners ------------------------------------------------
+
+void Flags() {
+  picset::PicsetWriter w(1, 24);
+  for (int owner = 0; owner < 8; ++owner) {
+    for (int f = 0; f < 8; ++f) {
+      Canvas c(40, 48);
+      c.line(6, 46, 6, 4, 2, kWood);
+      std::vector<float> cloth;
+      for (int i = 0; i <= 10; ++i) {
+        const float x = 7 + i * 2.6f;
+        cloth.push_back(x);
+        cloth.push_back(6 + 3 * std::sin(i * 0.6f + f * 0.785f));
+      }
+      for (int i = 10; i >= 0; --i) {
+        const float x = 7 + i * 2.6f;
+        cloth.push_back(x);
+        cloth.push_back(22 + 3 * std::sin(i * 0.6f + f * 0.785f));
+      }
+      c.polygon(cloth, Hex(kOwnerColours[owner]));
+      c.disc(6, 4, 2.5f, kGold);
+      Add(w, c, 0, -40);
+    }
+  }
+  Save("map/flag", w);
+}
+
+// ---- map\mapobj: gates 0-7, the warp glow 8-15, signs 16-47 ------------------------------------------
+
+void MapObjects() {
+  picset::PicsetWriter w(1, 24);
+  for (int f = 0; f < 8; ++f) {  // a toll gate: two posts and a striped bar
+    Canvas c = CellCanvas();
+    Block(c, 48, 96, 5, 3, 30, kLacquer, kGold);
+    Block(c, 80, 96, 5, 3, 30, kLacquer, kGold);
+    c.line(48, 72, 80, 72, 5, kPaper);
+    for (int k = 0; k < 4; ++k) c.line(50 + k * 8, 72, 54 + k * 8, 72, 5, kLacquer);
+    c.glow(64, 60, 10 + (f % 4), Hex(0xFFB040, 0.5f));
+    c.ellipse(64, 60, 4, 5, Hex(0xFF9A2E));
+    AddCell(w, c);
+  }
+  for (int f = 0; f < 8; ++f) {  // the warp: rising rings of light
+    Canvas c = CellCanvas();
+    for (int k = 0; k < 3; ++k) {
+      const float t = std::fmod(f / 8.0f + k / 3.0f, 1.0f);
+      c.ring(64, 96 - t * 40, 22 * (1 - t * 0.5f), 3, Hex(0x8AD8FF, 0.8f * (1 - t)));
+    }
+    c.glow(64, 90, 30, Hex(0xA0E8FF, 0.4f));
+    AddCell(w, c);
+  }
+  static const float kArrowDx[4] = {-1, -1, 1, 1}, kArrowDy[4] = {1, -1, -1, 1};  // screen directions
+  for (int d = 0; d < 4; ++d) {
+    for (int f = 0; f < 8; ++f) {  // a signpost whose arrow points the junction's way, bobbing gently
+      Canvas c = CellCanvas();
+      c.line(64, 96, 64, 58, 3, kWood);
+      const float bob = std::sin(f * 0.785f) * 2;
+      const float ax = 64 + kArrowDx[d] * 14, ay = 62 + kArrowDy[d] * 7 + bob;
+      c.line(64 - kArrowDx[d] * 12, 62 - kArrowDy[d] * 6 + bob, ax, ay, 6, kPaper);
+      c.polygon({ax + kArrowDx[d] * 9, ay + kArrowDy[d] * 4.5f, ax - kArrowDy[d] * 6, ay + kArrowDx[d] * 3,
+                 ax + kArrowDy[d] * 6, ay - kArrowDx[d] * 3},
+                kLacquer);
+      c.disc(64, 57, 3, kGold);
+      AddCell(w, c);
+    }
+  }
+  Save("map/mapobj", w);
+}
+
+// ---- Effects over pieces: 16 frames each (effect48: 32) ----------------------------------------------
+
+void Effects() {
+  struct Look {
+    const char* name;
+    uint32_t colour;
+    int frames;
+  };
+  const Look looks[5] = {{"map/effect45", 0x7AE07A, 16}, {"map/effect46", 0xE05A4A, 16}, {"map/effect47", 0x8AC8FF, 16},
+                         {"map/effect48", 0xFFD050, 32}, {"map/effect49", 0xA08AC8, 16}};
+  for (const Look& l : looks) {
+    picset::PicsetWriter w(1, 24);
+    for (int f = 0; f < l.frames; ++f) {
+      Canvas c = CellCanvas();
+      const float t = (f % 16) / 16.0f;
+      const Rgba col = Hex(l.colour, 0.75f);
+      if (f < 16) {
+        c.ring(64, 96, 24 + 4 * std::sin(t * 6.283f), 3, col);
+        for (int k = 0; k < 4; ++k) {
+          const float a = t * 6.283f + k * 1.5708f;
+          c.disc(64 + std::cos(a) * 24, 96 + std::sin(a) * 12 - 20 * t, 3, Hex(l.colour));
+        }
+      } else {
+        c.glow(64, 60, 26, Hex(l.colour, 0.35f + 0.2f * std::sin(t * 6.283f)));
+      }
+      AddCell(w, c);
+    }
+    Save(l.name, w);
+  }
+}
+
+// ---- Cell overlays ------------------------------------------------------------------------------------
+
+void Diamond(Canvas& c, Rgba fill, Rgba edge) {
+  c.polygon({32, 96, 64, 80, 96, 96, 64, 112}, fill);
+  c.line(32, 96, 64, 80, 1.2f, edge);
+  c.line(64, 80, 96, 96, 1.2f, edge);
+  c.line(96, 96, 64, 112, 1.2f, edge);
+  c.line(64, 112, 32, 96, 1.2f, edge);
+}
+
+void CellOverlays() {
+  {
+    picset::PicsetWriter w(1, 24);
+    Canvas c = CellCanvas();
+    Diamond(c, Hex(0xFFFFFF, 0.10f), Hex(0x3A2A18, 0.35f));
+    AddCell(w, c);
+    Save("map/grid", w);
+  }
+  {
+    picset::PicsetWriter w(1, 24);
+    Canvas c = CellCanvas();
+    Diamond(c, Hex(0xE8D8A8, 0.35f), Hex(0xB8862E, 0.6f));
+    AddCell(w, c);
+    Save("interface/ground", w);
+  }
+  {
+    // Overlays tinting an influenced cell, and marker icons stacked above city roads.
+    picset::PicsetWriter w(1, 24);
+    for (int f = 0; f < 64; ++f) {
+      Canvas c = CellCanvas();
+      const Rgba col = Hex(kOwnerColours[f % 8]);
+      if (f % 2 == 0) {
+        Diamond(c, Rgba{col.r, col.g, col.b, 0.28f}, Rgba{col.r, col.g, col.b, 0.7f});
+      } else {
+        c.disc(64, 80, 9, col);
+        c.ring(64, 80, 9, 2, kGold);
+        c.line(64, 89, 64, 96, 2, kInk);
+      }
+      AddCell(w, c);
+    }
+    Save("interface/groundeffect", w);
+  }
+  {
+    picset::PicsetWriter w(1, 24);
+    for (int f = 0; f < 16; ++f) {  // sparks over a city
+      Canvas c = CellCanvas();
+      for (int k = 0; k < 6; ++k) {
+        const float a = k * 1.047f + f * 0.2f, r = 10 + f * 2.0f;
+        c.disc(64 + std::cos(a) * r, 70 + std::sin(a) * r * 0.5f - f, 2.5f, Hex(0xFFE080, 1 - f / 16.0f));
+      }
+      AddCell(w, c);
+    }
+    Save("interface/cityeffect", w);
+  }
+}
+
+// ---- The decision clock and the stratagem card faces -----------------------------------------------------
+
+void ClockAndCards() {
+  {
+    picset::PicsetWriter w(1, 24);
+    for (int f = 0; f < 12; ++f) {
+      Canvas c(40, 40);
+      c.disc(20, 20, 17, kPaper);
+      c.ring(20, 20, 17, 3, kLacquer);
+      const float a = f * 0.5236f - 1.5708f;
+      c.line(20, 20, 20 + std::cos(a) * 12, 20 + std::sin(a) * 12, 2.5f, kInk);
+      c.disc(20, 20, 2.5f, kLacquer);
+      Add(w, c, 0, 0);
+    }
+    Save("interface/clock", w);
+  }
+  {
+    picset::PicsetWriter w(1, 24);
+    for (int f = 0; f < 80; ++f) {
+      Canvas c(32, 44);
+      c.round_rect(0, 0, 32, 44, 4, f < 40 ? Hex(0x2E4A7A) : kLacquer);
+      c.round_frame(1, 1, 31, 43, 4, 2, kGold);
+      const float tw = c.text_width(f < 40 ? "計" : "戰", "ukai", 20);
+      c.text(f < 40 ? "計" : "戰", 16 - tw / 2, 30, "ukai", 20, kPaper);
+      Add(w, c, 0, 0);
+    }
+    Save("interface/method", w);
+  }
+}
+
+// ---- interface\mainframe: the board's frame and panel --------------------------------------------------
+
+void MainFrame() {
+  picset::PicsetWriter w(1, 24);
+  auto wood = [](Canvas& c, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        c.blend(x, y, art::Mix(Hex(0x4A2A18), Hex(0x6A4028), art::Noise(x / 40.0f, y / 3.0f, 7)));
+  };
+  {  // 0: top edge, 1: left edge, 2: right edge, 3: bottom edge of the board view
+    Canvas top(800, 7), left(3, 450), right(7, 450), bottom(800, 9);
+    wood(top, 0, 0, 800, 7);
+    top.line(0, 6, 800, 6, 1, kGold);
+    wood(left, 0, 0, 3, 450);
+    wood(right, 0, 0, 7, 450);
+    wood(bottom, 0, 0, 800, 9);
+    bottom.line(0, 1, 800, 1, 1, kGold);
+    Add(w, top, 0, 0);
+    Add(w, left, 0, 0);
+    Add(w, right, 0, 0);
+    Add(w, bottom, 0, 0);
+  }
+  {  // 4: the panel background under the board
+    Canvas panel(800, 142);
+    wood(panel, 0, 0, 800, 142);
+    panel.round_frame(4, 4, 796, 138, 8, 2, kDeepGold);
+    for (int s = 0; s < 4; ++s) panel.round_rect(10 + 99 * s, 14, 100 + 99 * s, 128, 6, Hex(0x1A0E0A, 0.5f));
+    panel.round_rect(410, 14, 790, 128, 6, Hex(0x1A0E0A, 0.5f));
+    Add(w, panel, 0, 0);
+  }
+  for (int k = 0; k < 3; ++k)  // 5-25: seat flags (current, waiting, out) of masters 0..6
+    for (int m = 0; m < 7; ++m) {
+      Canvas c(30, 36);
+      const Rgba col = k == 2 ? Hex(0x5A5A5A) : Hex(kOwnerColours[m]);
+      c.line(3, 35, 3, 2, 2, kWood);
+      c.polygon({4, 3, 28, 8, 4, 15}, k == 0 ? col : art::Mix(col, Hex(0), 0.35f));
+      if (k == 0) c.glow(14, 9, 14, Hex(0xFFE080, 0.4f));
+      Add(w, c, 0, 0);
+    }
+  for (int m = 0; m < 7; ++m)  // 26-46: emblem, seat frame and the eliminated seat frame per master
+    for (int k = 0; k < 3; ++k) {
+      Canvas c(80, 24);
+      c.round_rect(0, 0, 80, 24, 5, k == 2 ? Hex(0x4A4A4A) : Hex(kOwnerColours[m]));
+      c.round_frame(1, 1, 79, 23, 5, 2, k == 1 ? kGold : kDeepGold);
+      Add(w, c, 0, 0);
+    }
+  {  // 47: the date plate
+    Canvas c(270, 30);
+    c.round_rect(0, 0, 270, 30, 6, Hex(0x1A0E0A, 0.8f));
+    c.round_frame(0, 0, 270, 30, 6, 2, kGold);
+    Add(w, c, 0, 0);
+  }
+  for (int f = 48; f < 64; ++f) {  // 48-63: small buttons, card-bar ends, party slots and bars
+    Canvas c(44, 44);
+    c.round_rect(2, 2, 42, 42, 6, f % 2 ? kLacquer : Hex(0x8A2A22));
+    c.round_frame(2, 2, 42, 42, 6, 2, kGold);
+    Add(w, c, 0, 0);
+  }
+  Save("interface/mainframe", w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: board_art GAME_DIR\n");
+    return 2;
+  }
+  GameDir = argv[1];
+  Venues();
+  Towns();
+  Flags();
+  MapObjects();
+  Effects();
+  CellOverlays();
+  ClockAndCards();
+  MainFrame();
+  return 0;
+}

@@ -1,0 +1,15 @@
+# The board's picture sets that game set-up loads, drawn by content/art/board_art.cpp.
+if(NOT TARGET PkgConfig::FREETYPE)
+  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+endif()
+set(_lr_board_sets map/public map/ground map/flag map/mapobj map/effect45 map/effect46 map/effect47
+    map/effect48 map/effect49 map/grid interface/ground interface/groundeffect interface/cityeffect
+    interface/clock interface/method interface/mainframe)
+set(_lr_board_outputs "")
+foreach(s ${_lr_board_sets})
+  list(APPEND _lr_board_outputs ${s}.idx1 ${s}.pic1)
+endforeach()
+lr_content_generator(lr_content_board_art
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/art/board_art.cpp ${CMAKE_CURRENT_LIST_DIR}/art/canvas.cpp
+  LIBS PkgConfig::FREETYPE
+  OUTPUTS ${_lr_board_outputs})
