@@ -325,8 +325,9 @@ void MainFrame() {
     Canvas panel(800, 142);
     wood(panel, 0, 0, 800, 142);
     panel.round_frame(4, 4, 796, 138, 8, 2, kDeepGold);
-    for (int s = 0; s < 4; ++s) panel.round_rect(10 + 99 * s, 14, 100 + 99 * s, 128, 6, Hex(0x1A0E0A, 0.5f));
-    panel.round_rect(410, 14, 790, 128, 6, Hex(0x1A0E0A, 0.5f));
+    panel.round_rect(12, 10, 400, 132, 6, Hex(0x1A0E0A, 0.5f));
+    panel.round_rect(410, 10, 788, 132, 6, Hex(0x1A0E0A, 0.5f));
+    panel.text("燈路天下", 560, 84, "ukai", 40, Hex(0xF2CF6B, 0.35f));
     Add(w, panel, 0, 0);
   }
   for (int k = 0; k < 3; ++k)  // 5-25: seat flags (current, waiting, out) of masters 0..6
