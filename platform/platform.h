@@ -62,6 +62,9 @@ void clear_message_boxes();
 using MessageBoxHandler = void (*)(const char* caption, const char* text);
 void set_message_box_handler(MessageBoxHandler handler);
 
+// Big5 (code page 950) text as UTF-8, for desktop dialogs and logs meant for people.
+std::string big5_to_utf8(const std::string& big5);
+
 // ---- Threads -----------------------------------------------------------------------------------
 // Starts a detached thread running proc(arg); false when no thread could be started.
 bool start_thread(void (*proc)(void*), void* arg);

@@ -1,0 +1,287 @@
+#include "platform/platform.h"
+
+#include <SDL.h>
+#include <dirent.h>
+#include <iconv.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace plat {
+
+namespace {
+
+std::atomic<int> g_backend{-1};
+
+Backend read_backend_env() {
+  const char* v = std::getenv("LR_BACKEND");
+  if (v && strcasecmp(v, "headless") == 0) return Backend::Headless;
+  return Backend::Sdl;
+}
+
+// ---- clock state
+const auto g_start = std::chrono::steady_clock::now();
+std::atomic<uint32_t> g_virtual_now{0};
+std::atomic<uint32_t> g_virtual_step{1};
+
+// ---- folders
+std::mutex g_dir_mutex;
+std::string g_data_dir = ".";
+std::string g_write_dir = ".";
+bool g_write_dir_set = false;
+
+// ---- message boxes
+std::mutex g_box_mutex;
+std::vector<MessageBoxRecord> g_boxes;
+MessageBoxHandler g_box_handler = nullptr;
+
+// ---- instance lock
+int g_lock_fd = -1;
+
+bool is_sep(char c) { return c == '\\' || c == '/'; }
+
+// Splits a resource name at either kind of slash.
+std::vector<std::string> components(const char* name) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char* p = name; *p; ++p) {
+    if (is_sep(*p)) {
+      if (!cur.empty() && cur != ".") out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += *p;
+    }
+  }
+  if (!cur.empty() && cur != ".") out.push_back(cur);
+  return out;
+}
+
+// The entry of dir that equals name without regard to ASCII case (an exact match first).
+bool match_component(const std::string& dir, const std::string& name, std::string* found) {
+  std::string probe = dir + "/" + name;
+  struct stat st;
+  if (::lstat(probe.c_str(), &st) == 0) {
+    *found = name;
+    return true;
+  }
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  bool ok = false;
+  while (struct dirent* e = ::readdir(d)) {
+    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      *found = e->d_name;
+      ok = true;
+      break;
+    }
+  }
+  ::closedir(d);
+  return ok;
+}
+
+// Walks name below root; existing components are matched without regard to case. With
+// allow_missing, the first missing component and everything after keep their spelling.
+std::string walk(const std::string& root, const char* name, bool allow_missing) {
+  std::string path = root.empty() ? "." : root;
+  bool missing = false;
+  for (const std::string& c : components(name)) {
+    if (c == "..") return {};  // resource names stay inside their folder
+    std::string found;
+    if (!missing && match_component(path, c, &found)) {
+      path += "/" + found;
+    } else {
+      if (!allow_missing) return {};
+      missing = true;
+      path += "/" + c;
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+std::string big5_to_utf8(const std::string& big5) {
+  iconv_t cd = iconv_open("UTF-8", "CP950");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return big5;
+  std::string out;
+  char buf[512];
+  char* in = const_cast<char*>(big5.data());
+  size_t in_left = big5.size();
+  while (in_left > 0) {
+    char* o = buf;
+    size_t o_left = sizeof buf;
+    size_t r = iconv(cd, &in, &in_left, &o, &o_left);
+    out.append(buf, o - buf);
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      // An unconvertible byte: show a question mark and go on.
+      out += '?';
+      ++in;
+      --in_left;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+Backend backend() {
+  int b = g_backend.load();
+  if (b < 0) {
+    b = static_cast<int>(read_backend_env());
+    int expected = -1;
+    if (!g_backend.compare_exchange_strong(expected, b)) b = expected;
+  }
+  return static_cast<Backend>(b);
+}
+
+void set_backend(Backend b) { g_backend.store(static_cast<int>(b)); }
+
+uint32_t ticks() {
+  if (headless()) return g_virtual_now.fetch_add(g_virtual_step.load()) + g_virtual_step.load();
+  auto d = std::chrono::steady_clock::now() - g_start;
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+void sleep_ms(uint32_t ms) {
+  if (headless()) {
+    g_virtual_now.fetch_add(ms);
+    // Give other threads their turn without spending real time.
+    std::this_thread::yield();
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void set_virtual_step(uint32_t ms) { g_virtual_step.store(ms); }
+void advance_virtual(uint32_t ms) { g_virtual_now.fetch_add(ms); }
+
+uint64_t real_ms() {
+  auto d = std::chrono::steady_clock::now() - g_start;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+void set_data_dir(const std::string& dir) {
+  std::lock_guard<std::mutex> g(g_dir_mutex);
+  g_data_dir = dir.empty() ? "." : dir;
+  if (!g_write_dir_set) g_write_dir = g_data_dir;
+}
+
+void set_write_dir(const std::string& dir) {
+  std::lock_guard<std::mutex> g(g_dir_mutex);
+  g_write_dir = dir.empty() ? g_data_dir : dir;
+  g_write_dir_set = !dir.empty();
+}
+
+const std::string& data_dir() { return g_data_dir; }
+const std::string& write_dir() { return g_write_dir; }
+
+bool is_host_path(const char* name) {
+  return name && (name[0] == '/' || (name[0] == '.' && (name[1] == '/' || (name[1] == '.' && name[2] == '/'))));
+}
+
+std::string resolve_read(const char* name) {
+  if (!name || !*name) return {};
+  if (is_host_path(name)) {
+    struct stat st;
+    return ::stat(name, &st) == 0 ? std::string(name) : std::string();
+  }
+  std::string w, d;
+  {
+    std::lock_guard<std::mutex> g(g_dir_mutex);
+    w = g_write_dir;
+    d = g_data_dir;
+  }
+  std::string p = walk(w, name, false);
+  if (!p.empty()) return p;
+  if (d != w) return walk(d, name, false);
+  return {};
+}
+
+std::string resolve_write(const char* name) {
+  if (!name || !*name) return {};
+  if (is_host_path(name)) return name;
+  std::string w;
+  {
+    std::lock_guard<std::mutex> g(g_dir_mutex);
+    w = g_write_dir;
+  }
+  return walk(w, name, true);
+}
+
+void message_box(const char* caption, const char* text) {
+  caption = caption ? caption : "";
+  text = text ? text : "";
+  {
+    std::lock_guard<std::mutex> g(g_box_mutex);
+    g_boxes.push_back({caption, text});
+  }
+  std::fprintf(stderr, "[box] %s: %s\n", caption, text);
+  if (headless()) return;
+  if (g_box_handler) {
+    g_box_handler(caption, text);
+    return;
+  }
+  // Texts are Big5; the desktop dialog wants UTF-8.
+  std::string c = big5_to_utf8(caption), t = big5_to_utf8(text);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), nullptr);
+}
+
+std::vector<MessageBoxRecord> message_boxes() {
+  std::lock_guard<std::mutex> g(g_box_mutex);
+  return g_boxes;
+}
+
+void clear_message_boxes() {
+  std::lock_guard<std::mutex> g(g_box_mutex);
+  g_boxes.clear();
+}
+
+void set_message_box_handler(MessageBoxHandler handler) { g_box_handler = handler; }
+
+bool start_thread(void (*proc)(void*), void* arg) {
+  try {
+    std::thread t([proc, arg] { proc(arg); });
+    t.detach();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool acquire_instance_lock(const char* name) {
+  if (g_lock_fd >= 0) return true;
+  std::string file;
+  for (const char* p = name; *p; ++p) {
+    char c = *p;
+    file += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  }
+  std::string path = resolve_write((file + ".lock").c_str());
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  g_lock_fd = fd;
+  return true;
+}
+
+void release_instance_lock() {
+  if (g_lock_fd >= 0) {
+    ::flock(g_lock_fd, LOCK_UN);
+    ::close(g_lock_fd);
+    g_lock_fd = -1;
+  }
+}
+
+}  // namespace plat
