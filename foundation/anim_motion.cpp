@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 
+#include "foundation/game_clock.h"
 #include "platform/platform.h"
 
-// GameClock (milliseconds since its first call) belongs to the start-up code.
-uint32_t GameClock();
 
 uint32_t AnimTicks() { return plat::ticks(); }
 

@@ -53,8 +53,13 @@ struct MessageLine {
   char full[MESSAGE_FULL_SIZE];   // arguments filled in
 };
 
+// The popups' style and message; the styles set up at start-up (black text with red arguments
+// for messages and events, white with black shadows for missions).
 extern TextStyle PopupStyle;
 extern MessageLine PopupMessage;
+extern TextStyle MessageStyle;
+extern TextStyle EventStyle;
+extern TextStyle MissionStyle;
 
 TextStyle* MakeTextStyle(TextStyle* style, int32_t colour, int32_t shadow, int32_t arg_colour, int32_t arg_shadow,
                          A_FONT* font, A_FONT* arg_font);
