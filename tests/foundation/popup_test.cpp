@@ -1,0 +1,189 @@
+// Popups on the headless backend: box choice, timing on the virtual clock, and the question loop
+// answered by scripted clicks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/game_clock.h"
+#include "foundation/input_poll.h"
+#include "foundation/popup.h"
+#include "foundation/popup_links.h"
+#include "foundation/presenter.h"
+#include "foundation/textwriter.h"
+#include "platform/input.h"
+#include "popup_fixture.h"
+
+namespace {
+
+TEST(PopupBox, ChosenByTextLength) {
+  struct Case {
+    int length, frame, x, y, tx, ty;
+  } cases[] = {
+      {1, 0, 284, 227, 127, 27},  {24, 0, 284, 227, 35, 27},  {25, 14, 233, 225, 80, 27},
+      {36, 14, 233, 225, 36, 27}, {37, 15, 226, 219, 35, 23}, {127, 15, 226, 219, 35, 23},
+  };
+  for (const Case& c : cases) {
+    PopupBox b = MessageBoxFor(c.length);
+    EXPECT_EQ(b.frame, c.frame) << c.length;
+    EXPECT_EQ(b.x, c.x) << c.length;
+    EXPECT_EQ(b.y, c.y) << c.length;
+    EXPECT_EQ(b.text_x, c.tx) << c.length;
+    EXPECT_EQ(b.text_y, c.ty) << c.length;
+  }
+}
+
+TEST(PopupBox, QuestionTextOffsets) {
+  int x, y;
+  WideQuestionTextOffset(10, &x, &y);
+  EXPECT_EQ(x, 26 * 4 + 34);
+  EXPECT_EQ(y, 30);
+  WideQuestionTextOffset(37, &x, &y);
+  EXPECT_EQ(x, 34);
+  EXPECT_EQ(y, 24);
+  struct Case {
+    int length, x, y;
+  } small[] = {{24, 35, 45}, {20, 51, 45}, {25, 35, 36}, {48, 35, 36}, {49, 35, 27}};
+  for (const Case& c : small) {
+    SmallQuestionTextOffset(c.length, &x, &y);
+    EXPECT_EQ(x, c.x) << c.length;
+    EXPECT_EQ(y, c.y) << c.length;
+  }
+}
+
+class PopupLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = popuptest::MakeGameDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    popuptest::WritePopwin(dir_);
+    LoadPictureSet(&BoardPopwin, "interface\\popwin", -1, 0);
+    ASSERT_EQ(BoardPopwin.count, 21);
+    ResetPopupLinks();
+    plat::reset_input_state();
+    plat::clear_message_boxes();
+    BuildMessageLine(&PopupMessage, "short %s", "x");
+  }
+  void TearDown() override {
+    FreePictureSet(&BoardPopwin);
+    ResetPopupLinks();
+    EXPECT_TRUE(plat::message_boxes().empty());
+  }
+  void Script(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(plat::load_input_script_text(text, dir_, &error)) << error;
+  }
+  std::string dir_;
+};
+
+TEST_F(PopupLoop, MessagePopupLastsItsDelay) {
+  struct Case {
+    int delay, fast;
+    uint32_t min, max;
+  } cases[] = {{800, 1, 200, 230}, {800, 0, 800, 830}, {300, 0, 300, 330}};
+  for (const Case& c : cases) {
+    PopupDelay = c.delay;
+    uint32_t start = GameClock();
+    ShowMessagePopup(c.fast, 0);
+    uint32_t took = GameClock() - start;
+    EXPECT_GT(took, c.min) << c.delay << " fast " << c.fast;
+    EXPECT_LT(took, c.max) << c.delay << " fast " << c.fast;
+    EXPECT_EQ(FullRedraw, 1);
+  }
+  EXPECT_EQ(PopupX, 284);
+  EXPECT_EQ(PopupY, 227);
+}
+
+TEST_F(PopupLoop, MessagePopupKeepsTheCursorAsItWas) {
+  PopupDelay = 300;
+  CursorVisible = 1;
+  ShowMessagePopup(0, 0);
+  EXPECT_EQ(CursorVisible, 1);
+  CursorVisible = 0;
+  ShowMessagePopup(0, 0);
+  EXPECT_EQ(CursorVisible, 0);
+  ShowMessagePopupOver();  // leaves the cursor shown
+  EXPECT_EQ(CursorVisible, 1);
+}
+
+int g_link_checks = 0;
+int32_t NetOn() { return 1; }
+int32_t LinkLostAfterFive() { return ++g_link_checks > 5; }
+
+TEST_F(PopupLoop, LostNetworkGameEndsPopupsAtOnce) {
+  PopupDelay = 100000;
+  PopupLinks.netGame = NetOn;
+  PopupLinks.checkNetLink = LinkLostAfterFive;
+  g_link_checks = 0;
+  uint32_t start = GameClock();
+  ShowMessagePopup(0, 1);
+  EXPECT_LT(GameClock() - start, 1000u);
+  g_link_checks = 0;
+  EXPECT_EQ(AskYesNo(1, 1), 0);  // a finished game answers no
+  g_link_checks = 0;
+  EXPECT_EQ(AskYesNoAt(-1, -1, 0, 1), 0);
+}
+
+TEST_F(PopupLoop, QuestionAnsweredByClicks) {
+  struct Case {
+    const char* name;
+    int (*ask)();
+    const char* script;
+    int answer;
+  } cases[] = {
+      {"yes on the wide box", [] { return AskYesNo(0, 0); }, "20 click 360 270\n", 1},
+      {"no on the wide box", [] { return AskYesNo(1, 0); }, "20 click 450 270\n", 0},
+      {"yes on the small box", [] { return AskYesNoSmallAt(-1, -1, 0, 0); }, "20 click 340 280\n", 1},
+      {"no at a position", [] { return AskYesNoAt(100, 50, 1, 1); }, "20 click 320 140\n", 0},
+      // Pressed on yes, released on no: nothing; then a click on yes answers.
+      {"press moved off", [] { return AskYesNo(0, 0); },
+       "20 move 360 270\n+30 down left\n+30 move 450 270\n+30 up left\n+200 click 360 270\n", 1},
+      // Pressed beside the buttons and moved onto yes while held: no press; then no is clicked.
+      {"press from outside", [] { return AskYesNo(1, 0); },
+       "20 move 100 100\n+30 down left\n+30 move 360 270\n+30 up left\n+200 click 450 270\n", 0},
+  };
+  for (const Case& c : cases) {
+    plat::reset_input_state();
+    Script(c.script);
+    uint32_t start = GameClock();
+    EXPECT_EQ(c.ask(), c.answer) << c.name;
+    EXPECT_TRUE(plat::input_script_done()) << c.name;  // the answer came from the last click
+    EXPECT_LT(GameClock() - start, 5000u) << c.name;
+    EXPECT_EQ(FullRedraw, 1);
+  }
+}
+
+TEST_F(PopupLoop, QuestionWithoutNetworkNeverTimesOut) {
+  // No click for a minute of game time, then one: the question is still there to answer.
+  Script("60000 click 450 270\n");
+  uint32_t start = GameClock();
+  EXPECT_EQ(AskYesNo(1, 1), 0);
+  EXPECT_GE(GameClock() - start, 60000u);
+}
+
+int g_timer_calls = 0;
+int32_t TimeUpAfterTen() { return ++g_timer_calls > 10; }
+
+TEST_F(PopupLoop, NetworkQuestionTakesTheDefaultWhenTimeRunsOut) {
+  PopupLinks.netGame = NetOn;
+  PopupLinks.isDecisionTimeUp = TimeUpAfterTen;
+  for (int def : {0, 1}) {
+    g_timer_calls = 0;
+    EXPECT_EQ(AskYesNo(def, 1), def);
+    g_timer_calls = 0;
+    EXPECT_EQ(AskYesNoSmallAt(-1, -1, 0, def), def);
+  }
+}
+
+TEST_F(PopupLoop, DecorativePopupsLastTheirDelay) {
+  PopupDelay = 400;
+  uint32_t start = GameClock();
+  EXPECT_EQ(ShowBoardPopup(1), 0);
+  EXPECT_GT(GameClock() - start, 400u);
+  start = GameClock();
+  EXPECT_EQ(ShowPopupAt(0, -1, -1), 0);
+  EXPECT_GT(GameClock() - start, 400u);
+  EXPECT_EQ(PopupX, 267);
+  EXPECT_EQ(PopupY, 174);
+}
+
+}  // namespace
