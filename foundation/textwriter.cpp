@@ -76,7 +76,7 @@ void DrawBytes(A_SURFACE* surface, A_FONT* font, const char* text, int32_t lengt
     big.assign(text, length);
     line = big.c_str();
   }
-  font->draw_text(surface, x, y, line, static_cast<uint32_t>(colour), 0, 0, 0, 255);
+  font->draw_text(surface, x, y, line, colour, 0, 0, 0, 255);
 }
 
 void DrawShadowed(A_SURFACE* surface, A_FONT* font, const char* text, int32_t length, int32_t x, int32_t y,

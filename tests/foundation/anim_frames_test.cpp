@@ -7,6 +7,7 @@
 #include "a_lib/a_pic.h"
 #include "foundation/anim_frames.h"
 #include "foundation/anim_motion.h"
+#include "foundation/game_clock.h"
 #include "foundation/popup_links.h"
 #include "foundation/presenter.h"
 #include "popup_fixture.h"

@@ -2,6 +2,7 @@
 // a back buffer, and the headless clock.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -5,3 +5,5 @@ if(TARGET lr_picset_writer)
           LIBS foundation lr_picset_writer a_lib TIMEOUT 60)
   lr_test(popup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/popup_test.cpp LIBS foundation lr_picset_writer a_lib TIMEOUT 120)
 endif()
+lr_test(popup_golden_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/popup_golden_test.cpp LIBS foundation a_lib TIMEOUT 60
+        LABELS content)
