@@ -7,3 +7,7 @@ if(TARGET lr_picset_writer)
 endif()
 lr_test(popup_golden_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/popup_golden_test.cpp LIBS foundation a_lib TIMEOUT 60
         LABELS content)
+if(TARGET lr_picset_writer)
+  lr_test(textwriter_draw_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/textwriter_draw_test.cpp
+          LIBS foundation lr_picset_writer a_lib TIMEOUT 60)
+endif()
