@@ -1,0 +1,258 @@
+#include "A_NET/a_net_packet.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace {
+
+const unsigned char kMagic[4] = {'A', 'N', 'E', 'T'};
+
+uint32_t read_le32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void write_le32(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+// Room for one frame less a byte (the longest tail kept) plus the bytes of one receive call.
+constexpr int32_t kReaderSize = ANET_HEADER_SIZE + ANET_MAX_PAYLOAD - 1 + A_NET_RECV_SIZE;
+
+}  // namespace
+
+uint32_t anet_checksum_word(const unsigned char* frame, uint32_t word) {
+  // Unsigned on purpose: the sum wraps modulo 2^32. The header word's own bytes are read from the
+  // running sum, so sender and receiver agree whatever checksum the word carried.
+  uint32_t s = word & ~ANET_CHECKSUM_MASK;
+  uint32_t total = (word & ANET_LENGTH_MASK) + ANET_HEADER_SIZE;
+  for (uint32_t i = 0; i < total; ++i) {
+    uint32_t b = (i >= 4 && i < 8) ? (s >> (8 * (i - 4))) & 0xFF : frame[i];
+    s += b << 21;
+  }
+  return s;
+}
+
+int32_t anet_build_frame(char* out, const void* data, int32_t length, int compress) {
+  if (length > ANET_MAX_PAYLOAD) {
+    a_net_print(" [send error!! data size too big]");
+    return 0;
+  }
+  if (length <= 0) return 0;
+  auto* f = reinterpret_cast<unsigned char*>(out);
+  uint32_t word = static_cast<uint32_t>(length);
+  bool packed = false;
+  if (compress) {
+    unsigned long n = ANET_COMPRESS_ROOM;
+    if (a_compress(f + ANET_HEADER_SIZE, &n, static_cast<const unsigned char*>(data), length, 1) == Z_OK &&
+        static_cast<long>(n) + ANET_HEADER_SIZE < length) {
+      word = static_cast<uint32_t>(n) | ANET_COMPRESSED_BIT;
+      packed = true;
+    }
+  }
+  if (!packed) std::memcpy(f + ANET_HEADER_SIZE, data, static_cast<size_t>(length));
+  std::memcpy(f, kMagic, 4);
+  write_le32(f + 4, word);
+  write_le32(f + 4, anet_checksum_word(f, word));
+  return static_cast<int32_t>(word & ANET_LENGTH_MASK) + ANET_HEADER_SIZE;
+}
+
+// ---- Frame reader ------------------------------------------------------------------------------
+
+A_FRAME_READER::~A_FRAME_READER() {
+  if (buf_) A_FREE(buf_);
+  if (unpacked_) A_FREE(unpacked_);
+}
+
+int A_FRAME_READER::feed(const char* data, int32_t size, SINK& sink) {
+  // Larger pieces than one receive call (tests, or a layer above) are read a call's worth at a time.
+  while (size > 0) {
+    int32_t n = size > A_NET_RECV_SIZE ? A_NET_RECV_SIZE : size;
+    if (!feed_chunk(data, n, sink)) return 0;
+    data += n;
+    size -= n;
+  }
+  return 1;
+}
+
+int A_FRAME_READER::feed_chunk(const char* data, int32_t size, SINK& sink) {
+  if (!buf_) buf_ = static_cast<char*>(A_ALLOC(kReaderSize));
+  std::memcpy(buf_ + kept_, data, static_cast<size_t>(size));
+  auto* b = reinterpret_cast<unsigned char*>(buf_);
+  const int32_t end = kept_ + size;
+  int32_t pos = 0;
+  kept_ = 0;
+  auto keep_from = [&](int32_t from) {
+    std::memmove(buf_, buf_ + from, static_cast<size_t>(end - from));
+    kept_ = end - from;
+  };
+  while (pos < end && sink.running()) {
+    int32_t found = -1;
+    for (int32_t i = pos; i + 4 <= end; ++i) {
+      if (std::memcmp(b + i, kMagic, 4) == 0) {
+        found = i;
+        break;
+      }
+    }
+    if (found < 0) {
+      // No whole magic: keep an end that may begin one (a header split between two receive calls).
+      int32_t keep = 0;
+      for (int32_t k = end - pos < 3 ? end - pos : 3; k > 0 && !keep; --k)
+        if (std::memcmp(b + end - k, kMagic, static_cast<size_t>(k)) == 0) keep = k;
+      if (end - pos - keep > 0) a_net_print(" [errpacket: %d]", end - pos - keep);
+      keep_from(end - keep);
+      return 1;
+    }
+    pos = found;  // bytes before a magic are not part of any frame
+    if (end - pos < ANET_HEADER_SIZE) {
+      keep_from(pos);
+      return 1;
+    }
+    uint32_t word = read_le32(b + pos + 4);
+    int32_t length = static_cast<int32_t>(word & ANET_LENGTH_MASK);
+    if (length > ANET_MAX_PAYLOAD) {
+      // No sender makes such a frame; waiting for its bytes would overrun any buffer.
+      a_net_print(" [errpacket: frame length %d]", length);
+      return 0;
+    }
+    if (end - pos < length + ANET_HEADER_SIZE) {
+      keep_from(pos);
+      return 1;
+    }
+    char* payload = buf_ + pos + ANET_HEADER_SIZE;
+    if ((anet_checksum_word(b + pos, word) ^ word) & ANET_CHECKSUM_MASK) {
+      a_net_print(" [error_packet 2: wrong chksum]");
+      sink.damaged(payload);
+      a_net_print(" [recv wrong msg]");
+      return 1;  // where the next frame starts is unknown: the rest of this call is dropped
+    }
+    if (word & ANET_COMPRESSED_BIT) {
+      if (!unpacked_) unpacked_ = static_cast<char*>(A_ALLOC(ANET_MAX_UNPACKED));
+      unsigned long n = ANET_MAX_UNPACKED;
+      if (a_uncompress(reinterpret_cast<unsigned char*>(unpacked_), &n, b + pos + ANET_HEADER_SIZE,
+                       static_cast<unsigned long>(length)) != Z_OK) {
+        a_net_print(" [error_packet 3: bad packing]");
+        sink.damaged(payload);
+        return 1;
+      }
+      if (n > 0) sink.frame(static_cast<int32_t>(n), unpacked_);
+    } else if (length > 0) {
+      sink.frame(length, payload);
+    }
+    pos += length + ANET_HEADER_SIZE;
+  }
+  return 1;
+}
+
+// ---- Framed server -----------------------------------------------------------------------------
+
+namespace {
+
+struct ServerSink final : A_FRAME_READER::SINK {
+  A_PACKET_TCP_SERVER* server;
+  A_TCP_CLIENT_ENTRY* client;
+  A_PACKET_TCP_SERVER_PROC user;
+  ServerSink(A_PACKET_TCP_SERVER* s, A_TCP_CLIENT_ENTRY* c, A_PACKET_TCP_SERVER_PROC u)
+      : server(s), client(c), user(u) {}
+  bool running() override { return server->state() == 1; }
+  void frame(int32_t size, char* data) override { user(server, client, size, data); }
+  void damaged(char* payload) override { user(server, client, A_NET_BAD_FRAME, payload); }
+};
+
+struct ClientSink final : A_FRAME_READER::SINK {
+  A_PACKET_TCP_CLIENT* client;
+  A_PACKET_TCP_CLIENT_PROC user;
+  ClientSink(A_PACKET_TCP_CLIENT* c, A_PACKET_TCP_CLIENT_PROC u) : client(c), user(u) {}
+  bool running() override { return client->state() == 1; }
+  void frame(int32_t size, char* data) override { user(client, size, data); }
+  void damaged(char* payload) override { user(client, A_NET_BAD_FRAME, payload); }
+};
+
+// Builds one frame in a block of the accounted heap and hands it to send_bytes.
+template <class SendBytes>
+int send_framed(int32_t state, const void* data, int32_t length, int compress, SendBytes send_bytes) {
+  if (length > ANET_MAX_PAYLOAD) {
+    a_net_print(" [send error!! data size too big]");
+    return 0;
+  }
+  if (length <= 0 || state != 1) return 0;
+  int32_t room = ANET_HEADER_SIZE + (compress ? ANET_COMPRESS_ROOM : length);
+  char* frame = static_cast<char*>(A_ALLOC(room));
+  int32_t size = anet_build_frame(frame, data, length, compress);
+  int ok = size > 0 && send_bytes(frame, size);
+  A_FREE(frame);
+  return ok;
+}
+
+}  // namespace
+
+A_PACKET_TCP_SERVER::~A_PACKET_TCP_SERVER() {
+  // Stop the threads while this layer's reader still exists.
+  close();
+  wait_thread_end();
+}
+
+int A_PACKET_TCP_SERVER::start(uint32_t bind_addr, uint16_t port, A_PACKET_TCP_SERVER_PROC proc,
+                               int32_t timeout_us) {
+  wait_thread_end();
+  user_ = proc;
+  return A_PURE_TCP_SERVER::start(bind_addr, port, reader, timeout_us);
+}
+
+int A_PACKET_TCP_SERVER::send(int32_t socket, const void* data, int32_t length, int compress) {
+  return send_framed(state(), data, length, compress,
+                     [&](const char* f, int32_t n) { return A_PURE_TCP_SERVER::send(socket, f, n); });
+}
+
+void A_PACKET_TCP_SERVER::release_client(A_TCP_CLIENT_ENTRY* e) {
+  delete static_cast<A_FRAME_READER*>(e->layer);
+  e->layer = nullptr;
+}
+
+void A_PACKET_TCP_SERVER::reader(A_PURE_TCP_SERVER* pure, A_TCP_CLIENT_ENTRY* client, int32_t size, char* data) {
+  auto* self = static_cast<A_PACKET_TCP_SERVER*>(pure);
+  if (!self->user_) return;
+  if (size <= 0) {
+    self->user_(self, client, size, data);
+    return;
+  }
+  // Each client has its own reassembly state: partial frames of two clients never meet.
+  auto* frames = static_cast<A_FRAME_READER*>(client->layer);
+  if (!frames) client->layer = frames = new A_FRAME_READER;
+  ServerSink sink(self, client, self->user_);
+  if (!frames->feed(data, size, sink)) self->kick(client->socket);
+}
+
+// ---- Framed client -----------------------------------------------------------------------------
+
+A_PACKET_TCP_CLIENT::~A_PACKET_TCP_CLIENT() {
+  close();
+  wait_thread_end();
+}
+
+int A_PACKET_TCP_CLIENT::start(uint32_t server_addr, uint16_t port, A_PACKET_TCP_CLIENT_PROC proc,
+                               int32_t timeout_us) {
+  wait_thread_end();
+  user_ = proc;
+  frames_.reset();
+  return A_PURE_TCP_CLIENT::start(server_addr, port, reader, timeout_us);
+}
+
+int A_PACKET_TCP_CLIENT::send(const void* data, int32_t length, int compress) {
+  return send_framed(state(), data, length, compress,
+                     [&](const char* f, int32_t n) { return A_PURE_TCP_CLIENT::send(f, n); });
+}
+
+void A_PACKET_TCP_CLIENT::reader(A_PURE_TCP_CLIENT* pure, int32_t size, char* data) {
+  auto* self = static_cast<A_PACKET_TCP_CLIENT*>(pure);
+  if (!self->user_) return;
+  if (size <= 0) {
+    self->user_(self, size, data);
+    return;
+  }
+  ClientSink sink(self, self->user_);
+  if (!self->frames_.feed(data, size, sink)) self->drop();
+}

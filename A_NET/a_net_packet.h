@@ -1,0 +1,91 @@
+// ANET frames: message boundaries on the byte streams of the plain TCP objects. Each message
+// travels as one frame: "ANET", a little-endian word (bits 0-19 payload length, bit 20 zlib,
+// bits 21-31 checksum), then the payload.
+#pragma once
+
+#include <cstdint>
+
+#include "A_NET/a_net_pure_tcp_server.h"
+
+constexpr int32_t ANET_HEADER_SIZE = 8;
+constexpr int32_t ANET_MAX_PAYLOAD = 102300;   // largest payload sent, and accepted on receipt
+constexpr int32_t ANET_MAX_UNPACKED = 102400;  // largest unpacked size of a compressed payload
+constexpr int32_t ANET_COMPRESS_ROOM = 102500;
+constexpr uint32_t ANET_LENGTH_MASK = 0xFFFFF;
+constexpr uint32_t ANET_COMPRESSED_BIT = 1u << 20;
+constexpr uint32_t ANET_CHECKSUM_MASK = 0xFFE00000u;
+
+// The word to send for a frame whose bytes are in place (the word at offsets 4-7 is ignored):
+// length and compression bit from `word`, checksum in bits 21-31.
+uint32_t anet_checksum_word(const unsigned char* frame, uint32_t word);
+
+// Builds one frame of the payload into out, which has room for ANET_HEADER_SIZE +
+// ANET_COMPRESS_ROOM bytes when compress is set, else for length + ANET_HEADER_SIZE. Compresses
+// (zlib level 1) only when that makes the frame shorter. The frame's size; 0 when refused.
+int32_t anet_build_frame(char* out, const void* data, int32_t length, int compress);
+
+// Reassembles frames from the chunks one connection's receive calls return.
+class A_FRAME_READER {
+ public:
+  struct SINK {
+    virtual bool running() = 0;
+    virtual void frame(int32_t size, char* data) = 0;  // one whole payload (unpacked)
+    virtual void damaged(char* payload) = 0;            // a wrong checksum or a broken packing
+   protected:
+    ~SINK() = default;
+  };
+
+  A_FRAME_READER() = default;
+  ~A_FRAME_READER();
+  A_FRAME_READER(const A_FRAME_READER&) = delete;
+  A_FRAME_READER& operator=(const A_FRAME_READER&) = delete;
+
+  // Feeds the bytes of one receive call. 0 when the stream cannot be read on (a frame length above
+  // the limit): the caller drops the connection.
+  int feed(const char* data, int32_t size, SINK& sink);
+  void reset() { kept_ = 0; }
+  int32_t kept() const { return kept_; }
+
+ private:
+  int feed_chunk(const char* data, int32_t size, SINK& sink);
+
+  char* buf_ = nullptr;     // one maximal frame less a byte, plus one receive call
+  int32_t kept_ = 0;        // bytes of an unfinished frame kept at buf_'s start
+  char* unpacked_ = nullptr;
+};
+
+// ---- Framed server and client ------------------------------------------------------------------
+
+class A_PACKET_TCP_SERVER;
+class A_PACKET_TCP_CLIENT;
+using A_PACKET_TCP_SERVER_PROC = void (*)(A_PACKET_TCP_SERVER* server, A_TCP_CLIENT_ENTRY* client, int32_t size,
+                                          char* data);
+using A_PACKET_TCP_CLIENT_PROC = void (*)(A_PACKET_TCP_CLIENT* client, int32_t size, char* data);
+
+class A_PACKET_TCP_SERVER : public A_PURE_TCP_SERVER {
+ public:
+  A_PACKET_TCP_SERVER() = default;
+  ~A_PACKET_TCP_SERVER() override;
+  int start(uint32_t bind_addr, uint16_t port, A_PACKET_TCP_SERVER_PROC proc, int32_t timeout_us);
+  int send(int32_t socket, const void* data, int32_t length, int compress);
+
+ protected:
+  void release_client(A_TCP_CLIENT_ENTRY* e) override;
+
+ private:
+  static void reader(A_PURE_TCP_SERVER* server, A_TCP_CLIENT_ENTRY* client, int32_t size, char* data);
+  A_PACKET_TCP_SERVER_PROC user_ = nullptr;
+};
+
+class A_PACKET_TCP_CLIENT : public A_PURE_TCP_CLIENT {
+ public:
+  A_PACKET_TCP_CLIENT() = default;
+  ~A_PACKET_TCP_CLIENT() override;
+  int start(uint32_t server_addr, uint16_t port, A_PACKET_TCP_CLIENT_PROC proc, int32_t timeout_us);
+  int send(const void* data, int32_t length, int compress);
+
+ private:
+  static void reader(A_PURE_TCP_CLIENT* client, int32_t size, char* data);
+  A_PACKET_TCP_CLIENT_PROC user_ = nullptr;
+  A_FRAME_READER frames_;
+};

@@ -1,0 +1,202 @@
+// The plain TCP client and the UDP listener.
+#include "A_NET/a_net_pure_tcp_server.h"
+#include "A_NET/a_net_thread.h"
+#include "a_lib/a_wingdi.h"
+#include "platform/net.h"
+#include "platform/platform.h"
+
+// ---- TCP client --------------------------------------------------------------------------------
+
+A_PURE_TCP_CLIENT::~A_PURE_TCP_CLIENT() {
+  close();
+  wait_thread_end();
+}
+
+int A_PURE_TCP_CLIENT::start(uint32_t server_addr, uint16_t port, A_PURE_TCP_CLIENT_PROC proc, int32_t timeout_us) {
+  wait_thread_end();
+  state_.store(1);
+  int s = plat::net_tcp_socket();
+  if (s < 0) {
+    state_.store(0);
+    return 0;
+  }
+  if (!plat::net_connect(s, server_addr, port, A_NET_CONNECT_TIMEOUT_MS)) {
+    state_.store(0);
+    a_close_socket(s);
+    return 0;
+  }
+  plat::net_set_stream_options(s);
+  socket_.store(s);
+  server_addr_ = server_addr;
+  port_ = port;
+  proc_ = proc;
+  timeout_us_ = timeout_us < 0 ? 0 : timeout_us;
+  thread_flag_.store(1);
+  if (a_spawn_thread(receive_thread, this) < 0) {
+    thread_flag_.store(0);
+    a_net_print("[thread start failed]\n");
+    socket_.store(0);
+    a_close_socket(s);
+    state_.store(0);
+    return 0;
+  }
+  return 1;
+}
+
+int A_PURE_TCP_CLIENT::send(const void* data, int32_t length) {
+  if (state_.load() != 1) return 0;
+  std::lock_guard<std::mutex> g(send_mutex_);
+  int32_t s = socket_.load();
+  if (s == 0) return 0;
+  int ok = a_send_all(s, data, length, &state_, A_NET_SEND_TIMEOUT_MS);
+  // A server that takes nothing for the whole time-out is given up: the receive thread reports -1.
+  if (!ok) drop();
+  return ok;
+}
+
+void A_PURE_TCP_CLIENT::drop() {
+  std::lock_guard<std::mutex> g(socket_mutex_);
+  plat::net_shutdown(socket_.load());
+}
+
+void A_PURE_TCP_CLIENT::close() {
+  uint8_t running = 1;
+  if (!state_.compare_exchange_strong(running, 2)) return;
+  // The receive thread closes the socket as it ends; shutting down wakes it now.
+  drop();
+}
+
+void A_PURE_TCP_CLIENT::wait_thread_end() {
+  if (state_.load() == 1) {
+    const char* text = "A_PURE_TCP_CLIENT::wait_thread_end() without close()\n";
+    plat::message_box("error!!", text);
+    a_net_print("%s", text);
+    a_log("A_PURE_TCP_CLIENT::wait_thread_end() without close()");
+    close();  // waiting for a thread that nobody stops would never end
+  }
+  if (lock_.held()) a_net_print("worning !!  run wait_thread_end() in callback func\n");
+  if (a_net_on_own_thread(this)) {
+    close();
+    return;
+  }
+  if (thread_flag_.load() == 0 && state_.load() == 0) return;
+  a_wait_thread_flags(thread_flag_);
+  state_.store(0);
+}
+
+void A_PURE_TCP_CLIENT::receive_thread(void* self) {
+  auto* c = static_cast<A_PURE_TCP_CLIENT*>(self);
+  a_net_set_own_thread(c);
+  c->receive_loop();
+}
+
+void A_PURE_TCP_CLIENT::receive_loop() {
+  char* buf = static_cast<char*>(A_ALLOC(A_NET_RECV_SIZE));
+  int32_t s = socket_.load();
+  while (state_.load() == 1) {
+    if (plat::net_wait_readable(s, timeout_us_)) {
+      if (state_.load() != 1) break;
+      int r = plat::net_recv(s, buf, A_NET_RECV_SIZE);
+      if (r > 0) {
+        A_LOCK_GUARD g(lock_);
+        if (proc_) proc_(this, r, buf);
+      } else if (r == 0 || r == -1) {
+        {
+          A_LOCK_GUARD g(lock_);
+          if (proc_) proc_(this, A_NET_OFFLINE, nullptr);
+        }
+        close();
+      }
+    } else {
+      plat::net_sleep_ms(1);
+    }
+    A_LOCK_GUARD g(lock_);
+    if (proc_) proc_(this, A_NET_IDLE, nullptr);
+  }
+  A_FREE(buf);
+  {
+    // No send is under way once send_mutex_ is ours: the number is not reused under a sender.
+    std::lock_guard<std::mutex> gs(send_mutex_);
+    std::lock_guard<std::mutex> gk(socket_mutex_);
+    a_close_socket(socket_.exchange(0));
+  }
+  a_end_thread_flag(thread_flag_, 1);
+}
+
+// ---- UDP listener ------------------------------------------------------------------------------
+
+A_UDP_LISTENER::~A_UDP_LISTENER() { wait_thread_end(); }
+
+int A_UDP_LISTENER::start(uint16_t port, A_UDP_LISTENER_PROC proc, int32_t timeout_us) {
+  for (int i = 0; i < 100 && state_.load() == 2; ++i) plat::net_sleep_ms(10);
+  if (state_.load() != 0 || thread_flag_.load() != 0) return 0;
+  timeout_us_ = timeout_us < 0 ? 0 : timeout_us;
+  state_.store(1);
+  int s = plat::net_udp_socket();
+  if (s < 0) {
+    state_.store(0);
+    return 0;
+  }
+  if (!plat::net_bind(s, 0, port, false)) {
+    state_.store(0);
+    a_close_socket(s);
+    return 0;
+  }
+  socket_ = s;
+  port_.store(plat::net_local_port(s));
+  proc_ = proc;
+  thread_flag_.store(1);
+  if (a_spawn_thread(receive_thread, this) < 0) {
+    thread_flag_.store(0);
+    a_close_socket(s);
+    socket_ = 0;
+    state_.store(0);
+    return 0;
+  }
+  return 1;
+}
+
+void A_UDP_LISTENER::close() {
+  uint8_t running = 1;
+  state_.compare_exchange_strong(running, 2);
+}
+
+void A_UDP_LISTENER::wait_thread_end() {
+  close();
+  if (a_net_on_own_thread(this)) return;
+  while (thread_flag_.load() != 0) plat::net_sleep_ms(1);
+}
+
+void A_UDP_LISTENER::receive_thread(void* self) {
+  auto* u = static_cast<A_UDP_LISTENER*>(self);
+  a_net_set_own_thread(u);
+  u->receive_loop();
+}
+
+void A_UDP_LISTENER::receive_loop() {
+  char* buf = static_cast<char*>(A_ALLOC(A_NET_RECV_SIZE));
+  while (state_.load() == 1) {
+    if (plat::net_wait_readable(socket_, timeout_us_)) {
+      uint32_t addr = 0;
+      uint16_t port_be = 0;
+      int r = plat::net_recv_from(socket_, buf, A_NET_RECV_SIZE, &addr, &port_be);
+      if (r > 0) {
+        A_LOCK_GUARD g(lock_);
+        if (proc_) proc_(this, addr, port_be, r, buf);
+      } else if (r == -1) {
+        A_LOCK_GUARD g(lock_);
+        if (proc_) proc_(this, 0, 0, -1, nullptr);
+        break;
+      }
+    } else {
+      plat::net_sleep_ms(1);
+    }
+  }
+  A_FREE(buf);
+  a_close_socket(socket_);
+  socket_ = 0;
+  port_.store(0);
+  proc_ = nullptr;
+  state_.store(0);
+  a_end_thread_flag(thread_flag_, 1);
+}

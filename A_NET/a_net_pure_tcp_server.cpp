@@ -1,0 +1,454 @@
+#include "A_NET/a_net_pure_tcp_server.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+#include "A_NET/a_net_thread.h"
+#include "a_lib/a_wingdi.h"
+#include "platform/net.h"
+#include "platform/platform.h"
+
+// ---- Socket functions --------------------------------------------------------------------------
+
+namespace {
+std::mutex g_startup_mutex;
+int32_t g_startup_count = 0;
+char g_host_name[256];
+uint32_t g_host_addr = 0;
+std::atomic<bool> g_quiet{false};
+std::mutex g_print_mutex;
+}  // namespace
+
+int a_net_startup() {
+  std::lock_guard<std::mutex> g(g_startup_mutex);
+  if (g_startup_count == 0) {
+    // POSIX sockets need no start-up; learn this machine's name and first address once.
+    if (plat::net_host_name(g_host_name, sizeof g_host_name)) g_host_addr = plat::net_resolve_host(g_host_name);
+  }
+  ++g_startup_count;
+  return 1;
+}
+
+void a_net_cleanup() {
+  std::lock_guard<std::mutex> g(g_startup_mutex);
+  if (g_startup_count > 0) --g_startup_count;
+}
+
+int32_t a_net_startup_count() {
+  std::lock_guard<std::mutex> g(g_startup_mutex);
+  return g_startup_count;
+}
+
+const char* a_local_host_name() { return g_host_name; }
+uint32_t a_local_host_addr() { return g_host_addr; }
+
+int a_close_socket(int32_t socket) {
+  if (socket == 0) return 0;
+  plat::net_shutdown(socket);
+  plat::net_close(socket);
+  return 1;
+}
+
+int a_wait_readable(int32_t socket, int32_t timeout_us) { return plat::net_wait_readable(socket, timeout_us); }
+
+uint32_t a_inet_addr(const char* text) { return plat::net_inet_addr(text); }
+
+const char* a_inet_ntoa(uint32_t addr) {
+  static thread_local char text[32];
+  plat::net_inet_ntoa(addr, text, sizeof text);
+  return text;
+}
+
+uint32_t a_resolve_host(const char* name) { return plat::net_resolve_host(name); }
+
+void a_net_set_quiet(bool quiet) { g_quiet.store(quiet); }
+
+void a_net_print(const char* format, ...) {
+  if (g_quiet.load()) return;
+  va_list ap;
+  va_start(ap, format);
+  std::lock_guard<std::mutex> g(g_print_mutex);
+  std::vfprintf(stdout, format, ap);
+  std::fflush(stdout);
+  va_end(ap);
+}
+
+int a_send_all(int32_t socket, const void* data, int32_t length, const std::atomic<uint8_t>* state,
+               int32_t timeout_ms) {
+  if (socket <= 0 || length < 0) return 0;
+  // The wait is cut into ten slices so that a close is noticed while a peer stalls.
+  int32_t slice = timeout_ms > 10 ? timeout_ms / 10 : 1;
+  const char* p = static_cast<const char*>(data);
+  int32_t left = length;
+  int idle = 0;
+  while (left > 0) {
+    int r = plat::net_send_some(socket, p, left, slice);
+    if (state && state->load() != 1) return 0;
+    if (r < 0) {
+      a_net_print("send error!!\n");
+      return 0;
+    }
+    if (r == 0) {
+      a_net_print("R");
+      if (++idle >= 10) {
+        a_net_print("send error!!\n");
+        return 0;
+      }
+      continue;
+    }
+    idle = 0;
+    p += r;
+    left -= r;
+  }
+  return 1;
+}
+
+// ---- Client table ------------------------------------------------------------------------------
+
+int a_wait_clients_readable(A_TCP_CLIENT_ENTRY** table, int32_t count, int32_t timeout_us) {
+  constexpr int kGroup = 64;
+  int64_t wait_us = count > kGroup && timeout_us > 1000 ? 1000 : timeout_us;
+  int sockets[kGroup];
+  uint8_t readable[kGroup];
+  A_TCP_CLIENT_ENTRY* group[kGroup];
+  int any = 0;
+  int n = 0;
+  auto flush = [&] {
+    if (n == 0) return;
+    if (plat::net_poll_readable(sockets, n, readable, wait_us) > 0) any = 1;
+    for (int k = 0; k < n; ++k) group[k]->readable = readable[k];
+    n = 0;
+  };
+  for (int32_t i = 0; i < count; ++i) {
+    A_TCP_CLIENT_ENTRY* e = table[i];
+    if (e->flags.load() & A_CLIENT_REMOVED) continue;
+    group[n] = e;
+    sockets[n++] = e->socket;
+    if (n == kGroup) flush();
+  }
+  flush();
+  return any;
+}
+
+// ---- TCP server --------------------------------------------------------------------------------
+
+A_PURE_TCP_SERVER::~A_PURE_TCP_SERVER() {
+  close();
+  wait_thread_end();
+}
+
+void A_PURE_TCP_SERVER::set_hooks(A_PURE_TCP_SERVER_HOOK new_client, A_PURE_TCP_SERVER_HOOK offline) {
+  new_client_hook_ = new_client;
+  offline_hook_ = offline;
+}
+
+int32_t A_PURE_TCP_SERVER::client_count() {
+  std::lock_guard<std::mutex> g(table_mutex_);
+  return count_;
+}
+
+void A_PURE_TCP_SERVER::call(A_TCP_CLIENT_ENTRY* e, int32_t size, char* data) {
+  A_LOCK_GUARD g(lock_);
+  if (proc_) proc_(this, e, size, data);
+}
+
+int A_PURE_TCP_SERVER::start(uint32_t bind_addr, uint16_t port, A_PURE_TCP_SERVER_PROC proc, int32_t timeout_us) {
+  wait_thread_end();
+  timeout_us_ = timeout_us < 0 ? 0 : timeout_us;
+  state_.store(1);
+  int s = plat::net_tcp_socket();
+  if (s < 0) {
+    state_.store(0);
+    return 0;
+  }
+  if (!plat::net_bind(s, bind_addr, port, true) || !plat::net_listen(s)) {
+    state_.store(0);
+    a_close_socket(s);
+    return 0;
+  }
+  plat::net_set_blocking(s, false);
+  table_ = static_cast<A_TCP_CLIENT_ENTRY**>(A_ALLOC(10 * sizeof(A_TCP_CLIENT_ENTRY*)));
+  capacity_ = 10;
+  count_ = 0;
+  listen_socket_.store(s);
+  bind_addr_ = bind_addr;
+  port_.store(plat::net_local_port(s));
+  proc_ = proc;
+  // Each thread's flag is raised before it is spawned, so a failed spawn is known at once.
+  thread_flags_.store(3);
+  bool receive_ok = a_spawn_thread(receive_thread, this) >= 0;
+  if (!receive_ok) thread_flags_.fetch_and(static_cast<uint8_t>(~1u));
+  bool accept_ok = receive_ok && a_spawn_thread(accept_thread, this) >= 0;
+  if (!accept_ok) {
+    thread_flags_.fetch_and(static_cast<uint8_t>(~2u));
+    a_net_print("[thread start failed]\n");
+    close();
+    wait_thread_end();
+    return 0;
+  }
+  return 1;
+}
+
+A_TCP_CLIENT_ENTRY* A_PURE_TCP_SERVER::find_entry(int32_t socket) {
+  for (int32_t i = 0; i < count_; ++i)
+    if (table_[i]->socket == socket && !(table_[i]->flags.load() & A_CLIENT_REMOVED)) return table_[i];
+  return nullptr;
+}
+
+int A_PURE_TCP_SERVER::send(int32_t socket, const void* data, int32_t length) {
+  if (state_.load() != 1) return 0;
+  A_TCP_CLIENT_ENTRY* e;
+  {
+    // The entry cannot be freed (nor its socket closed) while it is pinned.
+    std::lock_guard<std::mutex> g(table_mutex_);
+    e = find_entry(socket);
+    if (!e) return 0;
+    e->pins.fetch_add(1);
+  }
+  int ok;
+  {
+    std::lock_guard<std::mutex> g(e->send_mutex);
+    ok = a_send_all(socket, data, length, &state_, A_NET_SEND_TIMEOUT_MS);
+  }
+  // A peer that takes nothing for the whole time-out is given up.
+  if (!ok && state_.load() == 1) kick(socket);
+  e->pins.fetch_sub(1);
+  return ok;
+}
+
+void A_PURE_TCP_SERVER::kick(int32_t socket) {
+  std::lock_guard<std::mutex> g(table_mutex_);
+  A_TCP_CLIENT_ENTRY* e = find_entry(socket);
+  if (!e) return;
+  // Shut down only: the receive thread reports -1 and closes the socket when it removes the entry,
+  // so the number cannot be reused by a new connection while the old entry is still listed.
+  e->flags.fetch_or(A_CLIENT_OFFLINE);
+  plat::net_shutdown(socket);
+}
+
+void A_PURE_TCP_SERVER::close() {
+  uint8_t running = 1;
+  if (!state_.compare_exchange_strong(running, 2)) return;
+  std::lock_guard<std::mutex> g(table_mutex_);
+  for (int32_t i = count_ - 1; i >= 0; --i) {
+    if (table_[i]->flags.load() & A_CLIENT_REMOVED) continue;
+    table_[i]->flags.fetch_or(A_CLIENT_OFFLINE);
+    plat::net_shutdown(table_[i]->socket);
+  }
+  plat::net_shutdown(listen_socket_.load());
+}
+
+void A_PURE_TCP_SERVER::wait_thread_end() {
+  if (state_.load() == 1) {
+    const char* text = "A_PURE_TCP_SERVER::wait_thread_end() without close()\n";
+    plat::message_box("error!", text);
+    a_net_print("%s", text);
+    a_log("A_PURE_TCP_SERVER::wait_thread_end() without close()");
+    // Waiting for threads that nobody stops would never end.
+    close();
+  }
+  if (lock_.held()) a_net_print("worning !! run wait_thread_end() in callback func\n");
+  if (a_net_on_own_thread(this)) {
+    close();
+    return;  // a thread cannot wait for itself; it ends after this callback
+  }
+  if (thread_flags_.load() == 0 && state_.load() == 0) return;
+  a_wait_thread_flags(thread_flags_);
+  listen_socket_.store(0);
+  state_.store(0);
+}
+
+void A_PURE_TCP_SERVER::accept_thread(void* self) {
+  auto* s = static_cast<A_PURE_TCP_SERVER*>(self);
+  a_net_set_own_thread(s);
+  s->accept_loop();
+}
+
+void A_PURE_TCP_SERVER::accept_loop() {
+  while (state_.load() == 1) {
+    if (plat::net_wait_readable(listen_socket_.load(), timeout_us_) && state_.load() == 1)
+      accept_one();
+    else
+      plat::net_sleep_ms(1);
+  }
+  a_net_print(" [accept thread end]\n");
+  {
+    std::lock_guard<std::mutex> g(table_mutex_);
+    plat::net_close(listen_socket_.load());
+  }
+  a_end_thread_flag(thread_flags_, 2);
+}
+
+void A_PURE_TCP_SERVER::accept_one() {
+  uint32_t addr = 0;
+  uint16_t port_be = 0;
+  int fd = plat::net_accept(listen_socket_.load(), &addr, &port_be);
+  if (fd < 0) return;
+  plat::net_set_stream_options(fd);
+  if (client_count() >= max_clients_.load()) {
+    a_net_print(" [too many clients, refused socket %d]\n", fd);
+    a_close_socket(fd);
+    return;
+  }
+  auto* e = new (A_ALLOC(sizeof(A_TCP_CLIENT_ENTRY))) A_TCP_CLIENT_ENTRY{};
+  e->socket = fd;
+  e->addr = static_cast<int32_t>(addr);
+  e->port = static_cast<int16_t>(port_be);
+  e->flags.store(A_CLIENT_PENDING);
+  {
+    std::lock_guard<std::mutex> g(table_mutex_);
+    if (state_.load() != 1) {
+      a_close_socket(fd);
+      e->~A_TCP_CLIENT_ENTRY();
+      A_FREE(e);
+      return;
+    }
+    if (count_ == capacity_) {
+      capacity_ *= 2;
+      table_ = static_cast<A_TCP_CLIENT_ENTRY**>(A_REALLOC(table_, capacity_ * int32_t(sizeof(A_TCP_CLIENT_ENTRY*))));
+    }
+    e->pins.store(1);
+    table_[count_++] = e;
+  }
+  // Listed but not yet polled: the hook and -2 come before any data of this client.
+  if (new_client_hook_) new_client_hook_(this, fd);
+  call(e, A_NET_NEW_CLIENT, nullptr);
+  e->flags.fetch_and(static_cast<uint8_t>(~A_CLIENT_PENDING));
+  e->pins.fetch_sub(1);
+  a_net_print("[accept done]\n");
+}
+
+void A_PURE_TCP_SERVER::receive_thread(void* self) {
+  auto* s = static_cast<A_PURE_TCP_SERVER*>(self);
+  a_net_set_own_thread(s);
+  s->receive_loop();
+}
+
+void A_PURE_TCP_SERVER::report_offline(A_TCP_CLIENT_ENTRY* e) {
+  call(e, A_NET_OFFLINE, nullptr);
+  a_net_print("[socket %d offline]\n", e->socket);
+  if (offline_hook_) offline_hook_(this, e->socket);
+  e->flags.fetch_or(A_CLIENT_REMOVED);
+}
+
+void A_PURE_TCP_SERVER::remove_dead_entries() {
+  std::lock_guard<std::mutex> g(table_mutex_);
+  for (int32_t i = count_ - 1; i >= 0; --i) {
+    A_TCP_CLIENT_ENTRY* e = table_[i];
+    if (!(e->flags.load() & A_CLIENT_REMOVED) || e->pins.load() != 0) continue;
+    a_net_print("[remove socket %d frome cs]\n", e->socket);
+    release_client(e);
+    a_close_socket(e->socket);
+    e->~A_TCP_CLIENT_ENTRY();
+    A_FREE(e);
+    table_[i] = table_[--count_];
+  }
+}
+
+void A_PURE_TCP_SERVER::free_all_entries() {
+  // Sends still under way fail at once on their shut-down sockets; wait for them to leave.
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> g(table_mutex_);
+      bool busy = false;
+      for (int32_t i = 0; i < count_; ++i) {
+        plat::net_shutdown(table_[i]->socket);
+        if (table_[i]->pins.load() != 0) busy = true;
+      }
+      if (!busy) {
+        for (int32_t i = 0; i < count_; ++i) {
+          release_client(table_[i]);
+          a_close_socket(table_[i]->socket);
+          table_[i]->~A_TCP_CLIENT_ENTRY();
+          A_FREE(table_[i]);
+        }
+        count_ = 0;
+        A_FREE(table_);
+        table_ = nullptr;
+        capacity_ = 0;
+        return;
+      }
+    }
+    plat::net_sleep_ms(1);
+  }
+}
+
+void A_PURE_TCP_SERVER::receive_loop() {
+  char* buf = static_cast<char*>(A_ALLOC(A_NET_RECV_SIZE));
+  A_TCP_CLIENT_ENTRY** snap = nullptr;
+  int32_t snap_capacity = 0;
+  while (state_.load() == 1) {
+    // Work on a copy of the table: callbacks may kick or send while this pass runs.
+    int32_t n = 0;
+    {
+      std::lock_guard<std::mutex> g(table_mutex_);
+      if (snap_capacity < count_) {
+        if (snap) A_FREE(snap);
+        snap_capacity = capacity_;
+        snap = static_cast<A_TCP_CLIENT_ENTRY**>(A_ALLOC(snap_capacity * int32_t(sizeof(A_TCP_CLIENT_ENTRY*))));
+      }
+      for (int32_t i = 0; i < count_; ++i)
+        if (!(table_[i]->flags.load() & (A_CLIENT_REMOVED | A_CLIENT_PENDING))) snap[n++] = table_[i];
+    }
+    int any = 0;
+    if (n == 0) {
+      // Nothing to poll: a short pause, so a new client is polled soon.
+      plat::net_sleep_ms(timeout_us_ >= 10000 ? 10 : 1 + timeout_us_ / 1000);
+    } else {
+      any = a_wait_clients_readable(snap, n, timeout_us_);
+    }
+    for (int32_t i = n - 1; i >= 0; --i) {
+      A_TCP_CLIENT_ENTRY* e = snap[i];
+      if (!e->readable) continue;
+      if (state_.load() != 1) goto end;
+      e->readable = 0;
+      if (e->flags.load() & A_CLIENT_OFFLINE) continue;
+      int r = plat::net_recv(e->socket, buf, A_NET_RECV_SIZE);
+      if (r > 0) {
+        call(e, r, buf);
+      } else if (r == 0 || r == -1) {
+        e->flags.fetch_or(A_CLIENT_OFFLINE);
+        plat::net_shutdown(e->socket);
+      }
+    }
+    if (!any) plat::net_sleep_ms(1);
+    for (int32_t i = n - 1; i >= 0; --i) {
+      A_TCP_CLIENT_ENTRY* e = snap[i];
+      call(e, A_NET_IDLE, nullptr);
+      uint8_t f = e->flags.load();
+      if ((f & A_CLIENT_OFFLINE) && !(f & A_CLIENT_REMOVED)) report_offline(e);
+    }
+    remove_dead_entries();
+  }
+end:
+  a_net_print(" [server thread end]\n");
+  if (snap) A_FREE(snap);
+  A_FREE(buf);
+  free_all_entries();
+  a_end_thread_flag(thread_flags_, 1);
+}
+
+// ---- Thread bookkeeping ------------------------------------------------------------------------
+
+namespace {
+thread_local const void* t_own_object = nullptr;
+}
+
+void a_net_set_own_thread(const void* obj) { t_own_object = obj; }
+bool a_net_on_own_thread(const void* obj) { return obj && t_own_object == obj; }
+
+void a_end_thread_flag(std::atomic<uint8_t>& flags, uint8_t bit) {
+  t_own_object = nullptr;
+  a_end_thread();
+  flags.fetch_and(static_cast<uint8_t>(~bit));
+}
+
+void a_wait_thread_flags(const std::atomic<uint8_t>& flags) {
+  a_net_print("[wait thread end]\n");
+  for (int checks = 1; flags.load() != 0; ++checks) {
+    plat::net_sleep_ms(10);
+    if (checks % 101 == 0) a_net_print("[thread still running]\n");
+  }
+  a_net_print("[thread end]\n");
+}

@@ -1,0 +1,207 @@
+// The lowest network layer: start-up and address functions, a TCP server and a TCP client that run
+// their own threads and report everything to one callback, and a UDP listener. Nothing here knows
+// about message boundaries: a data event carries whatever one receive call returned.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "a_lib/a_util.h"
+
+// ---- Socket functions --------------------------------------------------------------------------
+
+int a_net_startup();
+void a_net_cleanup();
+int32_t a_net_startup_count();
+// What the first start-up learnt of this machine.
+const char* a_local_host_name();
+uint32_t a_local_host_addr();
+
+int a_close_socket(int32_t socket);
+int a_wait_readable(int32_t socket, int32_t timeout_us);
+uint32_t a_inet_addr(const char* text);
+const char* a_inet_ntoa(uint32_t addr);
+uint32_t a_resolve_host(const char* name);
+
+// How long one send may wait for a stalled peer before it fails and the connection is dropped.
+constexpr int32_t A_NET_SEND_TIMEOUT_MS = 10000;
+constexpr int32_t A_NET_CONNECT_TIMEOUT_MS = 10000;
+// Bytes taken by one receive call.
+constexpr int32_t A_NET_RECV_SIZE = 102400;
+
+// Sends the whole buffer, continuing from whatever the socket has not yet taken; gives up after
+// timeout_ms without progress, or at once when *state leaves 1. 1 on success, 0 otherwise.
+int a_send_all(int32_t socket, const void* data, int32_t length, const std::atomic<uint8_t>* state,
+               int32_t timeout_ms);
+
+// Console diagnostics of the network layer; tests and benchmarks may silence them.
+void a_net_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void a_net_set_quiet(bool quiet);
+
+// ---- TCP server --------------------------------------------------------------------------------
+
+class A_PURE_TCP_SERVER;
+
+// One accepted connection. Callbacks get a pointer to it as the client's handle; it stays valid
+// until the callback of its -1 event has returned.
+struct A_TCP_CLIENT_ENTRY {
+  int32_t socket;
+  int32_t addr;  // peer address, network byte order
+  int16_t port;  // peer port, network byte order
+  uint8_t readable;
+  std::atomic<uint8_t> flags;  // bit 0 offline, bit 1 removed, bit 2 not yet announced
+  void* layer;                 // state of the layer above for this client (frame reassembly)
+  std::atomic<int32_t> pins;     // sends or announcements under way; freed only when 0
+  std::mutex send_mutex;         // keeps whole sends from interleaving on the wire
+};
+constexpr uint8_t A_CLIENT_OFFLINE = 1;
+constexpr uint8_t A_CLIENT_REMOVED = 2;
+constexpr uint8_t A_CLIENT_PENDING = 4;
+
+// Event codes passed as the size.
+constexpr int32_t A_NET_OFFLINE = -1;
+constexpr int32_t A_NET_NEW_CLIENT = -2;
+constexpr int32_t A_NET_BAD_FRAME = -3;
+constexpr int32_t A_NET_IDLE = -4;
+
+using A_PURE_TCP_SERVER_PROC = void (*)(A_PURE_TCP_SERVER* server, A_TCP_CLIENT_ENTRY* client, int32_t size,
+                                        char* data);
+using A_PURE_TCP_SERVER_HOOK = void (*)(A_PURE_TCP_SERVER* server, int32_t socket);
+
+class A_PURE_TCP_SERVER {
+ public:
+  A_PURE_TCP_SERVER() = default;
+  virtual ~A_PURE_TCP_SERVER();
+  A_PURE_TCP_SERVER(const A_PURE_TCP_SERVER&) = delete;
+  A_PURE_TCP_SERVER& operator=(const A_PURE_TCP_SERVER&) = delete;
+
+  // bind_addr in network byte order (0: every local address); port 0 lets the system choose.
+  int start(uint32_t bind_addr, uint16_t port, A_PURE_TCP_SERVER_PROC proc, int32_t timeout_us);
+  int send(int32_t socket, const void* data, int32_t length);
+  void kick(int32_t socket);
+  void close();
+  void wait_thread_end();
+
+  void set_hooks(A_PURE_TCP_SERVER_HOOK new_client, A_PURE_TCP_SERVER_HOOK offline);
+  // Connections beyond this many are closed as they are accepted.
+  void set_max_clients(int32_t n) { max_clients_.store(n); }
+  uint16_t port() const { return port_.load(); }  // the port bound, host order
+  int32_t state() const { return state_.load(); }
+  int32_t client_count();
+  bool threads_running() const { return thread_flags_.load() != 0; }
+  A_LOCK& lock() { return lock_; }
+
+ protected:
+  // The layer above releases its per-client state here, just before the entry is freed.
+  virtual void release_client(A_TCP_CLIENT_ENTRY*) {}
+
+ private:
+  static void receive_thread(void* self);
+  static void accept_thread(void* self);
+  void receive_loop();
+  void accept_loop();
+  void accept_one();
+  void report_offline(A_TCP_CLIENT_ENTRY* e);
+  void remove_dead_entries();
+  void free_all_entries();
+  void call(A_TCP_CLIENT_ENTRY* e, int32_t size, char* data);
+
+  A_TCP_CLIENT_ENTRY* find_entry(int32_t socket);  // under table_mutex_
+
+  std::atomic<int32_t> listen_socket_{0};
+  uint32_t bind_addr_ = 0;
+  std::atomic<uint16_t> port_{0};
+  std::atomic<uint8_t> state_{0};
+  std::atomic<uint8_t> thread_flags_{0};
+  A_LOCK lock_;
+  int32_t timeout_us_ = 0;
+  A_PURE_TCP_SERVER_PROC proc_ = nullptr;
+  A_PURE_TCP_SERVER_HOOK new_client_hook_ = nullptr;
+  A_PURE_TCP_SERVER_HOOK offline_hook_ = nullptr;
+  // Entries are separate blocks so their addresses stay put while the table grows; the table is
+  // changed and copied only under table_mutex_, never while a callback runs.
+  A_TCP_CLIENT_ENTRY** table_ = nullptr;
+  int32_t capacity_ = 0;
+  int32_t count_ = 0;
+  std::mutex table_mutex_;
+  std::atomic<int32_t> max_clients_{1 << 30};
+};
+
+// Waits for readability on the entries not removed, in groups of 64 (at most 1 ms per group when
+// there are more); sets each entry's readable flag. 1 when any entry is readable.
+int a_wait_clients_readable(A_TCP_CLIENT_ENTRY** table, int32_t count, int32_t timeout_us);
+
+// ---- TCP client --------------------------------------------------------------------------------
+
+class A_PURE_TCP_CLIENT;
+using A_PURE_TCP_CLIENT_PROC = void (*)(A_PURE_TCP_CLIENT* client, int32_t size, char* data);
+
+class A_PURE_TCP_CLIENT {
+ public:
+  A_PURE_TCP_CLIENT() = default;
+  virtual ~A_PURE_TCP_CLIENT();
+  A_PURE_TCP_CLIENT(const A_PURE_TCP_CLIENT&) = delete;
+  A_PURE_TCP_CLIENT& operator=(const A_PURE_TCP_CLIENT&) = delete;
+
+  // server_addr in network byte order.
+  int start(uint32_t server_addr, uint16_t port, A_PURE_TCP_CLIENT_PROC proc, int32_t timeout_us);
+  int send(const void* data, int32_t length);
+  void close();
+  void wait_thread_end();
+
+  // Ends the connection without closing the object: the receive thread reports -1 and closes.
+  void drop();
+  int32_t state() const { return state_.load(); }
+  bool threads_running() const { return thread_flag_.load() != 0; }
+  A_LOCK& lock() { return lock_; }
+
+ private:
+  static void receive_thread(void* self);
+  void receive_loop();
+
+  std::atomic<int32_t> socket_{0};
+  uint32_t server_addr_ = 0;
+  uint16_t port_ = 0;
+  std::atomic<uint8_t> state_{0};
+  std::atomic<uint8_t> thread_flag_{0};
+  A_LOCK lock_;
+  int32_t timeout_us_ = 0;
+  A_PURE_TCP_CLIENT_PROC proc_ = nullptr;
+  std::mutex send_mutex_;    // whole sends, one at a time; the socket is closed only under it
+  std::mutex socket_mutex_;  // shutdown and close of the socket never meet
+};
+
+// ---- UDP listener ------------------------------------------------------------------------------
+
+class A_UDP_LISTENER;
+// port: the low 16 bits hold the sender's port in network byte order. length -1: the listener failed.
+using A_UDP_LISTENER_PROC = void (*)(A_UDP_LISTENER* listener, uint32_t addr, int32_t port, int32_t length,
+                                     char* data);
+
+class A_UDP_LISTENER {
+ public:
+  A_UDP_LISTENER() = default;
+  ~A_UDP_LISTENER();
+  A_UDP_LISTENER(const A_UDP_LISTENER&) = delete;
+  A_UDP_LISTENER& operator=(const A_UDP_LISTENER&) = delete;
+
+  int start(uint16_t port, A_UDP_LISTENER_PROC proc, int32_t timeout_us);
+  void close();
+  // Closes, then waits for the receive thread to end.
+  void wait_thread_end();
+  uint16_t port() const { return port_.load(); }
+  int32_t state() const { return state_.load(); }
+
+ private:
+  static void receive_thread(void* self);
+  void receive_loop();
+
+  int32_t socket_ = 0;
+  std::atomic<uint16_t> port_{0};
+  std::atomic<uint8_t> state_{0};
+  std::atomic<uint8_t> thread_flag_{0};
+  A_LOCK lock_;
+  int32_t timeout_us_ = 0;
+  A_UDP_LISTENER_PROC proc_ = nullptr;
+};

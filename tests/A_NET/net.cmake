@@ -1,0 +1,4 @@
+# Network base: frames and the resend rules without sockets, then loopback connections.
+lr_test(a_net_frames SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp LIBS A_NET TIMEOUT 60 LABELS tsan)
+lr_test(a_net_resend_logic SOURCES ${CMAKE_CURRENT_LIST_DIR}/resend_logic_test.cpp LIBS A_NET TIMEOUT 60 LABELS tsan)
+lr_test(a_net_loopback SOURCES ${CMAKE_CURRENT_LIST_DIR}/loopback_test.cpp LIBS A_NET TIMEOUT 120 LABELS tsan)
