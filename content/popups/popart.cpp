@@ -159,18 +159,20 @@ void Popwin() {
   Save(set, 6, Button(false, Look::Hover));
   Save(set, 7, Button(false, Look::Pressed));
 
-  // General card: name row, level and experience, HP, force and intelligence, troop skills.
+  // General card: a dark name band, then the numbers (drawn in red) on a light plate.
   Canvas gen = Card(203, 107);
-  gen.round_box(6, 12, 188, 20, 4, 0xFF40507A, 0xFF2A3658);
-  Label(gen, "等級", 8, 34);
-  gen.round_box(63, 37, 122, 10, 3, 0xFF0A0F1C, 0xFF1A233A);  // experience track
-  Label(gen, "體力", 8, 50);
-  text(gen, "/", 66, 49, 15, 0xFFE8D8B0);
-  Label(gen, "武力", 8, 66);
-  Label(gen, "智力", 62, 66);
-  Label(gen, "步", 22, 82);
-  Label(gen, "騎", 75, 82);
-  Label(gen, "弓", 126, 82);
+  gen.round_box(6, 8, 188, 23, 4, 0xFF40507A, 0xFF2A3658);
+  Plate(gen, 6, 32, 188, 67);
+  auto dark = [&](const char* s, int x, int y) { text(gen, s, x, y, 13, 0xFF5A3A1A); };
+  dark("等級", 8, 34);
+  gen.round_box(63, 37, 122, 10, 3, 0xFF3A2A1A, 0xFF5A4630);  // experience track
+  dark("體力", 8, 50);
+  text(gen, "/", 66, 49, 15, 0xFF5A3A1A);
+  dark("武力", 8, 66);
+  dark("智", 74, 66);
+  dark("步", 22, 82);
+  dark("騎", 75, 82);
+  dark("弓", 126, 82);
   Save(set, 8, gen);
   // Experience bar: drawn cut to the share earned, so the whole frame is a full bar.
   Canvas bar(120, 8);

@@ -90,7 +90,7 @@ class PopupGolden : public ::testing::Test {
 };
 
 TEST_F(PopupGolden, MessagePopupWithHighlightedArgument) {
-  const std::string format = Big5("恭喜！%s的軍隊攻下了這座城池，百姓夾道歡迎，城中的金庫也全數歸入囊中。");
+  const std::string format = Big5("恭喜！%s的軍隊攻下了這座城池，百姓夾道歡迎，金庫也全數歸入囊中。");
   const std::string name = Big5("林守義");
   BuildMessageLine(&PopupMessage, format.c_str(), name.c_str());
   PopupStyle = MessageStyle;
