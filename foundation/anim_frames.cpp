@@ -8,7 +8,7 @@
 #include "foundation/popup_links.h"
 #include "foundation/ui_deps.h"
 
-int PlayAnimSound(SoundManager* sound, int32_t effect) {
+int PlayAnimSound(SoundManagerType* sound, int32_t effect) {
   if (effect < 0) return 0;
   return PopupLinks.playSoundEffect(sound, effect, 1);
 }
@@ -30,7 +30,7 @@ static void LoadRun(PictureSet* set, const char* file, int32_t index, int32_t co
 
 // ---- FrameAnimation -----------------------------------------------------------------------------
 
-int FrameAnimation::StartFrameAnim(PictureSet* set, const char* name, int32_t last, SoundManager* manager,
+int FrameAnimation::StartFrameAnim(PictureSet* set, const char* name, int32_t last, SoundManagerType* manager,
                                    int32_t end, int32_t first_cue, int32_t range, int32_t first_in_range,
                                    int32_t last_in_range) {
   if (!set) return 0;

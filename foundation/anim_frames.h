@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct PictureSet;
-class SoundManager;
+class SoundManagerType;
 
 struct FrameAnimation {
   uint32_t last_step = 0;
@@ -17,14 +17,14 @@ struct FrameAnimation {
   uint8_t finished = 0;
   int32_t* target = nullptr;
   int32_t amount = 0;
-  SoundManager* sound = nullptr;
+  SoundManagerType* sound = nullptr;
   int32_t end_sound = -1;
   int32_t first_sound = -1;
   int32_t range_sound = -1;
   int32_t range_first = -1;
   int32_t range_last = -1;
 
-  int StartFrameAnim(PictureSet* holder, const char* file, int32_t last_frame, SoundManager* sound,
+  int StartFrameAnim(PictureSet* holder, const char* file, int32_t last_frame, SoundManagerType* sound,
                      int32_t end_sound, int32_t first_sound, int32_t range_sound, int32_t range_first,
                      int32_t range_last);
   void RestartFrameAnim(int32_t* target, int32_t amount);
@@ -89,4 +89,4 @@ class SpriteAnimation {
 };
 
 // The play call of the animations' sound cues; a silent stand-in until the sound manager is there.
-int PlayAnimSound(SoundManager* sound, int32_t effect);
+int PlayAnimSound(SoundManagerType* sound, int32_t effect);

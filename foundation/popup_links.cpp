@@ -1,5 +1,7 @@
 #include "foundation/popup_links.h"
 
+#include "foundation/sound.h"
+
 namespace {
 
 void Nothing() {}
@@ -8,15 +10,17 @@ int32_t None() { return -1; }
 void NoTimer(int32_t) {}
 void NoBarrier(int32_t, int32_t) {}
 void NoUsers(int32_t, int32_t, int32_t out[3]) { out[0] = out[1] = out[2] = -1; }
-// Silent until the sound manager is installed.
-int32_t Silent(SoundManager*, int32_t, int32_t) { return 0; }
+// The global sound manager unless the caller names one.
+int32_t PlayEffect(SoundManagerType* manager, int32_t effect, int32_t no_overlap) {
+  return (manager ? manager : &SoundManager)->PlaySoundEffect(effect, no_overlap);
+}
 // On one machine the local player is the one who decides.
 int32_t One() { return 1; }
 
 }  // namespace
 
 // Constant-initialised, so the stand-ins are in place before any code runs.
-PopupLinkTable PopupLinks = {Nothing, Nothing, Zero, Zero, NoTimer, Zero, One, One, NoBarrier, None, NoUsers, Silent, nullptr};
+PopupLinkTable PopupLinks = {Nothing, Nothing, Zero, Zero, NoTimer, Zero, One, One, NoBarrier, None, NoUsers, PlayEffect, nullptr};
 
 void ResetPopupLinks() {
   PopupLinks.redrawBoardScreen = Nothing;
@@ -30,7 +34,7 @@ void ResetPopupLinks() {
   PopupLinks.syncBarrier = NoBarrier;
   PopupLinks.methodUseGeneral = None;
   PopupLinks.exclusiveUsers = NoUsers;
-  PopupLinks.playSoundEffect = Silent;
+  PopupLinks.playSoundEffect = PlayEffect;
   PopupLinks.cursorPictures = nullptr;
 }
 

@@ -1,11 +1,12 @@
-// Services of the board, the network layer and the sound manager that the popups, cards and
-// animations call. Their owners install them at start-up; until then (and in tests) the stand-ins
-// describe a game on one machine: no network game, no board to redraw, no sound.
+// Services of the board and the network layer that the popups, cards and animations call, and the
+// sound effect call (the global sound manager unless replaced). The board and the network layer
+// install theirs at start-up; until then (and in tests) the stand-ins describe a game on one
+// machine: no network game and no board to redraw.
 #pragma once
 
 #include <cstdint>
 
-class SoundManager;
+class SoundManagerType;
 struct PictureSet;
 
 struct PopupLinkTable {
@@ -22,7 +23,7 @@ struct PopupLinkTable {
   // Up to three exclusive users of a card (group 0 first list, 1 second), -1 for none.
   void (*exclusiveUsers)(int32_t group, int32_t card, int32_t out[3]);
   // PlaySoundEffect (n, no-overlap) on the given manager (null: the global one).
-  int32_t (*playSoundEffect)(SoundManager* manager, int32_t effect, int32_t noOverlap);
+  int32_t (*playSoundEffect)(SoundManagerType* manager, int32_t effect, int32_t noOverlap);
   // The cursor pictures ("interface\cursor") that popups present with; null draws no cursor.
   const PictureSet* cursorPictures;
 };

@@ -37,7 +37,7 @@ class AnimFrames : public ::testing::Test {
 };
 
 std::vector<int> g_sounds;
-int32_t RecordSound(SoundManager*, int32_t effect, int32_t) {
+int32_t RecordSound(SoundManagerType*, int32_t effect, int32_t) {
   g_sounds.push_back(effect);
   return 1;
 }
