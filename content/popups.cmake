@@ -10,4 +10,5 @@ lr_content_generator(popup_pictures
     interface/hinttrap.idx1 interface/hinttrap.pic1
     interface/gendead.idx1 interface/gendead.pic1
     interface/methodgen.idx1 interface/methodgen.pic1
-    interface/digital.idx1 interface/digital.pic1)
+    interface/digital.idx1 interface/digital.pic1
+    interface/general.idx1 interface/general.pic1)

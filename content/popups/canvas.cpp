@@ -134,6 +134,34 @@ void Canvas::polygon(const std::vector<float>& p, uint32_t c) {
     }
 }
 
+void Canvas::ellipse(float cx, float cy, float rx, float ry, uint32_t c) {
+  for (int j = int(cy - ry - 1); j <= int(cy + ry + 1); ++j)
+    for (int i = int(cx - rx - 1); i <= int(cx + rx + 1); ++i) {
+      int k = 0;
+      for (int sy = 0; sy < 3; ++sy)
+        for (int sx = 0; sx < 3; ++sx) {
+          float dx = (i + (sx + 0.5f) / 3 - cx) / rx, dy = (j + (sy + 0.5f) / 3 - cy) / ry;
+          k += dx * dx + dy * dy <= 1.0f;
+        }
+      blend(i, j, c, k / 9.0f);
+    }
+}
+
+void Canvas::line(float x0, float y0, float x1, float y1, float width, uint32_t c) {
+  float dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
+  if (len <= 0) return circle(x0, y0, width / 2, c);
+  float nx = -dy / len * width / 2, ny = dx / len * width / 2;
+  polygon({x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny}, c);
+}
+
+void Canvas::arc(float cx, float cy, float rx, float ry, float a0, float a1, float width, uint32_t c) {
+  const int steps = 16;
+  for (int k = 0; k < steps; ++k) {
+    float t0 = a0 + (a1 - a0) * k / steps, t1 = a0 + (a1 - a0) * (k + 1) / steps;
+    line(cx + rx * std::cos(t0), cy + ry * std::sin(t0), cx + rx * std::cos(t1), cy + ry * std::sin(t1), width, c);
+  }
+}
+
 void Canvas::draw(const Canvas& s, int x, int y) {
   for (int j = 0; j < s.h; ++j)
     for (int i = 0; i < s.w; ++i) {

@@ -29,6 +29,11 @@ struct Canvas {
   void circle(float cx, float cy, float r, uint32_t argb);
   void ring(float cx, float cy, float r, float thickness, uint32_t argb);
   void polygon(const std::vector<float>& xy, uint32_t argb);
+  void ellipse(float cx, float cy, float rx, float ry, uint32_t argb);
+  // A stroke of the given width between two points.
+  void line(float x0, float y0, float x1, float y1, float width, uint32_t argb);
+  // An elliptic arc from angle a0 to a1 (radians, 0 = right, growing downwards).
+  void arc(float cx, float cy, float rx, float ry, float a0, float a1, float width, uint32_t argb);
   void draw(const Canvas& src, int x, int y);
 
   // Writes a 32-bit TGA (top-left origin, straight alpha).

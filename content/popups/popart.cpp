@@ -32,6 +32,9 @@ constexpr uint32_t kPlateTop = 0xFFF6EBCF;
 constexpr uint32_t kPlateBottom = 0xFFE2CFA2;
 constexpr uint32_t kInk = 0xFF2A1A10;
 
+// Portrait numbers of the general table: 0 to 175.
+constexpr int kPortraits = 176;
+
 std::map<std::string, std::vector<Canvas>> g_sets;
 
 void Save(const std::string& set, int frame, const Canvas& c) {
@@ -136,7 +139,6 @@ void Slot(Canvas& c, int x, int y, int w, int h) {
   c.round_frame(x, y, w, h, 4, 1, 0xFF5B6E96);
 }
 
-void Label(Canvas& c, const char* s, int x, int y) { text(c, s, x, y, 13, kGoldLight, Face::Sans); }
 
 // ---- interface\popwin ---------------------------------------------------------------------------
 
@@ -319,7 +321,7 @@ void GenDead() {
   c.round_frame(4, 4, 276, 342, 9, 2, 0xFFB8B8C0);
   text_centred(c, "將星殞落", 0, 284, 12, 22, 0xFFF0F0F4, Face::Kai, 1, 0xFF000000);
   c.line_h(40, 244, 38, 0xFF8A8A94);
-  c.round_box(72, 193, 140, 24, 5, 0xFF3C3C46, 0xFF26262E);  // name plate behind (377, 302)
+  c.round_box(86, 193, 110, 24, 5, 0xFF3C3C46, 0xFF26262E);  // name plate behind (377, 302)
   c.round_box(38, 225, 208, 114, 6, kPaperTop, kPaperBottom);  // message paper from (322, 336)
   c.round_frame(38, 225, 208, 114, 6, 1, 0xFF6A6A72);
   Save(set, 0, c);
@@ -412,6 +414,96 @@ void Digital() {
   Save(set, 59, Glyph("-", 10, 16, 15, 0xFFFF6A5A));
 }
 
+// ---- interface\\general ---------------------------------------------------------------------------
+
+// A general's face, 96 x 120, in one of four moods: 0 plain, 1 pleased, 2 stern, 3 sad.
+// Everything else (colours, hair, headwear, beard) follows from the portrait number.
+Canvas Portrait(int n, int mood) {
+  Canvas c(96, 120);
+  uint32_t h = static_cast<uint32_t>(n) * 2654435761u;
+  auto pick = [&](int k) {
+    h = h * 1103515245u + 12345u;
+    return static_cast<int>((h >> 16) % static_cast<uint32_t>(k));
+  };
+  static const uint32_t backs[] = {0xFF5A6E8C, 0xFF7A5A4A, 0xFF4E7A5E, 0xFF6E5A82, 0xFF8C7A4A, 0xFF4A6A7A};
+  static const uint32_t skins[] = {0xFFF2CFA8, 0xFFE8BE94, 0xFFDAAA7E, 0xFFC9956A};
+  static const uint32_t hairs[] = {0xFF1A1410, 0xFF2A1E16, 0xFF3A2A1E, 0xFF6A6A6A, 0xFFB0B0B0};
+  static const uint32_t robes[] = {0xFF8C2A22, 0xFF2A4A8C, 0xFF2A6A3A, 0xFF5A3A7A, 0xFF8C6A22, 0xFF3A3A46};
+  uint32_t back = backs[pick(6)], skin = skins[pick(4)], hair = hairs[pick(5)], robe = robes[pick(6)];
+  int headwear = pick(4), beard = pick(3), face_w = 23 + pick(4);
+  uint32_t skin_dark = mix(skin, 0xFF5A3020, 0.35f), ink = 0xFF2A1A12;
+  c.round_box(0, 0, 96, 120, 4, mix(back, 0xFFFFFFFF, 0.25f), mix(back, 0xFF000000, 0.3f));
+  // Shoulders and robe with a crossed collar.
+  c.polygon({4, 120, 10, 96, 30, 86, 66, 86, 86, 96, 92, 120}, robe);
+  c.polygon({30, 86, 48, 112, 66, 86, 58, 86, 48, 100, 38, 86}, mix(robe, 0xFFFFFFFF, 0.45f));
+  c.fill(41, 72, 14, 16, skin_dark);  // neck
+  // Head.
+  c.ellipse(48, 56, face_w, 30, skin);
+  c.ellipse(48 - face_w + 1, 58, 4, 7, skin_dark);  // ears
+  c.ellipse(48 + face_w - 1, 58, 4, 7, skin_dark);
+  // Hair and headwear.
+  c.polygon({48.0f - face_w - 1, 52, 48.0f - face_w + 2, 34, 48, 24, 48.0f + face_w - 2, 34, 48.0f + face_w + 1, 52,
+             48.0f + face_w - 5, 40, 48, 36, 48.0f - face_w + 5, 40},
+            hair);
+  switch (headwear) {
+    case 0:  // topknot
+      c.circle(48, 22, 9, hair);
+      c.fill(44, 28, 8, 3, 0xFFD9B25E);
+      break;
+    case 1:  // helmet with a crest
+      c.polygon({48.0f - face_w - 3, 44, 48.0f - face_w, 26, 48, 18, 48.0f + face_w, 26, 48.0f + face_w + 3, 44}, 0xFF8A8C96);
+      c.fill(48 - face_w - 3, 40, 2 * face_w + 6, 5, 0xFF5A5C66);
+      c.polygon({46, 18, 48, 4, 50, 18}, 0xFFC8342A);
+      break;
+    case 2:  // scholar's cap
+      c.fill(48 - face_w + 2, 20, 2 * face_w - 4, 16, 0xFF22222A);
+      c.fill(48 - face_w - 4, 32, 2 * face_w + 8, 4, 0xFF22222A);
+      break;
+    default:  // headband
+      c.fill(48 - face_w + 1, 36, 2 * face_w - 2, 6, 0xFFB8342A);
+      break;
+  }
+  // Brows: level, raised when pleased, knitted when stern, drooping when sad.
+  float tilt = mood == 2 ? 4 : mood == 3 ? -3 : 0, lift = mood == 1 ? -2 : 0;
+  c.line(34, 47 + lift - tilt * 0.2f, 44, 47 + lift + tilt, 2.6f, hair);
+  c.line(52, 47 + lift + tilt, 62, 47 + lift - tilt * 0.2f, 2.6f, hair);
+  // Eyes.
+  if (mood == 1) {
+    c.arc(39, 55, 4, 3, 3.4f, 6.0f, 2.0f, ink);
+    c.arc(57, 55, 4, 3, 3.4f, 6.0f, 2.0f, ink);
+  } else {
+    float open = mood == 3 ? 1.6f : 2.6f;
+    c.ellipse(39, 55, 3.4f, open, ink);
+    c.ellipse(57, 55, 3.4f, open, ink);
+    if (mood == 3) {
+      c.line(35, 52, 43, 54, 1.4f, ink);
+      c.line(53, 54, 61, 52, 1.4f, ink);
+      c.ellipse(62, 62, 1.6f, 2.6f, 0xC08CC8F0);  // a tear
+    }
+  }
+  c.line(48, 56, 46, 66, 1.6f, skin_dark);  // nose
+  // Mouth.
+  switch (mood) {
+    case 1: c.arc(48, 68, 7, 5, 0.3f, 2.84f, 2.0f, 0xFF8A2A22); break;
+    case 2: c.line(41, 74, 55, 74, 2.2f, 0xFF6A2A22); break;
+    case 3: c.arc(48, 78, 6, 4, 3.6f, 5.8f, 2.0f, 0xFF6A2A22); break;
+    default: c.line(42, 73, 54, 73, 1.8f, 0xFF8A3A2A); break;
+  }
+  if (beard == 0) c.polygon({38, 78, 48, 100, 58, 78, 52, 82, 48, 80, 44, 82}, hair);
+  if (beard == 1) {
+    c.line(40, 70, 34, 80, 2.0f, hair);
+    c.line(56, 70, 62, 80, 2.0f, hair);
+  }
+  c.round_frame(0, 0, 96, 120, 4, 1, 0xFF1A1410);
+  return c;
+}
+
+void Generals() {
+  // Four moods per portrait number: 0 plain, 1 pleased, 2 stern, 3 sad.
+  for (int n = 0; n < kPortraits; ++n)
+    for (int mood = 0; mood < 4; ++mood) Save("general", 4 * n + mood, Portrait(n, mood));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -425,5 +517,6 @@ int main(int argc, char** argv) {
   GenDead();
   MethodGen();
   Digital();
+  Generals();
   return WriteSets(fs::absolute(argv[1]).string(), argc == 4 ? argv[3] : "") ? 0 : 1;
 }
