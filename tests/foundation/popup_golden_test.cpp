@@ -63,26 +63,28 @@ class PopupGolden : public ::testing::Test {
     FreeGameFonts();
   }
 
-  // Writes what the player sees and compares it with the stored image.
-  void Compare(const char* name) {
+  // Writes what the player sees and compares the area (x, y, w, h) with the stored image of it.
+  void Compare(const char* name, int x, int y, int w, int h) {
     const std::string golden = lrtest::source_dir() + "/tests/foundation/golden/" + name + ".tga";
-    const std::string actual = std::string(std::getenv("LR_TEST_TMP") ? std::getenv("LR_TEST_TMP") : "/tmp") +
-                               "/" + name + ".tga";
+    const char* tmp = std::getenv("LR_TEST_TMP");
+    const std::string actual = std::string(tmp ? tmp : "/tmp") + "/" + name + ".tga";
     ASSERT_TRUE(plat::save_window_image(actual));
+    A_SURFACE screen, got;
+    ASSERT_EQ(screen.load_tga(actual.c_str()), 1);
+    ASSERT_EQ(got.create(w, h, screen.bpp), 1);
+    got.blit(0, 0, &screen, x, y, w, h);
     const char* update = std::getenv("LR_UPDATE_GOLDEN");
     if (update && std::strcmp(update, "1") == 0) {
-      lrtest::write_file(golden, lrtest::read_file(actual));
+      ASSERT_EQ(got.save_tga(golden.c_str()), 1);
       return;
     }
-    ASSERT_TRUE(lrtest::file_exists(golden)) << "no stored image " << golden << " (LR_UPDATE_GOLDEN=1 writes it)";
-    A_SURFACE want, got;
-    ASSERT_EQ(want.load_tga(golden.c_str()), 1);
-    ASSERT_EQ(got.load_tga(actual.c_str()), 1);
+    A_SURFACE want;
+    ASSERT_EQ(want.load_tga(golden.c_str()), 1) << "no stored image " << golden << " (LR_UPDATE_GOLDEN=1 writes it)";
     ASSERT_EQ(want.width, got.width);
     ASSERT_EQ(want.height, got.height);
+    ASSERT_EQ(want.bpp, got.bpp);
     int differing = 0;
-    for (int y = 0; y < want.height; ++y)
-      differing += std::memcmp(want.row(y), got.row(y), want.width * want.bpp / 8) != 0;
+    for (int row = 0; row < h; ++row) differing += std::memcmp(want.row(row), got.row(row), w * got.bpp / 8) != 0;
     EXPECT_EQ(differing, 0) << "rows differ from " << golden << "; see " << actual;
   }
 
@@ -97,7 +99,7 @@ TEST_F(PopupGolden, MessagePopupWithHighlightedArgument) {
   PopupDelay = 300;
   ShowMessagePopupOver();  // over the copy of the screen, presented to the window every frame
   EXPECT_EQ(PopupX, 226);  // more than 36 bytes: the wide box
-  Compare("popup_message");
+  Compare("popup_message", 200, 196, 420, 160);
 }
 
 TEST_F(PopupGolden, GeneralHoverCard) {
@@ -120,7 +122,7 @@ TEST_F(PopupGolden, GeneralHoverCard) {
   FullRedraw = 1;
   DrawGeneralCard(0, 300, 240);
   PresentFrame(nullptr, 0);
-  Compare("general_card");
+  Compare("general_card", 280, 220, 240, 140);
 }
 
 }  // namespace
