@@ -55,3 +55,6 @@ void DrawBuildingCard(int32_t kind, int32_t x, int32_t y);
 void DrawTrapCard(int32_t trap, int32_t x, int32_t y, const PictureSet* trap_pictures, int32_t card_frame = 0);
 int DrawSkillCard(int32_t skill, int32_t x, int32_t y);
 void DrawMethodCard(int32_t group, int32_t card, int32_t x, int32_t y);
+// The stratagem card's users line: string 50, then the names of the valid users separated by
+// string 51, cut between characters to fit out_size. Returns the users named (0: no line).
+int BuildCardUsersLine(const int32_t users[3], char* out, int out_size);

@@ -2,6 +2,7 @@
 // card frame and its content at once and leaves the font it set as the current font.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "a_lib/a_util.h"
 #include "foundation/popup.h"
@@ -100,6 +101,22 @@ int DrawSkillCard(int32_t skill, int32_t x, int32_t y) {
   return Writer.DrawWrappedText(FieldText(SkillRecords[skill].text).s, x + 18, y + 12, 24, 14, kWhite);
 }
 
+int BuildCardUsersLine(const int32_t users[3], char* out, int out_size) {
+  if (out_size <= 0) return 0;
+  out[0] = '\0';
+  std::string line;
+  int shown = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int32_t g = users[k];
+    if (g < 0 || g >= GENERAL_COUNT) continue;
+    line += shown == 0 ? StrIni(50) : StrIni(51);
+    line += FieldText(GeneralRecords[g].name).s;
+    ++shown;
+  }
+  if (shown) a_copy_cut(out, out_size, line.c_str());
+  return shown;
+}
+
 void DrawMethodCard(int32_t group, int32_t card, int32_t x, int32_t y) {
   const int32_t count = group ? WAR_METHOD_COUNT : METHOD_COUNT;
   if (card < 0 || card >= count) return;
@@ -108,23 +125,13 @@ void DrawMethodCard(int32_t group, int32_t card, int32_t x, int32_t y) {
   UseFont(FONT_MING12);
   int32_t users[3] = {-1, -1, -1};
   PopupLinks.exclusiveUsers(group ? 1 : 0, card, users);
-  // The users' line: string 50, then the names separated by string 51, cut to 63 bytes.
-  char line[64] = {};
-  int shown = 0;
-  for (int32_t g : users) {
-    if (g < 0 || g >= GENERAL_COUNT) continue;
-    if (shown == 0) a_copy_cut(line, sizeof line, StrIni(50));
-    else std::strncat(line, StrIni(51), sizeof line - 1 - std::strlen(line));
-    std::strncat(line, FieldText(GeneralRecords[g].name).s, sizeof line - 1 - std::strlen(line));
-    ++shown;
-  }
+  char line[64];
+  const int shown = BuildCardUsersLine(users, line, sizeof line);
   const FieldText text(m.text);
   if (shown == 0) {
     Writer.DrawText(text.s, x + 10, y + 18, kWhite, 1);
     return;
   }
-  char cut[64];
-  a_copy_cut(cut, sizeof cut, line);  // strncat may have split the last character
   Writer.DrawText(text.s, x + 9, y + 12, kWhite, 1);
-  Writer.DrawText(cut, x + 10, y + 26, kWhite, 1);
+  Writer.DrawText(line, x + 10, y + 26, kWhite, 1);
 }

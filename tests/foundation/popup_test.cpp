@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/popup_links.h"
 #include "foundation/presenter.h"
+#include "foundation/record_tables.h"
+#include "foundation/records.h"
 #include "foundation/textwriter.h"
 #include "platform/input.h"
 #include "popup_fixture.h"
@@ -184,6 +188,115 @@ TEST_F(PopupLoop, DecorativePopupsLastTheirDelay) {
   EXPECT_GT(GameClock() - start, 400u);
   EXPECT_EQ(PopupX, 267);
   EXPECT_EQ(PopupY, 174);
+}
+
+TEST(CardUsersLine, NamesJoinedAndCutBetweenCharacters) {
+  std::strcpy(StrIniTable[50], "\xB1\x4D\xC4\xDD:");  // 5 bytes
+  std::strcpy(StrIniTable[51], "\xA1\x42");            // 2 bytes
+  const char* names[3] = {"\xA4\x40\xA4\x41\xA4\x42", "\xA4\x43\xA4\x44", "\xA4\x45"};
+  for (int g = 0; g < 3; ++g) std::strcpy(GeneralRecords[10 + g].name, names[g]);
+  char line[64];
+  const int32_t all[3] = {10, 11, 12};
+  EXPECT_EQ(BuildCardUsersLine(all, line, sizeof line), 3);
+  EXPECT_STREQ(line, "\xB1\x4D\xC4\xDD:\xA4\x40\xA4\x41\xA4\x42\xA1\x42\xA4\x43\xA4\x44\xA1\x42\xA4\x45");
+  const int32_t some[3] = {-1, 12, 999};  // empty and impossible entries are skipped
+  EXPECT_EQ(BuildCardUsersLine(some, line, sizeof line), 1);
+  EXPECT_STREQ(line, "\xB1\x4D\xC4\xDD:\xA4\x45");
+  const int32_t none[3] = {-1, -1, -1};
+  EXPECT_EQ(BuildCardUsersLine(none, line, sizeof line), 0);
+  EXPECT_STREQ(line, "");
+  // A long prefix: the line stops at 63 bytes without half a character.
+  std::memset(StrIniTable[50], 0, sizeof StrIniTable[50]);
+  for (int i = 0; i < 15; ++i) std::memcpy(StrIniTable[50] + 2 * i, "\xA4\x46", 2);
+  EXPECT_EQ(BuildCardUsersLine(all, line, sizeof line), 3);
+  EXPECT_LE(std::strlen(line), 63u);
+  int i = 0;
+  while (line[i]) i += static_cast<unsigned char>(line[i]) >= 0x80 ? 2 : 1;
+  EXPECT_EQ(i, static_cast<int>(std::strlen(line)));
+}
+
+class PopupScreens : public PopupLoop {
+ protected:
+  void SetUp() override {
+    PopupLoop::SetUp();
+    std::vector<popuptest::FrameSpec> gen(9, popuptest::FrameSpec{420, 28, 0x0111});
+    gen[0] = {460, 330, 0x0222};
+    gen[5] = {420, 28, 0x0333};
+    gen[7] = {420, 6, 0x0777};
+    popuptest::WriteSet(dir_ + "/interface/methodgen", gen);
+    popuptest::WriteSet(dir_ + "/interface/gendead", {{284, 350, 0x0444}, {102, 23, 0x0555}});
+    std::filesystem::create_directories(dir_ + "/msg");
+    lrtest::write_file(dir_ + "/msg/hx6v.msg", "[%s fell in battle]\r\n");
+    std::vector<popuptest::FrameSpec> faces(8, popuptest::FrameSpec{96, 120, 0x0666});
+    popuptest::WriteSet(dir_ + "/interface/general", faces);
+    std::vector<popuptest::FrameSpec> digits(47, popuptest::FrameSpec{7, 12, 0x7FFF});
+    popuptest::WriteSet(dir_ + "/interface/digital", digits);
+    LoadPictureSet(&BoardDigital, "interface\\digital", -1, 0);
+    MasterRecord& m = MasterRecords[0];
+    std::memset(&m, 0, sizeof m);
+    m.defined = 1;
+    m.inPlay = 1;
+    for (int i = 0; i < PARTY_SLOTS; ++i) m.party[i] = i < 3 ? i : -1;
+    for (int g = 0; g < 3; ++g) {
+      GeneralRecord& r = GeneralRecords[g];
+      std::memset(&r, 0, sizeof r);
+      std::strcpy(r.name, "gen");
+      r.weapon = -1;
+      r.specialSkill = -1;
+      r.owner = 0;
+      r.place = -1;
+      r.level = 1;
+      r.portrait = 1;
+      r.maxHp = r.hp = -100;  // stored negated
+    }
+  }
+  void TearDown() override {
+    FreePictureSet(&BoardDigital);
+    PopupLoop::TearDown();
+  }
+  uint16_t Pixel(int x, int y) { return reinterpret_cast<const uint16_t*>(BackSurface.row(y))[x]; }
+};
+
+TEST_F(PopupScreens, WoundedGeneralsTableEndsUnderItsRows) {
+  PopupDelay = 300;
+  EXPECT_EQ(ShowMethodGenerals(0), 1);  // nobody wounded: no rows, the closing piece at the top
+  EXPECT_EQ(Pixel(210, 181), 0x0777);
+  EXPECT_EQ(Pixel(210, 190), 0x0222);
+  GeneralRecords[1].hp = -40;
+  GeneralRecords[2].hp = -99;
+  EXPECT_EQ(ShowMethodGenerals(0), 1);
+  EXPECT_EQ(Pixel(210, 181), 0x0333);            // a row
+  EXPECT_EQ(Pixel(210, 179 + 56 + 2), 0x0777);   // closing piece under the two rows
+  EXPECT_EQ(ShowMethodGenerals(-1), 1);           // no such master: an empty table
+}
+
+std::vector<int> g_effects;
+int32_t RecordEffect(SoundManagerType*, int32_t effect, int32_t) {
+  g_effects.push_back(effect);
+  return 1;
+}
+std::vector<int> g_barriers;
+void RecordBarrier(int32_t point, int32_t) { g_barriers.push_back(point); }
+
+TEST_F(PopupScreens, GeneralDeathShowsLongerAndMeetsAtItsBarrier) {
+  PopupDelay = 300;
+  g_effects.clear();
+  g_barriers.clear();
+  PopupLinks.playSoundEffect = RecordEffect;
+  PopupLinks.syncBarrier = RecordBarrier;
+  MessageStyle.colour = 0x1234;
+  CursorVisible = 0;
+  uint32_t start = GameClock();
+  ShowGeneralDeath(1, 0);
+  uint32_t took = GameClock() - start;
+  EXPECT_GT(took, 500u);
+  EXPECT_LT(took, 540u);
+  EXPECT_EQ(g_effects, std::vector<int>{80});
+  EXPECT_EQ(g_barriers, std::vector<int>{20});
+  EXPECT_EQ(PopupStyle.colour, 0x1234);
+  EXPECT_EQ(CursorVisible, 1);
+  EXPECT_EQ(Pixel(360, 200), 0x0666);  // the portrait under the mourning band
+  EXPECT_STREQ(PopupMessage.full, "gen fell in battle");
 }
 
 }  // namespace
