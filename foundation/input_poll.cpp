@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
@@ -335,7 +336,8 @@ A_RECT* InitRect(A_RECT* rect, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 // A xorshift generator of our own; its 15 high bits are the draw.
 namespace {
 
-std::atomic<uint32_t> g_random_state{0x2545F491u};
+// 0 until seeded: the first draw then seeds from the time, as start-up would.
+std::atomic<uint32_t> g_random_state{0};
 
 uint32_t mix_seed(uint32_t seed) {
   uint32_t z = seed + 0x9E3779B9u;
@@ -349,7 +351,7 @@ uint32_t next_random15() {
   uint32_t x = g_random_state.load(std::memory_order_relaxed);
   uint32_t next;
   do {
-    next = x;
+    next = x ? x : mix_seed(static_cast<uint32_t>(std::time(nullptr)));
     next ^= next << 13;
     next ^= next >> 17;
     next ^= next << 5;
