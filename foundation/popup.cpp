@@ -48,8 +48,19 @@ bool TimeUp(uint32_t start, uint32_t delay) { return GameClock() - start > delay
 
 uint32_t Delay() { return PopupDelay > 0 ? static_cast<uint32_t>(PopupDelay) : 0u; }
 
+// Copies every pixel, the colour key of the source included.
+void CopyPixels(A_SURFACE* dst, int32_t x, int32_t y, A_SURFACE* src) {
+  const int32_t key = src->color_key;
+  src->set_color_key(-1);
+  dst->blit(x, y, src, 0, 0, src->width, src->height);
+  src->set_color_key(key);
+}
+
 // The popup's own copy of the screen, redrawn under it every frame.
-void CopyScreen() { ScreenCopy.blit(0, 0, &BackSurface, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT); }
+void CopyScreen() {
+  ScreenCopy.set_clip(nullptr);
+  CopyPixels(&ScreenCopy, 0, 0, &BackSurface);
+}
 
 void DrawMessageText(const PopupBox& box) {
   Writer.RedrawMessageLineWrapped(&PopupMessage, box.x + box.text_x, box.y + box.text_y, &PopupStyle, 36, 18);
@@ -269,7 +280,7 @@ void CopyScreenForQuestion(int32_t cursor_flag) {
   if (!cursor_flag) return;
   int32_t fx = 0, fy = 0;
   if (const A_PIC_FRAME* f = SetFrame(PopupLinks.cursorPictures, CursorFrame)) fx = f->x_offset, fy = f->y_offset;
-  ScreenCopy.blit(InputState.CursorX + fx, InputState.CursorY + fy, &CursorBackup, 0, 0, CursorBackup.width, CursorBackup.height);
+  CopyPixels(&ScreenCopy, InputState.CursorX + fx, InputState.CursorY + fy, &CursorBackup);
 }
 
 }  // namespace
