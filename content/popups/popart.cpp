@@ -145,12 +145,13 @@ void Slot(Canvas& c, int x, int y, int w, int h) {
 void Popwin() {
   const std::string set = "popwin";
   Save(set, 0, PaperBox(267, 75));   // small message box: text centred on 24 bytes
-  Canvas knot(36, 36);
+  // The network waiting boxes: 24 bytes a line at (35, 27), two lines and up to six.
+  Save(set, 1, PaperBox(267, 93));
+  Save(set, 2, PaperBox(267, 163));
+  Canvas knot(36, 36);  // frame 12 is not shown by any screen
   knot.circle(18, 18, 15, kLacquer);
   knot.ring(18, 18, 15, 2, kGold);
   text_centred(knot, "福", 0, 36, 9, 18, kGoldLight);
-  Save(set, 1, knot);
-  Save(set, 2, knot);
   // Small question box with its buttons in their normal look at (45, 91) and (132, 91).
   Canvas small = PaperBox(267, 138);
   small.draw(Button(true, Look::Normal), 45, 91);
