@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "a_lib/a_pic.h"
+#include "a_lib/a_util.h"
 #include "foundation/popup_links.h"
 #include "foundation/ui_deps.h"
 
@@ -14,8 +15,7 @@ int PlayAnimSound(SoundManagerType* sound, int32_t effect) {
 }
 
 static void CopyName(char* dst, size_t size, const char* src) {
-  std::strncpy(dst, src ? src : "", size - 1);
-  dst[size - 1] = '\0';
+  a_copy_cut(dst, static_cast<int>(size), src ? src : "");
 }
 
 static void ReleaseSet(PictureSet* set) {
