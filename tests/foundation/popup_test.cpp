@@ -178,6 +178,24 @@ TEST_F(PopupLoop, NetworkQuestionTakesTheDefaultWhenTimeRunsOut) {
   }
 }
 
+TEST_F(PopupLoop, QuestionOverTheScreenLeavesNoCursorInItsCopy) {
+  for (int flag : {1, 0}) {
+    // The back buffer holds a cursor drawn at (50, 50); the backup holds what lies under it.
+    plat::reset_input_state();
+    plat::input_mouse_move(50, 50);
+    PollInput();
+    BackSurface.set_clip(nullptr);
+    BackSurface.fill_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x001F);
+    BackSurface.fill_rect(50, 50, 10, 10, 0x7C00);
+    CursorBackup.set_clip(nullptr);
+    CursorBackup.fill_rect(0, 0, CursorBackup.width, CursorBackup.height, 0x001F);
+    Script("20 click 450 270\n");
+    EXPECT_EQ(AskYesNoAt(-1, -1, flag, 1), 0);
+    const uint16_t under = reinterpret_cast<const uint16_t*>(BackSurface.row(55))[55];
+    EXPECT_EQ(under, flag ? 0x001F : 0x7C00) << "cursor flag " << flag;
+  }
+}
+
 TEST_F(PopupLoop, DecorativePopupsLastTheirDelay) {
   PopupDelay = 400;
   uint32_t start = GameClock();
