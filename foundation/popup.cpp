@@ -30,8 +30,7 @@ int32_t MessageLength() { return static_cast<int32_t>(strnlen(PopupMessage.text,
 void EnterPopup(int32_t cursor_visible) {
   ResetInput();
   FullRedraw = 1;
-  PendingDirtyRects.count = 0;
-  ActiveDirtyRects.count = 0;
+  ClearDirtyRects();
   CursorFrame = 0;
   CursorVisible = cursor_visible;
 }
