@@ -107,6 +107,8 @@ class TextWriter {
   void FreeFont(A_FONT* font);
   void SetFont(A_FONT* font) { current_ = font; }
   A_FONT* CurrentFont() const { return current_; }
+  // The current font's glyph size: the width of a two-byte character (a byte is half of it).
+  int32_t GlyphSize() const { return FontGlyphSize(current_); }
 
   // On BackSurface, drawn at once.
   void DrawText(const char* text, int32_t x, int32_t y, int32_t colour, int32_t clip);
