@@ -1,0 +1,255 @@
+// Bitmap fonts on small hand-made glyph sets: advance, encodings, line breaks, shadows, alpha,
+// copy and scaled draws, missing glyphs, reloading and refused files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "a_lib/a_font.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+#include "tools/picset_writer.h"
+
+namespace {
+
+struct Dot {
+  int x, y, coverage;
+};
+
+uint16_t px16(const A_SURFACE& s, int x, int y) {
+  uint16_t v;
+  std::memcpy(&v, s.rows[y] + x * 2, 2);
+  return v;
+}
+
+class Font : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = lrtest::scratch_dir("font");
+    plat::set_data_dir(dir);
+    plat::set_write_dir(dir);
+  }
+  // Writes font\<name> with the given glyphs (code -> coverage dots) and .fts header.
+  void make_font(const std::string& name, int size, int mode, const std::map<int, std::vector<Dot>>& glyphs) {
+    picset::PicsetWriter w(0, 8);
+    const int n = glyphs.rbegin()->first + 1;
+    for (int code = 0; code < n; ++code) {
+      auto it = glyphs.find(code);
+      if (it == glyphs.end()) {
+        w.add_empty();
+        continue;
+      }
+      A_SURFACE g;
+      g.create(size, size, 8);
+      for (const Dot& d : it->second) g.rows[d.y][d.x] = uint8_t(d.coverage);
+      ASSERT_TRUE(w.add(g));
+    }
+    ASSERT_TRUE(w.write(dir + "/font/" + name));
+    const int32_t fts[2] = {size, mode};
+    lrtest::write_file(dir + "/font/" + name + ".fts", std::string(reinterpret_cast<const char*>(fts), 8));
+  }
+  std::string dir;
+};
+
+TEST_F(Font, AdvanceHalfCellForOneByteFullCellForTwo) {
+  make_font("adv", 16, 0, {{'A', {{0, 0, 255}}}, {0xA440, {{0, 0, 255}}}});
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\adv", 64), 1);
+  EXPECT_EQ(f.glyph_size, 16);
+  A_SURFACE s;
+  s.create(80, 20, 16);
+  f.draw_text(&s, 3, 2, "AA\xA4\x40" "A", 0x7FFF, 0, 0, 0, 255);
+  int lit = 0;
+  for (int x = 0; x < 80; ++x) lit += px16(s, x, 2) == 0x7FFF;
+  EXPECT_EQ(lit, 4);
+  for (int x : {3, 11, 19, 35}) EXPECT_EQ(px16(s, x, 2), 0x7FFF) << x;
+  // An odd size rounds the half cell up.
+  A_SURFACE t;
+  t.create(80, 40, 16);
+  f.draw_text(&t, 0, 0, "AA", 0x7FFF, 0, 13, 0, 255);
+  EXPECT_EQ(px16(t, 7, 0), 0x7FFF);
+}
+
+TEST_F(Font, EncodingModesChooseLeadBytes) {
+  make_font("m2", 16, 2, {{0xB1, {{2, 2, 255}}}, {0x4142, {{1, 1, 255}}}, {'A', {{5, 5, 255}}}});
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\m2", 64), 1);
+  EXPECT_EQ(f.encoding, 2);
+  A_SURFACE s;
+  s.create(60, 20, 16);
+  f.draw_text(&s, 0, 0, "\x41\x42\xB1", 0x7FFF, 0, 0, 0, 255);
+  EXPECT_EQ(px16(s, 1, 1), 0x7FFF);       // 0x4142 as one character
+  EXPECT_EQ(px16(s, 5, 5), 0);            // never 'A' alone
+  EXPECT_EQ(px16(s, 16 + 2, 2), 0x7FFF);  // 0xB1 single, after a full cell
+  struct Case {
+    int mode;
+    unsigned char c;
+    int lead;
+  } cases[] = {{0, 0x7F, 0}, {0, 0x80, 1}, {1, 0xFF, 1}, {3, 0xA4, 1}, {2, 0x0F, 0}, {2, 0x10, 1}, {2, 0x9F, 1},
+               {2, 0xA0, 0}, {2, 0xDF, 0}, {2, 0xE0, 1}, {4, 0xA4, 0}, {9, 0x41, 0}};
+  for (const Case& c : cases) {
+    f.encoding = c.mode;
+    EXPECT_EQ(f.is_lead(c.c), c.lead) << c.mode << " " << int(c.c);
+  }
+}
+
+TEST_F(Font, LineBreaksAreSkippedWithoutMovingThePen) {
+  make_font("crlf", 16, 0, {{'A', {{0, 0, 255}}}, {'\n', {{0, 3, 255}}}, {'\r', {{0, 4, 255}}}});
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\crlf", 64), 1);
+  A_SURFACE s;
+  s.create(60, 20, 16);
+  f.draw_text(&s, 0, 0, "\r\n\r\n\n\r", 0x7FFF, 0, 0, 0, 255);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(px16(s, x, y), 0) << x << "," << y;
+  f.draw_text(&s, 0, 0, "A\r\nA\n\n\nA", 0x7FFF, 0, 0, 0, 255);
+  EXPECT_EQ(px16(s, 8, 0), 0x7FFF);
+  EXPECT_EQ(px16(s, 16, 0), 0x7FFF);  // the third LF is a break of its own: still no advance
+  EXPECT_EQ(px16(s, 24, 0), 0);
+}
+
+TEST_F(Font, MissingGlyphAdvancesAndLoneLeadEndsTheText) {
+  make_font("gap", 16, 0, {{'A', {{0, 0, 255}}}, {0xA440, {{0, 0, 255}}}});
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\gap", 64), 1);
+  A_SURFACE s;
+  s.create(80, 20, 16);
+  f.draw_text(&s, 0, 0, "A?A\xA5\x40" "A", 0x7FFF, 0, 0, 0, 255);
+  EXPECT_EQ(px16(s, 0, 0), 0x7FFF);
+  EXPECT_EQ(px16(s, 8, 0), 0);
+  EXPECT_EQ(px16(s, 16, 0), 0x7FFF);
+  EXPECT_EQ(px16(s, 24, 0), 0);        // 0xA540 lacks a glyph (and lies past the set)
+  EXPECT_EQ(px16(s, 40, 0), 0x7FFF);
+  // A text ending in a lead byte stops there; the buffer is exactly the text (ASan checks).
+  auto text = std::make_unique<char[]>(3);
+  std::memcpy(text.get(), "A\xA4", 3);
+  A_SURFACE t;
+  t.create(80, 20, 16);
+  f.draw_text(&t, 0, 0, text.get(), 0x7FFF, 0, 0, 0, 255);
+  EXPECT_EQ(px16(t, 0, 0), 0x7FFF);
+  // High bytes are codes above 0x8000, never negative: 0xFFFF lies past the set and draws nothing.
+  f.draw_text(&t, 0, 10, "\xFF\xFF", 0x7FFF, 0, 0, 0, 255);
+  // -1 draws nothing at all.
+  A_SURFACE u;
+  u.create(80, 20, 16);
+  f.draw_text(&u, 0, 0, "AAA", -1, 2, 0, 0, 255);
+  for (int x = 0; x < 80; ++x) EXPECT_EQ(px16(u, x, 0), 0);
+}
+
+TEST_F(Font, ShadowFirstThenGlyphTwoPixelsUpLeft) {
+  std::vector<Dot> block;
+  for (int y = 3; y < 6; ++y)
+    for (int x = 3; x < 6; ++x) block.push_back({x, y, 255});
+  make_font("sh", 16, 0, {{'A', block}});
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\sh", 64), 1);
+  A_SURFACE s;
+  s.create(30, 30, 16);
+  const uint16_t bg = 0x7FFF, ink = 0x001F;
+  s.fill_rect(0, 0, 30, 30, bg);
+  f.draw_text(&s, 10, 10, "A", ink, 2, 0, 0, 255);
+  // The shadow: black at alpha 80 over the background.
+  const int k = 80 + 1;
+  const uint16_t shade = uint16_t((((0x7C00 * (256 - k)) >> 8) & 0x7C00) | (((0x03E0 * (256 - k)) >> 8) & 0x03E0) |
+                                  (((0x1F * (256 - k)) >> 8) & 0x1F));
+  for (int y = 13; y < 18; ++y)
+    for (int x = 13; x < 18; ++x) {
+      const bool glyph = x < 16 && y < 16, shadow = x >= 15 && y >= 15;
+      EXPECT_EQ(px16(s, x, y), glyph ? ink : shadow ? shade : bg) << x << "," << y;
+    }
+}
+
+TEST_F(Font, AlphaScalesCoverage) {
+  make_font("al", 16, 0, {{'A', {{0, 0, 255}, {1, 0, 1}, {2, 0, 100}}}});
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\al", 64), 1);
+  A_SURFACE s;
+  s.create(20, 20, 32);
+  f.draw_text(&s, 0, 0, "A", 0x00FF8040, 0, 0, 0, 127);
+  // Alpha 127: coverage 255 becomes 127; coverage 1 does not count; 100 becomes 50.
+  auto blend = [](int t, int v, int a) { return (t * 256 + (v - t) * (a + 1)) >> 8; };
+  const uint8_t* p = s.rows[0];
+  EXPECT_EQ(p[0], blend(0, 0x40, 127));
+  EXPECT_EQ(p[2], blend(0, 0xFF, 127));
+  EXPECT_EQ(p[3], 127);
+  EXPECT_EQ(p[4 + 3], 0);
+  EXPECT_EQ(p[8 + 3], (128 * 100) / 256);
+  // On 16 bits, coverage of 15 or less after scaling is not drawn (the alpha threshold).
+  A_SURFACE t;
+  t.create(20, 20, 16);
+  f.draw_text(&t, 0, 0, "A", 0x7FFF, 0, 0, 0, 255);
+  EXPECT_EQ(px16(t, 1, 0), 0);
+  EXPECT_NE(px16(t, 2, 0), 0);
+}
+
+TEST_F(Font, CopyFlagMergesIntoThirtyTwoBitsOnly) {
+  make_font("cp", 16, 0, {{'A', {{0, 0, 200}}}});
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\cp", 64), 1);
+  A_SURFACE s32, s16;
+  s32.create(20, 20, 32);
+  s16.create(20, 20, 16);
+  f.draw_text(&s32, 0, 0, "A", 0x00123456, 0, 0, 1, 255);
+  uint32_t v;
+  std::memcpy(&v, s32.rows[0], 4);
+  EXPECT_EQ(v, 0xC8123456u);  // colour with the coverage as alpha, copied onto alpha 0
+  f.draw_text(&s16, 0, 0, "A", 0x7FFF, 0, 0, 1, 255);
+  EXPECT_EQ(px16(s16, 0, 0), 0);
+}
+
+TEST_F(Font, ScaledGlyphsAndAdvance) {
+  make_font("sc", 16, 0, {{'A', {{0, 0, 255}}}, {'B', {{15, 15, 255}}}});
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\sc", 64), 1);
+  A_SURFACE s;
+  s.create(80, 40, 16);
+  f.draw_text(&s, 0, 0, "AB", 0x7FFF, 0, 32, 0, 255);
+  // Destination columns 0..2 take source column 0 (column c takes floor((c - 1) x 16 / 32)).
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(px16(s, x, 0), x < 3 ? 0x7FFF : 0) << x;
+  EXPECT_EQ(px16(s, 2, 2), 0x7FFF);
+  EXPECT_EQ(px16(s, 2, 3), 0);
+  // 'B' starts 16 pixels on; its last source column 15 fills destination column 31 only.
+  EXPECT_EQ(px16(s, 16 + 31, 31), 0x7FFF);
+  EXPECT_EQ(px16(s, 16 + 30, 31), 0);
+}
+
+TEST_F(Font, ReloadInOtherCaseReadsNothing) {
+  make_font("re", 16, 0, {{'A', {{0, 0, 255}}}});
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\re", 64), 1);
+  EXPECT_STREQ(f.name, "FONT\\RE");
+  std::remove((dir + "/font/re.fts").c_str());
+  std::remove((dir + "/font/re.idx1").c_str());
+  EXPECT_EQ(f.load("Font\\Re", 64), 1);
+  EXPECT_EQ(f.load("font\\absent", 64), 0);
+  EXPECT_EQ(f.loaded, 1);  // a failed load keeps the current font
+  f.free();
+  EXPECT_EQ(f.load("font\\re", 64), 0);
+}
+
+TEST_F(Font, BadHeadersAreRefused) {
+  make_font("bad", 16, 0, {{'A', {{0, 0, 255}}}});
+  struct Case {
+    const char* what;
+    std::string fts;
+  } cases[] = {
+      {"short", std::string(4, '\x10')},
+      {"size 0", std::string(8, '\0')},
+      {"negative size", std::string("\xF0\xFF\xFF\xFF\x00\x00\x00\x00", 8)},
+      {"huge size", std::string("\x00\x00\x01\x00\x00\x00\x00\x00", 8)},
+  };
+  for (const Case& c : cases) {
+    lrtest::write_file(dir + "/font/bad.fts", c.fts);
+    A_FONT f;
+    EXPECT_EQ(f.load("font\\bad", 64), 0) << c.what;
+    A_SURFACE s;
+    s.create(10, 10, 16);
+    f.draw_text(&s, 0, 0, "A", 0x7FFF, 0, 0, 0, 255);
+    EXPECT_EQ(px16(s, 0, 0), 0) << c.what;
+  }
+}
+
+}  // namespace
