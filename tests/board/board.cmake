@@ -4,3 +4,6 @@ lr_test(board_map_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_map_test.cpp ${CM
         LIBS ${lr_board_libs} TIMEOUT 60)
 lr_test(map_objects_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_objects_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(game_setup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_setup_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
+        LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(text_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_entry_test.cpp LIBS ${lr_board_libs} TIMEOUT 30)

@@ -1,0 +1,28 @@
+#include "board/board_links.h"
+
+#include "board/board_map.h"
+#include "board/game_state.h"
+#include "foundation/game_links.h"
+#include "foundation/picture_helpers.h"
+
+namespace {
+
+// A building's map pictures, owned by the game until its end frees them (PlayOneGame).
+void* LoadBuildingPictures(int32_t, int32_t, int32_t first, int32_t count) {
+  auto* set = new PictureSet;
+  LoadPictureSet(set, "map\\citybuilding", first, count);
+  return set;
+}
+
+}  // namespace
+
+void InstallBoardLinks() {
+  GameLinks.netGame = [] { return NetGameFlag; };
+  GameLinks.hostFlag = [] { return HostFlag; };
+  GameLinks.dayCounter = [] { return GameState.DayCounter; };
+  GameLinks.mapNumber = [] { return GameState.map; };
+  GameLinks.mapWidth = [] { return BoardMap.width; };
+  GameLinks.loadBuildingPictures = LoadBuildingPictures;
+  // Building influence over cells and the computer's moves of generals keep their stand-ins
+  // until those rules are part of the program.
+}

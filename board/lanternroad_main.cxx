@@ -1,0 +1,4 @@
+// The program lanternroad.
+#include "board/program.h"
+
+int main() { return LanternRoadMain(); }

@@ -1,0 +1,346 @@
+#include "board/program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "A_NET/a_net_pure_tcp_server.h"
+#include "a_lib/a_file.h"
+#include "a_lib/a_movie.h"
+#include "a_lib/a_util.h"
+#include "a_lib/a_wingdi.h"
+#include "board/board_links.h"
+#include "board/board_pictures.h"
+#include "board/game_state.h"
+#include "board/main_services.h"
+#include "board/screens.h"
+#include "board/standins.h"
+#include "foundation/input_poll.h"
+#include "foundation/presenter.h"
+#include "foundation/sound.h"
+#include "foundation/stage_data.h"
+#include "foundation/textfile.h"
+#include "foundation/textwriter.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+
+TextEntryField TextEntryFields[2];
+int32_t ActiveTextField = -1;
+int32_t MethodPickMode = -1;
+int32_t RemoteActionKind = -1;
+int32_t TurnedToAiMaster = -1;
+int32_t NetDataArrivedFlag = 0;
+int32_t NetEndScreenFlag = 0;
+int32_t BoardMusicTrack = 40;
+
+namespace {
+
+constexpr const char* kInstanceName = "Good Lantern Road Tycoon !";
+
+plat::Window* MainWindow = nullptr;
+A_DIB_DC* BackDc = nullptr;
+A_DIB_DC* SecondDc = nullptr;
+A_SURFACE SecondDibSurface;
+A_SURFACE ClearedSurface;
+
+// The network game's receive buffer and its two chat buffers.
+char NetReceiveBuffer[2048];
+char NetChatBuffers[2][512];
+
+int CreateMainWindow(int32_t x, int32_t y, int32_t width, int32_t height, plat::WindowProc proc) {
+  char* title = static_cast<char*>(AllocRetry(16));
+  a_copy_cut(title, 16, StrIniTable[0]);
+  MainWindow = a_create_window(x, y, width, height, proc, title, A_WS_POPUP, nullptr);
+  FreeRetry(title);
+  if (!MainWindow) return 0;
+  BackDc = a_create_dib_surface(MainWindow, &BackSurface, width, height, 16);
+  SecondDc = a_create_dib_surface(MainWindow, &SecondDibSurface, width, height, 16);
+  CreateSurface(&ScreenCopy, 800, 600);
+  CreateSurface(&ClearedSurface, 800, 600);
+  return 1;
+}
+
+int InitMainWindow() {
+  CreateMainWindow(0, 0, 800, 600, MainWindowProc);
+  plat::show_system_cursor(false);
+  return 1;
+}
+
+void FreeMainSurfaces() {
+  FreeSurface(&ClearedSurface);
+  FreeSurface(&ScreenCopy);
+  if (SecondDc) a_free_dib_surface(SecondDc, &SecondDibSurface);
+  if (BackDc) a_free_dib_surface(BackDc, &BackSurface);
+  SecondDc = BackDc = nullptr;
+}
+
+int ShutdownMainWindow() {
+  SoundManager.StopAllWaves();
+  SoundManager.CloseMusic();
+  SoundManager.ShutdownSound();
+  FreeMainSurfaces();
+  plat::show_system_cursor(true);
+  return 1;
+}
+
+// Takes and handles one waiting window message, if any.
+void DispatchOneMessage() {
+  plat::Message m;
+  if (plat::peek_message(m, true)) {
+    plat::translate_message(m);
+    plat::dispatch_message(m);
+  }
+}
+
+int NextQueuedChar() {
+  plat::Message m;
+  if (!plat::peek_message(m, false) || m.kind != plat::MSG_CHAR) return -1;
+  plat::peek_message(m, true);
+  return static_cast<int>(m.wparam & 0xFF);
+}
+
+// Length of the text without its last character (Big5: a byte of 0x81 or more leads two).
+int LengthBeforeLastChar(const char* text, int len) {
+  int i = 0, last = 0;
+  while (i < len) {
+    last = i;
+    const bool lead = static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < len;
+    i += lead ? 2 : 1;
+  }
+  return last;
+}
+
+void OnlineLoop() {
+  ShowLoadingScreen();
+  do {
+    RunLobby();
+    if (!a_net_startup()) {
+      plat::message_box("", "Internet Connect Error!");
+    } else {
+      if (StartOnlineSession() == 1) {
+        if (HostedGameRecord) {
+          HostFlag = 1;
+        } else if (JoinedGameRecord) {
+          HostFlag = 0;
+          NetEndScreenFlag = 0;
+        }
+        TurnedToAiMaster = -1;
+        NetDataArrivedFlag = 0;
+        ClearNetBuffers();
+        PrepareNetGameData();
+        PlayOneGame(1);
+        FreeNetBuffers();
+        EndOnlineSession();
+      }
+      a_net_cleanup();
+    }
+  } while (HostedGameRecord || JoinedGameRecord);
+}
+
+}  // namespace
+
+int TextEntryActive() {
+  return ActiveTextField >= 0 && ActiveTextField < 2 && TextEntryFields[ActiveTextField].enabled;
+}
+
+void TypeIntoActiveField(unsigned char c, int (*next_char)()) {
+  if (!TextEntryActive()) return;
+  TextEntryField& f = TextEntryFields[ActiveTextField];
+  const int max = f.maxLength < 0 ? 0 : f.maxLength > kTextFieldMax ? kTextFieldMax : f.maxLength;
+  int len = static_cast<int>(strnlen(f.text, sizeof f.text - 1));
+  const int room = static_cast<int>(sizeof f.text);
+  if (c == 8) {
+    if (len > 0) f.text[LengthBeforeLastChar(f.text, len)] = 0;
+  } else if (c == 9) {
+    if (TextEntryFields[1 - ActiveTextField].enabled) ActiveTextField = 1 - ActiveTextField;
+  } else if (c == 13) {
+    // The owning screen takes the line at the CR; it always has room (see the text's size).
+    if (len > 0 && len + 2 <= room) {
+      f.text[len] = 13;
+      f.text[len + 1] = 0;
+    }
+  } else if (c == 32 || (c >= 33 && c <= 126) || (c >= 129 && c <= 254)) {
+    if (c == 32 && len == 0) return;  // no leading spaces
+    char ch[2] = {static_cast<char>(c), 0};
+    int n = 1;
+    if (c >= 129) {
+      const int trail = next_char ? next_char() : -1;
+      if (trail <= 0) return;  // a lead byte alone is no character
+      ch[1] = static_cast<char>(trail);
+      n = 2;
+    }
+    // Shorter than the maximum before it; it, a later CR and the NUL must fit.
+    if (len < max && len + n + 2 <= room) {
+      std::memcpy(f.text + len, ch, n);
+      f.text[len + n] = 0;
+    }
+  }
+}
+
+intptr_t MainWindowProc(plat::Window* window, uint32_t kind, uintptr_t wparam, intptr_t lparam) {
+  switch (kind) {
+    case plat::MSG_CLOSE:
+    case plat::MSG_DESTROY:
+      // The message pump drops the quit message: closing the window never ends the program.
+      plat::post_quit_message(0);
+      return 0;
+    case plat::MSG_PAINT:
+      PaintWindow();
+      break;
+    case plat::MSG_CHAR:
+      TypeIntoActiveField(static_cast<unsigned char>(wparam & 0xFF), NextQueuedChar);
+      break;
+    default:
+      break;
+  }
+  return plat::default_window_proc(window, kind, wparam, lparam);
+}
+
+void RegisterTextFiles() {
+  auto twin = [](const char* path, const char* ext) {
+    if (a_file_exists(path)) TextReader.ScrambleTextFile(path, ext, TWIN_EXTENSION);
+  };
+  twin("msg\\str.ini", ".ini");
+  for (const char* name : {"walkbytalk", "booktalk", "bstoretalk", "wstoretalk", "kongfutalk", "tstoretalk", "banktalk",
+                           "hospitaltalk", "mstoretalk", "hoteltalk", "monthtalk", "angertalk", "fieldtalk",
+                           "racefieldtalk"}) {
+    char path[64];
+    std::snprintf(path, sizeof path, "talk\\%s.txt", name);
+    twin(path, ".txt");
+  }
+  twin("msg\\cheat.txt", ".txt");
+  for (const char* name : {"winlose", "method", "hx6v", "building", "net", "ai", "fight"}) {
+    char path[64];
+    std::snprintf(path, sizeof path, "msg\\%s.msg", name);
+    twin(path, ".msg");
+  }
+  twin("event\\nevent.txt", ".txt");
+  twin("event\\pevent.txt", ".txt");
+  twin("data\\masterstart.txt", ".txt");
+  for (int stage = 0; stage < kStageCount; ++stage) {
+    char path[64];
+    std::snprintf(path, sizeof path, "stage\\%03d\\stage.txt", stage);
+    twin(path, ".txt");
+  }
+}
+
+void InitTextStyles() {
+  ActiveTextField = -1;
+  TextEntryFields[0].enabled = 0;
+  TextEntryFields[1].enabled = 0;
+  MakeTextStyle(&MessageStyle, 0, -1, 0x7C00, -1, &GameFont(FONT_POP16), &GameFont(FONT_MIDBLACK16));
+  MakeTextStyle(&EventStyle, 0, -1, 0x7C00, -1, &GameFont(FONT_POP16), &GameFont(FONT_MIDBLACK16));
+  MakeTextStyle(&MissionStyle, 0x7FFF, 0, 0x7FFF, 0, &GameFont(FONT_YKAI13), &GameFont(FONT_MIDBLACK14));
+}
+
+void ClearNetBuffers() {
+  std::memset(NetReceiveBuffer, 0, sizeof NetReceiveBuffer);
+  std::memset(NetChatBuffers, 0, sizeof NetChatBuffers);
+}
+
+void PlayOneGame(int network) {
+  MethodPickMode = -1;
+  NetGameFlag = network;
+  RemoteActionKind = -1;
+  BoardMusicTrack = 40 + 10 * RandomBelow(5);
+  PlayMusicTrack(BoardMusicTrack, 1);
+  BoardLoop();
+  for (BuildingPictureRecord& b : BuildingPictureRecords) {
+    for (int k = 0; k < CITY_KINDS; ++k) {
+      if (!b.loaded[k]) continue;
+      auto* set = static_cast<PictureSet*>(b.pictures[k]);
+      if (set) {
+        if (set->frames) FreePictureSet(set);
+        delete set;
+      }
+      b.pictures[k] = nullptr;
+      b.loaded[k] = 0;
+    }
+  }
+  if (NetGameFlag) {
+    NetGameFlag = 0;
+    ShowNetGameEnd();  // every machine shows it once
+  }
+  FreeBoardPictures();
+  FreeGameResources();
+}
+
+void RunStartMenuLoop() {
+  for (;;) {
+    const int choice = RunStartMenu();
+    if (choice == MENU_STORY) {
+      const int master = SelectMaster();
+      if (master != -1) {
+        GameState.chosenMaster = master;
+        if (StartGame(0, -1)) PlayOneGame(0);
+      }
+    } else if (choice == MENU_FREE_GAME) {
+      int32_t seats[kSeatCount] = {-1, -1, -1, -1};
+      int32_t king = -1, map = 0, kind = 0, param = 0;
+      if (FreeGameSetup(seats, &king, &map, &kind, &param) && StartFreeGame(seats, king, map, kind, param))
+        PlayOneGame(0);
+    } else if (choice == MENU_LOBBY) {
+      OnlineLoop();
+      NetGameFlag = 0;
+    } else if (choice == MENU_LOAD) {
+      const int slot = LoadMenu(1);
+      if (slot != -1 && StartGame(1, slot)) PlayOneGame(0);
+    } else if (choice == MENU_SYSTEM) {
+      RunSystemMenu(1);
+      if (GameOverFlag) break;
+    } else if (choice == MENU_SCORE_BOARD) {
+      ShowScoreBoard(-1, 0);
+      NetGameFlag = 0;
+    } else {
+      break;
+    }
+  }
+}
+
+int LanternRoadMain() {
+  // The game's files are read from the working folder unless LR_DATA_DIR names another; what it
+  // writes goes to LR_WRITE_DIR when set (a system test keeps the game folder clean so).
+  if (const char* d = std::getenv("LR_DATA_DIR"); d && *d) plat::set_data_dir(d);
+  if (const char* d = std::getenv("LR_WRITE_DIR"); d && *d) plat::set_write_dir(d);
+  SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+  InstallBoardLinks();
+  if (!plat::acquire_instance_lock(kInstanceName)) {
+    DispatchOneMessage();
+    return 0;
+  }
+  // Saves and the score board go to "history" in the writable folder.
+  a_make_dirs("history\\");
+  RegisterTextFiles();
+  Stage.LoadStrIni();
+  InitMainWindow();
+  a_set_display_mode(800, 600, 16);
+  ResetInput();
+  plat::show_system_cursor(false);
+  a_play_movie(MainWindow, 0, 0, 800, 600, "data\\open.mpg", plat::key::Escape);
+  SoundManager.InitSound(MainWindow);
+  LoadGameFonts();
+  LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
+  CreateSurface(&CursorBackup, CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT);
+  NetGameFlag = 0;
+  ShowLoadingScreen();
+  GameState.effectsLevel = 2;
+  GameState.musicLevel = 2;
+  MissionPendingFlag = 0;
+  SoundManager.SetMusicVolume(50);
+  SoundManager.SetEffectsVolume(50);
+  InitTextStyles();
+
+  RunStartMenuLoop();
+
+  FreeSurface(&CursorBackup);
+  if (CursorPictures.frames) FreePictureSet(&CursorPictures);
+  FreeGameFonts();
+  DispatchOneMessage();
+  ShutdownMainWindow();
+  a_restore_display_mode();
+  if (MainWindow) plat::destroy_window(MainWindow);
+  MainWindow = nullptr;
+  plat::release_instance_lock();
+  return 0;
+}

@@ -1,0 +1,140 @@
+// Game set-up on the real game folder: story games for the three masters, a free game, and a
+// saved game read back (and refused when damaged).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/board_links.h"
+#include "board/board_map.h"
+#include "board/board_pictures.h"
+#include "board/game_state.h"
+#include "board/map_objects.h"
+#include "foundation/records.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+class GameFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    plat::set_data_dir(lrtest::game_dir());
+    plat::set_write_dir(dir_);
+    plat::clear_message_boxes();
+    InstallBoardLinks();
+    GameState.stage = -1;
+  }
+  void TearDown() override {
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+  // The bytes a saved game holds for the running game.
+  static std::string SaveBytes() {
+    std::string out(reinterpret_cast<const char*>(&GameState), sizeof GameState);
+    out.append(reinterpret_cast<const char*>(SeatTable), sizeof SeatTable);
+    out.append(reinterpret_cast<const char*>(MasterRecords), sizeof MasterRecords);
+    out.append(reinterpret_cast<const char*>(CityRecords), sizeof CityRecords);
+    out.append(reinterpret_cast<const char*>(GeneralRecords), sizeof GeneralRecords);
+    out.append(reinterpret_cast<const char*>(MapCells), sizeof(MapCellRecord) * BoardCellCount());
+    const int32_t n = CountMapObjects();
+    out.append(reinterpret_cast<const char*>(&n), 4);
+    out.append(reinterpret_cast<const char*>(MapObjects), sizeof(MapObjectRecord) * n);
+    return out;
+  }
+  std::string dir_;
+};
+
+TEST_F(GameFlowTest, EachStoryMasterStartsHisFirstStage) {
+  for (int master = 0; master < kStoryMasters; ++master) {
+    SCOPED_TRACE(master);
+    GameState.chosenMaster = master;
+    ASSERT_EQ(StartGame(0, -1), 1);
+    EXPECT_EQ(GameState.stage, 13 * master);
+    EXPECT_EQ(GameState.storyGame, 1);
+    EXPECT_EQ(SeatTable[3], master);
+    EXPECT_EQ(MasterRecords[master].controller, 0);
+    EXPECT_EQ(LocalMaster, master);
+    EXPECT_EQ(CurrentMaster, SeatTable[GameState.turnSeat]);
+    EXPECT_GT(BoardMap.pictureWidth, 800);
+    for (int s = 0; s < kSeatCount; ++s) {
+      if (SeatTable[s] < 0) continue;
+      const int piece = PieceObjectOfMaster(SeatTable[s]);
+      ASSERT_GE(piece, 0);
+      EXPECT_EQ(MapObjects[piece].cell, MasterRecords[SeatTable[s]].cell);
+      EXPECT_TRUE(IsRoadCell(MasterRecords[SeatTable[s]].cell));
+    }
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+}
+
+TEST_F(GameFlowTest, FreeGameSeatsTheCastWithTheKingLast) {
+  int32_t seats[4] = {2, -1, 0, 5};
+  ASSERT_EQ(StartFreeGame(seats, 0, 1, 3, 6), 1);
+  EXPECT_EQ(std::vector<int32_t>(seats, seats + 4), (std::vector<int32_t>{-1, 5, 2, 0}));
+  EXPECT_EQ(GameState.stage, 40);
+  EXPECT_EQ(GameState.map, 1);
+  EXPECT_EQ(GameState.storyGame, 0);
+  EXPECT_EQ(GameState.victoryKind, 3);
+  EXPECT_EQ(GameState.victoryParam, 6);
+  EXPECT_EQ(MasterRecords[0].controller, 0);
+  EXPECT_EQ(MasterRecords[5].controller, 2);
+  EXPECT_EQ(MasterRecords[7].defined, 0);
+  EXPECT_EQ(GameState.turnSeat, 1);  // the first occupied seat
+  for (int32_t m : {5, 2, 0}) EXPECT_TRUE(IsRoadCell(MasterRecords[m].cell)) << m;
+}
+
+TEST_F(GameFlowTest, SavedGameComesBackAndDamagedOnesAreRefused) {
+  GameState.chosenMaster = 2;
+  ASSERT_EQ(StartGame(0, -1), 1);
+  MasterRecords[2].cash = -12345;  // stored negated
+  GameState.DayCounter = 17;
+  const std::string save = SaveBytes();
+  lrtest::write_file(dir_ + "/history/hx6v.003", save);
+  MasterRecords[2].cash = -1;
+  GameState.DayCounter = 0;
+  ASSERT_EQ(StartGame(1, 3), 1);  // the same stage: pictures and buffers kept
+  EXPECT_EQ(MasterRecords[2].cash, -12345);
+  EXPECT_EQ(GameState.DayCounter, 17);
+  EXPECT_EQ(GameState.stage, 26);
+  EXPECT_EQ(SeatTable[3], 2);
+
+  struct Damage {
+    const char* what;
+    std::string bytes;
+  };
+  std::string badSeat = save;
+  const int32_t seat = 40;
+  std::memcpy(&badSeat[sizeof(GameStateBlock)], &seat, 4);
+  std::string badStage = save;
+  const int32_t stage = 77;
+  std::memcpy(&badStage[44], &stage, 4);
+  std::string badObject = save;
+  const int32_t cell = 1 << 20;
+  std::memcpy(&badObject[save.size() - 44 + 8], &cell, 4);
+  const Damage damages[] = {{"short", save.substr(0, save.size() - 1)},
+                            {"long", save + "x"},
+                            {"tiny", save.substr(0, 50)},
+                            {"bad seat", badSeat},
+                            {"bad stage", badStage},
+                            {"object off the map", badObject}};
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    lrtest::write_file(dir_ + "/history/hx6v.004", d.bytes);
+    plat::clear_message_boxes();
+    EXPECT_EQ(StartGame(1, 4), 0);
+    EXPECT_FALSE(plat::message_boxes().empty());
+    EXPECT_EQ(GameState.stage, -1);
+    EXPECT_EQ(MapCells, nullptr);
+    EXPECT_EQ(BoardPicturesLoaded, 0);
+  }
+  plat::clear_message_boxes();
+  EXPECT_EQ(StartGame(1, 9), 0);  // no such slot
+  EXPECT_FALSE(plat::message_boxes().empty());
+}
+
+}  // namespace

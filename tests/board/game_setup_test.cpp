@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "a_lib/a_util.h"
+#include "board/board_map.h"
+#include "board/game_state.h"
+#include "board/map_fixture.h"
+#include "board/map_objects.h"
+#include "foundation/records.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+using lrtest::MapFixture;
+
+namespace {
+
+class GameSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    plat::set_data_dir(dir_);
+    plat::set_write_dir(dir_);
+    plat::clear_message_boxes();
+    NetGameFlag = 0;
+    HostFlag = 0;
+  }
+  void TearDown() override {
+    FreeGameResources();
+    GameState.stage = -1;
+  }
+  void Write(const std::string& name, const std::string& text) { lrtest::write_file(dir_ + "/" + name, text); }
+  std::string dir_;
+};
+
+TEST_F(GameSetupTest, FreeSeatsPutTheKingLastAndTheOthersDownwards) {
+  int32_t seats[4] = {5, -1, 2, 7};
+  ArrangeFreeSeats(seats, 2);
+  EXPECT_EQ(std::vector<int32_t>(seats, seats + 4), (std::vector<int32_t>{-1, 7, 5, 2}));
+  int32_t full[4] = {0, 1, 2, 3};
+  ArrangeFreeSeats(full, 0);
+  EXPECT_EQ(std::vector<int32_t>(full, full + 4), (std::vector<int32_t>{3, 2, 1, 0}));
+}
+
+TEST_F(GameSetupTest, PlotStageFileChoosesTheStoryStart) {
+  int master = -1;
+  EXPECT_EQ(StoryStartStage(1, &master), 13);
+  EXPECT_EQ(master, 1);
+  Write("plotstage20.txt", "x");
+  EXPECT_EQ(StoryStartStage(0, &master), 20);
+  EXPECT_EQ(master, 1);
+}
+
+TEST_F(GameSetupTest, StageKeysSetCalendarGoalAndOptions) {
+  MapFixture m(8, 8);
+  for (int i = 1; i <= 6; ++i) m.road(i, 1), m.road(i, 6), m.road(1, i), m.road(6, i);
+  ASSERT_TRUE(m.load(dir_));
+  GameState.stage = 5;
+  Write("stage/005/stage.txt", "[xMap,000]\r\n[Mode,0]\r\n[StartDate,3,12]\r\n[Condition,2,7]\r\n");
+  GameState.walkSpeed = 5;
+  StartStageBoard(0, -1, 1);  // options kept
+  EXPECT_EQ(GameState.startYear, 3);
+  EXPECT_EQ(GameState.startDayOffset, 330);
+  EXPECT_EQ(GameState.victoryKind, 2);
+  EXPECT_EQ(GameState.victoryParam, 7);
+  EXPECT_EQ(GameState.walkSpeed, 5);
+  EXPECT_GE(GameState.interestRate, 3);
+  EXPECT_LE(GameState.interestRate, 7);
+  EXPECT_EQ(GameDate.month, 12);
+  EXPECT_EQ(GameDate.day, 1);
+  StartStageBoard(0, -1, 0);  // a new game's defaults
+  EXPECT_EQ(GameState.walkSpeed, 3);
+  EXPECT_EQ(GameState.messageSpeed, 3);
+  EXPECT_EQ(GameState.humanBattles, 1);
+  EXPECT_EQ(PopupDelay, 3 * 500 + 300);
+  NetGameFlag = 1;
+  HostFlag = 1;
+  for (int i = 0; i < 20; ++i) {
+    StartStageBoard(0, -1, 0);
+    EXPECT_EQ(GameState.interestRate, 3);
+  }
+  NetGameFlag = 0;
+  // Missing keys: day 0 of year 0 and no goal, never uninitialised values.
+  Write("stage/005/stage.txt", "[xMap,000]\r\n");
+  StartStageBoard(0, -1, 0);
+  EXPECT_EQ(GameState.startDayOffset, 0);  // month 1: a valid date
+  EXPECT_EQ(GameState.victoryKind, 0);
+  EXPECT_EQ(GameState.victoryParam, -1);
+}
+
+TEST_F(GameSetupTest, MasterPositionsTakeAtMostFourLines) {
+  MapFixture m(8, 8);
+  ASSERT_TRUE(m.load(dir_));
+  GameState.stage = 7;
+  Write("stage/007/masterpos.txt", "[0,1,1,0]\r\n[1,2,1,1]\r\n[2,3,1,2]\r\n[3,4,1,3]\r\n[4,5,1,0]\r\n[5,99,1,0]\r\n");
+  for (auto& r : MasterRecords) r = MasterRecord{};
+  for (int mi : {2, 4, 6, 8, 10}) MasterRecords[mi].defined = MasterRecords[mi].inPlay = 1;
+  MasterRecords[10].cell = 63;
+  LoadMasterPositions(7);
+  EXPECT_EQ(MasterRecords[2].cell, 8 + 1);
+  EXPECT_EQ(MasterRecords[4].cell, 8 + 2);
+  EXPECT_EQ(MasterRecords[4].facing, 1);
+  EXPECT_EQ(MasterRecords[8].cell, 8 + 4);
+  EXPECT_EQ(MasterRecords[8].facing, 3);
+  EXPECT_EQ(MasterRecords[10].cell, 63);  // a fifth line does not fit the four seats
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The real program, headless, driven by scripted input: a story game for master 1 and a free game,
+# each set up, its state written out and checked, then back to the start menu and out.
+# Usage: headless_runs.sh GAME_DIR OUT_DIR
+set -euo pipefail
+game=$1
+out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$out"
+mkdir -p "$out/write"
+
+# Start-menu tablets: button k spans x 641 - 51k .. +46, y 208 .. 402.
+# Esc skips the opening movie first.
+cat > "$out/story.script" <<'SCRIPT'
+500 press Escape
++3000 move 400 300
++500 shot start_menu.tga
++500 click 664 300
++3000 click 480 280
++800 shot select_master.tga
++200 click 345 573
++5000 shot board_story.tga
++500 click 400 300
++5000 click 358 300
+SCRIPT
+cat > "$out/free.script" <<'SCRIPT'
+500 press Escape
++3000 click 613 300
++5000 shot board_free.tga
++500 click 400 300
++5000 click 358 300
+SCRIPT
+
+for run in story free; do
+  rm -f "$out/$run.dump"
+  (cd "$out" && LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
+     LR_INPUT_SCRIPT="$out/$run.script" LR_STATE_DUMP="$out/$run.dump" \
+     timeout 120 "$game/lanternroad" > "$out/$run.log" 2>&1) || { echo "$run: the program failed"; cat "$out/$run.log"; exit 1; }
+  python3 "$here/check_state.py" "$out/$run.dump" "$run" || { cat "$out/$run.log"; exit 1; }
+  # Balanced exit checks: the base library reports nothing at exit.
+  if grep -E "alloc_sum|alloc_size|not close|picload_count|exit report" "$out/$run.log"; then echo "$run: exit checks report"; exit 1; fi
+done
+# Saves go to "history" in the writable folder, made at start-up.
+[ -d "$out/write/history" ] || { echo "no history folder in the writable folder"; exit 1; }
+echo "headless runs passed"
