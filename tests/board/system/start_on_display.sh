@@ -13,6 +13,7 @@ cd "$game"
 ./lanternroad > "$out/first.log" 2>&1 &
 pid=$!
 sleep 4
+import -window root "$out/movie.png"
 xdotool key Escape || true
 sleep 3
 import -window root "$out/start_menu.png"
@@ -34,4 +35,7 @@ if grep -E "alloc_sum|alloc_size|not close|picload_count|exit report" "$out/firs
 # The start menu was on the screen: not a blank display.
 colours=$(convert "$out/start_menu.png" -format %k info:)
 if [ "$colours" -lt 50 ]; then echo "the start menu was not shown ($colours colours)"; exit 1; fi
+# The opening movie was on the screen before Esc, then gave way to the start menu.
+diff_pixels=$(compare -metric AE "$out/movie.png" "$out/start_menu.png" null: 2>&1 || true)
+if [ "${diff_pixels%%.*}" -lt 100000 ]; then echo "no movie before the start menu ($diff_pixels pixels differ)"; exit 1; fi
 echo "display run passed"
