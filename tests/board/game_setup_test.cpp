@@ -4,6 +4,7 @@
 #include <string>
 
 #include "a_lib/a_util.h"
+#include "board/board_links.h"
 #include "board/board_map.h"
 #include "board/game_state.h"
 #include "board/map_fixture.h"
@@ -104,6 +105,31 @@ TEST_F(GameSetupTest, MasterPositionsTakeAtMostFourLines) {
   EXPECT_EQ(MasterRecords[8].cell, 8 + 4);
   EXPECT_EQ(MasterRecords[8].facing, 3);
   EXPECT_EQ(MasterRecords[10].cell, 63);  // a fifth line does not fit the four seats
+}
+
+TEST_F(GameSetupTest, AtMostThreeComputerMastersAreSeated) {
+  InstallBoardLinks();
+  MapFixture m(8, 8);
+  for (int i = 1; i <= 6; ++i) m.road(i, 1), m.road(i, 6), m.road(1, i), m.road(6, i);
+  ASSERT_TRUE(m.load(dir_));
+  GameState.stage = 9;
+  std::string masters, positions;
+  for (int k = 0; k < 5; ++k) {
+    // Master 2 is the human; 0, 4, 6 and 8 are computers, all in play.
+    const int master = k * 2;
+    masters += "[" + std::to_string(master) + "," + (master == 2 ? "0" : "2") +
+               ",1,0,-1,10,50,1000,100,50,50,50,50,50,50,50]\r\n";
+    positions += "[" + std::to_string(master) + "," + std::to_string(1 + k) + ",1,3]\r\n";
+  }
+  Write("stagetxt/009/master.txt", masters);
+  Write("stagetxt/009/masterpos.txt", positions);
+  SeatStageMasters();
+  EXPECT_EQ(std::vector<int32_t>(SeatTable, SeatTable + 4), (std::vector<int32_t>{6, 4, 0, 2}));
+  int pieces = 0;
+  for (int i = 0; i < CountMapObjects(); ++i) pieces += MapObjects[i].kind == kObjPiece;
+  EXPECT_EQ(pieces, 4);
+  EXPECT_EQ(PieceObjectOfMaster(8), -1);  // the fourth computer master has no seat
+  EXPECT_EQ(MapObjects[PieceObjectOfMaster(2)].cell, 8 + 2);
 }
 
 }  // namespace
