@@ -16,7 +16,8 @@ cat > "$out/story.script" <<'SCRIPT'
 +3000 move 400 300
 +500 shot start_menu.tga
 +500 click 664 300
-+3000 click 480 280
++3000 click 345 573
++500 click 480 280
 +800 shot select_master.tga
 +200 click 345 573
 +5000 shot board_story.tga
@@ -31,12 +32,24 @@ cat > "$out/free.script" <<'SCRIPT'
 +5000 click 358 300
 SCRIPT
 
-for run in story free; do
+# Cancelling the master choice goes back to the start menu without a game.
+cat > "$out/cancel.script" <<'SCRIPT'
+500 press Escape
++3000 click 664 300
++3000 click 456 573
++3000 click 358 300
+SCRIPT
+
+for run in story free cancel; do
   rm -f "$out/$run.dump"
   (cd "$out" && LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
      LR_INPUT_SCRIPT="$out/$run.script" LR_STATE_DUMP="$out/$run.dump" \
      timeout 120 "$game/lanternroad" > "$out/$run.log" 2>&1) || { echo "$run: the program failed"; cat "$out/$run.log"; exit 1; }
-  python3 "$here/check_state.py" "$out/$run.dump" "$run" || { cat "$out/$run.log"; exit 1; }
+  if [ "$run" = cancel ]; then
+    [ ! -s "$out/$run.dump" ] || { echo "cancel: a game was set up"; exit 1; }
+  else
+    python3 "$here/check_state.py" "$out/$run.dump" "$run" || { cat "$out/$run.log"; exit 1; }
+  fi
   # Balanced exit checks: the base library reports nothing at exit.
   if grep -E "alloc_sum|alloc_size|not close|picload_count|exit report" "$out/$run.log"; then echo "$run: exit checks report"; exit 1; fi
 done
