@@ -2,3 +2,4 @@
 lr_test(a_net_frames SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp LIBS A_NET TIMEOUT 60 LABELS tsan)
 lr_test(a_net_resend_logic SOURCES ${CMAKE_CURRENT_LIST_DIR}/resend_logic_test.cpp LIBS A_NET TIMEOUT 60 LABELS tsan)
 lr_test(a_net_loopback SOURCES ${CMAKE_CURRENT_LIST_DIR}/loopback_test.cpp LIBS A_NET TIMEOUT 120 LABELS tsan)
+lr_test(a_net_resend SOURCES ${CMAKE_CURRENT_LIST_DIR}/resend_test.cpp LIBS A_NET TIMEOUT 180 LABELS tsan)
