@@ -207,7 +207,7 @@ int A_PACKET_TCP_SERVER::send(int32_t socket, const void* data, int32_t length, 
                      [&](const char* f, int32_t n) { return A_PURE_TCP_SERVER::send(socket, f, n); });
 }
 
-void A_PACKET_TCP_SERVER::release_client(A_TCP_CLIENT_ENTRY* e) {
+void A_PACKET_TCP_SERVER::release_reader(A_TCP_CLIENT_ENTRY* e) {
   delete static_cast<A_FRAME_READER*>(e->layer);
   e->layer = nullptr;
 }

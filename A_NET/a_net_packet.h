@@ -64,15 +64,13 @@ using A_PACKET_TCP_CLIENT_PROC = void (*)(A_PACKET_TCP_CLIENT* client, int32_t s
 
 class A_PACKET_TCP_SERVER : public A_PURE_TCP_SERVER {
  public:
-  A_PACKET_TCP_SERVER() = default;
+  A_PACKET_TCP_SERVER() { set_release(release_reader); }
   ~A_PACKET_TCP_SERVER() override;
   int start(uint32_t bind_addr, uint16_t port, A_PACKET_TCP_SERVER_PROC proc, int32_t timeout_us);
   int send(int32_t socket, const void* data, int32_t length, int compress);
 
- protected:
-  void release_client(A_TCP_CLIENT_ENTRY* e) override;
-
  private:
+  static void release_reader(A_TCP_CLIENT_ENTRY* e);
   static void reader(A_PURE_TCP_SERVER* server, A_TCP_CLIENT_ENTRY* client, int32_t size, char* data);
   A_PACKET_TCP_SERVER_PROC user_ = nullptr;
 };

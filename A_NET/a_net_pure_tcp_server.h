@@ -93,10 +93,16 @@ class A_PURE_TCP_SERVER {
   A_LOCK& lock() { return lock_; }
 
  protected:
-  // The layer above releases its per-client state here, just before the entry is freed.
-  virtual void release_client(A_TCP_CLIENT_ENTRY*) {}
+  // The layer above releases its per-client state here, just before the entry is freed. A plain
+  // pointer, not a virtual function: the threads call it while a derived destructor may run.
+  using RELEASE_PROC = void (*)(A_TCP_CLIENT_ENTRY*);
+  void set_release(RELEASE_PROC proc) { release_client_ = proc; }
 
  private:
+  void release_client(A_TCP_CLIENT_ENTRY* e) {
+    if (release_client_) release_client_(e);
+  }
+
   static void receive_thread(void* self);
   static void accept_thread(void* self);
   void receive_loop();
@@ -126,6 +132,7 @@ class A_PURE_TCP_SERVER {
   int32_t count_ = 0;
   std::mutex table_mutex_;
   std::atomic<int32_t> max_clients_{1 << 30};
+  RELEASE_PROC release_client_ = nullptr;
 };
 
 // Waits for readability on the entries not removed, in groups of 64 (at most 1 ms per group when
