@@ -28,12 +28,13 @@ uint32_t anet_checksum_word(const unsigned char* frame, uint32_t word) {
   // Unsigned on purpose: the sum wraps modulo 2^32. The header word's own bytes are read from the
   // running sum, so sender and receiver agree whatever checksum the word carried.
   uint32_t s = word & ~ANET_CHECKSUM_MASK;
-  uint32_t total = (word & ANET_LENGTH_MASK) + ANET_HEADER_SIZE;
-  for (uint32_t i = 0; i < total; ++i) {
-    uint32_t b = (i >= 4 && i < 8) ? (s >> (8 * (i - 4))) & 0xFF : frame[i];
-    s += b << 21;
-  }
-  return s;
+  for (int i = 0; i < 4; ++i) s += uint32_t(frame[i]) << 21;
+  for (int i = 0; i < 4; ++i) s += ((s >> (8 * i)) & 0xFF) << 21;
+  // The payload's bytes only add: one plain sum (wrapping like the running one) does the same.
+  uint32_t sum = 0;
+  const unsigned char* p = frame + ANET_HEADER_SIZE;
+  for (uint32_t i = 0, n = word & ANET_LENGTH_MASK; i < n; ++i) sum += p[i];
+  return s + (sum << 21);
 }
 
 int32_t anet_build_frame(char* out, const void* data, int32_t length, int compress) {
@@ -67,7 +68,7 @@ A_FRAME_READER::~A_FRAME_READER() {
   if (unpacked_) A_FREE(unpacked_);
 }
 
-int A_FRAME_READER::feed(const char* data, int32_t size, SINK& sink) {
+int A_FRAME_READER::feed(char* data, int32_t size, SINK& sink) {
   // Larger pieces than one receive call (tests, or a layer above) are read a call's worth at a time.
   while (size > 0) {
     int32_t n = size > A_NET_RECV_SIZE ? A_NET_RECV_SIZE : size;
@@ -78,15 +79,20 @@ int A_FRAME_READER::feed(const char* data, int32_t size, SINK& sink) {
   return 1;
 }
 
-int A_FRAME_READER::feed_chunk(const char* data, int32_t size, SINK& sink) {
+int A_FRAME_READER::feed_chunk(char* data, int32_t size, SINK& sink) {
   if (!buf_) buf_ = static_cast<char*>(A_ALLOC(kReaderSize));
-  std::memcpy(buf_ + kept_, data, static_cast<size_t>(size));
-  auto* b = reinterpret_cast<unsigned char*>(buf_);
+  // With nothing kept, frames are read where they lie; only an unfinished end is copied.
+  char* base = data;
+  if (kept_ > 0) {
+    std::memcpy(buf_ + kept_, data, static_cast<size_t>(size));
+    base = buf_;
+  }
+  auto* b = reinterpret_cast<unsigned char*>(base);
   const int32_t end = kept_ + size;
   int32_t pos = 0;
   kept_ = 0;
   auto keep_from = [&](int32_t from) {
-    std::memmove(buf_, buf_ + from, static_cast<size_t>(end - from));
+    std::memmove(buf_, base + from, static_cast<size_t>(end - from));
     kept_ = end - from;
   };
   while (pos < end && sink.running()) {
@@ -122,7 +128,7 @@ int A_FRAME_READER::feed_chunk(const char* data, int32_t size, SINK& sink) {
       keep_from(pos);
       return 1;
     }
-    char* payload = buf_ + pos + ANET_HEADER_SIZE;
+    char* payload = base + pos + ANET_HEADER_SIZE;
     if ((anet_checksum_word(b + pos, word) ^ word) & ANET_CHECKSUM_MASK) {
       a_net_print(" [error_packet 2: wrong chksum]");
       sink.damaged(payload);

@@ -40,14 +40,14 @@ class A_FRAME_READER {
   A_FRAME_READER(const A_FRAME_READER&) = delete;
   A_FRAME_READER& operator=(const A_FRAME_READER&) = delete;
 
-  // Feeds the bytes of one receive call. 0 when the stream cannot be read on (a frame length above
+  // Feeds the bytes of one receive call (frames may be handed on in place, so data is not const). 0 when the stream cannot be read on (a frame length above
   // the limit): the caller drops the connection.
-  int feed(const char* data, int32_t size, SINK& sink);
+  int feed(char* data, int32_t size, SINK& sink);
   void reset() { kept_ = 0; }
   int32_t kept() const { return kept_; }
 
  private:
-  int feed_chunk(const char* data, int32_t size, SINK& sink);
+  int feed_chunk(char* data, int32_t size, SINK& sink);
 
   char* buf_ = nullptr;     // one maximal frame less a byte, plus one receive call
   int32_t kept_ = 0;        // bytes of an unfinished frame kept at buf_'s start

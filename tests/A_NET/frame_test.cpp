@@ -47,7 +47,7 @@ std::string pattern(size_t n, int seed) {
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override { a_net_set_quiet(true); }
-  int feed(const std::string& bytes) { return reader.feed(bytes.data(), static_cast<int32_t>(bytes.size()), sink); }
+  int feed(std::string bytes) { return reader.feed(bytes.data(), static_cast<int32_t>(bytes.size()), sink); }
   A_FRAME_READER reader;
   RecordingSink sink;
 };

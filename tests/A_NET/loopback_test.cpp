@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net_test_util.h"
+#include "a_lib/a_wingdi.h"
 #include "platform/platform.h"
 
 using namespace nettest;
@@ -15,7 +16,13 @@ using namespace nettest;
 namespace {
 
 // A server that records what its callback and hooks saw.
+// Each recorder stops its threads in its own destructor: callbacks must not run on a half-destroyed
+// object.
 struct RecordingServer : A_PURE_TCP_SERVER {
+  ~RecordingServer() override {
+    close();
+    wait_thread_end();
+  }
   std::mutex m;
   std::map<int32_t, std::string> bytes;  // per socket
   std::set<int32_t> announced;
@@ -66,6 +73,10 @@ struct RecordingServer : A_PURE_TCP_SERVER {
 };
 
 struct RecordingClient : A_PURE_TCP_CLIENT {
+  ~RecordingClient() override {
+    close();
+    wait_thread_end();
+  }
   std::mutex m;
   std::string bytes;
   std::atomic<int> offline{0};
@@ -87,8 +98,15 @@ class Loopback : public ::testing::Test {
   void SetUp() override {
     a_net_set_quiet(true);
     ASSERT_EQ(a_net_startup(), 1);
+    live_blocks = a_mem_counters().live_block_count;
   }
-  void TearDown() override { a_net_cleanup(); }
+  void TearDown() override {
+    a_net_cleanup();
+    // Every connection object has ended its threads and given its memory back.
+    EXPECT_EQ(a_mem_counters().live_block_count, live_blocks);
+    EXPECT_EQ(a_thread_count.load(), 0);
+  }
+  int32_t live_blocks = 0;
 };
 
 TEST_F(Loopback, StartupIsCounted) {
@@ -295,6 +313,10 @@ TEST_F(Loopback, UdpListenerReportsSenderAndData) {
 // ---- ANET frames over loopback -----------------------------------------------------------------
 
 struct FrameServer : A_PACKET_TCP_SERVER {
+  ~FrameServer() override {
+    close();
+    wait_thread_end();
+  }
   std::mutex m;
   std::map<int32_t, std::vector<std::string>> frames;
   std::atomic<int> count{0};

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "a_lib/a_wingdi.h"
 #include "fault_relay.h"
 #include "net_test_util.h"
 
@@ -64,7 +65,14 @@ class ExtTcp : public ::testing::Test {
   void SetUp() override {
     a_net_set_quiet(true);
     reset_sides();
+    live_blocks = a_mem_counters().live_block_count;
   }
+  void TearDown() override {
+    // Peers, rings and client entries are all given back once the objects have ended.
+    EXPECT_EQ(a_mem_counters().live_block_count, live_blocks);
+    EXPECT_EQ(a_thread_count.load(), 0);
+  }
+  int32_t live_blocks = 0;
   static constexpr int32_t kRing = 1024000;
   static constexpr int32_t kPollUs = 2000;
 };
