@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "a_lib/a_file.h"
 #include "a_lib/a_wingdi.h"
 #include "platform/platform.h"
 
@@ -322,6 +323,31 @@ void A_KEY_VALUE::free() {
   buffer_ = nullptr;
   capacity_ = 0;
   used_ = 0;
+}
+
+int A_KEY_VALUE::load(const char* file_name) {
+  A_FILE f;
+  if (!f.open_read(file_name)) return 0;
+  char line[1024];
+  while (f.read_line(line, sizeof line)) {
+    // The first '=' that is not the second byte of a Big5 pair splits key and value.
+    auto* p = reinterpret_cast<unsigned char*>(line);
+    for (size_t i = 0; p[i];) {
+      if (a_is_lead(p[i])) {
+        if (!p[i + 1]) break;
+        i += 2;
+        continue;
+      }
+      if (p[i] == '=') {
+        p[i] = 0;
+        set(line, line + i + 1);
+        break;
+      }
+      ++i;
+    }
+  }
+  f.close();
+  return 1;
 }
 
 int32_t A_KEY_VALUE::find(const char* key) const {

@@ -152,6 +152,11 @@ uint32_t ticks() {
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
 
+uint32_t ticks_peek() {
+  if (headless()) return g_virtual_now.load();
+  return ticks();
+}
+
 void sleep_ms(uint32_t ms) {
   if (headless()) {
     g_virtual_now.fetch_add(ms);

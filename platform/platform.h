@@ -25,6 +25,9 @@ inline bool headless() { return backend() == Backend::Headless; }
 // every sleep, so busy-wait animations finish at once.
 uint32_t ticks();
 void sleep_ms(uint32_t ms);
+// The same clock read without moving it: headless reads step the virtual clock, observers that
+// only follow it (the sound device's cursors) must not.
+uint32_t ticks_peek();
 void set_virtual_step(uint32_t ms);  // headless read step, 1 ms by default
 void advance_virtual(uint32_t ms);   // headless: move virtual time on without sleeping
 // Wall-clock milliseconds, for pacing that must be real even headless (network time-outs).

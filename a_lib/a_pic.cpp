@@ -1,0 +1,341 @@
+// Picture frames and whole picture sets: index reads, frame loading with validation, drawing.
+#include "a_lib/a_pic.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <zlib.h>
+
+#include "a_lib/a_file.h"
+#include "a_lib/a_pic_internal.h"
+#include "a_lib/a_util.h"
+
+namespace {
+
+A_LOCK g_index_lock;
+
+inline int16_t rd_i16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+inline int32_t rd_i32(const uint8_t* p) { return int32_t(uint32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24))); }
+
+// Opens "<name>.idx1" and reads N, checked against the file's size.
+bool open_index(A_FILE& f, const char* name, int32_t* n) {
+  if (!f.open_read(a_pic_file_name(name, ".idx1").c_str())) return false;
+  uint8_t b[4];
+  const int32_t size = f.size();
+  if (f.read(b, 4) != 4) {
+    f.close();
+    return false;
+  }
+  const int32_t count = rd_i32(b);
+  if (count < 0 || int64_t(count) * 4 + 4 > size) {
+    a_log("[bad picture index : %s : %d frames in %d bytes]", name, count, size);
+    f.close();
+    return false;
+  }
+  *n = count;
+  return true;
+}
+
+}  // namespace
+
+std::string a_pic_file_name(const char* name, const char* ext) { return std::string(name) + ext; }
+
+// ---- Index functions ---------------------------------------------------------------------------
+
+int32_t a_pic_frame_count(const char* name) {
+  A_FILE f;
+  int32_t n = 0;
+  if (!open_index(f, name, &n)) return 0;
+  f.close();
+  return n;
+}
+
+int32_t a_read_pic_index(const char* name, int32_t* offsets, int32_t max) {
+  A_LOCK_GUARD guard(g_index_lock);
+  for (int32_t i = 0; i < max; ++i) offsets[i] = -1;
+  A_FILE f;
+  int32_t n = 0;
+  if (!open_index(f, name, &n)) return 0;
+  const int32_t take = n < max ? n : max;
+  if (take > 0 && f.read(offsets, take * 4) != take * 4) {
+    for (int32_t i = 0; i < max; ++i) offsets[i] = -1;
+  }
+  f.close();
+  for (int32_t i = 0; i < take; ++i) offsets[i] = rd_i32(reinterpret_cast<uint8_t*>(offsets + i));
+  return n;
+}
+
+int a_read_pic_offset(const char* name, int32_t index, int32_t* offset) {
+  A_LOCK_GUARD guard(g_index_lock);
+  A_FILE f;
+  int32_t n = 0;
+  if (index < 0 || !open_index(f, name, &n)) return 0;
+  uint8_t b[4];
+  const bool ok = index < n && f.seek(4 + index * 4) && f.read(b, 4) == 4;
+  f.close();
+  if (!ok) return 0;
+  *offset = rd_i32(b);
+  return 1;
+}
+
+// ---- Frames ------------------------------------------------------------------------------------
+
+void A_PIC_FRAME::free() {
+  if (owned && data) {
+    A_FREE(data);
+    ++picfree_count;
+  }
+  owned = 0;
+  unpacked_size = 0;
+  data = nullptr;
+}
+
+bool A_PIC_FRAME::read_header(A_FILE& f, int32_t* packed) {
+  uint8_t h[A_PIC_HEADER_SIZE + 4];
+  if (f.read(h, sizeof h) != int32_t(sizeof h)) return false;
+  x_offset = rd_i16(h), y_offset = rd_i16(h + 2), width = rd_i16(h + 4), height = rd_i16(h + 6);
+  bpp = rd_i16(h + 8), span_count = rd_i16(h + 10), mode = rd_i16(h + 12);
+  unpacked_size = rd_i32(h + 14);
+  *packed = rd_i32(h + 18);
+  data = nullptr;
+  if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  if (mode < -1 || mode > 1 || width < 0 || height < 0 || span_count < 0) return false;
+  if (unpacked_size < 0 || unpacked_size > A_PIC_MAX_UNPACKED) return false;
+  if (*packed < 0 || *packed > A_PIC_MAX_UNPACKED + (1 << 20)) return false;
+  if (*packed == 0) unpacked_size = 0;
+  return true;
+}
+
+bool A_PIC_FRAME::spans_valid() const {
+  if (!data) return span_count == 0 || unpacked_size == 0;
+  const int32_t pixel_bytes = mode == -1 ? 0 : bpp / 8;
+  int64_t pos = 0, pen = 0, row = 0;
+  for (int32_t i = 0; i < span_count; ++i) {
+    if (unpacked_size - pos < 6) return false;
+    const int32_t dx = rd_i16(data + pos), dy = rd_i16(data + pos + 2), n = rd_i16(data + pos + 4);
+    pos += 6;
+    if (n < 0) return false;
+    row += dy;
+    const int64_t col = pen + dx;
+    if (n > 0 && (row < 0 || row >= height || col < 0 || col + n > width)) return false;
+    pen = col + n;
+    if (unpacked_size - pos < int64_t(n) * pixel_bytes) return false;
+    pos += int64_t(n) * pixel_bytes;
+  }
+  return true;
+}
+
+int a_unpack_frame(A_FILE& f, A_PIC_FRAME& fr, int32_t packed, uint8_t* dest) {
+  uint8_t* in = static_cast<uint8_t*>(A_ALLOC(packed));
+  if (!in) return 0;
+  int ok = 0;
+  if (f.read(in, packed) == packed) {
+    unsigned long out_len = static_cast<unsigned long>(fr.unpacked_size);
+    const int z = a_uncompress(dest, &out_len, in, static_cast<unsigned long>(packed));
+    ok = z == Z_OK && out_len == static_cast<unsigned long>(fr.unpacked_size);
+  }
+  A_FREE(in);
+  if (!ok) return 0;
+  fr.data = dest;
+  if (!fr.spans_valid()) {
+    fr.data = nullptr;
+    return 0;
+  }
+  return 1;
+}
+
+int a_load_frame_status(A_PIC_FRAME& fr, const char* name, int32_t index, void* buffer, int32_t buffer_size) {
+  const bool released = fr.owned && fr.data;
+  fr.free();
+  if (released) {
+    std::printf("[load second time : %s : %d]\n", name, index);
+    a_log("[load second time : %s : %d]\n", name, index);
+  }
+  int32_t offset = -1;
+  if (!a_read_pic_offset(name, index, &offset) || offset < 0) return A_LOAD_EMPTY;
+  A_FILE f;
+  if (!f.open_read(a_pic_file_name(name, ".pic1").c_str())) return A_LOAD_EMPTY;
+  int32_t packed = 0;
+  int status = A_LOAD_OK;
+  if (!f.seek(offset) || !fr.read_header(f, &packed)) {
+    status = A_LOAD_BAD;
+  } else if (packed != 0) {
+    if (buffer && fr.unpacked_size > buffer_size) {
+      status = A_LOAD_TOO_BIG;
+    } else {
+      uint8_t* dest = static_cast<uint8_t*>(buffer);
+      if (!dest) {
+        dest = static_cast<uint8_t*>(A_ALLOC(fr.unpacked_size > 0 ? fr.unpacked_size : 1));
+        if (dest) {
+          fr.owned = 1;
+          ++picload_count;
+          a_register_pic_check();
+        }
+      }
+      if (!dest || !a_unpack_frame(f, fr, packed, dest)) {
+        if (fr.owned) {
+          fr.data = dest;  // give the block back through free() so the counters stay balanced
+          fr.free();
+        }
+        status = A_LOAD_BAD;
+      }
+    }
+  }
+  f.close();
+  if (status == A_LOAD_BAD) a_log("[bad picture frame : %s : %d]", name, index);
+  if (status != A_LOAD_OK) {
+    fr.free();
+    fr.span_count = 0;
+  }
+  return status;
+}
+
+int A_PIC_FRAME::load_frame(const char* name, int32_t index, void* buffer, int32_t buffer_size) {
+  return a_load_frame_status(*this, name, index, buffer, buffer_size) == A_LOAD_OK ? 1 : 0;
+}
+
+A_RECT* A_PIC_FRAME::get_rect(int32_t x, int32_t y) const {
+  const int32_t l = x + x_offset, t = y + y_offset;
+  return a_make_rect(l, t, l + width, t + height);
+}
+
+int A_PIC_FRAME::draw_with(A_SURFACE* s, int32_t x, int32_t y, A_ROW_FUNC fn, const A_ROW_CONTEXT& ctx) const {
+  if (!data) return 0;
+  if (span_count == 0) return 1;
+  if (!s || !s->pixels || !fn) return 0;
+  const A_RECT c = s->effective_clip();
+  const int64_t bx = int64_t(x) + x_offset, by = int64_t(y) + y_offset;
+  if (bx >= c.right || by >= c.bottom || bx + width <= c.left || by + height <= c.top) return 1;
+  const int32_t sbp = mode == -1 ? 0 : bpp / 8, dbp = s->bpp / 8;
+  const uint8_t* p = data;
+  int64_t pen = bx, row = by;
+  for (int32_t i = 0; i < span_count; ++i) {
+    const int32_t dx = rd_i16(p), dy = rd_i16(p + 2), n = rd_i16(p + 4);
+    const uint8_t* px = p + 6;
+    p = px + int64_t(n) * sbp;
+    row += dy;
+    int64_t col = pen + dx, end = col + n;
+    pen = end;
+    if (row < c.top || row >= c.bottom) continue;
+    int64_t skip = 0;
+    if (col < c.left) skip = c.left - col, col = c.left;
+    if (end > c.right) end = c.right;
+    if (end > col) fn(s->rows[row] + col * dbp, px + skip * sbp, int32_t(end - col), ctx);
+  }
+  return 1;
+}
+
+int A_PIC_FRAME::draw_frame(A_SURFACE* s, int32_t x, int32_t y) const {
+  if (!s || !data) return 0;
+  A_ROW_FUNC fn = nullptr;
+  if (mode == 0) {
+    if (bpp == s->bpp) {
+      fn = bpp == 8 ? a_row::copy8 : bpp == 16 ? a_row::copy16 : bpp == 24 ? a_row::copy24 : a_row::copy32;
+    } else if (s->bpp == 16 && bpp == 24) {
+      fn = a_row::conv24_16;
+    } else if (s->bpp == 16 && bpp == 32) {
+      fn = a_row::conv32_16;
+    }
+  } else if (mode == 1) {
+    if (s->bpp == 16 && bpp == 24) fn = a_row::alpha24a_16;
+    if (s->bpp == 16 && bpp == 32) fn = a_row::alpha32_16;
+    if (s->bpp == 32 && bpp == 32) fn = a_row::alpha32_32;
+  }
+  if (!fn) return 0;
+  return draw_with(s, x, y, fn);
+}
+
+int A_PIC_FRAME::draw_frame_half(A_SURFACE* s, int32_t x, int32_t y) const {
+  if (!s || !data || s->bpp != 16) return 0;
+  const A_RECT c = s->effective_clip();
+  const int32_t bx = x + x_offset, by = y + y_offset;
+  if (bx >= c.right || by >= c.bottom || bx + width <= c.left || by + height <= c.top) return 0;
+  if (bpp == 16 && mode != -1) return draw_with(s, x, y, a_row::half16);
+  if (bpp == 24 && mode == 1) return draw_with(s, x, y, a_row::half24a_16);
+  return 0;
+}
+
+int A_PIC_FRAME::draw_frame_tint(A_SURFACE* s, int32_t x, int32_t y, uint32_t tint) const {
+  if (!s || !data) return 0;
+  A_ROW_FUNC fn = nullptr;
+  if (mode == 0 && bpp == 16 && s->bpp == 16) fn = a_row::tint16;
+  if (mode == 1 && s->bpp == 16 && bpp == 24) fn = a_row::tint24a_16;
+  if (mode == 1 && s->bpp == 16 && bpp == 32) fn = a_row::tint32_16;
+  if (mode == 1 && s->bpp == 32 && bpp == 32) fn = a_row::tint32_32;
+  if (!fn) return 0;
+  A_ROW_CONTEXT ctx;
+  ctx.tint = tint;
+  return draw_with(s, x, y, fn, ctx);
+}
+
+int A_PIC_FRAME::frame_hit(int32_t x, int32_t y, int32_t shrink, int32_t px, int32_t py) const {
+  if (!data) return 0;
+  const int32_t l = x + x_offset, t = y + y_offset;
+  const int32_t sw = width * shrink / 100, sh = height * shrink / 100;
+  return (l + sw < px && px < l + width - sw && t + sh < py && py < t + height - sh) ? 1 : 0;
+}
+
+// ---- Whole sets --------------------------------------------------------------------------------
+
+int A_PIC::free() {
+  if (!frames && !block) return 0;
+  for (int32_t i = 0; i < count; ++i) frames[i].~A_PIC_FRAME();
+  if (frames) A_FREE(frames);
+  if (block) A_FREE(block);
+  frames = nullptr;
+  block = nullptr;
+  count = 0;
+  return 1;
+}
+
+int A_PIC::load_pic(const char* name) {
+  free();
+  const int32_t n = a_pic_frame_count(name);
+  if (n <= 0) return 0;
+  int32_t* offsets = static_cast<int32_t*>(A_ALLOC(n * 4));
+  if (!offsets) return 0;
+  a_read_pic_index(name, offsets, n);
+  A_FILE f;
+  if (!f.open_read(a_pic_file_name(name, ".pic1").c_str())) {
+    A_FREE(offsets);
+    return 0;
+  }
+  frames = static_cast<A_PIC_FRAME*>(A_ALLOC(int32_t(sizeof(A_PIC_FRAME)) * n));
+  if (!frames) {
+    f.close();
+    A_FREE(offsets);
+    return 0;
+  }
+  for (int32_t i = 0; i < n; ++i) new (&frames[i]) A_PIC_FRAME();
+  count = n;
+  // First the sum of the unpacked sizes, so that one block holds every frame.
+  int64_t total = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    A_PIC_FRAME probe;
+    int32_t packed = 0;
+    if (offsets[i] >= 0 && f.seek(offsets[i]) && probe.read_header(f, &packed)) total += probe.unpacked_size;
+  }
+  if (total > A_SURFACE_MAX_BYTES) total = 0;  // a set this large is refused frame by frame below
+  if (total > 0) block = static_cast<uint8_t*>(A_ALLOC(int32_t(total)));
+  int64_t used = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    A_PIC_FRAME& fr = frames[i];
+    int32_t packed = 0;
+    if (offsets[i] < 0 || !f.seek(offsets[i])) continue;
+    bool ok = fr.read_header(f, &packed);
+    if (ok && packed != 0) {
+      ok = block && fr.unpacked_size <= total - used && a_unpack_frame(f, fr, packed, block + used);
+      if (ok) used += fr.unpacked_size;
+    }
+    if (!ok) {
+      a_log("[bad picture frame : %s : %d]", name, i);
+      fr.data = nullptr;
+      fr.unpacked_size = 0;
+      fr.span_count = 0;
+    }
+  }
+  f.close();
+  A_FREE(offsets);
+  return 1;
+}

@@ -1,0 +1,13 @@
+// Small services of the program's spine that every part of the board engine uses.
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds since the first call (unsigned; compare readings by their difference).
+uint32_t GameClock();
+
+// Allocates through the accounted allocator under the source name "main"; while that fails it
+// shows "malloc error" and tries again, so it never returns null.
+void* AllocRetry(int32_t size);
+// Frees a block of AllocRetry (null is ignored).
+void FreeRetry(void* p);

@@ -1,0 +1,358 @@
+#!/usr/bin/env python3
+"""Writes the game's UTF-8 text sources under content/text/ from the data in this folder.
+
+Run it after changing world.py, items.py, texts.py or the rules below, and commit its output:
+    python3 content/gen/make_content.py
+The build only converts the committed sources to Big5; it never runs this script.
+"""
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import world  # noqa: E402
+import items  # noqa: E402
+import texts  # noqa: E402
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "text")
+NGEN = 175
+NMASTER = len(world.MASTERS)  # masters 0-11 take part in stages
+STORY_MASTERS = 3
+STAGES_PER_STORY = 13
+MAPS = 13
+MAP_WIDTH = 32
+
+
+def big5_len(s):
+    return len(s.encode("cp950"))
+
+
+def check_field(s, limit, what):
+    n = big5_len(s)
+    if n > limit:
+        raise SystemExit(f"{what}: '{s}' is {n} bytes in Big5, the field holds {limit}")
+    if "," in s or "]" in s or "[" in s:
+        raise SystemExit(f"{what}: '{s}' holds a comma or bracket")
+    return s
+
+
+def write(rel, lines, header=None):
+    path = os.path.join(OUT, *rel.split("\\"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        if header:
+            for h in header:
+                f.write("// " + h + "\n")
+        for line in lines:
+            line.encode("cp950")
+            if big5_len(line) > 253:
+                raise SystemExit(f"{rel}: line too long: {line}")
+            f.write(line + "\n")
+
+
+def row(*cols):
+    return "[" + ",".join(str(c) for c in cols) + "]"
+
+
+# ---------------------------------------------------------------------------------------------
+# Item tables
+
+def item_tables():
+    b = items.BUILDINGS
+    write("data\\buildingdata.txt",
+          [row(i, check_field(r[0], 7, "building name"), r[1], r[2], r[3], 0, 0, 0,
+               check_field(r[4], 63, "building text")) for i, r in enumerate(b)],
+          ["建築資料：編號，名稱，等級，藍圖價格，存量，保留，保留，保留，說明"])
+    write("data\\building.txt",
+          [row(i, r[5], r[6], r[7], r[8], r[9], r[10], r[11]) for i, r in enumerate(b)],
+          ["建築規則：編號，作用對象(1己方 2對手)，範圍，影響目標(0地面 1標記 2城市)，圖框，疊色位元，群組，音效"])
+    write("data\\buildingpower.txt", [row(i, r[12]) for i, r in enumerate(b)],
+          ["建築對電腦的價值：編號，價值"])
+    # Buildings that act on road cells play the hit animation (frames 0-7) when a master stops
+    # in their reach, so their picture runs have animation frames; the others one still frame.
+    write("map\\data\\citybuilding.txt", [row(i, 1 if r[7] in (0, 1) else 0, r[10]) for i, r in enumerate(b)],
+          ["建築圖框：編號，動畫張數，群組"])
+
+    lines = []
+    for i, r in enumerate(items.WEAPONS):
+        name, price, stock, tier, hp, force, intel, t0, t1, t2, text = r
+        bonus = [k for k, v in enumerate((hp, force, intel, t0, t1, t2)) if v > 0][:3]
+        bonus += [-1] * (3 - len(bonus))
+        lines.append(row(i, check_field(name, 7, "weapon name"), price, stock, tier, hp, force, intel,
+                         t0, t1, t2, *bonus, check_field(text, 63, "weapon text")))
+    write("data\\weapondata.txt", lines,
+          ["兵器：編號，名稱，價格，存量，等級，體力，武力，智力，步兵，弓兵，騎兵，卡片加成三項，說明"])
+
+    write("data\\trap.txt",
+          [row(i, check_field(r[0], 7, "trap name"), r[1], r[2], 0, 0, r[3], r[4], 0,
+               check_field(r[5], 31, "trap text")) for i, r in enumerate(items.TRAPS)],
+          ["陷阱：編號，名稱，價格，存量，保留，保留，攻城威力，可用方(1攻 2守 3皆可)，保留，說明"])
+
+    hdr = ["計策卡：編號，名稱，類型，棋盤使用，目標，不讀，保留，保留，價格，存量，電腦機率，體力，智力，專屬，保留，說明"]
+    write("data\\trickdata1.txt",
+          [row(i, check_field(r[0], 11, "card name"), r[1], r[2], r[3], 0, 0, 0, r[4], r[5], r[6], r[7],
+               r[8], 0, 0, check_field(r[9], 47, "card text")) for i, r in enumerate(items.METHODS)], hdr)
+    write("data\\trickdata2.txt",
+          [row(i, check_field(r[0], 11, "card name"), r[1], 0, -1, 0, 0, 0, r[2], r[3], r[4], r[5],
+               r[6], r[7], 0, check_field(r[8], 47, "card text")) for i, r in enumerate(items.WAR_METHODS)],
+          hdr)
+    write("data\\genskill.txt",
+          [row(i, check_field(r[0], 7, "skill name"), check_field(r[1], 63, "skill text"))
+           for i, r in enumerate(items.SKILLS)], ["特技：編號，名稱，說明"])
+
+    # Weights of the items a master may be dealt at the start of an online game.
+    bp = [f"{k},{6 - items.BUILDINGS[k][1]}" for k in range(47) if items.BUILDINGS[k][1] <= 2][:30]
+    m1 = [f"{k},{max(1, items.METHODS[k][5])}" for k in range(40) if items.METHODS[k][1] == 0 or k in (6, 34, 35, 36)]
+    m2 = [f"{k},{items.WAR_METHODS[k][3]}" for k in range(39)]
+    tr = [f"{k},{items.TRAPS[k][2]}" for k in range(24)]
+    write("data\\masterstart.txt",
+          ["blueprint[" + ",".join(bp) + "]", "method1[" + ",".join(m1) + "]",
+           "method2[" + ",".join(m2) + "]", "trap[" + ",".join(tr) + "]"],
+          ["開局配發：每行一個關鍵字，括號內是成對的編號與權重"])
+
+
+# ---------------------------------------------------------------------------------------------
+# Generals
+
+def make_general_names(rng):
+    names = [m[0] for m in world.MASTERS]
+    used = set(names)
+    while len(names) < NGEN:
+        s = rng.choice(world.SURNAMES)
+        g = rng.choice(world.GIVEN) + rng.choice(world.GIVEN + world.GIVEN2)
+        n = s + g
+        if n in used or g[0] == g[1]:
+            continue
+        used.add(n)
+        names.append(n)
+    return names
+
+
+# Character archetypes: hp, force, int, troop skills (0 foot, 1 bow, 2 horse), per-level gains
+ARCHETYPES = [
+    # name, hp, force, int, t0, t1, t2, skills they tend to have
+    ("猛將", 170, 150, 50, 120, 70, 110, [13, 14, 15, 16, 17, 18, 19]),
+    ("謀士", 110, 50, 150, 60, 90, 50, [2, 3, 4, 5, 22, 27, 33]),
+    ("弓將", 140, 110, 80, 70, 140, 80, [21, 23, 26, 29]),
+    ("騎將", 160, 130, 60, 80, 70, 150, [20, 21, 24, 25]),
+    ("內政", 120, 60, 120, 80, 60, 60, [0, 3, 4, 5, 9, 10, 11, 12, 31, 33]),
+    ("遊俠", 150, 120, 90, 100, 100, 100, [1, 6, 7, 8, 28, 30, 32, 34]),
+]
+
+
+def clamp(v, lo, hi):
+    return max(lo, min(hi, v))
+
+
+def make_generals(rng):
+    names = make_general_names(rng)
+    gens = []
+    for g in range(NGEN):
+        arch = ARCHETYPES[g % len(ARCHETYPES)] if g >= NMASTER else ARCHETYPES[(g * 5) % len(ARCHETYPES)]
+        star = g < NMASTER
+        def stat(base):
+            v = base + rng.randint(-30, 30) + (25 if star else 0)
+            return clamp(v, 20, 195)
+        hp = clamp(arch[1] + rng.randint(-20, 20) + (20 if star else 0), 80, 200)
+        force, intel = stat(arch[2]), stat(arch[3])
+        troops = [stat(arch[4]), stat(arch[5]), stat(arch[6])]
+        skill = rng.choice(arch[7])
+        skill_level = 1 if star else rng.randint(1, 6)
+        personality = world.MASTERS[g][3] if star else rng.randint(0, 11)
+        attacks = rng.sample(range(55), 3)
+        if force < 90:
+            attacks[2] = -1
+        chances = [rng.randint(8, 25), rng.randint(5, 18), rng.randint(3, 10) if attacks[2] >= 0 else 0]
+        thresholds = [clamp(24 - t // 10 + rng.randint(-2, 2), 6, 24) for t in troops]
+        gens.append(dict(
+            name=check_field(names[g], 11, "general name"), portrait=g,
+            figure=g if g < 16 else 16 + g % 16, lord=1 if star else 0, personality=personality,
+            owner=16, place=-2, weapon=-1, skill=skill, skill_level=skill_level, hp=hp,
+            hp_gain=rng.randint(2, 6) if not star else 5, flee=rng.randint(10, 40),
+            force=force, force_gain=rng.randint(1, 5), intel=intel, intel_gain=rng.randint(1, 5),
+            troops=troops, troop_gains=[rng.randint(1, 4) for _ in range(3)],
+            own_method=-1, own_war=-1, attacks=attacks, chances=chances, thresholds=thresholds,
+            affinity=[rng.choice((1, 1, 2, 2, 3)) for _ in range(7)]))
+    # The exclusive duel cards belong to three heroes.
+    for card, g in ((13, 12), (14, 13), (15, 14)):
+        gens[g]["own_war"] = card
+    for m in range(NMASTER):
+        gens[m]["affinity"] = [0 if k == m else 3 for k in range(7)]
+    return gens
+
+
+def general_row(i, g):
+    t, tg = g["troops"], g["troop_gains"]
+    a, c = g["attacks"], g["chances"]
+    return row(i, g["name"], g["portrait"], g["figure"], g["lord"], g["personality"], g["owner"],
+               g["place"], g["weapon"], g["skill"], g["skill_level"], g["hp"], g["hp_gain"], g["flee"],
+               g["force"], g["force_gain"], g["intel"], g["intel_gain"], t[0], tg[0], t[1], tg[1], t[2],
+               tg[2], g["own_method"], g["own_war"], a[0], c[0], a[1], c[1], a[2], c[2],
+               *g["thresholds"], *g["affinity"])
+
+
+GENERAL_HEADER = ["武將：編號，名稱，頭像，戰鬥圖，主將，性格，主公，所在(-1隊伍 -2後備 0起城市)，兵器，特技，特技等級，"
+                  "體力，升級體力，逃跑值，武力，升級武力，智力，升級智力，步兵，升級，弓兵，升級，騎兵，升級，",
+                  "專屬計策，專屬戰策，必殺技與機率三組，步弓騎衝鋒值，對主公0至6的疏離度"]
+
+
+# ---------------------------------------------------------------------------------------------
+# Maps, stages and the per-stage tables
+
+def map_sites(m):
+    """City sites of map m: (x, y, slotCount, cityKind), laid around the map's ring road.
+
+    The board map of the same number must put its cities on these cells."""
+    n = [16, 18, 20, 20, 22, 24, 24, 26, 28, 28, 30, 32, 32][m]
+    sites = []
+    per_side = (n + 3) // 4
+    lo, hi = 3, MAP_WIDTH - 5
+    step = (hi - lo) // per_side
+    for k in range(n):
+        side, j = divmod(k, per_side)
+        t = lo + 1 + j * step
+        if side == 0:
+            x, y, kind = t, lo, 0
+        elif side == 1:
+            x, y, kind = hi, t, 3
+        elif side == 2:
+            x, y, kind = hi - j * step - 1, hi, 0
+        else:
+            x, y, kind = lo, hi - j * step - 1, 3
+        sites.append((x, y, 1 + (k * 7 + m) % 3, kind))
+    return sites
+
+
+def stage_plan(stage):
+    """(map, seated masters with the human first or None, human master or -1, free flag)."""
+    if stage >= 39:
+        return stage - 39, list(range(7)), -1, True
+    story, j = divmod(stage, STAGES_PER_STORY)
+    rivals = [m for m in range(NMASTER) if m != story]
+    rng = random.Random(1000 + stage)
+    n_rivals = 1 if j < 2 else (2 if j < 6 else 3)
+    others = rng.sample(rivals, n_rivals)
+    return j, [story] + others, story, False
+
+
+def assign_stage(stage, gens_base, rng):
+    """Per stage: generals' owners and places, city owners and garrisons, master start values."""
+    mp, masters, human, free = stage_plan(stage)
+    gens = [dict(g) for g in gens_base]
+    for g in gens:
+        g["owner"], g["place"], g["weapon"], g["lord"] = 16, -2, -1, 0
+    sites = map_sites(mp)
+    n = len(sites)
+    city_owner = [-1] * n
+    garrison = [[] for _ in range(n)]
+    pool = list(range(NMASTER, NGEN))
+    rng.shuffle(pool)
+    difficulty = 0 if free else stage % STAGES_PER_STORY
+    per_master_cities = 2 if free else (2 if difficulty < 4 else 3)
+    order = list(range(n))
+    rng.shuffle(order)
+    for mi, m in enumerate(masters):
+        # A master's own figure is his lord: the stage's party fill must not add him twice.
+        gens[m]["owner"], gens[m]["place"], gens[m]["lord"] = m, -1, 1
+        cities = [order.pop() for _ in range(per_master_cities)]
+        extra = 0 if (m == human or free) else difficulty // 3
+        cities += [order.pop() for _ in range(min(extra, len(order) - 2))]
+        party = [pool.pop() for _ in range(3 if m == human or free else 3 + difficulty // 4)]
+        for g in party:
+            gens[g]["owner"], gens[g]["place"] = m, -1
+        for g in [pool.pop() for _ in range(1)]:
+            gens[g]["owner"], gens[g]["place"] = m, -2
+        for c in cities:
+            city_owner[c] = m
+            for _ in range(2 if difficulty < 6 else 3):
+                g = pool.pop()
+                gens[g]["owner"], gens[g]["place"] = m, c
+                garrison[c].append(g)
+    for mi, g in enumerate(gens):
+        if g["owner"] != 16 and g["place"] == -1 and rng.random() < 0.35:
+            g["weapon"] = rng.randint(0, 19)
+    # Strongest first at the head of each garrison.
+    for c in range(n):
+        garrison[c].sort(key=lambda g: -gens[g]["force"])
+    return mp, masters, human, free, gens, sites, city_owner, garrison
+
+
+def stage_tables(stage, gens_base):
+    rng = random.Random(stage * 7919 + 17)
+    mp, masters, human, free, gens, sites, owner, garrison = assign_stage(stage, gens_base, rng)
+    d = "stagetxt\\%03d\\" % stage
+    difficulty = 0 if free else stage % STAGES_PER_STORY
+
+    lines = []
+    for m in masters:
+        name, fame, luck, _, _ = world.MASTERS[m]
+        rival = m != human
+        cash = 30000 + (difficulty * 2500 if rival and not free else 0)
+        soldiers = 3000 + (difficulty * 300 if rival and not free else 0)
+        controller = 0 if m == human else 2
+        rel = [50] * 7
+        lines.append(row(m, controller, 1, 0, m, fame, luck, cash, soldiers, *rel))
+    write(d + "master.txt", lines,
+          ["主公：編號，控制(0玩家 2電腦)，參戰，保留，本人武將，名聲，運氣，金錢，兵力，對主公0至6的關係"])
+
+    cards = [k for k in range(40) if items.METHODS[k][1] == 0][:30]
+    mlines, tlines, blines = [], [], []
+    for m in masters:
+        hand = rng.sample(cards, 3) + [-1] * 7
+        war = rng.sample(range(39), 3) + [-1] * 7
+        mlines.append(row(m, *hand, *war))
+        tlines.append(row(m, *(rng.sample(range(0, 24, 3), 2) + [-1] * 8)))
+        low = [k for k in range(47) if items.BUILDINGS[k][1] <= 1]
+        blines.append(row(m, *(rng.sample(low, 3) + [-1] * 17)))
+    write(d + "mastermethod.txt", mlines, ["主公計策卡：編號，十張計策卡，十張戰策卡"])
+    write(d + "mastertrap.txt", tlines, ["主公陷阱：編號，十個陷阱"])
+    write(d + "masterblueprint.txt", blines, ["主公藍圖：編號，二十張藍圖"])
+
+    # Each seated master starts on the ring road beside a city spread round the board.
+    pos = []
+    for k, m in enumerate(masters):
+        x, y, _, kind = sites[(k * len(sites)) // len(masters)]
+        pos.append((m, x + 1, y, k % 4) if kind == 0 else (m, x, y + 1, k % 4))
+    write(d + "masterpos.txt", [row(*p) for p in pos], ["主公位置：編號，X，Y，方向(0下 1左 2上 3右)"])
+    write("stage\\%03d\\masterpos.txt" % stage,
+          [row(k, p[1], p[2], p[3]) for k, p in enumerate(pos[:4])], ["座位起點：序號，X，Y，方向"])
+
+    write(d + "citystatic.txt", [row(i, *s) for i, s in enumerate(sites)],
+          ["城市位置：編號，X，Y，建築格數，城市圖樣"])
+    clines = []
+    names = world.CITY_NAMES
+    base = (mp * 5) % len(names)
+    for i, s in enumerate(sites):
+        name = check_field(names[(base + i) % len(names)], 7, "city name")
+        dev = 6000 + rng.randint(0, 8) * 1000 + (4000 if owner[i] >= 0 else 0)
+        cap = dev // 5
+        soldiers = cap * (rng.randint(3, 6)) // 10 if owner[i] >= 0 else cap // 5
+        ctype = (i + mp) % 3
+        bl = [-1, -1, -1]
+        if owner[i] >= 0 and s[2] >= 1 and rng.random() < 0.5:
+            bl[0] = rng.choice([0, 4, 6, 9, 11, 14, 17])
+        gar = garrison[i] + [-1] * (5 - len(garrison[i]))
+        clines.append(row(i, name, owner[i], ctype, dev, soldiers, 0, *bl, *gar))
+    write(d + "city.txt", clines,
+          ["城市：編號，名稱，主公，類型(0步 1弓 2騎)，發展，兵力，不讀，三格建築，五名駐守武將"])
+    write(d + "general.txt", [general_row(i, g) for i, g in enumerate(gens)], GENERAL_HEADER)
+    return mp, masters, human, free
+
+
+# ---------------------------------------------------------------------------------------------
+
+def main():
+    rng = random.Random(20261217)
+    item_tables()
+    gens = make_generals(rng)
+    # The base table: the free-game cast of map 0 (stage 39) decides owners and places.
+    _, _, _, _, g39, _, _, _ = assign_stage(39, gens, random.Random(39 * 7919 + 17))
+    write("data\\general.txt", [general_row(i, g) for i, g in enumerate(g39)], GENERAL_HEADER)
+    plans = {}
+    for stage in range(52):
+        plans[stage] = stage_tables(stage, gens)
+    texts.write_all(write, row, plans, gens, map_sites)
+
+
+if __name__ == "__main__":
+    main()

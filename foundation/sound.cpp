@@ -1,0 +1,177 @@
+#include "foundation/sound.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "a_lib/a_util.h"
+#include "platform/platform.h"
+
+SoundManagerType SoundManager;
+
+namespace {
+constexpr int32_t START_VOLUME = 50;
+}
+
+SoundManagerType::SoundManagerType() {
+  for (SoundChannel& c : channels_) {
+    c.in_use = 0;
+    c.path[0] = '\0';
+  }
+}
+
+SoundManagerType::~SoundManagerType() {
+  for (SoundChannel& c : channels_) c.sound.free();
+}
+
+int SoundManagerType::InitSound(void* window) {
+  window_ = window;
+  if (music_open_) CloseMusic();
+  device_ = a_init_sound(window);
+  for (SoundChannel& c : channels_) {
+    c.sound.free();
+    c.in_use = 0;
+  }
+  // The player's levels outlive a restart of the device (the end movies release and re-open it),
+  // so only the first start sets the start volumes.
+  if (!initialised_once_) {
+    effects_volume_ = START_VOLUME;
+    music_volume_ = START_VOLUME;
+    initialised_once_ = true;
+  }
+  music_open_ = 0;
+  round_robin_ = 0;
+  std::memset(guard1_, 0xFF, sizeof guard1_);
+  std::memset(guard2_, 0xFF, sizeof guard2_);
+  return device_;
+}
+
+void SoundManagerType::ShutdownSound() {
+  a_close_sound();
+  device_ = 0;
+}
+
+int SoundManagerType::play_on_channel(const char* path, int no_overlap, bool effect) {
+  if (!device_ || !path || std::strlen(path) >= SOUND_PATH_SIZE) return 0;
+  for (SoundChannel& c : channels_) {
+    if (!c.in_use || std::strcmp(c.path, path) != 0) continue;
+    if (effects_volume_ <= 0) return 0;
+    if (c.sound.is_stopped()) {
+      c.sound.set_volume(effects_volume_);
+      return c.sound.play(1, 0);
+    }
+    if (no_overlap) return no_overlap;
+    break;  // a second copy on another channel
+  }
+  int chosen = -1;
+  for (int i = 0; i < SOUND_CHANNEL_COUNT && chosen < 0; ++i)
+    if (!channels_[i].in_use) chosen = i;
+  if (chosen < 0 && effect) chosen = 0;
+  for (int k = 0; k < SOUND_CHANNEL_COUNT && chosen < 0; ++k) {
+    int i = (round_robin_ + k) % SOUND_CHANNEL_COUNT;
+    if (channels_[i].sound.is_stopped()) {
+      chosen = i;
+      round_robin_ = (i + 1) % SOUND_CHANNEL_COUNT;
+    }
+  }
+  if (chosen < 0) return 0;  // all 32 still playing
+  SoundChannel& c = channels_[chosen];
+  if (c.in_use) {
+    c.sound.stop();
+    c.sound.free();
+    c.in_use = 0;
+  }
+  if (!c.sound.load(path)) return 0;
+  c.in_use = 1;
+  std::snprintf(c.path, sizeof c.path, "%s", path);
+  if (effects_volume_ <= 0) return 0;
+  c.sound.set_volume(effects_volume_);
+  return c.sound.play(1, 0);
+}
+
+void SoundManagerType::PlayWave(const char* path, int no_overlap) { play_on_channel(path, no_overlap, false); }
+
+int SoundManagerType::PlaySoundEffect(int n, int no_overlap) {
+  char path[32];
+  std::snprintf(path, sizeof path, "snd\\%.3d.wav", n);
+  return play_on_channel(path, no_overlap, true);
+}
+
+void SoundManagerType::StopWave(const char* path) {
+  if (!path) return;
+  for (SoundChannel& c : channels_)
+    if (c.in_use && std::strcmp(c.path, path) == 0) c.sound.stop();
+}
+
+void SoundManagerType::StopAllWaves() {
+  for (SoundChannel& c : channels_) {
+    if (!c.in_use) continue;
+    c.sound.stop();
+    c.sound.free();
+    c.in_use = 0;
+  }
+}
+
+void SoundManagerType::SetEffectsVolume(int32_t percent) { effects_volume_ = percent; }
+
+bool SoundManagerType::guards_intact() const {
+  for (const unsigned char* zone : {guard1_, guard2_}) {
+    for (int32_t i = 0; i < SOUND_GUARD_SIZE; i += 4) {
+      uint32_t word;
+      std::memcpy(&word, zone + i, 4);
+      if (word != 0xFFFFFFFFu) return false;
+    }
+  }
+  return true;
+}
+
+void SoundManagerType::PlayMusic(const char* path, int loop) {
+  if (!device_ || !path) return;
+  if (!guards_intact()) {
+    plat::message_box("", "mp3 error");
+    return;
+  }
+  if (std::strlen(path) >= MUSIC_NAME_SIZE) return;
+  if (music_open_) {
+    if (std::strcmp(path, music_name_) == 0) {
+      if (music_.play_state() != A_MP3_STOPPED || music_volume_ <= 0) return;
+      music_.set_volume(music_volume_);
+      music_.play(0, loop);
+      return;
+    }
+    music_.close();
+    music_open_ = 0;
+  }
+  if (!a_file_exists(path) || !music_.open(path)) return;
+  music_open_ = 1;
+  std::snprintf(music_name_, sizeof music_name_, "%s", path);
+  if (music_volume_ > 0) {
+    music_.set_volume(music_volume_);
+    music_.play(0, loop);
+  }
+}
+
+void SoundManagerType::SetMusicVolume(int32_t percent) {
+  if (!device_ || percent == music_volume_) return;
+  if (music_open_) {
+    if (percent <= 0) {
+      music_.stop();
+      music_.set_volume(0);
+    } else {
+      music_.set_volume(percent);
+      // A playing stream refuses this; a stopped one restarts from its beginning.
+      music_.play(music_.get_position(), 1);
+    }
+  }
+  music_volume_ = percent;
+}
+
+void SoundManagerType::StopMusic() {
+  if (music_open_) music_.stop();
+}
+
+int SoundManagerType::CloseMusic() {
+  if (!music_open_) return 0;
+  int result = music_.close();
+  music_open_ = 0;
+  return result;
+}

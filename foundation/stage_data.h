@@ -1,0 +1,38 @@
+// The table loaders: item tables parsed once from "data\*.txt" and cached raw in "data\*.dat",
+// per-stage overrides parsed from "stagetxt\%.3d\*.txt" and cached in "stage\%.3d\*.dat", the
+// string table and the stage key file. foundation/FORMATS.md describes every file they read.
+//
+// A cache is used only when its size is exactly the table's; otherwise the text is parsed again.
+// A row whose column count is wrong is refused with a message box (never shifted into the wrong
+// fields), and a table with a refused row or a missing file writes no cache.
+#pragma once
+
+#include <cstdint>
+
+class StageData {
+ public:
+  virtual ~StageData() = default;
+
+  // Each returns 1 when every file it needed was read cleanly, 0 after a message.
+  int LoadBuildings(int stage);
+  int LoadMethods(int stage);
+  int LoadWeapons(int stage);
+  int LoadTraps(int stage);
+  int LoadSkills();
+  int LoadGenerals(int stage);
+  int LoadMasters(int stage);
+  int LoadCities(int stage);
+  int LoadBuildingFrames();
+  int LoadStrIni();
+
+  // The value of a key of "stage\%.3d\stage.txt": the field's text after the key and its one
+  // separator byte, without the closing bracket. The key must stand at the start of the line's
+  // first field. "none" when the file or the key is missing.
+  void GetStageKey(char* dst, int dstSize, int stage, const char* key);
+
+  // The stage whose ".dat" override caches are read: map + 39 on a machine of a joined network
+  // game, else the stage being loaded.
+  int OverrideCacheStage(int stage);
+};
+
+extern StageData Stage;

@@ -1,0 +1,2 @@
+# The built game folder's tables and texts.
+lr_test(content_texts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/texts_content_test.cpp TIMEOUT 120 LABELS content)
