@@ -228,4 +228,30 @@ TEST_F(ExtTcp, HostileResendHeadersCostOnlyARequest) {
   raw.wait_thread_end();
 }
 
+TEST_F(ExtTcp, RequestForAnOverwrittenMessageDropsTheConnection) {
+  A_EXT_TCP server;
+  ASSERT_EQ(server.start_server(loopback(), 0, server_proc, kPollUs, 1000), 1);
+  A_PACKET_TCP_CLIENT raw;
+  static std::atomic<int> frames{0}, lost{0};
+  frames = lost = 0;
+  auto proc = [](A_PACKET_TCP_CLIENT*, int32_t size, char*) {
+    if (size > 0) ++frames;
+    if (size == A_NET_OFFLINE) ++lost;
+  };
+  ASSERT_EQ(raw.start(loopback(), server.server().port(), proc, kPollUs), 1);
+  ASSERT_TRUE(wait_until([] { return g_server.news.load() == 1; }));
+  std::string m(300, 'o');
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(server.send(g_server.client_socket.load(), m.data(), 300, 0), 1);
+  ASSERT_TRUE(wait_until([] { return frames.load() == 10; }));
+  // Message 9 is still kept and can be sent again; message 0 was overwritten long ago.
+  char req[A_EXT_HEADER_SIZE];
+  a_ext_write_header(req, {a_ext_word(A_EXT_TYPE_RESEND, false, 0), 9});
+  ASSERT_EQ(raw.send(req, A_EXT_HEADER_SIZE, 0), 1);
+  ASSERT_TRUE(wait_until([] { return frames.load() == 11; }));
+  a_ext_write_header(req, {a_ext_word(A_EXT_TYPE_RESEND, false, 0), 0});
+  ASSERT_EQ(raw.send(req, A_EXT_HEADER_SIZE, 0), 1);
+  ASSERT_TRUE(wait_until([] { return lost.load() == 1 && g_server.offline.load() == 1; }));
+  raw.wait_thread_end();
+}
+
 }  // namespace
