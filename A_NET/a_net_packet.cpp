@@ -19,6 +19,26 @@ void write_le32(unsigned char* p, uint32_t v) {
   p[3] = static_cast<unsigned char>(v >> 24);
 }
 
+// The sum of n bytes, eight at a time: pairs of bytes are added into four 16-bit lanes, which are
+// folded before they can overflow.
+uint32_t byte_sum(const unsigned char* p, uint32_t n) {
+  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+  uint32_t sum = 0;
+  uint32_t i = 0;
+  while (n - i >= 8) {
+    uint64_t lanes = 0;
+    for (int k = 0; k < 128 && n - i >= 8; ++k, i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      lanes += (w & kLow) + ((w >> 8) & kLow);
+    }
+    lanes = (lanes & 0x0000FFFF0000FFFFull) + ((lanes >> 16) & 0x0000FFFF0000FFFFull);
+    sum += static_cast<uint32_t>(lanes) + static_cast<uint32_t>(lanes >> 32);
+  }
+  for (; i < n; ++i) sum += p[i];
+  return sum;
+}
+
 // Room for one frame less a byte (the longest tail kept) plus the bytes of one receive call.
 constexpr int32_t kReaderSize = ANET_HEADER_SIZE + ANET_MAX_PAYLOAD - 1 + A_NET_RECV_SIZE;
 
@@ -31,10 +51,7 @@ uint32_t anet_checksum_word(const unsigned char* frame, uint32_t word) {
   for (int i = 0; i < 4; ++i) s += uint32_t(frame[i]) << 21;
   for (int i = 0; i < 4; ++i) s += ((s >> (8 * i)) & 0xFF) << 21;
   // The payload's bytes only add: one plain sum (wrapping like the running one) does the same.
-  uint32_t sum = 0;
-  const unsigned char* p = frame + ANET_HEADER_SIZE;
-  for (uint32_t i = 0, n = word & ANET_LENGTH_MASK; i < n; ++i) sum += p[i];
-  return s + (sum << 21);
+  return s + (byte_sum(frame + ANET_HEADER_SIZE, word & ANET_LENGTH_MASK) << 21);
 }
 
 int32_t anet_build_frame(char* out, const void* data, int32_t length, int compress) {
