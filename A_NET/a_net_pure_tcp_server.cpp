@@ -84,7 +84,8 @@ int a_send_all(int32_t socket, const void* data, int32_t length, const std::atom
   int idle = 0;
   while (left > 0) {
     int r = plat::net_send_some(socket, p, left, slice);
-    if (state && state->load() != 1) return 0;
+    // A close stops a send that has more to go; a send that went out whole has succeeded.
+    if (state && state->load() != 1 && r < left) return 0;
     if (r < 0) {
       a_net_print("send error!!\n");
       return 0;

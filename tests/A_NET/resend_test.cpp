@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 
@@ -63,7 +64,7 @@ void reset_sides() {
 class ExtTcp : public ::testing::Test {
  protected:
   void SetUp() override {
-    a_net_set_quiet(true);
+    a_net_set_quiet(std::getenv("LR_NET_VERBOSE") == nullptr);  // the layer's console lines, on request
     reset_sides();
     live_blocks = a_mem_counters().live_block_count;
   }
