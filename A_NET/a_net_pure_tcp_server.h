@@ -107,7 +107,7 @@ class A_PURE_TCP_SERVER {
   static void accept_thread(void* self);
   void receive_loop();
   void accept_loop();
-  void accept_one();
+  bool accept_one();  // false when nothing could be accepted
   void report_offline(A_TCP_CLIENT_ENTRY* e);
   void remove_dead_entries();
   void free_all_entries();
