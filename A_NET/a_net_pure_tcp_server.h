@@ -193,7 +193,8 @@ class A_UDP_LISTENER {
   A_UDP_LISTENER(const A_UDP_LISTENER&) = delete;
   A_UDP_LISTENER& operator=(const A_UDP_LISTENER&) = delete;
 
-  int start(uint16_t port, A_UDP_LISTENER_PROC proc, int32_t timeout_us);
+  // Binds every local address unless bind_addr (network byte order) names one.
+  int start(uint16_t port, A_UDP_LISTENER_PROC proc, int32_t timeout_us, uint32_t bind_addr = 0);
   void close();
   // Closes, then waits for the receive thread to end.
   void wait_thread_end();

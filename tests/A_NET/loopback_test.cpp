@@ -287,8 +287,8 @@ TEST_F(Loopback, UdpListenerReportsSenderAndData) {
     from_addr = addr;
     from_port = port;
   };
-  ASSERT_EQ(listener.start(0, proc, 1000), 1);
-  EXPECT_EQ(listener.start(0, proc, 1000), 0);  // already running
+  ASSERT_EQ(listener.start(0, proc, 1000, loopback()), 1);
+  EXPECT_EQ(listener.start(0, proc, 1000, loopback()), 0);  // already running
   int u = plat::net_udp_socket();
   ASSERT_TRUE(plat::net_bind(u, loopback(), 0, false));
   ASSERT_EQ(plat::net_send_to(u, "datagram", 8, loopback(), listener.port()), 8);
@@ -305,7 +305,7 @@ TEST_F(Loopback, UdpListenerReportsSenderAndData) {
   listener.close();
   listener.wait_thread_end();
   EXPECT_EQ(listener.state(), 0);
-  EXPECT_EQ(listener.start(0, proc, 0), 1);  // again, polling without a wait
+  EXPECT_EQ(listener.start(0, proc, 0, loopback()), 1);  // again, polling without a wait
   listener.close();
   plat::net_close(u);
 }
