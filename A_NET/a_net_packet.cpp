@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 
 namespace {
@@ -19,12 +23,19 @@ void write_le32(unsigned char* p, uint32_t v) {
   p[3] = static_cast<unsigned char>(v >> 24);
 }
 
-// The sum of n bytes, eight at a time: pairs of bytes are added into four 16-bit lanes, which are
-// folded before they can overflow.
+// The sum of n bytes (only its low bits matter). With SSE2, sixteen bytes per step; otherwise
+// eight, with pairs of bytes added into four 16-bit lanes that are folded before they overflow.
 uint32_t byte_sum(const unsigned char* p, uint32_t n) {
-  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
   uint32_t sum = 0;
   uint32_t i = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+  __m128i acc = _mm_setzero_si128();
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 16; i += 16)
+    acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+  sum = static_cast<uint32_t>(_mm_cvtsi128_si64(acc) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+#else
+  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
   while (n - i >= 8) {
     uint64_t lanes = 0;
     for (int k = 0; k < 128 && n - i >= 8; ++k, i += 8) {
@@ -35,6 +46,7 @@ uint32_t byte_sum(const unsigned char* p, uint32_t n) {
     lanes = (lanes & 0x0000FFFF0000FFFFull) + ((lanes >> 16) & 0x0000FFFF0000FFFFull);
     sum += static_cast<uint32_t>(lanes) + static_cast<uint32_t>(lanes >> 32);
   }
+#endif
   for (; i < n; ++i) sum += p[i];
   return sum;
 }
@@ -98,16 +110,37 @@ int A_FRAME_READER::feed(char* data, int32_t size, SINK& sink) {
 
 int A_FRAME_READER::feed_chunk(char* data, int32_t size, SINK& sink) {
   if (!buf_) buf_ = static_cast<char*>(A_ALLOC(kReaderSize));
-  // With nothing kept, frames are read where they lie; only an unfinished end is copied.
-  char* base = data;
-  if (kept_ > 0) {
+  if (kept_ >= ANET_HEADER_SIZE) {
+    // The kept bytes begin a frame of known length: complete just that frame, and read the rest
+    // where it lies.
+    int32_t total = static_cast<int32_t>(read_le32(reinterpret_cast<unsigned char*>(buf_) + 4) & ANET_LENGTH_MASK) +
+                    ANET_HEADER_SIZE;
+    int32_t need = total - kept_;
+    if (size < need) {
+      std::memcpy(buf_ + kept_, data, static_cast<size_t>(size));
+      kept_ += size;
+      return 1;
+    }
+    std::memcpy(buf_ + kept_, data, static_cast<size_t>(need));
+    kept_ = 0;
+    int r = scan(buf_, total, sink);
+    if (r != 1) return r == 0 ? 0 : 1;  // a damaged frame: the rest of this call is dropped
+    data += need;
+    size -= need;
+  } else if (kept_ > 0) {
     std::memcpy(buf_ + kept_, data, static_cast<size_t>(size));
-    base = buf_;
+    int32_t end = kept_ + size;
+    kept_ = 0;
+    return scan(buf_, end, sink) != 0;
   }
+  return size == 0 || scan(data, size, sink) != 0;
+}
+
+// Reads the frames in base[0, end), which lies in buf_ or in the caller's buffer; an unfinished end
+// is kept at buf_'s start. 1 read on, 2 a damaged frame ended the call, 0 the stream cannot go on.
+int A_FRAME_READER::scan(char* base, int32_t end, SINK& sink) {
   auto* b = reinterpret_cast<unsigned char*>(base);
-  const int32_t end = kept_ + size;
   int32_t pos = 0;
-  kept_ = 0;
   auto keep_from = [&](int32_t from) {
     std::memmove(buf_, base + from, static_cast<size_t>(end - from));
     kept_ = end - from;
@@ -150,7 +183,7 @@ int A_FRAME_READER::feed_chunk(char* data, int32_t size, SINK& sink) {
       a_net_print(" [error_packet 2: wrong chksum]");
       sink.damaged(payload);
       a_net_print(" [recv wrong msg]");
-      return 1;  // where the next frame starts is unknown: the rest of this call is dropped
+      return 2;  // where the next frame starts is unknown: the rest of this call is dropped
     }
     if (word & ANET_COMPRESSED_BIT) {
       if (!unpacked_) unpacked_ = static_cast<char*>(A_ALLOC(ANET_MAX_UNPACKED));
@@ -159,7 +192,7 @@ int A_FRAME_READER::feed_chunk(char* data, int32_t size, SINK& sink) {
                        static_cast<unsigned long>(length)) != Z_OK) {
         a_net_print(" [error_packet 3: bad packing]");
         sink.damaged(payload);
-        return 1;
+        return 2;
       }
       if (n > 0) sink.frame(static_cast<int32_t>(n), unpacked_);
     } else if (length > 0) {

@@ -48,6 +48,7 @@ class A_FRAME_READER {
 
  private:
   int feed_chunk(char* data, int32_t size, SINK& sink);
+  int scan(char* base, int32_t end, SINK& sink);
 
   char* buf_ = nullptr;     // one maximal frame less a byte, plus one receive call
   int32_t kept_ = 0;        // bytes of an unfinished frame kept at buf_'s start

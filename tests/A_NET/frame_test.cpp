@@ -150,6 +150,13 @@ TEST_F(FrameTest, DamagedFrameIsReportedAndTheRestOfTheCallLost) {
   ASSERT_EQ(feed(frame_of("after")), 1);
   ASSERT_EQ(sink.events.size(), 3u);
   EXPECT_EQ(sink.events[2].bytes, "after");
+  // The same when the damaged frame was begun in an earlier call.
+  ASSERT_EQ(feed(bad.substr(0, 12)), 1);
+  ASSERT_EQ(feed(bad.substr(12) + frame_of("lost too")), 1);
+  ASSERT_EQ(feed(frame_of("last")), 1);
+  ASSERT_EQ(sink.events.size(), 5u);
+  EXPECT_EQ(sink.events[3].size, A_NET_BAD_FRAME);
+  EXPECT_EQ(sink.events[4].bytes, "last");
 }
 
 TEST_F(FrameTest, BrokenPackingIsDamaged) {

@@ -19,7 +19,20 @@ struct FakeLink : A_EXT_LINK {
   std::atomic<bool> fail{false};
   int send_frame(const char* p, int32_t n) override {
     if (fail) return 0;
-    frames.emplace_back(p, n);
+    // Every send must be one whole, valid ANET frame; the tests look at its payload.
+    struct One : A_FRAME_READER::SINK {
+      std::vector<std::string> got;
+      bool running() override { return true; }
+      void frame(int32_t size, char* data) override { got.emplace_back(data, size); }
+      void damaged(char*) override { got.emplace_back("damaged"); }
+    } one;
+    A_FRAME_READER reader;
+    std::string copy(p, static_cast<size_t>(n));
+    EXPECT_EQ(reader.feed(copy.data(), n, one), 1);
+    EXPECT_EQ(one.got.size(), 1u);
+    EXPECT_EQ(reader.kept(), 0);
+    if (one.got.size() != 1) return 0;
+    frames.push_back(one.got[0]);
     return 1;
   }
   void drop() override { ++drops; }
@@ -206,7 +219,7 @@ TEST_F(ResendLogic, SizeLimits) {
   EXPECT_EQ(sender.queue(data.data(), A_EXT_MAX_DATA, 1), 1);
 }
 
-// A ring of 1,000 bytes with 300-byte messages (312-byte records).
+// A ring of 1,000 bytes with 300-byte messages (320-byte records: frame and message headers kept).
 class SmallRing : public ResendLogic {
  protected:
   void SetUp() override {
