@@ -69,6 +69,8 @@ using A_PURE_TCP_SERVER_PROC = void (*)(A_PURE_TCP_SERVER* server, A_TCP_CLIENT_
                                         char* data);
 using A_PURE_TCP_SERVER_HOOK = void (*)(A_PURE_TCP_SERVER* server, int32_t socket);
 
+// The threads run callbacks until wait_thread_end has returned: a derived class whose callbacks use
+// its own members closes and waits in its own destructor, as the framed and resend layers do.
 class A_PURE_TCP_SERVER {
  public:
   A_PURE_TCP_SERVER() = default;
