@@ -72,6 +72,27 @@ TEST_F(GameFlowTest, EachStoryMasterStartsHisFirstStage) {
   }
 }
 
+TEST_F(GameFlowTest, RestartingTheStageKeepsTheOptions) {
+  GameState.chosenMaster = 0;
+  ASSERT_EQ(StartGame(0, -1), 1);
+  EXPECT_EQ(GameState.walkSpeed, 3);
+  GameState.walkSpeed = 5;
+  GameState.messageSpeed = 1;
+  GameState.humanBattles = 0;
+  GameState.storyTotal1 = 4200;
+  FreeGameResources();
+  ASSERT_EQ(StartCurrentStage(), 1);
+  EXPECT_EQ(GameState.stage, 0);
+  EXPECT_EQ(GameState.walkSpeed, 5);
+  EXPECT_EQ(GameState.messageSpeed, 1);
+  EXPECT_EQ(GameState.humanBattles, 0);
+  EXPECT_EQ(GameState.storyTotal1, 4200);
+  EXPECT_EQ(GameState.DayCounter, 0);
+  EXPECT_EQ(PopupDelay, 1 * 500 + 300);
+  EXPECT_EQ(SeatTable[3], 0);
+  EXPECT_EQ(MissionPendingFlag, 1);
+}
+
 TEST_F(GameFlowTest, FreeGameSeatsTheCastWithTheKingLast) {
   int32_t seats[4] = {2, -1, 0, 5};
   ASSERT_EQ(StartFreeGame(seats, 0, 1, 3, 6), 1);
