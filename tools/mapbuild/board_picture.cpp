@@ -96,6 +96,13 @@ struct Painter {
         return kRoadEdge;
       if (u < 0.025f || v < 0.025f) col = Scale(col, 0.9f);
       if (t == Terrain::Free1 && (static_cast<int>(u * 6) % 2 == 0)) col = Scale(col, 0.88f);  // planks
+      const int32_t code = m.cells[r * h.width + c].roadCode;
+      if (RoadLinkId(code)) {  // a landing: a wooden pier
+        col = static_cast<int>(v * 5) % 2 ? kBridge : Scale(kBridge, 0.85f);
+      } else if (RoadWarpId(code)) {  // a shrine's stone circle
+        const float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f));
+        if (d < 0.42f) col = d > 0.34f ? Rgb{0.45f, 0.62f, 0.78f} : Mix(col, Rgb{0.80f, 0.88f, 0.95f}, 0.5f);
+      }
       return col;
     }
     const int area = AreaAt(c, r);
