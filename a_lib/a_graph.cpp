@@ -33,12 +33,16 @@ inline uint16_t bgr_to_555(const uint8_t* p) { return a_rgb555(p[2], p[1], p[0])
 // One channel blended with weight w (alpha + 1, 1..255); never negative, so the shift rounds down.
 inline int32_t blend(int32_t t, int32_t s, int32_t w) { return (t * 256 + (s - t) * w) >> 8; }
 
-// RGB555 blended field by field in place, each result masked back into its field.
+// RGB555 blended field by field in place, each result masked back into its field. On a field in
+// place, (t x 256 + (s - t) x w) >> 8 masked equals ((t' x (256 - w) + s' x w) >> 8) shifted back,
+// t' and s' the unshifted 5-bit values; with the three fields 21 bits apart in one 64-bit word,
+// two multiplications serve all three.
+inline uint64_t spread555(uint16_t v) {
+  return uint64_t(v & 31) | uint64_t((v >> 5) & 31) << 21 | uint64_t((v >> 10) & 31) << 42;
+}
 inline uint16_t blend555(uint16_t t, uint16_t s, int32_t w) {
-  int32_t r = blend(t & 0x7C00, s & 0x7C00, w) & 0x7C00;
-  int32_t g = blend(t & 0x03E0, s & 0x03E0, w) & 0x03E0;
-  int32_t b = blend(t & 0x001F, s & 0x001F, w) & 0x001F;
-  return static_cast<uint16_t>(r | g | b);
+  const uint64_t x = spread555(t) * uint64_t(256 - w) + spread555(s) * uint64_t(w);
+  return static_cast<uint16_t>(((x >> 8) & 31) | ((x >> 29) & 31) << 5 | ((x >> 50) & 31) << 10);
 }
 
 // The target's RGB555 widened to 8-bit channels, blended with 8-bit source channels, narrowed.
@@ -145,7 +149,32 @@ void alpha24a_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&) 
   for (int32_t i = 0; i < n; ++i, d += 2, s += 3) alpha555_pixel(d, rd16(s), s[2]);
 }
 void alpha32_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&) {
-  for (int32_t i = 0; i < n; ++i, d += 2, s += 4) alpha32_16_pixel(d, s[0], s[1], s[2], s[3]);
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Eight pixels at a time when all are opaque (converted) or all are skipped; mixed groups and
+  // the tail go pixel by pixel.
+  const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u)), low = _mm_set1_epi32(0x0F000000);
+  const __m128i mr = _mm_set1_epi32(0x7C00), mg = _mm_set1_epi32(0x03E0), mb = _mm_set1_epi32(0x001F);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4 + 16));
+    const __m128i aa = _mm_and_si128(a, alpha), ba = _mm_and_si128(b, alpha);
+    const int opaque = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(aa, alpha), _mm_cmpeq_epi32(ba, alpha)));
+    if (opaque == 0xFFFF) {
+      auto to555 = [&](__m128i p) {
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 9), mr), _mm_and_si128(_mm_srli_epi32(p, 6), mg)),
+                            _mm_and_si128(_mm_srli_epi32(p, 3), mb));
+      };
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 2), _mm_packs_epi32(to555(a), to555(b)));
+      continue;
+    }
+    // Alpha 15 or less everywhere: the alpha byte (as a signed lane) stays at or below 0x0F.
+    const __m128i a_hi = _mm_srli_epi32(aa, 24), b_hi = _mm_srli_epi32(ba, 24), lim = _mm_srli_epi32(low, 24);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(a_hi, lim), _mm_cmpgt_epi32(b_hi, lim))) == 0) continue;
+    for (int32_t k = i; k < i + 8; ++k) alpha32_16_pixel(d + k * 2, s[k * 4], s[k * 4 + 1], s[k * 4 + 2], s[k * 4 + 3]);
+  }
+#endif
+  for (; i < n; ++i) alpha32_16_pixel(d + i * 2, s[i * 4], s[i * 4 + 1], s[i * 4 + 2], s[i * 4 + 3]);
 }
 void alpha32_32(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&) {
   for (int32_t i = 0; i < n; ++i, d += 4, s += 4) {
@@ -238,6 +267,60 @@ void tint32_32(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c) 
     } else {
       for (int k = 0; k < 3; ++k) d[k] = uint8_t(blend(d[k], v[k], a + 1));
     }
+    d[3] = uint8_t(a);
+  }
+}
+
+void coverage8_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c) {
+  const uint16_t colour = uint16_t(c.tint & 0x7FFF);
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Eight pixels at a time. Per field, blend(t, s, w) = (t x (256 - w) + s x w) >> 8 on the
+  // unshifted 5-bit values, which fits 16-bit lanes; w = alpha + 1, or 0 for a skipped pixel
+  // (alpha 15 or less), and w = 256 writes the colour exactly.
+  const __m128i zero = _mm_setzero_si128(), m31 = _mm_set1_epi16(31), k16 = _mm_set1_epi16(16);
+  const __m128i one = _mm_set1_epi16(1), k256 = _mm_set1_epi16(256);
+  const __m128i cr = _mm_set1_epi16(int16_t((colour >> 10) & 31)), cg = _mm_set1_epi16(int16_t((colour >> 5) & 31));
+  const __m128i cb = _mm_set1_epi16(int16_t(colour & 31)), scale = _mm_set1_epi16(int16_t(c.alpha + 1));
+  const __m128i fixed = _mm_set1_epi16(int16_t(c.fixed_alpha));
+  const bool full = c.alpha == 255;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i cov = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), zero);
+    __m128i a = full ? cov : _mm_srli_epi16(_mm_mullo_epi16(cov, scale), 8);
+    if (c.fixed_alpha >= 0) a = _mm_andnot_si128(_mm_cmpeq_epi16(a, zero), fixed);
+    const __m128i skip = _mm_cmpgt_epi16(k16, a);  // a <= 15
+    if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
+    const __m128i w = _mm_andnot_si128(skip, _mm_add_epi16(a, one)), iw = _mm_sub_epi16(k256, w);
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 2));
+    auto field = [&](__m128i tv, __m128i sv) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tv, iw), _mm_mullo_epi16(sv, w)), 8);
+    };
+    const __m128i r = field(_mm_and_si128(_mm_srli_epi16(t, 10), m31), cr);
+    const __m128i g = field(_mm_and_si128(_mm_srli_epi16(t, 5), m31), cg);
+    const __m128i b = field(_mm_and_si128(t, m31), cb);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 10), _mm_slli_epi16(g, 5)), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 2),
+                     _mm_or_si128(_mm_and_si128(skip, t), _mm_andnot_si128(skip, out)));
+  }
+  d += i * 2;
+#endif
+  for (; i < n; ++i, d += 2) {
+    if (!a_coverage_counts(s[i], c.alpha)) continue;
+    alpha555_pixel(d, colour, c.fixed_alpha >= 0 ? c.fixed_alpha : a_coverage_alpha(s[i], c.alpha));
+  }
+}
+
+void coverage8_32(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c) {
+  const uint8_t ink[4] = {uint8_t(c.tint), uint8_t(c.tint >> 8), uint8_t(c.tint >> 16), 0};
+  for (int32_t i = 0; i < n; ++i, d += 4) {
+    if (!a_coverage_counts(s[i], c.alpha)) continue;
+    const int32_t a = c.fixed_alpha >= 0 ? c.fixed_alpha : a_coverage_alpha(s[i], c.alpha);
+    if (a == 0) continue;
+    if (a == 255) {
+      d[0] = ink[0], d[1] = ink[1], d[2] = ink[2], d[3] = 255;
+      continue;
+    }
+    for (int k = 0; k < 3; ++k) d[k] = uint8_t(blend(d[k], ink[k], a + 1));
     d[3] = uint8_t(a);
   }
 }

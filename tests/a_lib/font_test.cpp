@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,42 @@ TEST_F(Font, ScaledGlyphsAndAdvance) {
   // 'B' starts 16 pixels on; its last source column 15 fills destination column 31 only.
   EXPECT_EQ(px16(s, 16 + 31, 31), 0x7FFF);
   EXPECT_EQ(px16(s, 16 + 30, 31), 0);
+}
+
+TEST_F(Font, DirectGlyphsMatchScratchSurfaces) {
+  // Glyphs of every coverage level, some reaching the cell's edges.
+  std::mt19937 rng(5);
+  std::map<int, std::vector<Dot>> glyphs;
+  for (int code : {int('A'), int('B'), int('C'), 0xA440, 0xA441}) {
+    std::vector<Dot>& dots = glyphs[code];
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x)
+        if (rng() % 3) dots.push_back({x, y, int(rng() % 256)});
+  }
+  make_font("cmp", 12, 0, glyphs);
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\cmp", 64), 1);
+  const char* text = "AB\xA4\x40" "C\xA4\x41" "BA";
+  const A_RECT clips[] = {{0, 0, 70, 30}, {9, 5, 40, 17}, {30, 0, 70, 30}};
+  for (int bits : {16, 32})
+    for (int alpha : {255, 200, 60, 5})
+      for (int shadow : {0, 2, -1})
+        for (const A_RECT& clip : clips) {
+          A_SURFACE direct, scratch;
+          for (A_SURFACE* s : {&direct, &scratch}) {
+            s->create(70, 30, bits);
+            s->fill_rect(0, 0, 70, 30, bits == 16 ? 0x4567 : 0x80A0B0C0);
+            s->set_clip(&clip);
+          }
+          a_font_direct_glyphs = true;
+          f.draw_text(&direct, -3, 4, text, bits == 16 ? 0x7E0F : 0x00F0C030, shadow, 0, 0, alpha);
+          a_font_direct_glyphs = false;
+          f.draw_text(&scratch, -3, 4, text, bits == 16 ? 0x7E0F : 0x00F0C030, shadow, 0, 0, alpha);
+          a_font_direct_glyphs = true;
+          for (int y = 0; y < 30; ++y)
+            ASSERT_EQ(0, std::memcmp(direct.rows[y], scratch.rows[y], 70 * bits / 8))
+                << bits << " bits, alpha " << alpha << ", shadow " << shadow << ", clip left " << clip.left << ", row " << y;
+        }
 }
 
 TEST_F(Font, ReloadInOtherCaseReadsNothing) {
