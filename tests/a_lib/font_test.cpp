@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "a_lib/a_font.h"
@@ -251,6 +252,34 @@ TEST_F(Font, DirectGlyphsMatchScratchSurfaces) {
             ASSERT_EQ(0, std::memcmp(direct.rows[y], scratch.rows[y], 70 * bits / 8))
                 << bits << " bits, alpha " << alpha << ", shadow " << shadow << ", clip left " << clip.left << ", row " << y;
         }
+}
+
+TEST_F(Font, ThreadsShareOneFontAndASmallCache) {
+  std::map<int, std::vector<Dot>> glyphs;
+  for (int code = 0xA440; code < 0xA440 + 24; ++code)
+    for (int k = 0; k < 8; ++k) glyphs[code].push_back({(code + k * 3) % 12, (code / 3 + k * 5) % 12, 60 + k * 20});
+  make_font("mt", 12, 0, glyphs);
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\mt", 6), 1);  // far fewer slots than glyphs: fetches keep evicting
+  std::string text;
+  for (int code = 0xA440; code < 0xA440 + 24; ++code) text += char(0xA4), text += char(code & 0xFF);
+  A_SURFACE want;
+  want.create(300, 14, 16);
+  f.draw_text(&want, 0, 1, text.c_str(), 0x7FFF, 1, 0, 0, 255);
+  std::vector<std::thread> threads;
+  std::vector<int> bad(3, 0);
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([&, t] {
+      A_SURFACE s;
+      s.create(300, 14, 16);
+      for (int round = 0; round < 40; ++round) {
+        s.clear();
+        f.draw_text(&s, 0, 1, text.c_str(), 0x7FFF, 1, 0, 0, 255);
+        for (int y = 0; y < 14; ++y) bad[t] += std::memcmp(s.rows[y], want.rows[y], 600) != 0;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < 3; ++t) EXPECT_EQ(bad[t], 0) << "thread " << t;
 }
 
 TEST_F(Font, ReloadInOtherCaseReadsNothing) {
