@@ -433,23 +433,34 @@ void A_SURFACE::draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32
     uint8_t* p = rows[y] + x * bp;
     for (int32_t k = 0; k < bp; ++k) p[k] = uint8_t(colour >> (8 * k));
   };
-  int32_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+  const int64_t dx = x1 > x0 ? int64_t(x1) - x0 : int64_t(x0) - x1, dy = y1 > y0 ? int64_t(y1) - y0 : int64_t(y0) - y1;
+  // Walks the major axis only across the clip: the state at step k is found directly, since after
+  // k steps the minor axis has moved floor((2 minor x k + major - 1) / (2 major)) times. So a line
+  // with far-away ends costs no more than its visible part.
+  auto walk = [&](int64_t a0, int64_t a1, int64_t b0, int64_t b1, int64_t major, int64_t minor, int64_t lo,
+                  int64_t hi, bool x_major) {
+    const int64_t step = b1 > b0 ? 1 : -1;
+    const int64_t from = a0 > lo ? a0 : lo, to = a1 < hi - 1 ? a1 : hi - 1;
+    if (from > to) return;
+    const int64_t k = from - a0;
+    const int64_t moved = k > 0 ? (2 * minor * k + major - 1) / (2 * major) : 0;
+    int64_t pos = b0 + step * moved, err = 2 * minor - major + 2 * minor * k - 2 * major * moved;
+    for (int64_t a = from; a <= to; ++a) {
+      if (x_major) {
+        plot(int32_t(a), int32_t(pos));
+      } else {
+        plot(int32_t(pos), int32_t(a));
+      }
+      if (err > 0) pos += step, err -= 2 * major;
+      err += 2 * minor;
+    }
+  };
   if (dx < dy) {
     if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1);
-    int32_t step = x1 > x0 ? 1 : -1, err = 2 * dx - dy, x = x0;
-    for (int32_t y = y0; y <= y1; ++y) {
-      plot(x, y);
-      if (err > 0) x += step, err -= 2 * dy;
-      err += 2 * dx;
-    }
+    walk(y0, y1, x0, x1, dy, dx, t, b, false);
   } else {
     if (x0 > x1) std::swap(x0, x1), std::swap(y0, y1);
-    int32_t step = y1 > y0 ? 1 : -1, err = 2 * dy - dx, y = y0;
-    for (int32_t x = x0; x <= x1; ++x) {
-      plot(x, y);
-      if (err > 0) y += step, err -= 2 * dx;
-      err += 2 * dy;
-    }
+    walk(x0, x1, y0, y1, dx, dy, l, r, true);
   }
 }
 

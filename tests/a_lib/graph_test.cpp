@@ -130,6 +130,31 @@ TEST(Line, BresenhamPointsEitherDirection) {
   }
 }
 
+TEST(Line, ClippedWalkMatchesTheFullWalk) {
+  // Lines with ends far outside: the clipped surface shows exactly the full line's pixels there.
+  std::mt19937 rng(4);
+  for (int i = 0; i < 300; ++i) {
+    const int x0 = int(rng() % 200) - 100, y0 = int(rng() % 200) - 100, x1 = int(rng() % 200) - 100,
+              y1 = int(rng() % 200) - 100;
+    A_SURFACE full, cut;
+    full.create(200, 200, 8);
+    cut.create(20, 16, 8);
+    cut.set_clip(a_make_rect(3, 2, 17, 13));
+    full.draw_line(x0 + 100, y0 + 100, x1 + 100, y1 + 100, 1);
+    cut.draw_line(x0, y0, x1, y1, 1);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const bool inside = x >= 3 && x < 17 && y >= 2 && y < 13;
+        ASSERT_EQ(cut.rows[y][x], inside ? full.rows[y + 100][x + 100] : 0)
+            << x0 << "," << y0 << " - " << x1 << "," << y1 << " at " << x << "," << y;
+      }
+  }
+  A_SURFACE s;
+  s.create(10, 10, 16);
+  s.draw_line(-2000000000, 5, 2000000000, 5, 0x7FFF);  // returns at once
+  EXPECT_EQ(px16(s, 9, 5), 0x7FFF);
+}
+
 TEST(Line, OnlyPointsInsideClip) {
   A_SURFACE s;
   s.create(8, 8, 8);
