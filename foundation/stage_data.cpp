@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "a_lib/a_util.h"
@@ -37,6 +38,13 @@ std::string StagePath(const char* pattern, int stage) {
   return path;
 }
 
+// A comment after a closing bracket leaves the spaces before it in the line's text; they go, so
+// that the last byte is the bracket again.
+int TrimRight(char* line, int len) {
+  while (len > 0 && (line[len - 1] == ' ' || line[len - 1] == '\t')) line[--len] = 0;
+  return len;
+}
+
 struct TableSpec {
   const char* path;
   int columns;   // exact column count of every row
@@ -58,8 +66,7 @@ int ParseTable(const TableSpec& spec, Fill fill) {
   int32_t lines = h.lineCount;
   for (int32_t row = 0; row < lines; ++row) {
     char line[TEXT_LINE_MAX];
-    int len = TextReader.ReadTextLine(line, sizeof line, h, -1);
-    while (len > 0 && (line[len - 1] == ' ' || line[len - 1] == '\t')) line[--len] = 0;
+    int len = TrimRight(line, TextReader.ReadTextLine(line, sizeof line, h, -1));
     // The enclosing brackets go; the rest splits at commas, empty fields skipped.
     if (len >= 2) {
       line[len - 1] = 0;
@@ -109,15 +116,81 @@ void Text(char* dst, int size, const char* src, const char* path) {
   if (src[n]) a_log("[table] %s: text \"%s\" cut to %d bytes", path, src, n);
 }
 
-// Reads a cache whose size must equal the table's bytes; a short or stale one is not used.
-int ReadCache(const std::string& path, void* data, int32_t size) {
+// ---- Index checks: a record whose numbers index nothing is never taken from a file ----
+
+bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+bool SlotsIn(const int32_t* slots, int n, int32_t tableSize) {
+  for (int i = 0; i < n; ++i) {
+    if (!In(slots[i], -1, tableSize - 1)) return false;
+  }
+  return true;
+}
+
+bool GeneralSound(int32_t owner, int32_t place, int32_t weapon) {
+  return In(owner, OWNER_NONE, OWNER_FREE) && In(place, PLACE_DEAD, CITY_COUNT - 1) && In(weapon, -1, WEAPON_COUNT - 1);
+}
+
+// Each returns the first unsound record, -1 when all are sound.
+int BadGeneral(const GeneralRecord* g) {
+  for (int i = 0; i < GENERAL_COUNT; ++i) {
+    const GeneralRecord& r = g[i];
+    if (!GeneralSound(r.owner, r.place, r.weapon) || !In(r.specialSkill, -1, SKILL_COUNT - 1) ||
+        !In(r.level, 1, LEVEL_MAX)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+int BadMaster(const MasterRecord* m) {
+  for (int i = 0; i < MASTER_COUNT; ++i) {
+    const MasterRecord& r = m[i];
+    if (!In(r.controller, CONTROL_LOCAL, CONTROL_AUTO) || !In(r.ownGeneral, -1, GENERAL_COUNT - 1) ||
+        !SlotsIn(r.party, PARTY_SLOTS, GENERAL_COUNT) || !SlotsIn(r.blueprints, BLUEPRINT_SLOTS, BUILDING_COUNT) ||
+        !SlotsIn(r.methods, METHOD_SLOTS, METHOD_COUNT) || !SlotsIn(r.warMethods, METHOD_SLOTS, WAR_METHOD_COUNT) ||
+        !SlotsIn(r.traps, TRAP_SLOTS, TRAP_COUNT) || !SlotsIn(r.weapons, WEAPON_SLOTS, WEAPON_COUNT)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+int BadCity(const CityRecord* c, const CitySiteRecord* s) {
+  for (int i = 0; i < CITY_COUNT; ++i) {
+    if (!In(c[i].owner, -1, MASTER_COUNT - 1) || !SlotsIn(c[i].buildings, BUILDING_SLOTS, BUILDING_COUNT) ||
+        !SlotsIn(c[i].garrison, GARRISON_SLOTS, GENERAL_COUNT) || !In(s[i].slotCount, 0, BUILDING_SLOTS) ||
+        !In(s[i].cityKind, 0, CITY_KINDS - 1) || !In(s[i].influenceCount, 0, CITY_INFLUENCE_SLOTS)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// Reads a cache whose size must equal the table's bytes; a short, stale or unsound one is not used.
+int ReadCache(const std::string& path, void* data, int32_t size, const std::function<int()>& bad = nullptr) {
   if (!a_file_exists(path.c_str())) return 0;
   A_FILE f;
   if (!f.open_read(path.c_str())) return 0;
   int ok = f.size() == size && f.read(data, size) == size;
   f.close();
-  if (!ok) a_log("[table] cache %s has the wrong size, parsed again", path.c_str());
-  return ok;
+  if (!ok) {
+    a_log("[table] cache %s has the wrong size, parsed again", path.c_str());
+    return 0;
+  }
+  int record = bad ? bad() : -1;
+  if (record >= 0) {
+    a_log("[table] cache %s: record %d holds a number outside its table, parsed again", path.c_str(), record);
+    return 0;
+  }
+  return 1;
+}
+
+// A parsed table whose record indexes nothing is reported and not cached.
+int CheckParsed(const char* path, int record) {
+  if (record < 0) return 1;
+  Refuse("%s: record %d holds a number outside its table", path, record);
+  return 0;
 }
 
 int WriteCache(const std::string& path, const void* data, int32_t size) {
@@ -171,10 +244,12 @@ int LoadPriceOverride(int stage, int cacheStage, const char* cachePattern, const
 
 // An item table from its cache, else from its text files (then cached when the parse was clean).
 template <typename Record, typename Fill>
-int LoadItemTable(const char* cache, Record* table, int32_t count, const std::vector<TableSpec>& specs, Fill fill) {
+int LoadItemTable(const char* cache, Record* table, int32_t count, const std::vector<TableSpec>& specs, Fill fill,
+                  int (*bad)(const Record*) = nullptr) {
   std::vector<Record> staging(table, table + count);
   int32_t bytes = static_cast<int32_t>(sizeof(Record)) * count;
-  if (ReadCache(cache, staging.data(), bytes)) {
+  auto check = [&] { return bad ? bad(staging.data()) : -1; };
+  if (ReadCache(cache, staging.data(), bytes, check)) {
     std::copy(staging.begin(), staging.end(), table);
     return 1;
   }
@@ -188,6 +263,7 @@ int LoadItemTable(const char* cache, Record* table, int32_t count, const std::ve
     });
     base += spec.rows;
   }
+  ok &= CheckParsed(specs[0].path, check());
   std::copy(staging.begin(), staging.end(), table);
   // A failed parse writes no cache: the next run parses again instead of keeping a broken table.
   if (ok) WriteCache(cache, staging.data(), bytes);
@@ -379,7 +455,8 @@ int StageData::LoadGenerals(int stage) {
                            g.level = 1;
                            g.experience = 0;
                            g.freedCount = 0;
-                         });
+                         },
+                         BadGeneral);
 
   std::vector<int32_t> ov(static_cast<size_t>(OV_ARRAYS) * GENERAL_COUNT);
   auto at = [&](int array, int g) -> int32_t& { return ov[static_cast<size_t>(array) * GENERAL_COUNT + g]; };
@@ -395,7 +472,13 @@ int StageData::LoadGenerals(int stage) {
     for (int k = 0; k < RELATION_SLOTS; ++k) at(OV_AFFINITY + k, g) = r.affinity[k];
   }
   int32_t bytes = static_cast<int32_t>(ov.size() * sizeof(int32_t));
-  if (!ReadCache(StagePath("stage\\%.3d\\mandata.dat", OverrideCacheStage(stage)), ov.data(), bytes)) {
+  auto badOverride = [&] {
+    for (int g = 0; g < GENERAL_COUNT; ++g) {
+      if (!GeneralSound(at(OV_OWNER, g), at(OV_PLACE, g), at(OV_WEAPON, g))) return g;
+    }
+    return -1;
+  };
+  if (!ReadCache(StagePath("stage\\%.3d\\mandata.dat", OverrideCacheStage(stage)), ov.data(), bytes, badOverride)) {
     std::string path = StagePath("stagetxt\\%.3d\\general.txt", stage);
     if (!a_file_exists(path.c_str())) return ok;  // no override for this stage
     int parsed = ParseTable({path.c_str(), 42, GENERAL_COUNT, false, false, false}, [&](int g, char** f) {
@@ -408,6 +491,7 @@ int StageData::LoadGenerals(int stage) {
       NegatedSet(at(OV_INT, g), Num(f[16]), STAT_MAX);
       for (int k = 0; k < RELATION_SLOTS; ++k) at(OV_AFFINITY + k, g) = AffinityByte(Num(f[35 + k]));
     });
+    parsed &= CheckParsed(path.c_str(), badOverride());
     if (parsed) WriteCache(StagePath("stage\\%.3d\\mandata.dat", stage), ov.data(), bytes);
     ok &= parsed;
   }
@@ -431,7 +515,8 @@ int StageData::LoadGenerals(int stage) {
 int StageData::LoadMasters(int stage) {
   constexpr int32_t bytes = static_cast<int32_t>(sizeof(MasterRecord)) * MASTER_COUNT;
   std::vector<MasterRecord> staging(MASTER_COUNT);
-  if (ReadCache(StagePath("stage\\%.3d\\master.dat", OverrideCacheStage(stage)), staging.data(), bytes)) {
+  if (ReadCache(StagePath("stage\\%.3d\\master.dat", OverrideCacheStage(stage)), staging.data(), bytes,
+                [&] { return BadMaster(staging.data()); })) {
     for (MasterRecord& m : staging) m.doubleDice = 0;
     std::copy(staging.begin(), staging.end(), MasterRecords);
     return 1;
@@ -509,6 +594,7 @@ int StageData::LoadMasters(int stage) {
       if (g != m.ownGeneral && r.owner == i && !r.lord && r.place == PLACE_PARTY) m.party[slot++] = g;
     }
   }
+  ok &= CheckParsed(path.c_str(), BadMaster(staging.data()));
   std::copy(staging.begin(), staging.end(), MasterRecords);
   if (ok) WriteCache(StagePath("stage\\%.3d\\master.dat", stage), staging.data(), bytes);
   return ok;
@@ -520,7 +606,15 @@ int StageData::LoadCities(int stage) {
   constexpr int32_t cityBytes = static_cast<int32_t>(sizeof(CityRecord)) * CITY_COUNT;
   constexpr int32_t siteBytes = static_cast<int32_t>(sizeof(CitySiteRecord)) * CITY_COUNT;
   std::vector<char> image(static_cast<size_t>(cityBytes + siteBytes));
-  if (ReadCache(StagePath("stage\\%.3d\\city.dat", OverrideCacheStage(stage)), image.data(), cityBytes + siteBytes)) {
+  auto badImage = [&] {
+    std::vector<CityRecord> c(CITY_COUNT);
+    std::vector<CitySiteRecord> s(CITY_COUNT);
+    std::memcpy(c.data(), image.data(), cityBytes);
+    std::memcpy(s.data(), image.data() + cityBytes, siteBytes);
+    return BadCity(c.data(), s.data());
+  };
+  if (ReadCache(StagePath("stage\\%.3d\\city.dat", OverrideCacheStage(stage)), image.data(), cityBytes + siteBytes,
+                badImage)) {
     std::memcpy(CityRecords, image.data(), cityBytes);
     std::memcpy(CitySiteRecords, image.data() + cityBytes, siteBytes);
     return 1;
@@ -565,6 +659,7 @@ int StageData::LoadCities(int stage) {
     }
     for (int k = 0; k < GARRISON_SLOTS; ++k) c.garrison[k] = Num(f[10 + k]);
   });
+  ok &= CheckParsed(city.c_str(), BadCity(cities.data(), sites.data()));
   std::copy(cities.begin(), cities.end(), CityRecords);
   std::copy(sites.begin(), sites.end(), CitySiteRecords);
   // The derived values need the accessors, which work on the global tables.
@@ -609,8 +704,8 @@ int StageData::LoadStrIni() {
   if (h.lineCount > STR_INI_COUNT) a_log("[table] %s: %d lines, the last %d ignored", path, h.lineCount, h.lineCount - STR_INI_COUNT);
   for (int i = 0; i < h.lineCount && i < STR_INI_COUNT; ++i) {
     char line[TEXT_LINE_MAX];
-    int len = TextReader.ReadTextLine(line, sizeof line, h, i);
-    // Meaningful lines hold at least 3 bytes, so the enclosing pair can always go.
+    int len = TrimRight(line, TextReader.ReadTextLine(line, sizeof line, h, i));
+    if (len < 2) continue;
     line[len - 1] = 0;
     Text(StrIniTable[i], STR_INI_SIZE, line + 1, path);
   }
@@ -626,7 +721,7 @@ void StageData::GetStageKey(char* dst, int dstSize, int stage, const char* key) 
   int keyLen = static_cast<int>(std::strlen(key));
   for (int i = 0; i < h.lineCount; ++i) {
     char line[TEXT_LINE_MAX];
-    int len = TextReader.ReadTextLine(line, sizeof line, h, i);
+    int len = TrimRight(line, TextReader.ReadTextLine(line, sizeof line, h, i));
     int open = TextFileReader::FindChar(line, '[', 0);
     if (open < 0) continue;
     int start = open + 1;

@@ -20,6 +20,8 @@ class Records : public ::testing::Test {
     std::memset(CitySiteRecords, 0, sizeof CitySiteRecords);
     std::memset(WeaponRecords, 0, sizeof WeaponRecords);
     std::memset(BuildingPictureRecords, 0, sizeof BuildingPictureRecords);
+    std::memset(BuildingRecords, 0, sizeof BuildingRecords);
+    std::memset(BuildingRuleRecords, 0, sizeof BuildingRuleRecords);
     for (auto& m : MasterRecords) {
       std::fill(std::begin(m.party), std::end(m.party), -1);
       std::fill(std::begin(m.methods), std::end(m.methods), -1);
@@ -197,6 +199,74 @@ TEST_F(Records, DoubleDiceYieldsToInfluence33UnlessImmune) {
   EXPECT_EQ(Masters.HasDoubleDice(0), 1);
   MasterRecords[0].doubleDice = 0;
   EXPECT_EQ(Masters.HasDoubleDice(0), 0);
+}
+
+TEST_F(Records, MasterQueries) {
+  Master(0);
+  MasterRecords[0].controller = 0;
+  EXPECT_EQ(Masters.IsComputer(0), 0);
+  MasterRecords[0].controller = 3;
+  EXPECT_EQ(Masters.IsComputer(0), 1);
+  MasterRecords[0].controller = 0;
+  MasterRecords[0].inPlay = 0;
+  EXPECT_EQ(Masters.IsComputer(0), 1);
+  MasterRecords[0].inPlay = 1;
+
+  // Generals: 0 his lord in the party, 1 armed in the party at 30% HP, 2 in the reserve, 3 in a city.
+  General(0, 0, -1);
+  GeneralRecords[0].lord = 1;
+  General(1, 0, -1);
+  GeneralRecords[1].weapon = 5;
+  GeneralRecords[1].hp = -30;
+  General(2, 0, -2);
+  General(3, 0, 7);
+  General(4, 1, -2);
+  MasterRecords[0].party[0] = 0;
+  MasterRecords[0].party[1] = 1;
+  EXPECT_EQ(Masters.CountGenerals(0, 1), 4);
+  EXPECT_EQ(Masters.CountGenerals(0, 0), 3);
+  int32_t reserve[GENERAL_COUNT];
+  EXPECT_EQ(Masters.ListReserveGenerals(0, reserve), 1);
+  EXPECT_EQ(reserve[0], 2);
+  EXPECT_EQ(Masters.CountPartyByHp(0, 50, 0), 1);
+  EXPECT_EQ(Masters.CountPartyByHp(0, 50, 1), 1);
+  EXPECT_EQ(Masters.CountPartyByHp(0, 100, 0), 1);  // 100% is not below 100
+  EXPECT_EQ(Masters.CountArmedPartyGenerals(0), 1);
+  EXPECT_EQ(Masters.CountUnarmedGenerals(0), 3);
+  Masters.AddWeapon(0, 9);
+  EXPECT_EQ(Masters.CountWeaponsOwned(0), 2);
+
+  // Cities 7 and 8 are his; only the first slot-count slots count.
+  City(7, 0, 10000);
+  City(8, 0, 10000);
+  City(9, 1, 10000);
+  CitySiteRecords[8].slotCount = 1;
+  int32_t b7[] = {4, 5, -1}, b8[] = {4, 4, 4}, b9[] = {4, 4, 4};
+  std::memcpy(CityRecords[7].buildings, b7, sizeof b7);
+  std::memcpy(CityRecords[8].buildings, b8, sizeof b8);
+  std::memcpy(CityRecords[9].buildings, b9, sizeof b9);
+  EXPECT_EQ(Masters.CountBuildingsOwned(0, 4), 2);
+  EXPECT_EQ(Masters.CountBuildingsOwned(0, -1), 3);
+  Cities.SetCitySoldiers(7, 300);
+  Cities.SetCitySoldiers(9, 300);
+  MasterRecords[0].soldiers = -1000;
+  EXPECT_EQ(Masters.GetTotalSoldiers(0), 1300);
+  int32_t cities[CITY_COUNT];
+  EXPECT_EQ(Masters.ListCities(0, cities), 2);
+  EXPECT_EQ(cities[1], 8);
+
+  // Blueprints by tier and by group.
+  BuildingRecords[1].tier = 1;
+  BuildingRecords[2].tier = 3;
+  BuildingRuleRecords[1].group = 6;
+  BuildingRuleRecords[2].group = 6;
+  BuildingRuleRecords[3].group = 2;
+  Masters.AddBlueprint(0, 1);
+  Masters.AddBlueprint(0, 2);
+  EXPECT_EQ(Masters.CountBlueprintsUpTo(0, 2), 1);
+  EXPECT_EQ(Masters.CountBlueprintsUpTo(0, -1), 2);
+  EXPECT_EQ(Masters.CountBlueprintsInGroup(0, 2), 2);
+  EXPECT_EQ(Masters.CountBlueprintsInGroup(0, 3), 0);
 }
 
 // ---- Sorting -----------------------------------------------------------------------------------

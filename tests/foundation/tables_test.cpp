@@ -2,6 +2,7 @@
 // masters and cities per stage, building frames, the string table and stage keys.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -356,6 +357,38 @@ TEST_F(StageTables, CitiesFromTheStageFiles) {
   EXPECT_STREQ(CityRecords[0].name, "Alpha");
 }
 
+TEST_F(StageTables, CachesWhoseNumbersIndexNothingAreParsedAgain) {
+  WriteStage();
+  ASSERT_EQ(Stage.LoadGenerals(2), 1);
+  ASSERT_EQ(Stage.LoadMasters(2), 1);
+  ASSERT_EQ(Stage.LoadCities(2), 1);
+  // Damage one index in each cache; the size stays right.
+  auto patch = [&](const std::string& name, size_t offset, int32_t value) {
+    std::string bytes = lrtest::read_file(dir_ + "/" + name);
+    std::memcpy(&bytes[offset], &value, 4);
+    Write(name, bytes);
+  };
+  patch("stage/002/master.dat", sizeof(MasterRecord) + offsetof(MasterRecord, party) + 4, 500);
+  patch("stage/002/city.dat", offsetof(CityRecord, garrison), 175);
+  patch("data/mandata.dat", 3 * sizeof(GeneralRecord) + offsetof(GeneralRecord, weapon), 42);
+  ASSERT_EQ(Stage.LoadGenerals(2), 1);
+  EXPECT_EQ(GeneralRecords[3].weapon, -1);
+  ASSERT_EQ(Stage.LoadMasters(2), 1);
+  EXPECT_EQ(MasterRecords[1].party[1], 1);
+  ASSERT_EQ(Stage.LoadCities(2), 1);
+  EXPECT_EQ(CityRecords[0].garrison[0], 3);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(StageTables, TextWhoseNumbersIndexNothingIsReportedAndNotCached) {
+  WriteStage();
+  Write("stagetxt/002/city.txt", "[0,Alpha,1,2,30000,9000,0,47,-1,-1,3,-1,-1,-1,-1]\n");
+  EXPECT_EQ(Stage.LoadCities(2), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("record 0 holds a number outside its table"), std::string::npos);
+  EXPECT_FALSE(Exists("stage/002/city.dat"));
+}
+
 TEST_F(StageTables, CityKindsWithoutGatesAreRefusedForBuildingSlots) {
   WriteStage();  // city 2 has kind 1 and no building slots: fine
   Write("stagetxt/002/citystatic.txt", "[0,10,4,3,0]\n[1,20,8,2,2]\n");
@@ -376,7 +409,7 @@ TEST_F(Tables, BuildingFramesAndGroups) {
 
 TEST_F(Tables, StringTable) {
   std::string lines;
-  for (int i = 0; i < 130; ++i) lines += "[str " + N(i) + (i == 3 ? std::string(40, 'x') : "") + "]\r\n";
+  for (int i = 0; i < 130; ++i) lines += "[str " + N(i) + (i == 3 ? std::string(40, 'x') : "") + "] // note\r\n";
   Write("msg/str.ini", lines);
   TextReader.ScrambleTextFile("msg\\str.ini", ".ini", ".zt3");
   ASSERT_TRUE(Exists("msg/str.zt3"));
@@ -391,7 +424,7 @@ TEST_F(Tables, StageKeys) {
   Write("stage/004/stage.txt",
         "[StageName,the Mode is here]\n"
         "[ModeX,9]\n"
-        "[Mode,2]\n"
+        "[Mode,2] // the board mode\n"
         "[xMap,003]\n"
         "[Empty]\n");
   char v[32];
