@@ -71,6 +71,24 @@ inline void alpha32_16_pixel(uint8_t* d, int32_t b, int32_t g, int32_t r, int32_
   wr16(d, blend555_8(rd16(d), b, g, r, a + 1));
 }
 
+#if defined(__SSE2__)
+// Eight RGB555 pixels at once under the alpha rule of alpha555_pixel: a (16-bit lanes) of 15 or
+// less keeps the target, else each field is blend(t, s, a + 1). Per field that is
+// (t x (256 - w) + s x w) >> 8 on the unshifted 5-bit values, which fits 16-bit lanes; w = 256
+// writes the source exactly.
+inline __m128i blend8_555(__m128i t, __m128i s, __m128i a) {
+  const __m128i m31 = _mm_set1_epi16(31), one = _mm_set1_epi16(1);
+  const __m128i skip = _mm_cmpgt_epi16(_mm_set1_epi16(16), a);
+  const __m128i w = _mm_andnot_si128(skip, _mm_add_epi16(a, one)), iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+  auto field = [&](int shift) {
+    const __m128i tv = _mm_and_si128(_mm_srli_epi16(t, shift), m31), sv = _mm_and_si128(_mm_srli_epi16(s, shift), m31);
+    return _mm_slli_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tv, iw), _mm_mullo_epi16(sv, w)), 8), shift);
+  };
+  const __m128i out = _mm_or_si128(_mm_or_si128(field(10), field(5)), field(0));
+  return _mm_or_si128(_mm_and_si128(skip, t), _mm_andnot_si128(skip, out));
+}
+#endif
+
 }  // namespace
 
 A_RECT* a_make_rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -146,8 +164,33 @@ void key_conv32_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&
 }
 
 void alpha24a_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&) {
-  for (int32_t i = 0; i < n; ++i, d += 2, s += 3) alpha555_pixel(d, rd16(s), s[2]);
+  int32_t i = 0;
+  // Eight pixels at a time: opaque groups copy their words, groups at or below the threshold are
+  // skipped, and mixed groups blend together.
+  for (; i + 8 <= n; i += 8, d += 16, s += 24) {
+    int all = 255, any = 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) all &= s[k * 3 + 2], any |= s[k * 3 + 2];
+    if (all == 255) {
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) std::memcpy(d + k * 2, s + k * 3, 2);
+      continue;
+    }
+    if (any <= 15) continue;
+#if defined(__SSE2__)
+    uint16_t words[8], alphas[8];
+    for (int k = 0; k < 8; ++k) words[k] = rd16(s + k * 3), alphas[k] = s[k * 3 + 2];
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     blend8_555(t, _mm_loadu_si128(reinterpret_cast<const __m128i*>(words)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas))));
+#else
+    for (int k = 0; k < 8; ++k) alpha555_pixel(d + k * 2, rd16(s + k * 3), s[k * 3 + 2]);
+#endif
+  }
+  for (; i < n; ++i, d += 2, s += 3) alpha555_pixel(d, rd16(s), s[2]);
 }
+
 void alpha32_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&) {
   int32_t i = 0;
 #if defined(__SSE2__)
@@ -275,32 +318,17 @@ void coverage8_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& 
   const uint16_t colour = uint16_t(c.tint & 0x7FFF);
   int32_t i = 0;
 #if defined(__SSE2__)
-  // Eight pixels at a time. Per field, blend(t, s, w) = (t x (256 - w) + s x w) >> 8 on the
-  // unshifted 5-bit values, which fits 16-bit lanes; w = alpha + 1, or 0 for a skipped pixel
-  // (alpha 15 or less), and w = 256 writes the colour exactly.
-  const __m128i zero = _mm_setzero_si128(), m31 = _mm_set1_epi16(31), k16 = _mm_set1_epi16(16);
-  const __m128i one = _mm_set1_epi16(1), k256 = _mm_set1_epi16(256);
-  const __m128i cr = _mm_set1_epi16(int16_t((colour >> 10) & 31)), cg = _mm_set1_epi16(int16_t((colour >> 5) & 31));
-  const __m128i cb = _mm_set1_epi16(int16_t(colour & 31)), scale = _mm_set1_epi16(int16_t(c.alpha + 1));
-  const __m128i fixed = _mm_set1_epi16(int16_t(c.fixed_alpha));
+  // Eight pixels at a time.
+  const __m128i zero = _mm_setzero_si128(), k16 = _mm_set1_epi16(16), ink = _mm_set1_epi16(int16_t(colour));
+  const __m128i scale = _mm_set1_epi16(int16_t(c.alpha + 1)), fixed = _mm_set1_epi16(int16_t(c.fixed_alpha));
   const bool full = c.alpha == 255;
   for (; i + 8 <= n; i += 8) {
     const __m128i cov = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), zero);
     __m128i a = full ? cov : _mm_srli_epi16(_mm_mullo_epi16(cov, scale), 8);
     if (c.fixed_alpha >= 0) a = _mm_andnot_si128(_mm_cmpeq_epi16(a, zero), fixed);
-    const __m128i skip = _mm_cmpgt_epi16(k16, a);  // a <= 15
-    if (_mm_movemask_epi8(skip) == 0xFFFF) continue;
-    const __m128i w = _mm_andnot_si128(skip, _mm_add_epi16(a, one)), iw = _mm_sub_epi16(k256, w);
-    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 2));
-    auto field = [&](__m128i tv, __m128i sv) {
-      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tv, iw), _mm_mullo_epi16(sv, w)), 8);
-    };
-    const __m128i r = field(_mm_and_si128(_mm_srli_epi16(t, 10), m31), cr);
-    const __m128i g = field(_mm_and_si128(_mm_srli_epi16(t, 5), m31), cg);
-    const __m128i b = field(_mm_and_si128(t, m31), cb);
-    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 10), _mm_slli_epi16(g, 5)), b);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 2),
-                     _mm_or_si128(_mm_and_si128(skip, t), _mm_andnot_si128(skip, out)));
+    if (_mm_movemask_epi8(_mm_cmpgt_epi16(k16, a)) == 0xFFFF) continue;  // all 15 or less
+    __m128i* dst = reinterpret_cast<__m128i*>(d + i * 2);
+    _mm_storeu_si128(dst, blend8_555(_mm_loadu_si128(dst), ink, a));
   }
   d += i * 2;
 #endif

@@ -293,22 +293,29 @@ TEST(BlitAlpha, ThirtyTwoToSixteenThresholds) {
 TEST(BlitAlpha, LongRowsMatchThePerPixelRule) {
   // Groups of eight that are all opaque, all below the threshold, or mixed, and odd tails.
   std::mt19937 rng(9);
+  for (int bits : {24, 32})
   for (int n : {7, 8, 16, 29, 64}) {
     A_SURFACE src, dst, ref;
-    src.create(n, 1, 32);
+    src.create(n, 1, bits);
     dst.create(n, 1, 16);
     ref.create(n, 1, 16);
     for (int x = 0; x < n; ++x) {
       const int group = (x / 8) % 3;
       const int a = group == 0 ? 255 : group == 1 ? int(rng() % 16) : int(rng() % 256);
-      set32(src, x, 0, uint32_t(a) << 24 | (rng() & 0xFFFFFF));
+      if (bits == 32) {
+        set32(src, x, 0, uint32_t(a) << 24 | (rng() & 0xFFFFFF));
+      } else {
+        const uint16_t w = uint16_t(rng() & 0x7FFF);
+        std::memcpy(src.rows[0] + x * 3, &w, 2);
+        src.rows[0][x * 3 + 2] = uint8_t(a);
+      }
       const uint16_t t = uint16_t(rng() & 0x7FFF);
       set16(dst, x, 0, t);
       set16(ref, x, 0, t);
     }
     dst.blit_alpha(0, 0, &src, 0, 0, n, 1);
     for (int x = 0; x < n; ++x) ref.blit_alpha(x, 0, &src, x, 0, 1, 1);  // one pixel at a time
-    for (int x = 0; x < n; ++x) ASSERT_EQ(px16(dst, x, 0), px16(ref, x, 0)) << n << " @" << x;
+    for (int x = 0; x < n; ++x) ASSERT_EQ(px16(dst, x, 0), px16(ref, x, 0)) << bits << " bits, " << n << " @" << x;
   }
 }
 
