@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
   }
   Renderer r(o, primary, fallback);
   picset::PicsetWriter w(0, 8);
+  w.set_whole_rows(true);
   const int half = (o.size + 1) / 2;
   int glyphs = 0, missing = 0;
   const int last = 0xF9FE;  // the last code of the Big5 grid

@@ -35,8 +35,10 @@ class Font : public ::testing::Test {
     plat::set_write_dir(dir);
   }
   // Writes font\<name> with the given glyphs (code -> coverage dots) and .fts header.
-  void make_font(const std::string& name, int size, int mode, const std::map<int, std::vector<Dot>>& glyphs) {
+  void make_font(const std::string& name, int size, int mode, const std::map<int, std::vector<Dot>>& glyphs,
+                 bool whole_rows = false) {
     picset::PicsetWriter w(0, 8);
+    w.set_whole_rows(whole_rows);
     const int n = glyphs.rbegin()->first + 1;
     for (int code = 0; code < n; ++code) {
       auto it = glyphs.find(code);
@@ -229,16 +231,18 @@ TEST_F(Font, DirectGlyphsMatchScratchSurfaces) {
         if (rng() % 3) dots.push_back({x, y, int(rng() % 256)});
   }
   make_font("cmp", 12, 0, glyphs);
-  A_FONT f;
+  make_font("cmpw", 12, 0, glyphs, true);  // the same glyphs stored as whole rows, gaps included
+  A_FONT f, whole;
   ASSERT_EQ(f.load("font\\cmp", 64), 1);
+  ASSERT_EQ(whole.load("font\\cmpw", 64), 1);
   const char* text = "AB\xA4\x40" "C\xA4\x41" "BA";
   const A_RECT clips[] = {{0, 0, 70, 30}, {9, 5, 40, 17}, {30, 0, 70, 30}};
   for (int bits : {16, 32})
     for (int alpha : {255, 200, 60, 5})
       for (int shadow : {0, 2, -1})
         for (const A_RECT& clip : clips) {
-          A_SURFACE direct, scratch;
-          for (A_SURFACE* s : {&direct, &scratch}) {
+          A_SURFACE direct, scratch, rows;
+          for (A_SURFACE* s : {&direct, &scratch, &rows}) {
             s->create(70, 30, bits);
             s->fill_rect(0, 0, 70, 30, bits == 16 ? 0x4567 : 0x80A0B0C0);
             s->set_clip(&clip);
@@ -248,6 +252,9 @@ TEST_F(Font, DirectGlyphsMatchScratchSurfaces) {
           a_font_direct_glyphs = false;
           f.draw_text(&scratch, -3, 4, text, bits == 16 ? 0x7E0F : 0x00F0C030, shadow, 0, 0, alpha);
           a_font_direct_glyphs = true;
+          whole.draw_text(&rows, -3, 4, text, bits == 16 ? 0x7E0F : 0x00F0C030, shadow, 0, 0, alpha);
+          for (int y = 0; y < 30; ++y)
+            ASSERT_EQ(0, std::memcmp(direct.rows[y], rows.rows[y], 70 * bits / 8)) << "whole rows, row " << y;
           for (int y = 0; y < 30; ++y)
             ASSERT_EQ(0, std::memcmp(direct.rows[y], scratch.rows[y], 70 * bits / 8))
                 << bits << " bits, alpha " << alpha << ", shadow " << shadow << ", clip left " << clip.left << ", row " << y;
