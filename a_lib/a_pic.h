@@ -111,8 +111,12 @@ class A_PIC_CACHE {
   void free();
 
  private:
-  // Sizes from the ".ch1" file, or from the frame headers (then written as a new ".ch1").
-  bool load_sizes(int32_t* sizes, bool rebuild);
+  // Sizes from the ".ch1" file (kSizesFromFile), or from the frame headers, then written as a new
+  // ".ch1" (kSizesRebuilt).
+  static constexpr int kSizesFromFile = 1, kSizesRebuilt = 2;
+  int load_sizes(int32_t* sizes, bool rebuild);
+  int32_t auto_unit(const int32_t* sizes) const;
+  bool all_fit(const int32_t* sizes, int32_t unit) const;
   void set_units(const int32_t* sizes);
 };
 
