@@ -224,15 +224,24 @@ void A_MP3_STREAM::thread_proc(void* self) {
   a_end_thread();
 }
 
+// Free bytes of the ring ahead of the write offset; -1 when the buffer is gone (device closed).
 int32_t A_MP3_STREAM::free_space(int32_t write_offset) {
-  int32_t space = plat::audio_position(ring_) - write_offset;
+  int32_t cursor = plat::audio_position(ring_);
+  if (cursor < 0) return -1;
+  int32_t space = cursor - write_offset;
   return space <= 0 ? space + A_MP3_RING_SIZE : space;
 }
 
 // Sleeps until the ring has more than `bytes` free; false when playback was stopped meanwhile.
+// A closed device stops playback: there is nothing left to play into.
 bool A_MP3_STREAM::wait_for_space(int32_t write_offset, int32_t bytes) {
   while (play_state() != A_MP3_STOPPED) {
-    if (free_space(write_offset) > bytes) return true;
+    int32_t space = free_space(write_offset);
+    if (space < 0) {
+      play_state_.store(A_MP3_STOPPED, std::memory_order_release);
+      return false;
+    }
+    if (space > bytes) return true;
     plat::audio_idle();
   }
   return false;

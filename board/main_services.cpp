@@ -3,11 +3,6 @@
 #include "a_lib/a_util.h"
 #include "platform/platform.h"
 
-uint32_t GameClock() {
-  static const uint32_t first = plat::ticks();
-  return plat::ticks() - first;
-}
-
 void* AllocRetry(int32_t size) {
   for (;;) {
     void* p = a_alloc(size, "main", __LINE__);

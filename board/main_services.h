@@ -1,10 +1,9 @@
 // Small services of the program's spine that every part of the board engine uses.
 #pragma once
 
-#include <cstdint>
+#include "foundation/game_clock.h"  // GameClock
 
-// Milliseconds since the first call (unsigned; compare readings by their difference).
-uint32_t GameClock();
+#include <cstdint>
 
 // Allocates through the accounted allocator under the source name "main"; while that fails it
 // shows "malloc error" and tries again, so it never returns null.

@@ -41,9 +41,10 @@ struct Mixer {
   uint64_t tick_remainder = 0;
 };
 
+// Never destroyed: sounds owned by global objects are released after static destructors ran.
 Mixer& mixer() {
-  static Mixer m;
-  return m;
+  static Mixer* m = new Mixer;
+  return *m;
 }
 
 int32_t gain_of(int32_t attenuation) {

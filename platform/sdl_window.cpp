@@ -1,12 +1,15 @@
-// The desktop backend of the window: one borderless SDL window, a software renderer that scales
-// the logical image (letterboxed) and never waits for vertical sync, and the translation of SDL
-// events into the game's key codes, logical mouse positions and Big5 text.
+// The desktop backend of the window: one borderless SDL window whose surface shows the logical
+// image scaled to fit (letterboxed, nearest pixel), updating only the boxes that changed and never
+// waiting for the display's refresh; and the translation of SDL events into the game's key codes,
+// logical mouse positions and Big5 text.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -17,11 +20,22 @@ namespace plat::detail {
 namespace {
 
 SDL_Window* g_sdl_window = nullptr;
-SDL_Renderer* g_renderer = nullptr;
-SDL_Texture* g_texture = nullptr;
 int g_width = 0;
 int g_height = 0;
 bool g_video_started = false;
+
+// How the image lies on the window surface: per surface column and row inside the image's box,
+// the logical column and row it shows (the same mapping as clicks), and each RGB555 value in the
+// surface's pixel format.
+struct SurfaceMap {
+  int surface_w = -1, surface_h = -1;
+  uint32_t format = 0;
+  SDL_Rect box{};
+  std::vector<int> column, row;
+  std::vector<uint32_t> colour;
+};
+SurfaceMap g_map;
+
 // Each modifier code stands for both keys of its pair.
 bool g_left_mod[3] = {};
 bool g_right_mod[3] = {};
@@ -109,7 +123,7 @@ void on_window_event(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (Window* w = main_window()) {
         std::vector<uint16_t> img = window_image();
-        backend_present(img.data(), window_width(w), window_height(w));
+        backend_present(img.data(), window_width(w), window_height(w), nullptr, 0);
       }
       break;
     default:
@@ -117,9 +131,9 @@ void on_window_event(const SDL_WindowEvent& e) {
   }
 }
 
-// The letterboxed box of the logical image in an area of w x h (window or output pixels). We
-// scale by hand rather than through the renderer's logical size, so that positions map back
-// exactly (the renderer rounds 480 / 1.2 down to 399).
+// The letterboxed box of the logical image in an area of w x h window pixels. Drawing and clicks
+// use the same integer mapping, so the pixel under the pointer is the one a click reports (SDL's
+// own logical size rounds 480 / 1.2 down to 399).
 SDL_Rect fit_box(int w, int h) {
   SDL_Rect r;
   if (static_cast<int64_t>(w) * g_height <= static_cast<int64_t>(h) * g_width) {
@@ -171,9 +185,6 @@ bool backend_open(const char* title_utf8, int width, int height) {
   if (g_sdl_window) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in a terminal still ends the program
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (!g_video_started) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -186,11 +197,7 @@ bool backend_open(const char* title_utf8, int width, int height) {
   g_height = height;
   g_sdl_window = SDL_CreateWindow(title_utf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-  if (g_sdl_window) g_renderer = SDL_CreateRenderer(g_sdl_window, -1, SDL_RENDERER_SOFTWARE);
-  if (g_renderer) {
-    g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, width, height);
-  }
-  if (!g_texture) {
+  if (!g_sdl_window || !SDL_GetWindowSurface(g_sdl_window)) {
     std::fprintf(stderr, "lanternroad: cannot open the window: %s\n", SDL_GetError());
     backend_close();
     return false;
@@ -202,11 +209,8 @@ bool backend_open(const char* title_utf8, int width, int height) {
 
 void backend_close() {
   if (g_sdl_window) set_message_box_handler(nullptr);
-  if (g_texture) SDL_DestroyTexture(g_texture);
-  if (g_renderer) SDL_DestroyRenderer(g_renderer);
+  g_map = SurfaceMap();
   if (g_sdl_window) SDL_DestroyWindow(g_sdl_window);
-  g_texture = nullptr;
-  g_renderer = nullptr;
   g_sdl_window = nullptr;
   if (g_video_started) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -238,16 +242,77 @@ bool backend_set_fullscreen(bool on) {
 
 void backend_show_cursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
-void backend_present(const uint16_t* image, int width, int height) {
-  if (!g_texture || width != g_width || height != g_height) return;
-  SDL_UpdateTexture(g_texture, nullptr, image, width * 2);
-  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(g_renderer);
-  int ow = width, oh = height;
-  SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
-  SDL_Rect box = fit_box(ow, oh);
-  SDL_RenderCopy(g_renderer, g_texture, nullptr, &box);
-  SDL_RenderPresent(g_renderer);
+namespace {
+
+
+void prepare_map(const SDL_Surface* s) {
+  if (s->w == g_map.surface_w && s->h == g_map.surface_h && s->format->format == g_map.format) return;
+  g_map.surface_w = s->w;
+  g_map.surface_h = s->h;
+  g_map.format = s->format->format;
+  g_map.box = fit_box(s->w, s->h);
+  g_map.column.resize(g_map.box.w);
+  for (int x = 0; x < g_map.box.w; ++x) g_map.column[x] = static_cast<int>(int64_t(x) * g_width / g_map.box.w);
+  g_map.row.resize(g_map.box.h);
+  for (int y = 0; y < g_map.box.h; ++y) g_map.row[y] = static_cast<int>(int64_t(y) * g_height / g_map.box.h);
+  g_map.colour.resize(32768);
+  for (uint32_t p = 0; p < 32768; ++p) {
+    auto widen = [&](int shift) { return static_cast<Uint8>((((p >> shift) & 31) << 3) | (((p >> shift) & 31) >> 2)); };
+    g_map.colour[p] = SDL_MapRGB(s->format, widen(10), widen(5), widen(0));
+  }
+}
+
+// The first surface column (row) that shows logical column (row) v: ceil(v x box / logical).
+int first_showing(int v, int box_len, int logical) {
+  return static_cast<int>((int64_t(v) * box_len + logical - 1) / logical);
+}
+
+// Converts the surface pixels that show the logical box; returns the surface rectangle written.
+SDL_Rect draw_box(SDL_Surface* s, const uint16_t* image, const ImageBox& b) {
+  const int x0 = first_showing(b.x1, g_map.box.w, g_width), x1 = first_showing(b.x2, g_map.box.w, g_width);
+  const int y0 = first_showing(b.y1, g_map.box.h, g_height), y1 = first_showing(b.y2, g_map.box.h, g_height);
+  const int bpp = s->format->BytesPerPixel;
+  for (int y = y0; y < y1; ++y) {
+    const uint16_t* src = image + static_cast<size_t>(g_map.row[y]) * g_width;
+    auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y + g_map.box.y) * s->pitch +
+                static_cast<size_t>(x0 + g_map.box.x) * bpp;
+    for (int x = x0; x < x1; ++x, dst += bpp) {
+      const uint32_t c = g_map.colour[src[g_map.column[x]] & 0x7FFF];
+      if (bpp == 4)
+        *reinterpret_cast<uint32_t*>(dst) = c;
+      else if (bpp == 2)
+        *reinterpret_cast<uint16_t*>(dst) = static_cast<uint16_t>(c);
+      else
+        std::memcpy(dst, &c, static_cast<size_t>(bpp));
+    }
+  }
+  return SDL_Rect{x0 + g_map.box.x, y0 + g_map.box.y, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void backend_present(const uint16_t* image, int width, int height, const ImageBox* boxes, int count) {
+  if (!g_sdl_window || width != g_width || height != g_height) return;
+  SDL_Surface* s = SDL_GetWindowSurface(g_sdl_window);  // made anew after a size change
+  if (!s || s->format->BytesPerPixel < 2) return;
+  const bool resized = s->w != g_map.surface_w || s->h != g_map.surface_h;
+  prepare_map(s);
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  std::vector<SDL_Rect> rects;
+  if (!boxes || resized) {
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the bars around the image
+    draw_box(s, image, ImageBox{0, 0, width, height});
+  } else {
+    for (int i = 0; i < count; ++i) {
+      SDL_Rect r = draw_box(s, image, boxes[i]);
+      if (r.w > 0 && r.h > 0) rects.push_back(r);
+    }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (!boxes || resized)
+    SDL_UpdateWindowSurface(g_sdl_window);
+  else if (!rects.empty())
+    SDL_UpdateWindowSurfaceRects(g_sdl_window, rects.data(), static_cast<int>(rects.size()));
 }
 
 void backend_pump() {

@@ -20,9 +20,7 @@ struct Window {
   int height = 0;
   WindowProc proc = nullptr;
   std::vector<uint16_t> image;  // what the player sees, width x height
-  struct Box {
-    int x1, y1, x2, y2;
-  };
+  using Box = detail::ImageBox;
   std::vector<Box> invalid;     // not yet painted
   uint32_t paints = 0;
   bool mode_set = false;
@@ -54,7 +52,7 @@ Window* create_window(const char* title_big5, int width, int height, WindowProc 
     std::lock_guard<std::mutex> lock(g_window_mutex);
     g_window = w;
   }
-  if (!headless()) detail::backend_present(w->image.data(), width, height);
+  if (!headless()) detail::backend_present(w->image.data(), width, height, nullptr, 0);
   return w;
 }
 
@@ -81,7 +79,7 @@ WindowProc set_window_proc(Window* window, WindowProc proc) {
 
 intptr_t default_window_proc(Window* window, uint32_t kind, uintptr_t, intptr_t) {
   if (kind == MSG_PAINT && window && !headless())
-    detail::backend_present(window->image.data(), window->width, window->height);
+    detail::backend_present(window->image.data(), window->width, window->height, nullptr, 0);
   return 0;
 }
 
@@ -153,25 +151,30 @@ void invalidate_all(Window* window) {
 
 void paint(Window* window, const uint16_t* pixels, int pitch_bytes, int width, int height) {
   if (!window) return;
+  std::vector<Window::Box> painted;
   {
     std::lock_guard<std::mutex> lock(g_window_mutex);
     if (pixels) {
       for (const auto& b : window->invalid) {
         int x2 = std::min(b.x2, width);
         int y2 = std::min(b.y2, height);
-        if (b.x1 >= x2) continue;
+        if (b.x1 >= x2 || b.y1 >= y2) continue;
         for (int y = b.y1; y < y2; ++y) {
           const auto* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
                                                               static_cast<size_t>(y) * pitch_bytes);
           std::memcpy(&window->image[static_cast<size_t>(y) * window->width + b.x1], src + b.x1,
                       static_cast<size_t>(x2 - b.x1) * 2);
         }
+        painted.push_back({b.x1, b.y1, x2, y2});
       }
     }
     window->invalid.clear();
     ++window->paints;
   }
-  if (!headless()) detail::backend_present(window->image.data(), window->width, window->height);
+  // Only what changed goes to the screen; an idle frame costs nothing there.
+  if (!painted.empty() && !headless())
+    detail::backend_present(window->image.data(), window->width, window->height, painted.data(),
+                            static_cast<int>(painted.size()));
 }
 
 std::vector<uint16_t> window_image() {

@@ -6,15 +6,22 @@
 
 namespace plat::detail {
 
-// Opens the SDL window (borderless, logical size width x height, software renderer, no wait
-// for vertical sync) with a UTF-8 title; false when SDL cannot.
+// A rectangle of the logical image, right and bottom exclusive.
+struct ImageBox {
+  int x1, y1, x2, y2;
+};
+
+// Opens the SDL window (borderless, logical size width x height) with a UTF-8 title; false when
+// SDL cannot.
 bool backend_open(const char* title_utf8, int width, int height);
 void backend_close();
 // Full-screen scaling of the logical image on or off (LR_WINDOWED keeps a scaled window).
 bool backend_set_fullscreen(bool on);
 void backend_show_cursor(bool show);
-// Shows the whole RGB555 window image (width x height, tightly packed).
-void backend_present(const uint16_t* image, int width, int height);
+// Shows the RGB555 window image (width x height, tightly packed) scaled to the window: only the
+// given boxes of it, or all of it (and the bars around it) when boxes is null. Never waits for
+// the display's refresh.
+void backend_present(const uint16_t* image, int width, int height, const ImageBox* boxes, int count);
 // Turns waiting SDL events into input events and messages.
 void backend_pump();
 

@@ -57,12 +57,41 @@ def row(*cols):
 # ---------------------------------------------------------------------------------------------
 # Item tables
 
-def item_tables():
+def priced_tables(folder, scale=100):
+    """The tables whose price and stock a stage may override, with prices scaled by scale %."""
+    def price(p):
+        return p * scale // 1000 * 10
     b = items.BUILDINGS
-    write("data\\buildingdata.txt",
-          [row(i, check_field(r[0], 7, "building name"), r[1], r[2], r[3], 0, 0, 0,
+    write(folder + "buildingdata.txt",
+          [row(i, check_field(r[0], 7, "building name"), r[1], price(r[2]), r[3], 0, 0, 0,
                check_field(r[4], 63, "building text")) for i, r in enumerate(b)],
           ["建築資料：編號，名稱，等級，藍圖價格，存量，保留，保留，保留，說明"])
+    lines = []
+    for i, r in enumerate(items.WEAPONS):
+        name, cost, stock, tier, hp, force, intel, t0, t1, t2, text = r
+        bonus = [k for k, v in enumerate((hp, force, intel, t0, t1, t2)) if v > 0][:3]
+        bonus += [-1] * (3 - len(bonus))
+        lines.append(row(i, check_field(name, 7, "weapon name"), price(cost), stock, tier, hp, force, intel,
+                         t0, t1, t2, *bonus, check_field(text, 63, "weapon text")))
+    write(folder + "weapondata.txt", lines,
+          ["兵器：編號，名稱，價格，存量，等級，體力，武力，智力，步兵，弓兵，騎兵，卡片加成三項，說明"])
+    write(folder + "trap.txt",
+          [row(i, check_field(r[0], 7, "trap name"), price(r[1]), r[2], 0, 0, r[3], r[4], 0,
+               check_field(r[5], 31, "trap text")) for i, r in enumerate(items.TRAPS)],
+          ["陷阱：編號，名稱，價格，存量，保留，保留，攻城威力，可用方(1攻 2守 3皆可)，保留，說明"])
+    hdr = ["計策卡：編號，名稱，類型，棋盤使用，目標，不讀，保留，保留，價格，存量，電腦機率，體力，智力，專屬，保留，說明"]
+    write(folder + "trickdata1.txt",
+          [row(i, check_field(r[0], 11, "card name"), r[1], r[2], r[3], 0, 0, 0, price(r[4]), r[5], r[6], r[7],
+               r[8], 0, 0, check_field(r[9], 47, "card text")) for i, r in enumerate(items.METHODS)], hdr)
+    write(folder + "trickdata2.txt",
+          [row(i, check_field(r[0], 11, "card name"), r[1], 0, -1, 0, 0, 0, price(r[2]), r[3], r[4], r[5],
+               r[6], r[7], 0, check_field(r[8], 47, "card text")) for i, r in enumerate(items.WAR_METHODS)],
+          hdr)
+
+
+def item_tables():
+    b = items.BUILDINGS
+    priced_tables("data\\")
     write("data\\building.txt",
           [row(i, r[5], r[6], r[7], r[8], r[9], r[10], r[11]) for i, r in enumerate(b)],
           ["建築規則：編號，作用對象(1己方 2對手)，範圍，影響目標(0地面 1標記 2城市)，圖框，疊色位元，群組，音效"])
@@ -72,30 +101,6 @@ def item_tables():
     # in their reach, so their picture runs have animation frames; the others one still frame.
     write("map\\data\\citybuilding.txt", [row(i, 1 if r[7] in (0, 1) else 0, r[10]) for i, r in enumerate(b)],
           ["建築圖框：編號，動畫張數，群組"])
-
-    lines = []
-    for i, r in enumerate(items.WEAPONS):
-        name, price, stock, tier, hp, force, intel, t0, t1, t2, text = r
-        bonus = [k for k, v in enumerate((hp, force, intel, t0, t1, t2)) if v > 0][:3]
-        bonus += [-1] * (3 - len(bonus))
-        lines.append(row(i, check_field(name, 7, "weapon name"), price, stock, tier, hp, force, intel,
-                         t0, t1, t2, *bonus, check_field(text, 63, "weapon text")))
-    write("data\\weapondata.txt", lines,
-          ["兵器：編號，名稱，價格，存量，等級，體力，武力，智力，步兵，弓兵，騎兵，卡片加成三項，說明"])
-
-    write("data\\trap.txt",
-          [row(i, check_field(r[0], 7, "trap name"), r[1], r[2], 0, 0, r[3], r[4], 0,
-               check_field(r[5], 31, "trap text")) for i, r in enumerate(items.TRAPS)],
-          ["陷阱：編號，名稱，價格，存量，保留，保留，攻城威力，可用方(1攻 2守 3皆可)，保留，說明"])
-
-    hdr = ["計策卡：編號，名稱，類型，棋盤使用，目標，不讀，保留，保留，價格，存量，電腦機率，體力，智力，專屬，保留，說明"]
-    write("data\\trickdata1.txt",
-          [row(i, check_field(r[0], 11, "card name"), r[1], r[2], r[3], 0, 0, 0, r[4], r[5], r[6], r[7],
-               r[8], 0, 0, check_field(r[9], 47, "card text")) for i, r in enumerate(items.METHODS)], hdr)
-    write("data\\trickdata2.txt",
-          [row(i, check_field(r[0], 11, "card name"), r[1], 0, -1, 0, 0, 0, r[2], r[3], r[4], r[5],
-               r[6], r[7], 0, check_field(r[8], 47, "card text")) for i, r in enumerate(items.WAR_METHODS)],
-          hdr)
     write("data\\genskill.txt",
           [row(i, check_field(r[0], 7, "skill name"), check_field(r[1], 63, "skill text"))
            for i, r in enumerate(items.SKILLS)], ["特技：編號，名稱，說明"])
@@ -148,15 +153,15 @@ def make_generals(rng):
     names = make_general_names(rng)
     gens = []
     for g in range(NGEN):
-        arch = ARCHETYPES[g % len(ARCHETYPES)] if g >= NMASTER else ARCHETYPES[(g * 5) % len(ARCHETYPES)]
         star = g < NMASTER
+        arch = ARCHETYPES[world.MASTER_BUILD[g][0] if star else g % len(ARCHETYPES)]
         def stat(base):
             v = base + rng.randint(-30, 30) + (25 if star else 0)
             return clamp(v, 20, 195)
         hp = clamp(arch[1] + rng.randint(-20, 20) + (20 if star else 0), 80, 200)
         force, intel = stat(arch[2]), stat(arch[3])
         troops = [stat(arch[4]), stat(arch[5]), stat(arch[6])]
-        skill = rng.choice(arch[7])
+        skill = world.MASTER_BUILD[g][1] if star else rng.choice(arch[7])
         skill_level = 1 if star else rng.randint(1, 6)
         personality = world.MASTERS[g][3] if star else rng.randint(0, 11)
         attacks = rng.sample(range(55), 3)
@@ -199,10 +204,40 @@ GENERAL_HEADER = ["武將：編號，名稱，頭像，戰鬥圖，主將，性�
 # ---------------------------------------------------------------------------------------------
 # Maps, stages and the per-stage tables
 
-def map_sites(m):
-    """City sites of map m: (x, y, slotCount, cityKind), laid around the map's ring road.
+# The board descriptions of the map builder; LR_MAP_DESCRIPTIONS points elsewhere.
+MAP_DESCRIPTIONS = os.environ.get("LR_MAP_DESCRIPTIONS") or os.path.join(os.path.dirname(__file__), "..", "maps")
+FACINGS = {"down": 0, "left": 1, "up": 2, "right": 3}
 
-    The board map of the same number must put its cities on these cells."""
+
+def read_map_description(m):
+    """Cities, start positions and gates of the board description of map m, or None without one."""
+    path = os.path.join(MAP_DESCRIPTIONS, "map%03d.txt" % m)
+    if not os.path.exists(path):
+        return None
+    cities, starts, gates = {}, [], []
+    for line in open(path, encoding="utf-8"):
+        words = line.split("#")[0].split()
+        if not words:
+            continue
+        if words[0] == "city":
+            cid, x, y, _, kind, slots = (int(w) for w in words[1:7])
+            cities[cid] = (x, y, slots, kind)
+        elif words[0] == "start":
+            f = words[3]
+            starts.append((int(words[1]), int(words[2]), FACINGS[f] if f in FACINGS else int(f)))
+        elif words[0] == "gate":
+            gates.append(int(words[1]))
+    return dict(cities=[cities[k] for k in sorted(cities)], starts=starts, gates=gates)
+
+
+def map_sites(m):
+    """City sites of map m: (x, y, slotCount, cityKind).
+
+    Taken from the board description content/maps/mapNNN.txt when there is one; otherwise laid
+    around a ring road on a 32-wide map, for the board that is still to be drawn."""
+    desc = read_map_description(m)
+    if desc:
+        return desc["cities"]
     n = [16, 18, 20, 20, 22, 24, 24, 26, 28, 28, 30, 32, 32][m]
     sites = []
     per_side = (n + 3) // 4
@@ -223,6 +258,20 @@ def map_sites(m):
     return sites
 
 
+def map_starts(m, count):
+    """Start cells and facings for count masters: the description's starts in turn, else cells on
+    the ring road beside cities spread round the board."""
+    desc = read_map_description(m)
+    if desc and desc["starts"]:
+        return [desc["starts"][k % len(desc["starts"])] for k in range(count)]
+    sites = map_sites(m)
+    out = []
+    for k in range(count):
+        x, y, _, kind = sites[(k * len(sites)) // count]
+        out.append((x + 1, y, k % 4) if kind == 0 else (x, y + 1, k % 4))
+    return out
+
+
 def stage_plan(stage):
     """(map, seated masters with the human first or None, human master or -1, free flag)."""
     if stage >= 39:
@@ -232,7 +281,8 @@ def stage_plan(stage):
     rng = random.Random(1000 + stage)
     n_rivals = 1 if j < 2 else (2 if j < 6 else 3)
     others = rng.sample(rivals, n_rivals)
-    return j, [story] + others, story, False
+    # Each story master's run starts on his own map; every map serves three story stages.
+    return (story + j) % MAPS, [story] + others, story, False
 
 
 def assign_stage(stage, gens_base, rng):
@@ -249,14 +299,17 @@ def assign_stage(stage, gens_base, rng):
     rng.shuffle(pool)
     difficulty = 0 if free else stage % STAGES_PER_STORY
     per_master_cities = 2 if free else (2 if difficulty < 4 else 3)
+    # Leave at least two cities without a lord on small maps.
+    per_master_cities = max(1, min(per_master_cities, (n - 2) // len(masters)))
     order = list(range(n))
     rng.shuffle(order)
+    # Rivals start stronger as the story goes on; at least two cities stay without a lord.
+    counts = [per_master_cities + (0 if (m == human or free) else difficulty // 3) for m in masters]
+    while sum(counts) > n - 2 and max(counts) > 1:
+        counts[counts.index(max(counts))] -= 1
     for mi, m in enumerate(masters):
-        # A master's own figure is his lord: the stage's party fill must not add him twice.
         gens[m]["owner"], gens[m]["place"], gens[m]["lord"] = m, -1, 1
-        cities = [order.pop() for _ in range(per_master_cities)]
-        extra = 0 if (m == human or free) else difficulty // 3
-        cities += [order.pop() for _ in range(min(extra, len(order) - 2))]
+        cities = [order.pop() for _ in range(counts[mi])]
         party = [pool.pop() for _ in range(3 if m == human or free else 3 + difficulty // 4)]
         for g in party:
             gens[g]["owner"], gens[g]["place"] = m, -1
@@ -308,11 +361,8 @@ def stage_tables(stage, gens_base):
     write(d + "mastertrap.txt", tlines, ["主公陷阱：編號，十個陷阱"])
     write(d + "masterblueprint.txt", blines, ["主公藍圖：編號，二十張藍圖"])
 
-    # Each seated master starts on the ring road beside a city spread round the board.
-    pos = []
-    for k, m in enumerate(masters):
-        x, y, _, kind = sites[(k * len(sites)) // len(masters)]
-        pos.append((m, x + 1, y, k % 4) if kind == 0 else (m, x, y + 1, k % 4))
+    starts = map_starts(mp, len(masters))
+    pos = [(m, *starts[k]) for k, m in enumerate(masters)]
     write(d + "masterpos.txt", [row(*p) for p in pos], ["主公位置：編號，X，Y，方向(0下 1左 2上 3右)"])
     write("stage\\%03d\\masterpos.txt" % stage,
           [row(k, p[1], p[2], p[3]) for k, p in enumerate(pos[:4])], ["座位起點：序號，X，Y，方向"])
@@ -324,7 +374,8 @@ def stage_tables(stage, gens_base):
     base = (mp * 5) % len(names)
     for i, s in enumerate(sites):
         name = check_field(names[(base + i) % len(names)], 7, "city name")
-        dev = 6000 + rng.randint(0, 8) * 1000 + (4000 if owner[i] >= 0 else 0)
+        # Cities grow richer as the story goes on; lords hold the richer ones.
+        dev = 6000 + rng.randint(0, 8) * 1000 + (4000 if owner[i] >= 0 else 0) + difficulty * 1500
         cap = dev // 5
         soldiers = cap * (rng.randint(3, 6)) // 10 if owner[i] >= 0 else cap // 5
         ctype = (i + mp) % 3
@@ -333,10 +384,24 @@ def stage_tables(stage, gens_base):
             bl[0] = rng.choice([0, 4, 6, 9, 11, 14, 17])
         gar = garrison[i] + [-1] * (5 - len(garrison[i]))
         clines.append(row(i, name, owner[i], ctype, dev, soldiers, 0, *bl, *gar))
+    desc = read_map_description(mp)
+    if desc and desc["gates"]:
+        # Opening a gate costs more as the story goes on and hands over no city.
+        write("stage\\%03d\\openroadcity.txt" % stage,
+              [row(g, -1, 3000 + 500 * difficulty, -1) for g in desc["gates"]],
+              ["打通關卡：關卡編號，交出的城市(-1無)，價格，建築(-1無)"])
     write(d + "city.txt", clines,
           ["城市：編號，名稱，主公，類型(0步 1弓 2騎)，發展，兵力，不讀，三格建築，五名駐守武將"])
     write(d + "general.txt", [general_row(i, g) for i, g in enumerate(gens)], GENERAL_HEADER)
-    return mp, masters, human, free
+    # A stage won by taking a city names one a rival holds (else one without a lord), never the
+    # player's own, which would end the stage at once.
+    rival_cities = [c for c in range(len(sites)) if owner[c] >= 0 and owner[c] != human]
+    free_cities = [c for c in range(len(sites)) if owner[c] < 0]
+    target_city = (rival_cities or free_cities or [0])[rng.randrange(len(rival_cities or free_cities or [0]))]
+    if not free and difficulty >= 8:
+        # Late in the story the markets are dearer: the stage's own prices.
+        priced_tables(d, 100 + 5 * (difficulty - 7))
+    return mp, masters, human, free, target_city
 
 
 # ---------------------------------------------------------------------------------------------

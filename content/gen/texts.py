@@ -9,7 +9,7 @@ import world
 # Arguments are %s; texts use full-width characters only, so wrapping never splits a character.
 
 HX6V = {
-    0: "%s用計，還得停留一回合。",
+    0: "%s被定身術所困，還得停留。",
     1: "%s這一回合也只能停下，下回合即可行動。",
     2: "%s腳下一軟，這一回合的行走作廢了。",
     3: "%s被計策所困，只能往指定的地點走去。%s",
@@ -34,10 +34,10 @@ HX6V = {
     22: "%s取得了%s！",
     23: "%s放棄了%s。",
     24: "%s與%s狹路相逢，奪得%s兩。",
-    25: "%s力竭倒下，再也沒有起來。",
+    25: "%s，要下場參加這一局嗎？",
     26: "%s的去路被擋住了，無法前往指定地點。%s",
     27: "%s付出了過路費%s兩。",
-    28: "%s病重不起，撒手人寰。",
+    28: "身上至少要有%s兩才能下場。",
     29: "確定要重新開始這一關嗎？",
     30: "確定要結束遊戲嗎？",
     31: "%s積勞成疾，與世長辭。",
@@ -87,7 +87,7 @@ METHOD = {
     17: "%s的體力完全恢復了！",
     18: "%s大興土木，發展增加%s。",
     19: "%s救急！%s得到了%s兩。",
-    20: "%s中了定身術，%s回合內不能用計。",
+    20: "%s中了定身術，%s回合內無法行動。",
     21: "%s中了%s，下一次行走作廢。",
     22: "%s中了%s，下回合將被引到指定地點。",
     23: "%s從%s手中偷到了%s！",
@@ -157,29 +157,51 @@ FIGHT = {
     0: "%s向%s提出單挑！",
     1: "%s率領大軍向%s發動野戰！",
     2: "%s帶著%s大軍向%s攻城！",
-    3: "單挑開始！",
-    4: "野戰開始！",
-    5: "攻城戰開始！",
-    6: "攻方獲勝！",
-    7: "守方獲勝！",
-    8: "雙方不分勝負。",
-    9: "%s逃走了！",
-    10: "%s被擊敗了！",
-    11: "%s攻下了%s！",
-    12: "%s守住了%s！",
-    13: "%s被俘虜了。",
-    14: "%s歸順了。",
+    3: "%s不敢應戰，%s的守軍有%s人被%s帶走。",
+    4: "%s在單挑中獲勝！",
+    5: "%s單挑落敗，付出兩倍過路費%s兩。",
+    6: "%s單挑落敗，付出三倍過路費%s兩。",
+    7: "%s與守將戰成平手，付了%s兩。",
+    8: "%s在野戰中大獲全勝！",
+    9: "%s野戰失利，付出兩倍過路費%s兩。",
+    10: "%s野戰失利，付出三倍過路費%s兩。",
+    11: "%s與守軍戰成平手，付了%s兩。",
+    12: "%s攻城失敗，付出兩倍過路費%s兩。",
+    13: "%s攻城失敗，付出三倍過路費%s兩。",
+    14: "%s不戰而退，城池讓給了%s。",
     15: "%s付不出錢，%s離開了隊伍。",
     16: "%s已無人駐守，成為空城。",
-    17: "城中沒有武將可以應戰。",
-    18: "兵力不足，無法出戰。",
+    17: "%s攻破城門，拿下了城池！",
+    18: "%s不願出戰，%s的守軍被罰去%s人。",
     19: "%s已是空城，%s要接收嗎？",
     20: "%s交出了城市。",
     21: "%s率領輕騎向%s發動野戰！",
     22: "戰鬥結束。",
 }
 
-AI = {0: "%s使用了%s！", 1: "%s正在思考……"}
+AI = {
+    0: "%s使用了%s！",
+    1: "%s在兵器店賣出兵器，賺得%s兩。",
+    2: "%s在兵器店花了%s兩。",
+    3: "%s在計策店賣出計策卡，賺得%s兩。",
+    4: "%s在計策店花了%s兩。",
+    5: "%s在建築商賣出藍圖，賺得%s兩。",
+    6: "%s在建築商花了%s兩。",
+    7: "%s在陷阱店花了%s兩。",
+    8: "%s在陷阱店賣出陷阱，賺得%s兩。",
+    9: "%s的傷治好了。",
+    10: "%s被贖回來了。",
+    11: "%s投靠了%s。",
+    12: "%s花了%s兩，招得%s名士兵。",
+    13: "%s從錢莊提領了%s兩。",
+    14: "%s在錢莊存入了%s兩。",
+    15: "%s在賽馬場輸了%s兩。",
+    16: "%s在賽馬場贏了%s兩！",
+    17: "%s在賽馬場不輸不贏。",
+    18: "%s在賭坊輸了%s兩。",
+    19: "%s在賭坊贏了%s兩！",
+    20: "%s在賭坊不輸不贏。",
+}
 
 CHEAT = [
     "燈路主控台，輸入指令後按確認鍵。",
@@ -285,12 +307,21 @@ VOICES = [
 ]
 
 
+GREETINGS = [  # a third walk-by line per personality, said with a pleased face
+    "過路的客人，付了錢就能平安通過。", "今天生意好，路費可以算便宜些……才怪。", "你的一舉一動，都在我的預料之中。",
+    "夜裡趕路辛苦，城裡的燈為你亮著。", "嘿，送上門的肥羊！", "能不動刀兵，是最好的。",
+    "城門在此，要過就按規矩來。", "好久不見，閣下別來無恙？", "路費一文也不能少。",
+    "風來了，你也來了。", "今天想玩點什麼呀？", "又一個想闖關的年輕人。",
+]
+
+
 def talk_files(write, gens):
     # Walk-by: the city's general speaks to the passer; leading digit = face 0 plain 1 pleased 3 sad.
     lines = []
     for p in range(PERSONALITIES):
         boast, threat, _, _ = VOICES[p]
-        lines += [f"[charge{p:02d}][0][0{boast}]", f"[charge{p:02d}][0][2{threat}]"]
+        lines += [f"[charge{p:02d}][0][0{boast}]", f"[charge{p:02d}][0][2{threat}]",
+                  f"[charge{p:02d}][0][1{GREETINGS[p]}]"]
     write("talk\\walkbytalk.txt", lines, ["經過對手城市時守將的話：[charge性格][0][表情數字+台詞]"])
 
     lines = []
@@ -363,11 +394,18 @@ def talk_files(write, gens):
         hotel.append(f"[{k}][0][0{t}]")
     write("talk\\hoteltalk.txt", hotel, ["客棧武將的話：[關鍵字][0][表情數字+台詞]"])
 
+    shouts = ["看我的厲害！", "衝啊！跟我來！", "擋我者死！", "殺出一條血路！", "今日就是你的末日！",
+              "弟兄們，隨我破敵！", "燈火為證，此戰必勝！"]
     anger = []
     for g in range(175):
-        anger.append(f"[{2 * g:03d}][{g}][2看我的厲害！]")
-        anger.append(f"[{2 * g + 1:03d}][{g}][2衝啊！跟我來！]")
-    write("talk\\angertalk.txt", anger, ["武將衝鋒的話：[武將編號乘二加零或一][武將編號][表情數字+台詞]"])
+        p = gens[g]["personality"]
+        anger.append(f"[{2 * g:03d}][{g}][2{shouts[(g + p) % len(shouts)]}]")
+        anger.append(f"[{2 * g + 1:03d}][{g}][2{shouts[(g + p + 3) % len(shouts)]}]")
+    # Charges in the field war ask key 10 with the general's number.
+    for g in range(175):
+        anger.append(f"[10][{g}][2{shouts[(g * 3 + 1) % len(shouts)]}]")
+    write("talk\\angertalk.txt", anger,
+          ["武將衝鋒的話：[武將編號乘二加零或一][武將編號][表情數字+台詞]；野戰用[10][武將編號][表情數字+台詞]"])
 
     field = []
     words = {"Batk": "全軍出擊！", "Bhold": "穩住陣腳，等敵人過來。", "Settrap": "我在後方埋下機關。",
@@ -404,8 +442,8 @@ def event_files(write):
     ev = []
     def e(cls, kind, pic, sub, n1, n2, n3, n4, snd, text, per=0):
         ev.append([cls, kind, per, pic, sub, n1, n2, n3, n4, snd, text])
-    e(2, 0, 0, 0, 3, 1, 0, 0, 0, "錢莊調降利率，存款利息減少%s成。")
-    e(2, 1, 1, 0, 3, 1, 0, 0, 1, "錢莊調高利率，存款利息增加%s成。")
+    e(2, 0, 0, 0, 3, 1, 0, 0, 0, "錢莊調降存款利率%s分。")
+    e(2, 1, 1, 0, 3, 1, 0, 0, 1, "錢莊調高存款利率%s分。")
     e(1, 2, 2, 0, 10, 5, 0, 0, 2, "路旁的老婆婆送你一盞平安燈，運氣上升%s。")
     e(0, 2, 3, 0, 10, 5, 0, 0, 3, "一隻黑貓橫越大路，運氣下降%s。")
     e(1, 3, 4, 0, 10, 5, 0, 0, 2, "你幫村民修好了橋，名聲上升%s。")
@@ -510,7 +548,7 @@ def chinese_number(n):
 
 
 def stage_files(write, plans, map_sites):
-    for stage, (mp, masters, human, free) in plans.items():
+    for stage, (mp, masters, human, free, target_city) in plans.items():
         lines = [f"[xMap,{mp:03d}]", "[Mode,0]"]
         j = stage % 13
         if free:
@@ -525,8 +563,7 @@ def stage_files(write, plans, map_sites):
                 kind, param = 0, masters[1]
                 mission = f"擊敗{world.MASTERS[masters[1]][0]}。"
             elif j % 4 == 1:
-                n = len(map_sites(mp))
-                kind, param = 1, (j * 5) % n
+                kind, param = 1, target_city
                 city = world.CITY_NAMES[((mp * 5) + param) % len(world.CITY_NAMES)]
                 mission = f"攻下要地{city}。"
             elif j == 12:
@@ -544,6 +581,7 @@ def stage_files(write, plans, map_sites):
             lines += [f"[TitlePNo,{story * 2}]",
                       f"[TitleText,第{'一二三四五六七八九十'[j] if j < 10 else '十' + '一二三'[j - 10]}章　{world.MAP_NAMES[mp]}]",
                       f"[TitleText,{me}提著燈，走進了{world.MAP_NAMES[mp]}。]",
+                      f"[TitleText,{world.MAP_LORE[mp]}]",
                       f"[TitleText,{STORY_LINES[j % 4]}]",
                       "[TitlePos,200,420]",
                       f"[EndPNo,{story * 2 + 1}]",

@@ -14,3 +14,8 @@ add_custom_target(lr_sound_fixtures DEPENDS ${LR_SOUND_FIXTURES}/tone128.mp3)
 lr_test(a_lib_sound_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/sound_test.cpp LIBS a_lib LABELS tsan TIMEOUT 120)
 add_dependencies(a_lib_sound_test lr_sound_fixtures)
 target_compile_definitions(a_lib_sound_test PRIVATE LR_SOUND_FIXTURES="${LR_SOUND_FIXTURES}")
+
+# The music stream on the real SDL device, captured through SDL's disk driver.
+lr_test(a_lib_stream_disk_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_disk_test.cpp LIBS a_lib TIMEOUT 60)
+add_dependencies(a_lib_stream_disk_test lr_sound_fixtures)
+target_compile_definitions(a_lib_stream_disk_test PRIVATE LR_SOUND_FIXTURES="${LR_SOUND_FIXTURES}")

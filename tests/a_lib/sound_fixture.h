@@ -57,8 +57,10 @@ inline bool wait_real(const std::function<bool()>& done, int ms = 5000) {
   return done();
 }
 
-// Moves the virtual clock on in small steps, giving the stream thread real time to keep up.
+// Moves the virtual clock on in small steps, giving the stream thread real time to keep up (and,
+// first, to start and read the clock, so a lead-in counts from where the test thinks it does).
 inline void play_virtual(int ms, int step = 20) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   for (int t = 0; t < ms; t += step) {
     plat::advance_virtual(static_cast<uint32_t>(step));
     std::this_thread::sleep_for(std::chrono::milliseconds(3));

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "a_lib/a_dsound.h"
@@ -164,6 +165,12 @@ class Mp3Test : public SoundTest {
     EXPECT_FALSE(stream_.thread_running());
     SoundTest::TearDown();
   }
+  // Plays, then gives the new thread real time to read the clock before virtual time moves on.
+  int play(int32_t start_ms, int loop) {
+    int r = stream_.play(start_ms, loop);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return r;
+  }
   A_MP3_STREAM stream_;
 };
 
@@ -218,7 +225,7 @@ TEST_F(Mp3Test, OpenFailuresShowOneMessageAndLeaveTheStreamClosed) {
 TEST_F(Mp3Test, PlayFromZeroWaitsTheLeadInThenPlays) {
   std::string tone = kFixtures + "/tone128.mp3";
   ASSERT_EQ(stream_.open(tone.c_str()), 1);
-  ASSERT_EQ(stream_.play(0, 1), 1);
+  ASSERT_EQ(play(0, 1), 1);
   EXPECT_EQ(stream_.play(0, 1), 0) << "a started stream refuses another play";
   // 65536 / 128 = 512 ms of lead-in; the position counts up from -512 ms meanwhile.
   play_virtual(400);
@@ -245,7 +252,7 @@ TEST_F(Mp3Test, PlayFromZeroWaitsTheLeadInThenPlays) {
 TEST_F(Mp3Test, PlayAtAnOffsetSkipsFramesWithoutDecodingAndStartsAtOnce) {
   std::string tone = kFixtures + "/tone128.mp3";
   ASSERT_EQ(stream_.open(tone.c_str()), 1);
-  ASSERT_EQ(stream_.play(10000, 1), 1);
+  ASSERT_EQ(play(10000, 1), 1);
   // No virtual time passes: the start is reached by parsing alone.
   ASSERT_TRUE(wait_real([&] { return stream_.play_state() == A_MP3_PLAYING; }));
   // 10000 - 512 ms of 26.12 ms frames are skipped.
@@ -257,7 +264,7 @@ TEST_F(Mp3Test, PlayAtAnOffsetSkipsFramesWithoutDecodingAndStartsAtOnce) {
 TEST_F(Mp3Test, LoopingRestartsAtTheBeginningWithoutSkipping) {
   std::string track = kFixtures + "/short128.mp3";  // 1.5 s
   ASSERT_EQ(stream_.open(track.c_str()), 1);
-  ASSERT_EQ(stream_.play(1000, 1), 1);
+  ASSERT_EQ(play(1000, 1), 1);
   ASSERT_TRUE(wait_real([&] { return stream_.play_state() == A_MP3_PLAYING; }));
   int32_t skipped = stream_.frames_skipped();
   EXPECT_NEAR(skipped, (1000 - 512) / 26.12, 2);
@@ -273,7 +280,7 @@ TEST_F(Mp3Test, LoopingRestartsAtTheBeginningWithoutSkipping) {
 TEST_F(Mp3Test, ATrackWithoutLoopEndsAndStopReturnsAtOnce) {
   std::string track = kFixtures + "/short128.mp3";
   ASSERT_EQ(stream_.open(track.c_str()), 1);
-  ASSERT_EQ(stream_.play(0, 0), 1);
+  ASSERT_EQ(play(0, 0), 1);
   // 512 ms lead-in + 1.5 s of audio, of which the last half ring (0.46 s) is cut.
   play_virtual(1400);
   EXPECT_NE(stream_.play_state(), A_MP3_STOPPED);
@@ -285,14 +292,27 @@ TEST_F(Mp3Test, ATrackWithoutLoopEndsAndStopReturnsAtOnce) {
   stream_.stop();
   EXPECT_LT(plat::real_ms() - t0, 50u);
   // And it plays again from the start.
-  ASSERT_EQ(stream_.play(0, 0), 1);
+  ASSERT_EQ(play(0, 0), 1);
   EXPECT_EQ(stream_.play_state(), A_MP3_STARTED);
+}
+
+TEST_F(Mp3Test, ClosingTheDeviceUnderAPlayingStreamEndsItsThread) {
+  std::string tone = kFixtures + "/tone128.mp3";
+  ASSERT_EQ(stream_.open(tone.c_str()), 1);
+  ASSERT_EQ(play(0, 1), 1);
+  play_virtual(600);
+  ASSERT_TRUE(wait_real([&] { return stream_.play_state() == A_MP3_PLAYING; }));
+  a_close_sound();
+  play_virtual(1000);
+  EXPECT_TRUE(wait_real([&] { return !stream_.thread_running(); }));
+  EXPECT_EQ(stream_.play_state(), A_MP3_STOPPED);
+  ASSERT_EQ(a_init_sound(nullptr), 1);
 }
 
 TEST_F(Mp3Test, ReopeningAPlayingStreamStopsItsThreadFirst) {
   std::string tone = kFixtures + "/tone128.mp3";
   ASSERT_EQ(stream_.open(tone.c_str()), 1);
-  ASSERT_EQ(stream_.play(3000, 1), 1);
+  ASSERT_EQ(play(3000, 1), 1);
   ASSERT_TRUE(wait_real([&] { return stream_.play_state() == A_MP3_PLAYING; }));
   std::string track = kFixtures + "/short128.mp3";
   ASSERT_EQ(stream_.open(track.c_str()), 1);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -124,13 +126,13 @@ struct Table {
   const std::string& text(size_t r, int col) const { return rows[r][col - 1]; }
 };
 
-struct Spec {
+struct TableShape {
   int cols;
   int min_rows, max_rows;
   std::vector<std::pair<int, int>> texts;  // column, field size in bytes with its NUL
 };
 
-Table load_table(const std::string& name, const Spec& spec) {
+Table load_table(const std::string& name, const TableShape& shape) {
   Table t{name, {}};
   EXPECT_TRUE(exists(name)) << name;
   if (!exists(name)) return t;
@@ -139,31 +141,31 @@ Table load_table(const std::string& name, const Spec& spec) {
     const std::string& line = lines[r];
     EXPECT_TRUE(line.front() == '[' && line.back() == ']') << name << " row " << r << ": " << line;
     Lines cols = table_columns(line);
-    EXPECT_EQ(static_cast<int>(cols.size()), spec.cols) << name << " row " << r << ": " << line;
-    if (static_cast<int>(cols.size()) != spec.cols) continue;
+    EXPECT_EQ(static_cast<int>(cols.size()), shape.cols) << name << " row " << r << ": " << line;
+    if (static_cast<int>(cols.size()) != shape.cols) continue;
     for (size_t c = 0; c < cols.size(); ++c) {
-      bool text = std::any_of(spec.texts.begin(), spec.texts.end(),
+      bool text = std::any_of(shape.texts.begin(), shape.texts.end(),
                               [&](auto& t) { return t.first == static_cast<int>(c + 1); });
       EXPECT_FALSE(cols[c].empty()) << name << " row " << r << " column " << c + 1;
       if (!text) {
         EXPECT_TRUE(is_int(cols[c])) << name << " row " << r << " column " << c + 1 << ": " << cols[c];
       }
     }
-    for (auto [col, size] : spec.texts) {
+    for (auto [col, size] : shape.texts) {
       EXPECT_LT(cols[col - 1].size(), static_cast<size_t>(size)) << name << " row " << r << " column " << col;
     }
     t.rows.push_back(cols);
   }
-  EXPECT_GE(static_cast<int>(t.rows.size()), spec.min_rows) << name;
-  EXPECT_LE(static_cast<int>(t.rows.size()), spec.max_rows) << name;
+  EXPECT_GE(static_cast<int>(t.rows.size()), shape.min_rows) << name;
+  EXPECT_LE(static_cast<int>(t.rows.size()), shape.max_rows) << name;
   return t;
 }
 
-const Spec kGeneralSpec{42, 175, 175, {{2, 12}}};
-const Spec kBuildingSpec{9, 47, 47, {{2, 8}, {9, 64}}};
-const Spec kCardSpec{16, 0, 0, {{2, 12}, {16, 48}}};
+const TableShape kGeneralShape{42, 175, 175, {{2, 12}}};
+const TableShape kBuildingShape{9, 47, 47, {{2, 8}, {9, 64}}};
+const TableShape kCardShape{16, 0, 0, {{2, 12}, {16, 48}}};
 
-Spec with_rows(Spec s, int rows) {
+TableShape with_rows(TableShape s, int rows) {
   s.min_rows = s.max_rows = rows;
   return s;
 }
@@ -180,16 +182,16 @@ constexpr int kStoryStages = 39;
 // ---------------------------------------------------------------------------------------------
 
 TEST(ContentTables, ItemTablesHaveTheirRowsAndColumns) {
-  Table data = load_table("data\\buildingdata.txt", kBuildingSpec);
+  Table data = load_table("data\\buildingdata.txt", kBuildingShape);
   Table rules = load_table("data\\building.txt", {8, 47, 47, {}});
   Table power = load_table("data\\buildingpower.txt", {2, 47, 47, {}});
   Table frames = load_table("map\\data\\citybuilding.txt", {3, 47, 47, {}});
-  load_table("data\\trickdata1.txt", with_rows(kCardSpec, 40));
-  load_table("data\\trickdata2.txt", with_rows(kCardSpec, 39));
+  load_table("data\\trickdata1.txt", with_rows(kCardShape, 40));
+  load_table("data\\trickdata2.txt", with_rows(kCardShape, 39));
   Table weapons = load_table("data\\weapondata.txt", {15, 42, 42, {{2, 8}, {15, 64}}});
   Table traps = load_table("data\\trap.txt", {10, 24, 24, {{2, 8}, {10, 32}}});
   load_table("data\\genskill.txt", {3, 35, 35, {{2, 8}, {3, 64}}});
-  Table gens = load_table("data\\general.txt", kGeneralSpec);
+  Table gens = load_table("data\\general.txt", kGeneralShape);
 
   ASSERT_EQ(rules.rows.size(), 47u);
   ASSERT_EQ(frames.rows.size(), 47u);
@@ -233,8 +235,8 @@ TEST(ContentTables, ItemTablesHaveTheirRowsAndColumns) {
 }
 
 TEST(ContentTables, CardColumnsFitTheirUse) {
-  Table cards = load_table("data\\trickdata1.txt", with_rows(kCardSpec, 40));
-  Table war = load_table("data\\trickdata2.txt", with_rows(kCardSpec, 39));
+  Table cards = load_table("data\\trickdata1.txt", with_rows(kCardShape, 40));
+  Table war = load_table("data\\trickdata2.txt", with_rows(kCardShape, 39));
   ASSERT_EQ(cards.rows.size(), 40u);
   // Target kinds by card: what the board's use flow asks the player to pick.
   const int kTarget[40] = {-1, -1, -1, -1, -1, 0, -1, 2, 2, 5, 4, 4, 1, 1, 1, 1, 1, 1, 1, 1,
@@ -247,7 +249,7 @@ TEST(ContentTables, CardColumnsFitTheirUse) {
   }
   ASSERT_EQ(war.rows.size(), 39u);
   std::set<int> own_war;
-  Table gens = load_table("data\\general.txt", kGeneralSpec);
+  Table gens = load_table("data\\general.txt", kGeneralShape);
   for (size_t g = 0; g < gens.rows.size(); ++g) own_war.insert(gens.num(g, 26));
   for (size_t c = 0; c < 39; ++c) {
     int want = c < 16 ? 0 : c < 31 ? 1 : 2;  // duel, field war, siege
@@ -264,7 +266,7 @@ TEST(ContentTables, StageTablesHaveTheirColumnsAndAgree) {
     SCOPED_TRACE("stage " + std::to_string(s));
     const std::string d = stage_dir("stagetxt", s);
     Table masters = load_table(d + "master.txt", {16, 1, 16, {}});
-    Table gens = load_table(d + "general.txt", kGeneralSpec);
+    Table gens = load_table(d + "general.txt", kGeneralShape);
     Table sites = load_table(d + "citystatic.txt", {5, 1, 64, {}});
     Table cities = load_table(d + "city.txt", {15, 1, 64, {{2, 8}}});
     Table pos = load_table(d + "masterpos.txt", {4, 1, 16, {}});
@@ -272,6 +274,17 @@ TEST(ContentTables, StageTablesHaveTheirColumnsAndAgree) {
     Table trapsof = load_table(d + "mastertrap.txt", {11, 0, 16, {}});
     Table prints = load_table(d + "masterblueprint.txt", {21, 0, 16, {}});
     load_table(stage_dir("stage", s) + "masterpos.txt", {4, 1, 4, {}});
+    // A stage's own prices, where it has them, keep the layout of the item tables.
+    const std::pair<const char*, TableShape> priced[] = {
+        {"buildingdata.txt", kBuildingShape},
+        {"weapondata.txt", {15, 42, 42, {{2, 8}, {15, 64}}}},
+        {"trap.txt", {10, 24, 24, {{2, 8}, {10, 32}}}},
+        {"trickdata1.txt", with_rows(kCardShape, 40)},
+        {"trickdata2.txt", with_rows(kCardShape, 39)},
+    };
+    for (auto& [file, shape] : priced) {
+      if (exists(d + file)) load_table(d + file, shape);
+    }
     ASSERT_EQ(cities.rows.size(), sites.rows.size());
     ASSERT_EQ(gens.rows.size(), 175u);
 
@@ -355,11 +368,14 @@ struct MessageFile {
   std::map<int, int> lines;  // line number -> arguments
 };
 
+// The lines of the stores, battles and gambles are listed as well.
 const std::vector<MessageFile> kMessageFiles = {
     {"msg\\hx6v.msg",
      {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {12, 1}, {13, 1}, {14, 2}, {15, 2}, {16, 2},
       {17, 1}, {19, 1}, {21, 2}, {22, 2}, {23, 2}, {24, 3}, {26, 2}, {27, 2}, {29, 0}, {30, 0},
-      {32, 2}}},
+      {32, 2},
+      // the city screen, the battles' deaths and the gambles' gathering
+      {6, 1}, {7, 1}, {9, 0}, {10, 0}, {20, 1}, {25, 1}, {28, 1}}},
     {"msg\\net.msg", {{0, 0}, {1, 2}, {3, 1}, {6, 0}, {10, 2}, {14, 0}}},
     {"msg\\method.msg",
      {{0, 0},  {1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {8, 2},  {9, 1},  {10, 1}, {11, 2},
@@ -372,8 +388,12 @@ const std::vector<MessageFile> kMessageFiles = {
      {{14, 2}, {15, 2}, {16, 2}, {19, 2}, {20, 2}, {21, 2}, {22, 2}, {23, 2}, {24, 2}, {25, 2},
       {26, 3}, {30, 2}, {31, 2}, {32, 2}, {35, 2}, {36, 2}, {37, 2}, {38, 2}, {39, 2}, {40, 2},
       {42, 1}}},
-    {"msg\\fight.msg", {{0, 2}, {1, 2}, {2, 3}, {15, 2}, {16, 1}, {19, 2}, {21, 2}}},
-    {"msg\\ai.msg", {{0, 2}}},
+    {"msg\\fight.msg",
+     {{0, 2}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 1}, {9, 2}, {10, 2}, {11, 2},
+      {12, 2}, {13, 2}, {14, 2}, {15, 2}, {16, 1}, {17, 1}, {18, 3}, {19, 2}, {21, 2}}},
+    {"msg\\ai.msg",
+     {{0, 2},  {1, 2},  {2, 2},  {3, 2},  {4, 2},  {5, 2},  {6, 2},  {7, 2},  {8, 2},  {9, 1}, {10, 1},
+      {11, 2}, {12, 3}, {13, 2}, {14, 2}, {15, 2}, {16, 2}, {17, 1}, {18, 2}, {19, 2}, {20, 1}}},
     {"msg\\cheat.txt", {{0, 0}}},
 };
 
@@ -450,7 +470,7 @@ void expect_face_lines(const std::string& name) {
 
 TEST(ContentTalk, EveryKeyTheGameAsksForHasLines) {
   std::set<int> personalities;
-  Table gens = load_table("data\\general.txt", kGeneralSpec);
+  Table gens = load_table("data\\general.txt", kGeneralShape);
   for (size_t g = 0; g < gens.rows.size(); ++g) personalities.insert(gens.num(g, 6));
   auto walkby = key_counts("talk\\walkbytalk.txt", 3);
   auto field = key_counts("talk\\fieldtalk.txt", 3);
@@ -469,6 +489,14 @@ TEST(ContentTalk, EveryKeyTheGameAsksForHasLines) {
   expect_face_lines("talk\\racefieldtalk.txt");
   expect_face_lines("talk\\angertalk.txt");
 
+  // Bubbles wrap their lines, and the kings' descriptions are drawn one character per row.
+  for (const char* name : {"talk\\monthtalk.txt", "talk\\banktalk.txt", "talk\\booktalk.txt", "talk\\kongfutalk.txt",
+                           "talk\\hospitaltalk.txt", "talk\\wstoretalk.txt", "talk\\mstoretalk.txt",
+                           "talk\\tstoretalk.txt", "talk\\bstoretalk.txt", "one\\AllKing.TXT"}) {
+    for (const std::string& line : meaningful_lines(name)) {
+      EXPECT_EQ(single_byte_in(bracket_fields(line).back()), "") << name << ": " << line;
+    }
+  }
   auto month = key_counts("talk\\monthtalk.txt", 2);
   for (int m = 0; m < 16; ++m) {
     for (const char* word : {"win", "draw", "lose"}) {
@@ -479,6 +507,13 @@ TEST(ContentTalk, EveryKeyTheGameAsksForHasLines) {
   EXPECT_GT(winlose["die"], 0);
   EXPECT_GT(winlose["win"], 0);
 
+  // Field-war charges: key 10 with the general's number.
+  std::set<int> charging;
+  for (const std::string& line : meaningful_lines("talk\\angertalk.txt")) {
+    Lines f = bracket_fields(line);
+    if (f.size() == 3 && f[0] == "10") charging.insert(std::atoi(f[1].c_str()));
+  }
+  EXPECT_EQ(charging.size(), 175u);
   auto anger = key_counts("talk\\angertalk.txt", 3);
   for (int k = 0; k < 350; ++k) {
     char key[8];
@@ -569,15 +604,34 @@ TEST(ContentStages, EveryStageHasItsKeys) {
     if (cond[0] == 0 || cond[0] == 1 || cond[0] == 5) {
       EXPECT_EQ(stage_values(lines, "Mission").size(), 1u);
     }
-    if (cond[0] == 0) {
-      Table masters = load_table(stage_dir("stagetxt", s) + "master.txt", {16, 1, 16, {}});
-      bool found = false;
-      for (size_t r = 0; r < masters.rows.size(); ++r) found |= masters.num(r, 1) == cond[1];
-      EXPECT_TRUE(found) << "the master to defeat is not in the stage";
+    // No stage may be won before its first turn.
+    Table masters = load_table(stage_dir("stagetxt", s) + "master.txt", {16, 1, 16, {}});
+    Table cities = load_table(stage_dir("stagetxt", s) + "city.txt", {15, 1, 64, {{2, 8}}});
+    int human = -1;
+    size_t human_row = 0;
+    for (size_t r = 0; r < masters.rows.size(); ++r) {
+      if (masters.num(r, 2) == 0) human = masters.num(r, 1), human_row = r;
     }
-    if (cond[0] == 1) {
-      Table sites = load_table(stage_dir("stagetxt", s) + "citystatic.txt", {5, 1, 64, {}});
-      EXPECT_TRUE(cond[1] >= 0 && cond[1] < static_cast<int>(sites.rows.size()));
+    ASSERT_GE(human, 0) << "a story stage needs the player's master";
+    int human_cities = 0;
+    for (size_t c = 0; c < cities.rows.size(); ++c) human_cities += cities.num(c, 3) == human;
+    switch (cond[0]) {
+      case 0: {
+        bool found = false;
+        for (size_t r = 0; r < masters.rows.size(); ++r) found |= masters.num(r, 1) == cond[1];
+        EXPECT_TRUE(found) << "the master to defeat is not in the stage";
+        EXPECT_NE(cond[1], human);
+        break;
+      }
+      case 1:
+        ASSERT_TRUE(cond[1] >= 0 && cond[1] < static_cast<int>(cities.rows.size()));
+        EXPECT_NE(cities.num(cond[1], 3), human) << "the city to take is the player's already";
+        break;
+      case 2: EXPECT_GT(cond[1], masters.num(human_row, 6)); break;
+      case 3: EXPECT_GT(cond[1], human_cities); break;
+      case 4: EXPECT_GT(cond[1], masters.num(human_row, 8)); break;
+      case 6: EXPECT_GT(cond[1], masters.num(human_row, 9)); break;
+      default: break;
     }
     for (const char* key : {"TitlePNo", "TitlePos", "EndPNo", "EndPos", "Wordspeed", "Scrspeed"}) {
       EXPECT_EQ(stage_values(lines, key).size(), 1u) << key;
@@ -588,6 +642,65 @@ TEST(ContentStages, EveryStageHasItsKeys) {
     }
     EXPECT_GT(std::atoi(stage_values(lines, "Wordspeed")[0].c_str()), 0);
     EXPECT_EQ(ints(stage_values(lines, "TitlePos")[0]).size(), 2u);
+  }
+}
+
+// Little-endian words of a board map file: the 88-byte header, the object count and 44-byte
+// objects, then 12-byte cells.
+int32_t word_at(const std::string& b, size_t offset) {
+  if (offset + 4 > b.size()) return -1;
+  return static_cast<int32_t>(static_cast<uint8_t>(b[offset]) | static_cast<uint8_t>(b[offset + 1]) << 8 |
+                              static_cast<uint8_t>(b[offset + 2]) << 16 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(b[offset + 3])) << 24);
+}
+
+TEST(ContentStages, CitiesAndStartsLieWhereTheBoardHasThem) {
+  int checked = 0;
+  for (int s = 0; s < kStages; ++s) {
+    Lines keys = meaningful_lines(stage_dir("stage", s) + "stage.txt");
+    auto map = stage_values(keys, "xMap");
+    ASSERT_FALSE(map.empty());
+    char name[40];
+    std::snprintf(name, sizeof name, "map\\data\\%03d_map%03d.dat", s, std::atoi(map[0].c_str()));
+    if (!exists(name)) continue;  // a board still to be drawn
+    SCOPED_TRACE(std::string(name));
+    ++checked;
+    std::string b = lrtest::read_file(game_path(name));
+    int width = word_at(b, 0), height = word_at(b, 4), objects = word_at(b, 88);
+    ASSERT_TRUE(width > 0 && height > 0 && objects >= 0 && objects <= 256);
+    std::multiset<int> board_cities, site_cities;
+    for (int k = 0; k < objects; ++k) {
+      if (word_at(b, 92 + 44 * k) == 0) board_cities.insert(word_at(b, 92 + 44 * k + 8));
+    }
+    Table sites = load_table(stage_dir("stagetxt", s) + "citystatic.txt", {5, 1, 64, {}});
+    for (size_t c = 0; c < sites.rows.size(); ++c) site_cities.insert(sites.num(c, 2) + sites.num(c, 3) * width);
+    EXPECT_EQ(site_cities, board_cities) << "the stage's city sites differ from the board's cities";
+    size_t cells = 92 + 44 * static_cast<size_t>(objects);
+    auto road = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < width && y < height && word_at(b, cells + 12 * (x + y * width)) != -1;
+    };
+    for (const std::string& file : {stage_dir("stagetxt", s) + "masterpos.txt", stage_dir("stage", s) + "masterpos.txt"}) {
+      Table pos = load_table(file, {4, 1, 16, {}});
+      for (size_t r = 0; r < pos.rows.size(); ++r) {
+        EXPECT_TRUE(road(pos.num(r, 2), pos.num(r, 3))) << file << " row " << r << " starts off the road";
+      }
+    }
+  }
+  std::printf("%d stages checked against their board\n", checked);
+}
+
+TEST(ContentStages, GateTablesNameRealCities) {
+  for (int s = 0; s < kStages; ++s) {
+    std::string name = stage_dir("stage", s) + "openroadcity.txt";
+    if (!exists(name)) continue;
+    Table gates = load_table(name, {4, 1, 16, {}});
+    Table sites = load_table(stage_dir("stagetxt", s) + "citystatic.txt", {5, 1, 64, {}});
+    for (size_t r = 0; r < gates.rows.size(); ++r) {
+      int city = gates.num(r, 2), building = gates.num(r, 4);
+      EXPECT_TRUE(city >= -1 && city < static_cast<int>(sites.rows.size())) << name;
+      EXPECT_TRUE(building >= -1 && building < 47) << name;
+      EXPECT_GT(gates.num(r, 3), 0) << name;
+    }
   }
 }
 
@@ -649,6 +762,10 @@ TEST(ContentEvents, EventTablesCoverEveryKindTheyDraw) {
     types.insert(type);
     EXPECT_TRUE(rule >= 0 && rule <= 5) << "event " << r;
     int args = type == 0 || type == 9 || type == 10 ? 3 : 2;
+    EXPECT_EQ(single_byte_in(personal.text(r, 11)), "") << "personal event " << r;
+    for (int c = 6; c <= 9; ++c) {
+      EXPECT_GE(personal.num(r, c), 0) << "personal event " << r;
+    }
     EXPECT_EQ(count_args(personal.text(r, 11)), args) << "personal event " << r;
   }
   for (int t = 0; t <= 10; ++t) {

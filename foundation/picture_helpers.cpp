@@ -1,0 +1,197 @@
+#include "foundation/picture_helpers.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "a_lib/a_pic.h"
+#include "a_lib/a_util.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+A_SURFACE BackSurface;
+A_SURFACE ScreenCopy;
+A_SURFACE CursorBackup;
+
+namespace {
+
+void error_box(const char* format, const char* path) {
+  char text[400];
+  std::snprintf(text, sizeof text, format, path);
+  plat::message_box("error", text);
+}
+
+// The picture file must be a file on disk: a package entry of the same name does not count.
+bool picture_file_on_disk(const char* pic_path) {
+  std::string real = plat::resolve_read(pic_path);
+  std::error_code ec;
+  return !real.empty() && std::filesystem::is_regular_file(real, ec);
+}
+
+// Shows the boxes of a missing file or an index past the end; the frame count, or -1.
+int32_t check_picture_file(const char* name, int32_t first, char* pic_path, size_t pic_size) {
+  std::snprintf(pic_path, pic_size, "%s.pic1", name);
+  if (!picture_file_on_disk(pic_path)) {
+    error_box("File not found!! %s", pic_path);
+    return -1;
+  }
+  int32_t n = a_pic_frame_count(name);
+  if (first > n - 1) {
+    error_box("Out of index!! %s", pic_path);
+    return -1;
+  }
+  return n;
+}
+
+}  // namespace
+
+A_PIC_FRAME* SetFrame(const PictureSet* set, int32_t index) {
+  if (!set || !set->frames || index < 0 || index >= set->count) return nullptr;
+  return &set->frames[index];
+}
+
+void LoadPictureSet(PictureSet* set, const char* name, int32_t first, int32_t count) {
+  set->frames = nullptr;
+  set->count = 0;
+  char pic[320];
+  int32_t n = check_picture_file(name, first < 0 ? 0 : first, pic, sizeof pic);
+  if (n < 0) return;
+  if (first < 0) {
+    first = 0;
+    count = n;
+  }
+  if (count > n - first) count = n - first;
+  if (count <= 0) return;
+  constexpr int64_t record = sizeof(A_PIC_FRAME);
+  if (count * record > INT32_MAX) {
+    plat::message_box("", "malloc error");
+    return;
+  }
+  void* block;
+  while (!(block = A_ALLOC(static_cast<int32_t>(count * record)))) plat::message_box("", "malloc error");
+  auto* frames = static_cast<A_PIC_FRAME*>(block);
+  for (int32_t i = 0; i < count; ++i) {
+    new (&frames[i]) A_PIC_FRAME();
+    if (!frames[i].load_frame(name, first + i)) plat::message_box("", "load error");
+  }
+  set->frames = frames;
+  set->count = count;
+}
+
+void FreePictureSet(PictureSet* set) {
+  if (!set->frames) {
+    plat::message_box("", "free null error");
+    return;
+  }
+  for (int32_t i = 0; i < set->count; ++i) set->frames[i].~A_PIC_FRAME();
+  A_FREE(set->frames);
+  set->frames = nullptr;
+  set->count = 0;
+}
+
+int LoadPicture(A_PIC_FRAME* frame, const char* name, int32_t index) {
+  char pic[320];
+  if (check_picture_file(name, index, pic, sizeof pic) < 0) return 0;
+  return frame->load_frame(name, index);
+}
+
+void FreePicture(A_PIC_FRAME* frame) { frame->free(); }
+
+void CreateSurface(A_SURFACE* surface, int32_t width, int32_t height) {
+  surface->create(width, height, 16);
+  surface->set_color_key(SURFACE_COLOUR_KEY);
+}
+
+void FreeSurface(A_SURFACE* surface) { surface->free(); }
+
+void LoadTgaSurface(A_SURFACE* surface, const char* path) {
+  if (!a_file_exists(path)) {
+    error_box("File not found!! %s", path);
+    return;
+  }
+  surface->load_tga(path);
+}
+
+int32_t NumberDigits(int32_t value, int32_t digits[10]) {
+  int64_t v = value < 0 ? -static_cast<int64_t>(value) : value;
+  int32_t reversed[10];
+  int32_t n = 0;
+  do {
+    reversed[n++] = static_cast<int32_t>(v % 10);
+    v /= 10;
+  } while (v > 0 && n < 10);
+  for (int32_t i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
+  return n;
+}
+
+void DrawSpriteNumber(A_SURFACE* surface, const PictureSet* set, int32_t value, int32_t x, int32_t y, int32_t base,
+                      int32_t step, int32_t withSign) {
+  int32_t digits[10];
+  int32_t n = NumberDigits(value, digits);
+  for (int32_t i = 0; i < n; ++i)
+    if (A_PIC_FRAME* f = SetFrame(set, base + digits[n - 1 - i])) f->draw_frame(surface, x + step * i, y);
+  if (withSign)
+    if (A_PIC_FRAME* f = SetFrame(set, base + (value < 0 ? 11 : 10))) f->draw_frame(surface, x + step * n, y);
+}
+
+void DrawSpriteNumberFromLeft(A_SURFACE* surface, const PictureSet* set, int32_t value, int32_t x, int32_t y,
+                              int32_t base, int32_t step, int32_t withSign) {
+  if (withSign) {
+    if (A_PIC_FRAME* f = SetFrame(set, base + (value < 0 ? 11 : 10))) f->draw_frame(surface, x, y);
+    x += step;
+  }
+  int32_t digits[10];
+  int32_t n = NumberDigits(value, digits);
+  for (int32_t i = 0; i < n; ++i)
+    if (A_PIC_FRAME* f = SetFrame(set, base + digits[i])) f->draw_frame(surface, x + step * i, y);
+}
+
+int32_t ValueBarLength(int32_t length, int32_t value, int32_t max) {
+  if (value <= 0 || max <= 0) return 0;
+  if (value >= max) return length;
+  return static_cast<int32_t>(static_cast<int64_t>(value) * length / max);
+}
+
+namespace {
+
+int32_t draw_bar(A_SURFACE* surface, const PictureSet* set, int32_t frame, int32_t x, int32_t y, int32_t value,
+                 int32_t max, bool vertical) {
+  A_PIC_FRAME* f = SetFrame(set, frame);
+  if (!f) return 0;
+  int32_t drawn = ValueBarLength(vertical ? f->height : f->width, value, max);
+  if (drawn == 0) return 0;
+  A_RECT saved = surface->clip;
+  if (vertical)
+    surface->set_clip(a_make_rect(x, y + f->height - drawn, x + f->width, y + f->height));
+  else
+    surface->set_clip(a_make_rect(x, y, x + drawn, y + f->height));
+  f->draw_frame(surface, x, y);
+  surface->set_clip(&saved);
+  return drawn;
+}
+
+}  // namespace
+
+int32_t DrawValueBar(A_SURFACE* surface, const PictureSet* set, int32_t frame, int32_t x, int32_t y, int32_t value,
+                     int32_t max) {
+  return draw_bar(surface, set, frame, x, y, value, max, false);
+}
+
+int32_t DrawValueBarVertical(A_SURFACE* surface, const PictureSet* set, int32_t frame, int32_t x, int32_t y,
+                             int32_t value, int32_t max) {
+  return draw_bar(surface, set, frame, x, y, value, max, true);
+}
+
+void PaintWindow() {
+  plat::Window* w = plat::main_window();
+  if (!w || !BackSurface.pixels || BackSurface.bpp != 16) return;
+  plat::invalidate_all(w);
+  plat::paint(w, reinterpret_cast<const uint16_t*>(BackSurface.pixels), BackSurface.stride, BackSurface.width,
+              BackSurface.height);
+}
+
+void InvalidateWindowRect(const A_RECT* rect) {
+  if (rect) plat::invalidate_rect(plat::main_window(), rect->left, rect->top, rect->right, rect->bottom);
+}

@@ -1,0 +1,156 @@
+// Loading runs of frames with their error boxes and counts, surfaces, numbers and value bars.
+#include <string>
+#include <vector>
+
+#include "a_lib/a_pic.h"
+#include "a_lib/a_util.h"
+#include "foundation/picture_helpers.h"
+#include "screen_fixture.h"
+#include "support/test_support.h"
+#include "tools/picset_writer.h"
+
+namespace {
+
+using screentest::MemorySet;
+using screentest::ScreenTest;
+
+class PictureHelpersTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    dir_ = lrtest::scratch_dir("pictures");
+    plat::set_data_dir(dir_);
+    plat::set_write_dir(dir_);
+    // Eight frames; frame i is i + 1 pixels wide.
+    picset::PicsetWriter w(0, 16, -1, false);
+    for (int i = 0; i < 8; ++i) {
+      A_SURFACE img;
+      img.create(i + 1, 2, 32);
+      img.fill_rect(0, 0, i + 1, 2, 0xFF0000FFu);
+      ASSERT_TRUE(w.add(img));
+    }
+    ASSERT_TRUE(w.write(dir_ + "/interface/eight")) << w.error();
+    plat::clear_message_boxes();
+  }
+  static std::vector<std::string> box_texts() {
+    std::vector<std::string> out;
+    for (const auto& b : plat::message_boxes()) out.push_back(b.caption + "|" + b.text);
+    return out;
+  }
+  std::string dir_;
+};
+
+TEST_F(PictureHelpersTest, RunsAreCutAtTheEndOfTheFile) {
+  struct Row {
+    int first, count;
+    std::vector<int> widths;
+  };
+  const Row rows[] = {{5, 10, {6, 7, 8}}, {-1, 0, {1, 2, 3, 4, 5, 6, 7, 8}}, {0, 2, {1, 2}}, {7, 1, {8}}};
+  const int32_t loads = picload_count, frees = picfree_count;
+  for (const auto& r : rows) {
+    PictureSet set;
+    LoadPictureSet(&set, "Interface\\EIGHT", r.first, r.count);
+    std::vector<int> widths;
+    for (int i = 0; i < set.count; ++i) widths.push_back(set.frames[i].width);
+    EXPECT_EQ(widths, r.widths) << r.first;
+    EXPECT_EQ(picload_count - loads - (picfree_count - frees), set.count) << "each frame counts as a load";
+    FreePictureSet(&set);
+    EXPECT_EQ(set.frames, nullptr);
+    EXPECT_EQ(picload_count - loads, picfree_count - frees) << "loads and frees balance";
+  }
+  EXPECT_TRUE(box_texts().empty());
+}
+
+TEST_F(PictureHelpersTest, FailuresShowTheirBoxesAndLeaveTheSetEmpty) {
+  PictureSet set;
+  LoadPictureSet(&set, "interface\\eight", 8, 1);
+  EXPECT_EQ(set.frames, nullptr);
+  LoadPictureSet(&set, "interface\\missing", 0, 1);
+  EXPECT_EQ(set.count, 0);
+  FreePictureSet(&set);
+  A_PIC_FRAME one;
+  EXPECT_EQ(LoadPicture(&one, "interface\\eight", 9), 0);
+  EXPECT_EQ(LoadPicture(&one, "interface\\eight", 3), 1);
+  EXPECT_EQ(one.width, 4);
+  FreePicture(&one);
+  EXPECT_EQ((box_texts()), (std::vector<std::string>{"error|Out of index!! interface\\eight.pic1",
+                                                      "error|File not found!! interface\\missing.pic1",
+                                                      "|free null error",
+                                                      "error|Out of index!! interface\\eight.pic1"}));
+}
+
+TEST_F(PictureHelpersTest, SurfacesAndTgaImages) {
+  A_SURFACE s;
+  CreateSurface(&s, 20, 10);
+  EXPECT_EQ(s.bpp, 16);
+  EXPECT_EQ(s.color_key, SURFACE_COLOUR_KEY);
+  ASSERT_EQ(s.save_tga((dir_ + "/board.tga").c_str()), 1);
+  FreeSurface(&s);
+  EXPECT_EQ(s.pixels, nullptr);
+  A_SURFACE t;
+  LoadTgaSurface(&t, "BOARD.tga");
+  EXPECT_EQ(t.width, 20);
+  EXPECT_EQ(t.color_key, -1);
+  LoadTgaSurface(&t, "none.tga");
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"error|File not found!! none.tga"}));
+}
+
+class NumberTest : public ScreenTest {
+ protected:
+  NumberTest() {
+    std::vector<screentest::FrameSpec> specs;
+    for (int i = 0; i < 12; ++i) specs.push_back({1, 1, 0, 0, static_cast<uint16_t>(100 + i)});
+    specs.push_back({80, 4, 0, 0, 0x7C00});  // frame 12: a bar
+    set_ = std::make_unique<MemorySet>(specs);
+  }
+  // The frame drawn at x on row 5 (-1 none).
+  static int at(int x) {
+    uint16_t p = back_pixel(x, 5);
+    return p ? p - 100 : -1;
+  }
+  std::unique_ptr<MemorySet> set_;
+};
+
+TEST_F(NumberTest, DigitsStepFromTheLastOneAndTheSignFollows) {
+  DrawSpriteNumber(&BackSurface, set_->set(), -305, 100, 5, 0, -10, 1);
+  EXPECT_EQ((std::vector<int>{at(70), at(80), at(90), at(100), at(110)}), (std::vector<int>{11, 3, 0, 5, -1}));
+  DrawSpriteNumberFromLeft(&BackSurface, set_->set(), 42, 200, 5, 0, 8, 1);
+  EXPECT_EQ((std::vector<int>{at(200), at(208), at(216), at(224)}), (std::vector<int>{10, 4, 2, -1}));
+  DrawSpriteNumber(&BackSurface, set_->set(), 0, 300, 5, 0, 5, 0);
+  EXPECT_EQ((std::vector<int>{at(300), at(305)}), (std::vector<int>{0, -1}));
+  DrawSpriteNumber(&BackSurface, set_->set(), INT32_MIN, 400, 5, 0, 1, 0);
+  EXPECT_EQ(at(400), 8) << "the last digit of 2147483648";
+  EXPECT_EQ(at(409), 2);
+}
+
+TEST_F(NumberTest, ValueBarsShowTheirShareAndRestoreTheClip) {
+  BackSurface.set_clip(a_make_rect(0, 0, 700, 500));
+  struct Row {
+    int value, max, drawn;
+  };
+  const Row rows[] = {{30, 120, 20}, {150, 120, 80}, {0, 120, 0}, {30, 0, 0}, {-30, 120, 0}};
+  for (const auto& r : rows) {
+    fill_back(0);
+    BackSurface.set_clip(a_make_rect(0, 0, 700, 500));
+    EXPECT_EQ(DrawValueBar(&BackSurface, set_->set(), 12, 10, 20, r.value, r.max), r.drawn) << r.value;
+    EXPECT_EQ(back_pixel(10 + r.drawn, 20), 0) << r.value;
+    if (r.drawn) {
+      EXPECT_EQ(back_pixel(9 + r.drawn, 20), 0x7C00) << r.value;
+    }
+    EXPECT_EQ(BackSurface.clip.right, 700);
+  }
+  fill_back(0);
+  EXPECT_EQ(DrawValueBarVertical(&BackSurface, set_->set(), 12, 10, 20, 1, 2), 2);
+  EXPECT_EQ(back_pixel(10, 21), 0);
+  EXPECT_EQ(back_pixel(10, 22), 0x7C00);
+  EXPECT_EQ(back_pixel(10, 23), 0x7C00);
+}
+
+TEST_F(NumberTest, PaintWindowCopiesTheWholeBackBuffer) {
+  fill_back(0x1234);
+  PaintWindow();
+  EXPECT_EQ(window_pixel(0, 0), 0x1234);
+  EXPECT_EQ(window_pixel(799, 599), 0x1234);
+}
+
+}  // namespace
