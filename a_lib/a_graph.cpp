@@ -509,6 +509,12 @@ void A_SURFACE::blit_with(int32_t x, int32_t y, const A_SURFACE* src, int32_t sx
   if (w > src->width - sx) w = src->width - sx;
   if (w > cr - x) w = cr - x;
   const int32_t dbp = bpp / 8, sbp = src->bpp / 8;
+  // Whole rows of equal layout copy as one block (rows lie stride apart in one allocation).
+  const bool plain_copy = fn == a_row::copy8 || fn == a_row::copy16 || fn == a_row::copy24 || fn == a_row::copy32;
+  if (plain_copy && x == 0 && sx == 0 && w * dbp == stride && stride == src->stride) {
+    std::memmove(rows[y], src->rows[sy], size_t(stride) * h);
+    return;
+  }
   for (int32_t r = 0; r < h; ++r) fn(rows[y + r] + x * dbp, src->rows[sy + r] + sx * sbp, w, ctx);
 }
 

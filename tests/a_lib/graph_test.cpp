@@ -208,6 +208,21 @@ TEST(Blit, ClippingOnEverySideMatchesModel) {
   }
 }
 
+TEST(Blit, WholeRowCopiesRespectClipAndOverlap) {
+  A_SURFACE src, dst;
+  src.create(6, 8, 16);
+  dst.create(6, 8, 16);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 6; ++x) set16(src, x, y, uint16_t(y * 16 + x + 1));
+  dst.set_clip(a_make_rect(0, 2, 6, 5));
+  dst.blit(0, -1, &src, 0, 0, 6, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 6; ++x) ASSERT_EQ(px16(dst, x, y), (y >= 2 && y < 5) ? uint16_t((y + 1) * 16 + x + 1) : 0);
+  // Scrolling a surface onto itself by two rows keeps every row intact.
+  src.blit(0, 2, &src, 0, 0, 6, 6);
+  for (int y = 2; y < 8; ++y) ASSERT_EQ(px16(src, 3, y), uint16_t((y - 2) * 16 + 4)) << y;
+}
+
 TEST(Blit, NegativeSourceXShiftsTheBox) {
   A_SURFACE src, dst;
   src.create(4, 1, 16);
