@@ -214,7 +214,24 @@ void alpha32_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&) {
     // Alpha 15 or less everywhere: the alpha byte (as a signed lane) stays at or below 0x0F.
     const __m128i a_hi = _mm_srli_epi32(aa, 24), b_hi = _mm_srli_epi32(ba, 24), lim = _mm_srli_epi32(low, 24);
     if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(a_hi, lim), _mm_cmpgt_epi32(b_hi, lim))) == 0) continue;
-    for (int32_t k = i; k < i + 8; ++k) alpha32_16_pixel(d + k * 2, s[k * 4], s[k * 4 + 1], s[k * 4 + 2], s[k * 4 + 3]);
+    // Mixed: per channel blend(t x 8, s, a + 1) >> 3 on 16-bit lanes (a convex sum of 8-bit
+    // values stays below 65,536); w = 256 gives the plain conversion, w = 0 keeps the target.
+    const __m128i m255 = _mm_set1_epi32(255);
+    auto lanes = [&](int shift) {
+      return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, shift), m255), _mm_and_si128(_mm_srli_epi32(b, shift), m255));
+    };
+    const __m128i al = lanes(24), m31 = _mm_set1_epi16(31);
+    const __m128i skip = _mm_cmpgt_epi16(_mm_set1_epi16(16), al);
+    const __m128i w = _mm_andnot_si128(skip, _mm_add_epi16(al, _mm_set1_epi16(1)));
+    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 2));
+    auto channel = [&](int field_shift, int source_shift) {
+      const __m128i tv = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(t, field_shift), m31), 3);
+      const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tv, iw), _mm_mullo_epi16(lanes(source_shift), w)), 8);
+      return _mm_slli_epi16(_mm_srli_epi16(v, 3), field_shift);
+    };
+    const __m128i out = _mm_or_si128(_mm_or_si128(channel(10, 16), channel(5, 8)), channel(0, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 2), _mm_or_si128(_mm_and_si128(skip, t), _mm_andnot_si128(skip, out)));
   }
 #endif
   for (; i < n; ++i) alpha32_16_pixel(d + i * 2, s[i * 4], s[i * 4 + 1], s[i * 4 + 2], s[i * 4 + 3]);
