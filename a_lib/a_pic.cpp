@@ -214,6 +214,18 @@ int walk_spans(const A_PIC_FRAME& f, A_SURFACE* s, int32_t x, int32_t y, Row dra
   const int32_t sbp = f.mode == -1 ? 0 : f.bpp / 8, dbp = s->bpp / 8;
   const uint8_t* p = f.data;
   int64_t pen = bx, row = by;
+  if (bx >= c.left && by >= c.top && bx + f.width <= c.right && by + f.height <= c.bottom) {
+    // The whole box is visible, and the spans were checked to stay inside it when loaded.
+    for (int32_t i = 0; i < f.span_count; ++i) {
+      const int32_t dx = rd_i16(p), dy = rd_i16(p + 2), n = rd_i16(p + 4);
+      row += dy;
+      pen += dx;
+      if (n > 0) draw_row(s->rows[row] + pen * dbp, p + 6, n);
+      pen += n;
+      p += 6 + int64_t(n) * sbp;
+    }
+    return 1;
+  }
   for (int32_t i = 0; i < f.span_count; ++i) {
     const int32_t dx = rd_i16(p), dy = rd_i16(p + 2), n = rd_i16(p + 4);
     const uint8_t* px = p + 6;
