@@ -30,7 +30,7 @@ class A_PIC_FRAME {
   int16_t span_count = 0;
   int16_t mode = 0;        // 0 plain pixels, 1 pixels with alpha, -1 shape only
   int32_t unpacked_size = 0;
-  uint8_t* data = nullptr; // the unpacked spans
+  uint8_t* data = nullptr; // the unpacked spans, checked against the box when loaded (drawing relies on it)
   int16_t owned = 0;       // 1 when data is a block of this frame's own
 
   A_PIC_FRAME() = default;
