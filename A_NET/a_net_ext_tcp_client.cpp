@@ -3,9 +3,7 @@
 struct A_EXT_CLIENT_LINK final : A_EXT_LINK {
   A_EXT_TCP_CLIENT* client;
   explicit A_EXT_CLIENT_LINK(A_EXT_TCP_CLIENT* c) : client(c) {}
-  int send_frame(const char* payload, int32_t size) override {
-    return client->A_PACKET_TCP_CLIENT::send(payload, size, 0);
-  }
+  int send_frame(const char* frame, int32_t size) override { return client->A_PURE_TCP_CLIENT::send(frame, size); }
   void drop() override { client->drop(); }
   void deliver(int32_t size, char* data) override {
     if (client->user_) client->user_(client, size, data);

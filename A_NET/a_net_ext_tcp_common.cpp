@@ -22,8 +22,9 @@ int32_t diff(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b); }
 
 void send_request(A_EXT_LINK& link, uint32_t n) {
   char req[A_EXT_HEADER_SIZE];
+  char frame[ANET_HEADER_SIZE + A_EXT_HEADER_SIZE];
   a_ext_write_header(req, {a_ext_word(A_EXT_TYPE_RESEND, false, 0), n});
-  link.send_frame(req, A_EXT_HEADER_SIZE);
+  link.send_frame(frame, anet_build_frame(frame, req, A_EXT_HEADER_SIZE, 0));
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ int32_t A_EXT_PEER::next_of(int32_t offset) const {
   return n;
 }
 
-uint32_t A_EXT_PEER::seq_of(int32_t offset) const { return le32(ring_ + offset + 8); }
+uint32_t A_EXT_PEER::seq_of(int32_t offset) const { return le32(ring_ + offset + A_EXT_HEADER_AT + 4); }
 
 int A_EXT_PEER::queue(const void* data, int32_t length, int compress) {
   if (length > A_EXT_MAX_DATA) {
@@ -135,8 +136,14 @@ int A_EXT_PEER::queue(const void* data, int32_t length, int compress) {
     int32_t next = tail_ + size >= ring_size_ ? 0 : tail_ + size;
     char* rec = ring_ + tail_;
     std::memcpy(rec, &next, 4);
-    a_ext_write_header(rec + 4, {a_ext_word(A_EXT_TYPE_DATA, packed, carried), next_seq});
+    a_ext_write_header(rec + A_EXT_HEADER_AT, {a_ext_word(A_EXT_TYPE_DATA, packed, carried), next_seq});
     std::memcpy(rec + A_EXT_RECORD_HEADER, body, carried);
+    // The frame header last, its checksum over the bytes now in place.
+    auto* frame = reinterpret_cast<unsigned char*>(rec + A_EXT_FRAME_AT);
+    uint32_t word = carried + A_EXT_HEADER_SIZE;
+    std::memcpy(frame, "ANET", 4);
+    word = anet_checksum_word(frame, word);
+    for (int i = 0; i < 4; ++i) frame[4 + i] = static_cast<unsigned char>(word >> (8 * i));
     ++next_seq;
     last_queued_ = tail_;
     tail_ = next;
@@ -202,9 +209,9 @@ int a_ext_flush(A_EXT_PEER* peer, A_EXT_LINK& link, int max) {
   while (sent < max && !peer->closing.load()) {
     char* rec = peer->next_unsent();
     if (!rec) break;
-    A_EXT_MSG_HEADER h = a_ext_read_header(rec + 4);
+    A_EXT_MSG_HEADER h = a_ext_read_header(rec + A_EXT_HEADER_AT);
     int32_t carried = static_cast<int32_t>(h.word >> 9);
-    if (!link.send_frame(rec + 4, carried + A_EXT_HEADER_SIZE)) return -1;
+    if (!link.send_frame(rec + A_EXT_FRAME_AT, carried + A_EXT_HEADER_SIZE + ANET_HEADER_SIZE)) return -1;
     peer->mark_sent(rec);
     a_net_print(" [s:%u:%d]", h.seq, carried);
     ++sent;

@@ -19,7 +19,11 @@ struct A_EXT_MSG_HEADER {
 static_assert(sizeof(A_EXT_MSG_HEADER) == 8);
 
 constexpr int32_t A_EXT_HEADER_SIZE = 8;
-constexpr int32_t A_EXT_RECORD_HEADER = 4 + A_EXT_HEADER_SIZE;  // next-record offset, then the header
+// A ring record: the next record's offset, then the message as its whole ANET frame (frame header,
+// message header, payload), built once when queued and sent as it lies, also when sent again.
+constexpr int32_t A_EXT_FRAME_AT = 4;
+constexpr int32_t A_EXT_HEADER_AT = A_EXT_FRAME_AT + ANET_HEADER_SIZE;
+constexpr int32_t A_EXT_RECORD_HEADER = A_EXT_HEADER_AT + A_EXT_HEADER_SIZE;
 constexpr int32_t A_EXT_MAX_DATA = 102300;
 constexpr int32_t A_EXT_RING_EXTRA = 102400;  // room past the ring's end for a record that runs over
 constexpr uint32_t A_EXT_TYPE_DATA = 0;
@@ -91,7 +95,7 @@ class A_EXT_PEER {
 
 // What the shared receive and flush steps need of their connection.
 struct A_EXT_LINK {
-  virtual int send_frame(const char* payload, int32_t size) = 0;  // one uncompressed ANET frame
+  virtual int send_frame(const char* frame, int32_t size) = 0;  // one whole ANET frame
   virtual void drop() = 0;                                        // give the connection up
   virtual void deliver(int32_t size, char* data) = 0;             // to the user callback
   virtual bool running() = 0;

@@ -8,9 +8,7 @@ struct A_EXT_SERVER_LINK final : A_EXT_LINK {
   A_TCP_CLIENT_ENTRY* client;  // null on a send from the caller's thread
   int32_t socket;
   A_EXT_SERVER_LINK(A_EXT_TCP_SERVER* s, A_TCP_CLIENT_ENTRY* c, int32_t sock) : server(s), client(c), socket(sock) {}
-  int send_frame(const char* payload, int32_t size) override {
-    return server->A_PACKET_TCP_SERVER::send(socket, payload, size, 0);
-  }
+  int send_frame(const char* frame, int32_t size) override { return server->A_PURE_TCP_SERVER::send(socket, frame, size); }
   void drop() override { server->kick(socket); }
   void deliver(int32_t size, char* data) override {
     if (server->user_) server->user_(server, client, size, data);

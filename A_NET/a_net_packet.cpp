@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 
 namespace {
@@ -19,6 +23,34 @@ void write_le32(unsigned char* p, uint32_t v) {
   p[3] = static_cast<unsigned char>(v >> 24);
 }
 
+// The sum of n bytes (only its low bits matter). With SSE2, sixteen bytes per step; otherwise
+// eight, with pairs of bytes added into four 16-bit lanes that are folded before they overflow.
+uint32_t byte_sum(const unsigned char* p, uint32_t n) {
+  uint32_t sum = 0;
+  uint32_t i = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+  __m128i acc = _mm_setzero_si128();
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 16; i += 16)
+    acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+  sum = static_cast<uint32_t>(_mm_cvtsi128_si64(acc) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+#else
+  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+  while (n - i >= 8) {
+    uint64_t lanes = 0;
+    for (int k = 0; k < 128 && n - i >= 8; ++k, i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      lanes += (w & kLow) + ((w >> 8) & kLow);
+    }
+    lanes = (lanes & 0x0000FFFF0000FFFFull) + ((lanes >> 16) & 0x0000FFFF0000FFFFull);
+    sum += static_cast<uint32_t>(lanes) + static_cast<uint32_t>(lanes >> 32);
+  }
+#endif
+  for (; i < n; ++i) sum += p[i];
+  return sum;
+}
+
 // Room for one frame less a byte (the longest tail kept) plus the bytes of one receive call.
 constexpr int32_t kReaderSize = ANET_HEADER_SIZE + ANET_MAX_PAYLOAD - 1 + A_NET_RECV_SIZE;
 
@@ -28,12 +60,10 @@ uint32_t anet_checksum_word(const unsigned char* frame, uint32_t word) {
   // Unsigned on purpose: the sum wraps modulo 2^32. The header word's own bytes are read from the
   // running sum, so sender and receiver agree whatever checksum the word carried.
   uint32_t s = word & ~ANET_CHECKSUM_MASK;
-  uint32_t total = (word & ANET_LENGTH_MASK) + ANET_HEADER_SIZE;
-  for (uint32_t i = 0; i < total; ++i) {
-    uint32_t b = (i >= 4 && i < 8) ? (s >> (8 * (i - 4))) & 0xFF : frame[i];
-    s += b << 21;
-  }
-  return s;
+  for (int i = 0; i < 4; ++i) s += uint32_t(frame[i]) << 21;
+  for (int i = 0; i < 4; ++i) s += ((s >> (8 * i)) & 0xFF) << 21;
+  // The payload's bytes only add: one plain sum (wrapping like the running one) does the same.
+  return s + (byte_sum(frame + ANET_HEADER_SIZE, word & ANET_LENGTH_MASK) << 21);
 }
 
 int32_t anet_build_frame(char* out, const void* data, int32_t length, int compress) {
@@ -67,7 +97,7 @@ A_FRAME_READER::~A_FRAME_READER() {
   if (unpacked_) A_FREE(unpacked_);
 }
 
-int A_FRAME_READER::feed(const char* data, int32_t size, SINK& sink) {
+int A_FRAME_READER::feed(char* data, int32_t size, SINK& sink) {
   // Larger pieces than one receive call (tests, or a layer above) are read a call's worth at a time.
   while (size > 0) {
     int32_t n = size > A_NET_RECV_SIZE ? A_NET_RECV_SIZE : size;
@@ -78,15 +108,41 @@ int A_FRAME_READER::feed(const char* data, int32_t size, SINK& sink) {
   return 1;
 }
 
-int A_FRAME_READER::feed_chunk(const char* data, int32_t size, SINK& sink) {
+int A_FRAME_READER::feed_chunk(char* data, int32_t size, SINK& sink) {
   if (!buf_) buf_ = static_cast<char*>(A_ALLOC(kReaderSize));
-  std::memcpy(buf_ + kept_, data, static_cast<size_t>(size));
-  auto* b = reinterpret_cast<unsigned char*>(buf_);
-  const int32_t end = kept_ + size;
+  if (kept_ >= ANET_HEADER_SIZE) {
+    // The kept bytes begin a frame of known length: complete just that frame, and read the rest
+    // where it lies.
+    int32_t total = static_cast<int32_t>(read_le32(reinterpret_cast<unsigned char*>(buf_) + 4) & ANET_LENGTH_MASK) +
+                    ANET_HEADER_SIZE;
+    int32_t need = total - kept_;
+    if (size < need) {
+      std::memcpy(buf_ + kept_, data, static_cast<size_t>(size));
+      kept_ += size;
+      return 1;
+    }
+    std::memcpy(buf_ + kept_, data, static_cast<size_t>(need));
+    kept_ = 0;
+    int r = scan(buf_, total, sink);
+    if (r != 1) return r == 0 ? 0 : 1;  // a damaged frame: the rest of this call is dropped
+    data += need;
+    size -= need;
+  } else if (kept_ > 0) {
+    std::memcpy(buf_ + kept_, data, static_cast<size_t>(size));
+    int32_t end = kept_ + size;
+    kept_ = 0;
+    return scan(buf_, end, sink) != 0;
+  }
+  return size == 0 || scan(data, size, sink) != 0;
+}
+
+// Reads the frames in base[0, end), which lies in buf_ or in the caller's buffer; an unfinished end
+// is kept at buf_'s start. 1 read on, 2 a damaged frame ended the call, 0 the stream cannot go on.
+int A_FRAME_READER::scan(char* base, int32_t end, SINK& sink) {
+  auto* b = reinterpret_cast<unsigned char*>(base);
   int32_t pos = 0;
-  kept_ = 0;
   auto keep_from = [&](int32_t from) {
-    std::memmove(buf_, buf_ + from, static_cast<size_t>(end - from));
+    std::memmove(buf_, base + from, static_cast<size_t>(end - from));
     kept_ = end - from;
   };
   while (pos < end && sink.running()) {
@@ -122,12 +178,12 @@ int A_FRAME_READER::feed_chunk(const char* data, int32_t size, SINK& sink) {
       keep_from(pos);
       return 1;
     }
-    char* payload = buf_ + pos + ANET_HEADER_SIZE;
+    char* payload = base + pos + ANET_HEADER_SIZE;
     if ((anet_checksum_word(b + pos, word) ^ word) & ANET_CHECKSUM_MASK) {
       a_net_print(" [error_packet 2: wrong chksum]");
       sink.damaged(payload);
       a_net_print(" [recv wrong msg]");
-      return 1;  // where the next frame starts is unknown: the rest of this call is dropped
+      return 2;  // where the next frame starts is unknown: the rest of this call is dropped
     }
     if (word & ANET_COMPRESSED_BIT) {
       if (!unpacked_) unpacked_ = static_cast<char*>(A_ALLOC(ANET_MAX_UNPACKED));
@@ -136,7 +192,7 @@ int A_FRAME_READER::feed_chunk(const char* data, int32_t size, SINK& sink) {
                        static_cast<unsigned long>(length)) != Z_OK) {
         a_net_print(" [error_packet 3: bad packing]");
         sink.damaged(payload);
-        return 1;
+        return 2;
       }
       if (n > 0) sink.frame(static_cast<int32_t>(n), unpacked_);
     } else if (length > 0) {
@@ -207,7 +263,7 @@ int A_PACKET_TCP_SERVER::send(int32_t socket, const void* data, int32_t length, 
                      [&](const char* f, int32_t n) { return A_PURE_TCP_SERVER::send(socket, f, n); });
 }
 
-void A_PACKET_TCP_SERVER::release_client(A_TCP_CLIENT_ENTRY* e) {
+void A_PACKET_TCP_SERVER::release_reader(A_TCP_CLIENT_ENTRY* e) {
   delete static_cast<A_FRAME_READER*>(e->layer);
   e->layer = nullptr;
 }

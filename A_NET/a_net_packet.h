@@ -40,14 +40,15 @@ class A_FRAME_READER {
   A_FRAME_READER(const A_FRAME_READER&) = delete;
   A_FRAME_READER& operator=(const A_FRAME_READER&) = delete;
 
-  // Feeds the bytes of one receive call. 0 when the stream cannot be read on (a frame length above
+  // Feeds the bytes of one receive call (frames may be handed on in place, so data is not const). 0 when the stream cannot be read on (a frame length above
   // the limit): the caller drops the connection.
-  int feed(const char* data, int32_t size, SINK& sink);
+  int feed(char* data, int32_t size, SINK& sink);
   void reset() { kept_ = 0; }
   int32_t kept() const { return kept_; }
 
  private:
-  int feed_chunk(const char* data, int32_t size, SINK& sink);
+  int feed_chunk(char* data, int32_t size, SINK& sink);
+  int scan(char* base, int32_t end, SINK& sink);
 
   char* buf_ = nullptr;     // one maximal frame less a byte, plus one receive call
   int32_t kept_ = 0;        // bytes of an unfinished frame kept at buf_'s start
@@ -64,15 +65,13 @@ using A_PACKET_TCP_CLIENT_PROC = void (*)(A_PACKET_TCP_CLIENT* client, int32_t s
 
 class A_PACKET_TCP_SERVER : public A_PURE_TCP_SERVER {
  public:
-  A_PACKET_TCP_SERVER() = default;
+  A_PACKET_TCP_SERVER() { set_release(release_reader); }
   ~A_PACKET_TCP_SERVER() override;
   int start(uint32_t bind_addr, uint16_t port, A_PACKET_TCP_SERVER_PROC proc, int32_t timeout_us);
   int send(int32_t socket, const void* data, int32_t length, int compress);
 
- protected:
-  void release_client(A_TCP_CLIENT_ENTRY* e) override;
-
  private:
+  static void release_reader(A_TCP_CLIENT_ENTRY* e);
   static void reader(A_PURE_TCP_SERVER* server, A_TCP_CLIENT_ENTRY* client, int32_t size, char* data);
   A_PACKET_TCP_SERVER_PROC user_ = nullptr;
 };

@@ -127,7 +127,7 @@ void A_PURE_TCP_CLIENT::receive_loop() {
 
 A_UDP_LISTENER::~A_UDP_LISTENER() { wait_thread_end(); }
 
-int A_UDP_LISTENER::start(uint16_t port, A_UDP_LISTENER_PROC proc, int32_t timeout_us) {
+int A_UDP_LISTENER::start(uint16_t port, A_UDP_LISTENER_PROC proc, int32_t timeout_us, uint32_t bind_addr) {
   for (int i = 0; i < 100 && state_.load() == 2; ++i) plat::net_sleep_ms(10);
   if (state_.load() != 0 || thread_flag_.load() != 0) return 0;
   timeout_us_ = timeout_us < 0 ? 0 : timeout_us;
@@ -137,7 +137,7 @@ int A_UDP_LISTENER::start(uint16_t port, A_UDP_LISTENER_PROC proc, int32_t timeo
     state_.store(0);
     return 0;
   }
-  if (!plat::net_bind(s, 0, port, false)) {
+  if (!plat::net_bind(s, bind_addr, port, false)) {
     state_.store(0);
     a_close_socket(s);
     return 0;

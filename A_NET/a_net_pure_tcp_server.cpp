@@ -84,7 +84,8 @@ int a_send_all(int32_t socket, const void* data, int32_t length, const std::atom
   int idle = 0;
   while (left > 0) {
     int r = plat::net_send_some(socket, p, left, slice);
-    if (state && state->load() != 1) return 0;
+    // A close stops a send that has more to go; a send that went out whole has succeeded.
+    if (state && state->load() != 1 && r < left) return 0;
     if (r < 0) {
       a_net_print("send error!!\n");
       return 0;
@@ -267,9 +268,8 @@ void A_PURE_TCP_SERVER::accept_thread(void* self) {
 
 void A_PURE_TCP_SERVER::accept_loop() {
   while (state_.load() == 1) {
-    if (plat::net_wait_readable(listen_socket_.load(), timeout_us_) && state_.load() == 1)
-      accept_one();
-    else
+    // Also pause when the accept itself failed (out of descriptors): the socket stays readable.
+    if (!(plat::net_wait_readable(listen_socket_.load(), timeout_us_) && state_.load() == 1 && accept_one()))
       plat::net_sleep_ms(1);
   }
   a_net_print(" [accept thread end]\n");
@@ -280,16 +280,16 @@ void A_PURE_TCP_SERVER::accept_loop() {
   a_end_thread_flag(thread_flags_, 2);
 }
 
-void A_PURE_TCP_SERVER::accept_one() {
+bool A_PURE_TCP_SERVER::accept_one() {
   uint32_t addr = 0;
   uint16_t port_be = 0;
   int fd = plat::net_accept(listen_socket_.load(), &addr, &port_be);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   plat::net_set_stream_options(fd);
   if (client_count() >= max_clients_.load()) {
     a_net_print(" [too many clients, refused socket %d]\n", fd);
     a_close_socket(fd);
-    return;
+    return true;
   }
   auto* e = new (A_ALLOC(sizeof(A_TCP_CLIENT_ENTRY))) A_TCP_CLIENT_ENTRY{};
   e->socket = fd;
@@ -302,7 +302,7 @@ void A_PURE_TCP_SERVER::accept_one() {
       a_close_socket(fd);
       e->~A_TCP_CLIENT_ENTRY();
       A_FREE(e);
-      return;
+      return true;
     }
     if (count_ == capacity_) {
       capacity_ *= 2;
@@ -317,6 +317,7 @@ void A_PURE_TCP_SERVER::accept_one() {
   e->flags.fetch_and(static_cast<uint8_t>(~A_CLIENT_PENDING));
   e->pins.fetch_sub(1);
   a_net_print("[accept done]\n");
+  return true;
 }
 
 void A_PURE_TCP_SERVER::receive_thread(void* self) {

@@ -69,6 +69,8 @@ using A_PURE_TCP_SERVER_PROC = void (*)(A_PURE_TCP_SERVER* server, A_TCP_CLIENT_
                                         char* data);
 using A_PURE_TCP_SERVER_HOOK = void (*)(A_PURE_TCP_SERVER* server, int32_t socket);
 
+// The threads run callbacks until wait_thread_end has returned: a derived class whose callbacks use
+// its own members closes and waits in its own destructor, as the framed and resend layers do.
 class A_PURE_TCP_SERVER {
  public:
   A_PURE_TCP_SERVER() = default;
@@ -93,15 +95,21 @@ class A_PURE_TCP_SERVER {
   A_LOCK& lock() { return lock_; }
 
  protected:
-  // The layer above releases its per-client state here, just before the entry is freed.
-  virtual void release_client(A_TCP_CLIENT_ENTRY*) {}
+  // The layer above releases its per-client state here, just before the entry is freed. A plain
+  // pointer, not a virtual function: the threads call it while a derived destructor may run.
+  using RELEASE_PROC = void (*)(A_TCP_CLIENT_ENTRY*);
+  void set_release(RELEASE_PROC proc) { release_client_ = proc; }
 
  private:
+  void release_client(A_TCP_CLIENT_ENTRY* e) {
+    if (release_client_) release_client_(e);
+  }
+
   static void receive_thread(void* self);
   static void accept_thread(void* self);
   void receive_loop();
   void accept_loop();
-  void accept_one();
+  bool accept_one();  // false when nothing could be accepted
   void report_offline(A_TCP_CLIENT_ENTRY* e);
   void remove_dead_entries();
   void free_all_entries();
@@ -126,6 +134,7 @@ class A_PURE_TCP_SERVER {
   int32_t count_ = 0;
   std::mutex table_mutex_;
   std::atomic<int32_t> max_clients_{1 << 30};
+  RELEASE_PROC release_client_ = nullptr;
 };
 
 // Waits for readability on the entries not removed, in groups of 64 (at most 1 ms per group when
@@ -186,7 +195,8 @@ class A_UDP_LISTENER {
   A_UDP_LISTENER(const A_UDP_LISTENER&) = delete;
   A_UDP_LISTENER& operator=(const A_UDP_LISTENER&) = delete;
 
-  int start(uint16_t port, A_UDP_LISTENER_PROC proc, int32_t timeout_us);
+  // Binds every local address unless bind_addr (network byte order) names one.
+  int start(uint16_t port, A_UDP_LISTENER_PROC proc, int32_t timeout_us, uint32_t bind_addr = 0);
   void close();
   // Closes, then waits for the receive thread to end.
   void wait_thread_end();

@@ -175,6 +175,8 @@ int A_MP3_STREAM::play(int32_t start_ms, int loop) {
   start_offset_ = start_ms - 65536 / bit_rate_;
   // What the thread will count from, so no reading between here and its start shows the last play.
   position_ = start_offset_ < 0 ? static_cast<int32_t>(static_cast<int64_t>(start_offset_) * bit_rate_ / 8) : 0;
+  // The lead-in counts from this call, however late the thread is scheduled.
+  lead_in_start_.store(plat::audio_clock_ms(), std::memory_order_relaxed);
   play_state_.store(A_MP3_STARTED, std::memory_order_release);
   // Marked running before the thread exists: a thread that ends at once clears the mark itself.
   thread_id_.store(1, std::memory_order_release);
@@ -251,7 +253,7 @@ void A_MP3_STREAM::stream() {
   // Lead-in: the position counts up from below zero until the start offset is reached.
   int32_t offset = start_offset_.load();
   if (offset < 0) {
-    uint32_t t0 = plat::audio_clock_ms();
+    uint32_t t0 = lead_in_start_.load(std::memory_order_relaxed);
     while (play_state() != A_MP3_STOPPED) {
       int64_t p = (static_cast<int64_t>(offset) + static_cast<int32_t>(plat::audio_clock_ms() - t0)) * bit_rate_ / 8;
       position_ = static_cast<int32_t>(p);

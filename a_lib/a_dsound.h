@@ -92,6 +92,7 @@ class A_MP3_STREAM {
   std::atomic<int32_t> play_state_{A_MP3_STOPPED};
   int32_t loop_ = 0;
   std::atomic<int32_t> start_offset_{0};
+  std::atomic<uint32_t> lead_in_start_{0};
   A_FILE file_;
   unsigned char read_buffer_[A_MP3_RING_SIZE];
   A_WAVEFORMATEX format_{};

@@ -173,17 +173,18 @@ int net_send_to(int s, const void* buf, int len, uint32_t addr_be, uint16_t port
 }
 
 int net_send_some(int s, const void* buf, int len, int timeout_ms) {
-  pollfd p{s, POLLOUT, 0};
-  int r = poll_retry(&p, 1, timeout_ms);
-  if (r < 0) return -1;
-  if (r == 0) return 0;
-  if (p.revents & (POLLERR | POLLNVAL)) return -1;
-  for (;;) {
+  // Try at once; wait for room only when the socket's buffer is full.
+  for (bool waited = false;; waited = true) {
     ssize_t n = send(s, buf, static_cast<size_t>(len), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) return static_cast<int>(n);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-    return -1;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return -1;
+    if (waited) return 0;
+    pollfd p{s, POLLOUT, 0};
+    int r = poll_retry(&p, 1, timeout_ms);
+    if (r < 0) return -1;
+    if (r == 0) return 0;
+    if (p.revents & (POLLERR | POLLNVAL)) return -1;
   }
 }
 

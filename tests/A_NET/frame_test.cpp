@@ -47,7 +47,7 @@ std::string pattern(size_t n, int seed) {
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override { a_net_set_quiet(true); }
-  int feed(const std::string& bytes) { return reader.feed(bytes.data(), static_cast<int32_t>(bytes.size()), sink); }
+  int feed(std::string bytes) { return reader.feed(bytes.data(), static_cast<int32_t>(bytes.size()), sink); }
   A_FRAME_READER reader;
   RecordingSink sink;
 };
@@ -60,6 +60,32 @@ TEST_F(FrameTest, ExampleFrameIsByteExact) {
   ASSERT_EQ(feed(f), 1);
   ASSERT_EQ(sink.events.size(), 1u);
   EXPECT_EQ(sink.events[0].bytes, "abc");
+}
+
+// The checksum as defined: every byte of the frame added at bit 21, the word's own bytes read
+// from the running sum.
+uint32_t reference_checksum(const std::string& frame, uint32_t word) {
+  uint32_t s = word & 0x1FFFFF;
+  for (size_t i = 0; i < (word & 0xFFFFF) + 8u; ++i) {
+    uint8_t b = (i >= 4 && i < 8) ? uint8_t(s >> (8 * (i - 4))) : uint8_t(frame[i]);
+    s += uint32_t(b) << 21;
+  }
+  return s;
+}
+
+TEST_F(FrameTest, ChecksumMatchesItsDefinitionAtEveryLength) {
+  for (size_t n : std::vector<size_t>{1, 7, 8, 9, 15, 16, 17, 1023, 1029, 8 * 128 + 3, 8 * 256, 65536 + 5,
+                                      size_t(ANET_MAX_PAYLOAD)}) {
+    std::string payload = pattern(n, static_cast<int>(n));
+    if (n > 2000) payload[n / 2] = '\xFF';
+    std::string f = frame_of(payload);
+    uint32_t w = word_of(f);
+    EXPECT_EQ(w, reference_checksum(f, w & 0x1FFFFF)) << n;
+  }
+  // All bytes 0xFF: the widest sums.
+  std::string ff(ANET_MAX_PAYLOAD, '\xFF');
+  std::string f = frame_of(ff);
+  EXPECT_EQ(word_of(f), reference_checksum(f, word_of(f) & 0x1FFFFF));
 }
 
 TEST_F(FrameTest, FrameSplitAtEveryOffsetArrivesOnceWhole) {
@@ -124,6 +150,13 @@ TEST_F(FrameTest, DamagedFrameIsReportedAndTheRestOfTheCallLost) {
   ASSERT_EQ(feed(frame_of("after")), 1);
   ASSERT_EQ(sink.events.size(), 3u);
   EXPECT_EQ(sink.events[2].bytes, "after");
+  // The same when the damaged frame was begun in an earlier call.
+  ASSERT_EQ(feed(bad.substr(0, 12)), 1);
+  ASSERT_EQ(feed(bad.substr(12) + frame_of("lost too")), 1);
+  ASSERT_EQ(feed(frame_of("last")), 1);
+  ASSERT_EQ(sink.events.size(), 5u);
+  EXPECT_EQ(sink.events[3].size, A_NET_BAD_FRAME);
+  EXPECT_EQ(sink.events[4].bytes, "last");
 }
 
 TEST_F(FrameTest, BrokenPackingIsDamaged) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net_test_util.h"
+#include "a_lib/a_wingdi.h"
 #include "platform/platform.h"
 
 using namespace nettest;
@@ -15,7 +16,13 @@ using namespace nettest;
 namespace {
 
 // A server that records what its callback and hooks saw.
+// Each recorder stops its threads in its own destructor: callbacks must not run on a half-destroyed
+// object.
 struct RecordingServer : A_PURE_TCP_SERVER {
+  ~RecordingServer() override {
+    close();
+    wait_thread_end();
+  }
   std::mutex m;
   std::map<int32_t, std::string> bytes;  // per socket
   std::set<int32_t> announced;
@@ -66,6 +73,10 @@ struct RecordingServer : A_PURE_TCP_SERVER {
 };
 
 struct RecordingClient : A_PURE_TCP_CLIENT {
+  ~RecordingClient() override {
+    close();
+    wait_thread_end();
+  }
   std::mutex m;
   std::string bytes;
   std::atomic<int> offline{0};
@@ -87,8 +98,15 @@ class Loopback : public ::testing::Test {
   void SetUp() override {
     a_net_set_quiet(true);
     ASSERT_EQ(a_net_startup(), 1);
+    live_blocks = a_mem_counters().live_block_count;
   }
-  void TearDown() override { a_net_cleanup(); }
+  void TearDown() override {
+    a_net_cleanup();
+    // Every connection object has ended its threads and given its memory back.
+    EXPECT_EQ(a_mem_counters().live_block_count, live_blocks);
+    EXPECT_EQ(a_thread_count.load(), 0);
+  }
+  int32_t live_blocks = 0;
 };
 
 TEST_F(Loopback, StartupIsCounted) {
@@ -269,8 +287,8 @@ TEST_F(Loopback, UdpListenerReportsSenderAndData) {
     from_addr = addr;
     from_port = port;
   };
-  ASSERT_EQ(listener.start(0, proc, 1000), 1);
-  EXPECT_EQ(listener.start(0, proc, 1000), 0);  // already running
+  ASSERT_EQ(listener.start(0, proc, 1000, loopback()), 1);
+  EXPECT_EQ(listener.start(0, proc, 1000, loopback()), 0);  // already running
   int u = plat::net_udp_socket();
   ASSERT_TRUE(plat::net_bind(u, loopback(), 0, false));
   ASSERT_EQ(plat::net_send_to(u, "datagram", 8, loopback(), listener.port()), 8);
@@ -287,7 +305,7 @@ TEST_F(Loopback, UdpListenerReportsSenderAndData) {
   listener.close();
   listener.wait_thread_end();
   EXPECT_EQ(listener.state(), 0);
-  EXPECT_EQ(listener.start(0, proc, 0), 1);  // again, polling without a wait
+  EXPECT_EQ(listener.start(0, proc, 0, loopback()), 1);  // again, polling without a wait
   listener.close();
   plat::net_close(u);
 }
@@ -295,6 +313,10 @@ TEST_F(Loopback, UdpListenerReportsSenderAndData) {
 // ---- ANET frames over loopback -----------------------------------------------------------------
 
 struct FrameServer : A_PACKET_TCP_SERVER {
+  ~FrameServer() override {
+    close();
+    wait_thread_end();
+  }
   std::mutex m;
   std::map<int32_t, std::vector<std::string>> frames;
   std::atomic<int> count{0};

@@ -1,6 +1,7 @@
 // The resend layer's ring and its receive rules, driven through a recording link (no sockets).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -15,10 +16,23 @@ struct FakeLink : A_EXT_LINK {
   std::vector<std::string> frames;     // payloads of the frames sent
   std::vector<std::string> delivered;  // messages handed to the user
   int drops = 0;
-  bool fail = false;
+  std::atomic<bool> fail{false};
   int send_frame(const char* p, int32_t n) override {
     if (fail) return 0;
-    frames.emplace_back(p, n);
+    // Every send must be one whole, valid ANET frame; the tests look at its payload.
+    struct One : A_FRAME_READER::SINK {
+      std::vector<std::string> got;
+      bool running() override { return true; }
+      void frame(int32_t size, char* data) override { got.emplace_back(data, size); }
+      void damaged(char*) override { got.emplace_back("damaged"); }
+    } one;
+    A_FRAME_READER reader;
+    std::string copy(p, static_cast<size_t>(n));
+    EXPECT_EQ(reader.feed(copy.data(), n, one), 1);
+    EXPECT_EQ(one.got.size(), 1u);
+    EXPECT_EQ(reader.kept(), 0);
+    if (one.got.size() != 1) return 0;
+    frames.push_back(one.got[0]);
     return 1;
   }
   void drop() override { ++drops; }
@@ -205,7 +219,7 @@ TEST_F(ResendLogic, SizeLimits) {
   EXPECT_EQ(sender.queue(data.data(), A_EXT_MAX_DATA, 1), 1);
 }
 
-// A ring of 1,000 bytes with 300-byte messages (312-byte records).
+// A ring of 1,000 bytes with 300-byte messages (320-byte records: frame and message headers kept).
 class SmallRing : public ResendLogic {
  protected:
   void SetUp() override {
@@ -261,6 +275,23 @@ TEST_F(SmallRing, OneRecordLargerThanTheRing) {
     }
     ASSERT_EQ(a_ext_flush(&ring, link, 10), 1);
   }
+}
+
+TEST_F(SmallRing, SendWaitsForRoomAndGoesOnOnceRecordsAreSent) {
+  link.fail = true;
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(queue(i), 1);
+  std::thread flusher([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    link.fail = false;
+    a_ext_flush(&ring, link, 10);
+  });
+  auto start = std::chrono::steady_clock::now();
+  std::string fifth = msg(4, 300);
+  EXPECT_EQ(a_ext_queue(&ring, link, fifth.data(), 300, 0), 1);  // waits in 1 ms steps meanwhile
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+  flusher.join();
+  EXPECT_EQ(a_ext_flush(&ring, link, 10), 1);
+  EXPECT_EQ(a_ext_read_header(link.frames.back().data()).seq, 4u);
 }
 
 }  // namespace
