@@ -15,17 +15,26 @@ A_LOCK g_glyph_lock;
 
 constexpr int32_t kShadowAlpha = 80;
 
-// The two scratch surfaces of one draw_text call.
+}  // namespace
+
+bool a_font_direct_glyphs = true;
+
+namespace {
+
+// The two scratch surfaces of one draw_text call, made when the first glyph needs them.
 struct Scratch {
   A_SURFACE coverage;  // 8 bits
   A_SURFACE colour;    // 24 bits (RGB555 + alpha) for 16-bit targets, 32 bits for 32-bit ones
+  bool ready = false;
+  bool make(int32_t glyph, int32_t target_bits) {
+    if (!ready)
+      ready = coverage.create(glyph, glyph, 8) && colour.create(glyph, glyph, target_bits == 32 ? 32 : 24);
+    return ready;
+  }
 };
 
-inline bool counts(int32_t coverage, int32_t alpha) {
-  return alpha == 255 ? coverage != 0 : (alpha + 1) * coverage > 255;
-}
-
-// Fills the colour surface from the coverage surface: colour with the given alpha rule.
+// Fills the colour surface from the coverage surface: the ink (or the shadow's black) with the
+// alpha of each counted coverage value.
 void fill_colour(Scratch& sc, int32_t colour, int32_t alpha, bool shadow) {
   const int32_t n = sc.coverage.width;
   const bool wide = sc.colour.bpp == 32;
@@ -33,9 +42,9 @@ void fill_colour(Scratch& sc, int32_t colour, int32_t alpha, bool shadow) {
     const uint8_t* cov = sc.coverage.rows[y];
     uint8_t* out = sc.colour.rows[y];
     for (int32_t x = 0; x < n; ++x) {
-      if (!counts(cov[x], alpha)) continue;
+      if (!a_coverage_counts(cov[x], alpha)) continue;
       const int32_t c = shadow ? 0 : colour;
-      const int32_t a = shadow ? kShadowAlpha : alpha == 255 ? cov[x] : ((alpha + 1) * cov[x]) / 256;
+      const int32_t a = shadow ? kShadowAlpha : a_coverage_alpha(cov[x], alpha);
       if (wide) {
         uint8_t* p = out + x * 4;
         p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16), p[3] = uint8_t(a);
@@ -62,12 +71,41 @@ void put_colour(A_SURFACE* s, Scratch& sc, int32_t x, int32_t y, int32_t size, b
   }
 }
 
+// Draws the glyph's coverage straight onto the target, clipped to its cell at (x, y) as the
+// scratch surface would clip it.
+void draw_direct(A_SURFACE* s, const A_PIC_FRAME* frame, int32_t x, int32_t y, int32_t g, const A_ROW_CONTEXT& ctx) {
+  const A_RECT saved = s->clip;
+  A_RECT c = s->effective_clip();
+  if (c.left < x) c.left = x;
+  if (c.top < y) c.top = y;
+  if (c.right > int64_t(x) + g) c.right = x + g;
+  if (c.bottom > int64_t(y) + g) c.bottom = y + g;
+  s->clip = c;
+  frame->draw_with(s, x, y, s->bpp == 32 ? a_row::coverage8_32 : a_row::coverage8_16, ctx);
+  s->clip = saved;
+}
+
 void draw_char(A_FONT& font, A_SURFACE* s, Scratch& sc, int32_t x, int32_t y, int32_t code, int32_t colour,
                int32_t shadow, int32_t size, bool copy, int32_t alpha) {
   if (colour == -1 || code < 0 || code >= font.glyphs.frame_count) return;
   A_LOCK_GUARD guard(g_glyph_lock);
   A_PIC_FRAME* frame = font.glyphs.get_cached_frame(code);
   if (!frame || !frame->data) return;  // a character the font lacks
+  const int32_t g = font.glyph_size;
+  if (a_font_direct_glyphs && size == g && !copy) {
+    A_ROW_CONTEXT ctx;
+    ctx.alpha = alpha;
+    if (shadow != 0) {
+      ctx.tint = 0;
+      ctx.fixed_alpha = kShadowAlpha;
+      draw_direct(s, frame, x + shadow, y + shadow, g, ctx);
+    }
+    ctx.tint = uint32_t(colour);
+    ctx.fixed_alpha = -1;
+    draw_direct(s, frame, x, y, g, ctx);
+    return;
+  }
+  if (!sc.make(g, s->bpp)) return;
   sc.coverage.clear();
   sc.colour.clear();
   if (shadow != 0) {
@@ -131,8 +169,6 @@ void A_FONT::draw_text(A_SURFACE* s, int32_t x, int32_t y, const char* text, int
   if (!s || !text || !loaded || (s->bpp != 16 && s->bpp != 32)) return;
   A_LOCK_GUARD guard(g_text_lock);
   Scratch sc;
-  if (!sc.coverage.create(glyph_size, glyph_size, 8) || !sc.colour.create(glyph_size, glyph_size, s->bpp == 32 ? 32 : 24))
-    return;
   const int32_t cell = size == 0 ? glyph_size : size;
   if (alpha < 0) alpha = 0;
   if (alpha > 255) alpha = 255;

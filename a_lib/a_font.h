@@ -41,5 +41,10 @@ class A_FONT {
   int is_lead(unsigned char c) const;
 };
 
+// Glyphs at their own size are drawn straight from their coverage onto the target; the scratch
+// surfaces (needed for scaled and copied glyphs) give the same pixels. Tests switch this off to
+// compare the two.
+extern bool a_font_direct_glyphs;
+
 // The largest glyph cell a ".fts" file may ask for.
 constexpr int32_t A_FONT_MAX_GLYPH = 256;

@@ -33,12 +33,16 @@ inline uint16_t bgr_to_555(const uint8_t* p) { return a_rgb555(p[2], p[1], p[0])
 // One channel blended with weight w (alpha + 1, 1..255); never negative, so the shift rounds down.
 inline int32_t blend(int32_t t, int32_t s, int32_t w) { return (t * 256 + (s - t) * w) >> 8; }
 
-// RGB555 blended field by field in place, each result masked back into its field.
+// RGB555 blended field by field in place, each result masked back into its field. On a field in
+// place, (t x 256 + (s - t) x w) >> 8 masked equals ((t' x (256 - w) + s' x w) >> 8) shifted back,
+// t' and s' the unshifted 5-bit values; with the three fields 21 bits apart in one 64-bit word,
+// two multiplications serve all three.
+inline uint64_t spread555(uint16_t v) {
+  return uint64_t(v & 31) | uint64_t((v >> 5) & 31) << 21 | uint64_t((v >> 10) & 31) << 42;
+}
 inline uint16_t blend555(uint16_t t, uint16_t s, int32_t w) {
-  int32_t r = blend(t & 0x7C00, s & 0x7C00, w) & 0x7C00;
-  int32_t g = blend(t & 0x03E0, s & 0x03E0, w) & 0x03E0;
-  int32_t b = blend(t & 0x001F, s & 0x001F, w) & 0x001F;
-  return static_cast<uint16_t>(r | g | b);
+  const uint64_t x = spread555(t) * uint64_t(256 - w) + spread555(s) * uint64_t(w);
+  return static_cast<uint16_t>(((x >> 8) & 31) | ((x >> 29) & 31) << 5 | ((x >> 50) & 31) << 10);
 }
 
 // The target's RGB555 widened to 8-bit channels, blended with 8-bit source channels, narrowed.
@@ -66,6 +70,24 @@ inline void alpha32_16_pixel(uint8_t* d, int32_t b, int32_t g, int32_t r, int32_
   }
   wr16(d, blend555_8(rd16(d), b, g, r, a + 1));
 }
+
+#if defined(__SSE2__)
+// Eight RGB555 pixels at once under the alpha rule of alpha555_pixel: a (16-bit lanes) of 15 or
+// less keeps the target, else each field is blend(t, s, a + 1). Per field that is
+// (t x (256 - w) + s x w) >> 8 on the unshifted 5-bit values, which fits 16-bit lanes; w = 256
+// writes the source exactly.
+inline __m128i blend8_555(__m128i t, __m128i s, __m128i a) {
+  const __m128i m31 = _mm_set1_epi16(31), one = _mm_set1_epi16(1);
+  const __m128i skip = _mm_cmpgt_epi16(_mm_set1_epi16(16), a);
+  const __m128i w = _mm_andnot_si128(skip, _mm_add_epi16(a, one)), iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+  auto field = [&](int shift) {
+    const __m128i tv = _mm_and_si128(_mm_srli_epi16(t, shift), m31), sv = _mm_and_si128(_mm_srli_epi16(s, shift), m31);
+    return _mm_slli_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tv, iw), _mm_mullo_epi16(sv, w)), 8), shift);
+  };
+  const __m128i out = _mm_or_si128(_mm_or_si128(field(10), field(5)), field(0));
+  return _mm_or_si128(_mm_and_si128(skip, t), _mm_andnot_si128(skip, out));
+}
+#endif
 
 }  // namespace
 
@@ -142,10 +164,77 @@ void key_conv32_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&
 }
 
 void alpha24a_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&) {
-  for (int32_t i = 0; i < n; ++i, d += 2, s += 3) alpha555_pixel(d, rd16(s), s[2]);
+  int32_t i = 0;
+  // Eight pixels at a time: opaque groups copy their words, groups at or below the threshold are
+  // skipped, and mixed groups blend together.
+  for (; i + 8 <= n; i += 8, d += 16, s += 24) {
+    int all = 255, any = 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) all &= s[k * 3 + 2], any |= s[k * 3 + 2];
+    if (all == 255) {
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) std::memcpy(d + k * 2, s + k * 3, 2);
+      continue;
+    }
+    if (any <= 15) continue;
+#if defined(__SSE2__)
+    uint16_t words[8], alphas[8];
+    for (int k = 0; k < 8; ++k) words[k] = rd16(s + k * 3), alphas[k] = s[k * 3 + 2];
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     blend8_555(t, _mm_loadu_si128(reinterpret_cast<const __m128i*>(words)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas))));
+#else
+    for (int k = 0; k < 8; ++k) alpha555_pixel(d + k * 2, rd16(s + k * 3), s[k * 3 + 2]);
+#endif
+  }
+  for (; i < n; ++i, d += 2, s += 3) alpha555_pixel(d, rd16(s), s[2]);
 }
+
 void alpha32_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&) {
-  for (int32_t i = 0; i < n; ++i, d += 2, s += 4) alpha32_16_pixel(d, s[0], s[1], s[2], s[3]);
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Eight pixels at a time when all are opaque (converted) or all are skipped; mixed groups and
+  // the tail go pixel by pixel.
+  const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u)), low = _mm_set1_epi32(0x0F000000);
+  const __m128i mr = _mm_set1_epi32(0x7C00), mg = _mm_set1_epi32(0x03E0), mb = _mm_set1_epi32(0x001F);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4 + 16));
+    const __m128i aa = _mm_and_si128(a, alpha), ba = _mm_and_si128(b, alpha);
+    const int opaque = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(aa, alpha), _mm_cmpeq_epi32(ba, alpha)));
+    if (opaque == 0xFFFF) {
+      auto to555 = [&](__m128i p) {
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 9), mr), _mm_and_si128(_mm_srli_epi32(p, 6), mg)),
+                            _mm_and_si128(_mm_srli_epi32(p, 3), mb));
+      };
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 2), _mm_packs_epi32(to555(a), to555(b)));
+      continue;
+    }
+    // Alpha 15 or less everywhere: the alpha byte (as a signed lane) stays at or below 0x0F.
+    const __m128i a_hi = _mm_srli_epi32(aa, 24), b_hi = _mm_srli_epi32(ba, 24), lim = _mm_srli_epi32(low, 24);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(a_hi, lim), _mm_cmpgt_epi32(b_hi, lim))) == 0) continue;
+    // Mixed: per channel blend(t x 8, s, a + 1) >> 3 on 16-bit lanes (a convex sum of 8-bit
+    // values stays below 65,536); w = 256 gives the plain conversion, w = 0 keeps the target.
+    const __m128i m255 = _mm_set1_epi32(255);
+    auto lanes = [&](int shift) {
+      return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, shift), m255), _mm_and_si128(_mm_srli_epi32(b, shift), m255));
+    };
+    const __m128i al = lanes(24), m31 = _mm_set1_epi16(31);
+    const __m128i skip = _mm_cmpgt_epi16(_mm_set1_epi16(16), al);
+    const __m128i w = _mm_andnot_si128(skip, _mm_add_epi16(al, _mm_set1_epi16(1)));
+    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 2));
+    auto channel = [&](int field_shift, int source_shift) {
+      const __m128i tv = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(t, field_shift), m31), 3);
+      const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tv, iw), _mm_mullo_epi16(lanes(source_shift), w)), 8);
+      return _mm_slli_epi16(_mm_srli_epi16(v, 3), field_shift);
+    };
+    const __m128i out = _mm_or_si128(_mm_or_si128(channel(10, 16), channel(5, 8)), channel(0, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 2), _mm_or_si128(_mm_and_si128(skip, t), _mm_andnot_si128(skip, out)));
+  }
+#endif
+  for (; i < n; ++i) alpha32_16_pixel(d + i * 2, s[i * 4], s[i * 4 + 1], s[i * 4 + 2], s[i * 4 + 3]);
 }
 void alpha32_32(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT&) {
   for (int32_t i = 0; i < n; ++i, d += 4, s += 4) {
@@ -238,6 +327,45 @@ void tint32_32(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c) 
     } else {
       for (int k = 0; k < 3; ++k) d[k] = uint8_t(blend(d[k], v[k], a + 1));
     }
+    d[3] = uint8_t(a);
+  }
+}
+
+void coverage8_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c) {
+  const uint16_t colour = uint16_t(c.tint & 0x7FFF);
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Eight pixels at a time.
+  const __m128i zero = _mm_setzero_si128(), k16 = _mm_set1_epi16(16), ink = _mm_set1_epi16(int16_t(colour));
+  const __m128i scale = _mm_set1_epi16(int16_t(c.alpha + 1)), fixed = _mm_set1_epi16(int16_t(c.fixed_alpha));
+  const bool full = c.alpha == 255;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i cov = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), zero);
+    __m128i a = full ? cov : _mm_srli_epi16(_mm_mullo_epi16(cov, scale), 8);
+    if (c.fixed_alpha >= 0) a = _mm_andnot_si128(_mm_cmpeq_epi16(a, zero), fixed);
+    if (_mm_movemask_epi8(_mm_cmpgt_epi16(k16, a)) == 0xFFFF) continue;  // all 15 or less
+    __m128i* dst = reinterpret_cast<__m128i*>(d + i * 2);
+    _mm_storeu_si128(dst, blend8_555(_mm_loadu_si128(dst), ink, a));
+  }
+  d += i * 2;
+#endif
+  for (; i < n; ++i, d += 2) {
+    if (!a_coverage_counts(s[i], c.alpha)) continue;
+    alpha555_pixel(d, colour, c.fixed_alpha >= 0 ? c.fixed_alpha : a_coverage_alpha(s[i], c.alpha));
+  }
+}
+
+void coverage8_32(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c) {
+  const uint8_t ink[4] = {uint8_t(c.tint), uint8_t(c.tint >> 8), uint8_t(c.tint >> 16), 0};
+  for (int32_t i = 0; i < n; ++i, d += 4) {
+    if (!a_coverage_counts(s[i], c.alpha)) continue;
+    const int32_t a = c.fixed_alpha >= 0 ? c.fixed_alpha : a_coverage_alpha(s[i], c.alpha);
+    if (a == 0) continue;
+    if (a == 255) {
+      d[0] = ink[0], d[1] = ink[1], d[2] = ink[2], d[3] = 255;
+      continue;
+    }
+    for (int k = 0; k < 3; ++k) d[k] = uint8_t(blend(d[k], ink[k], a + 1));
     d[3] = uint8_t(a);
   }
 }
@@ -350,23 +478,34 @@ void A_SURFACE::draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32
     uint8_t* p = rows[y] + x * bp;
     for (int32_t k = 0; k < bp; ++k) p[k] = uint8_t(colour >> (8 * k));
   };
-  int32_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+  const int64_t dx = x1 > x0 ? int64_t(x1) - x0 : int64_t(x0) - x1, dy = y1 > y0 ? int64_t(y1) - y0 : int64_t(y0) - y1;
+  // Walks the major axis only across the clip: the state at step k is found directly, since after
+  // k steps the minor axis has moved floor((2 minor x k + major - 1) / (2 major)) times. So a line
+  // with far-away ends costs no more than its visible part.
+  auto walk = [&](int64_t a0, int64_t a1, int64_t b0, int64_t b1, int64_t major, int64_t minor, int64_t lo,
+                  int64_t hi, bool x_major) {
+    const int64_t step = b1 > b0 ? 1 : -1;
+    const int64_t from = a0 > lo ? a0 : lo, to = a1 < hi - 1 ? a1 : hi - 1;
+    if (from > to) return;
+    const int64_t k = from - a0;
+    const int64_t moved = k > 0 ? (2 * minor * k + major - 1) / (2 * major) : 0;
+    int64_t pos = b0 + step * moved, err = 2 * minor - major + 2 * minor * k - 2 * major * moved;
+    for (int64_t a = from; a <= to; ++a) {
+      if (x_major) {
+        plot(int32_t(a), int32_t(pos));
+      } else {
+        plot(int32_t(pos), int32_t(a));
+      }
+      if (err > 0) pos += step, err -= 2 * major;
+      err += 2 * minor;
+    }
+  };
   if (dx < dy) {
     if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1);
-    int32_t step = x1 > x0 ? 1 : -1, err = 2 * dx - dy, x = x0;
-    for (int32_t y = y0; y <= y1; ++y) {
-      plot(x, y);
-      if (err > 0) x += step, err -= 2 * dy;
-      err += 2 * dx;
-    }
+    walk(y0, y1, x0, x1, dy, dx, t, b, false);
   } else {
     if (x0 > x1) std::swap(x0, x1), std::swap(y0, y1);
-    int32_t step = y1 > y0 ? 1 : -1, err = 2 * dy - dx, y = y0;
-    for (int32_t x = x0; x <= x1; ++x) {
-      plot(x, y);
-      if (err > 0) y += step, err -= 2 * dx;
-      err += 2 * dy;
-    }
+    walk(x0, x1, y0, y1, dx, dy, l, r, true);
   }
 }
 
@@ -387,6 +526,12 @@ void A_SURFACE::blit_with(int32_t x, int32_t y, const A_SURFACE* src, int32_t sx
   if (w > src->width - sx) w = src->width - sx;
   if (w > cr - x) w = cr - x;
   const int32_t dbp = bpp / 8, sbp = src->bpp / 8;
+  // Whole rows of equal layout copy as one block (rows lie stride apart in one allocation).
+  const bool plain_copy = fn == a_row::copy8 || fn == a_row::copy16 || fn == a_row::copy24 || fn == a_row::copy32;
+  if (plain_copy && x == 0 && sx == 0 && w * dbp == stride && stride == src->stride) {
+    std::memmove(rows[y], src->rows[sy], size_t(stride) * h);
+    return;
+  }
   for (int32_t r = 0; r < h; ++r) fn(rows[y + r] + x * dbp, src->rows[sy + r] + sx * sbp, w, ctx);
 }
 

@@ -36,6 +36,10 @@ inline uint16_t a_rgb555(int red, int green, int blue) {
 struct A_ROW_CONTEXT {
   int32_t color_key = -1;
   uint32_t tint = 0;        // RGB555 for 16-bit targets, blue + green x 256 + red x 65,536 for 32
+  // Glyph coverage rows: the text alpha (255 keeps the coverage), and when not -1 the alpha that
+  // every counted pixel gets instead (the drop shadow); the ink colour is in tint.
+  int32_t alpha = 255;
+  int32_t fixed_alpha = -1;
 };
 using A_ROW_FUNC = void (*)(uint8_t* dst, const uint8_t* src, int32_t count, const A_ROW_CONTEXT& ctx);
 
@@ -66,7 +70,21 @@ void tint16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c);
 void tint24a_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c);
 void tint32_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c);
 void tint32_32(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c);
+// 8-bit glyph coverage straight onto the target: the same pixels as filling a colour + alpha
+// scratch surface from the coverage and alpha-blitting it.
+void coverage8_16(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c);
+void coverage8_32(uint8_t* d, const uint8_t* s, int32_t n, const A_ROW_CONTEXT& c);
 }  // namespace a_row
+
+// Whether a glyph coverage value counts at a text alpha: any coverage at 255, else only where the
+// scaled coverage is above 0.
+inline bool a_coverage_counts(int32_t coverage, int32_t alpha) {
+  return alpha == 255 ? coverage != 0 : (alpha + 1) * coverage > 255;
+}
+// The alpha a counted coverage value gets at a text alpha.
+inline int32_t a_coverage_alpha(int32_t coverage, int32_t alpha) {
+  return alpha == 255 ? coverage : ((alpha + 1) * coverage) / 256;
+}
 
 // The 50% average of two RGB555 values, each field rounded down.
 inline uint16_t a_half555(uint16_t a, uint16_t b) {

@@ -200,17 +200,33 @@ A_RECT* A_PIC_FRAME::get_rect(int32_t x, int32_t y) const {
   return a_make_rect(l, t, l + width, t + height);
 }
 
-int A_PIC_FRAME::draw_with(A_SURFACE* s, int32_t x, int32_t y, A_ROW_FUNC fn, const A_ROW_CONTEXT& ctx) const {
-  if (!data) return 0;
-  if (span_count == 0) return 1;
-  if (!s || !s->pixels || !fn) return 0;
+namespace {
+
+// The span walk, with the row drawing inlined where the caller can give it as a lambda.
+template <class Row>
+int walk_spans(const A_PIC_FRAME& f, A_SURFACE* s, int32_t x, int32_t y, Row draw_row) {
+  if (!f.data) return 0;
+  if (f.span_count == 0) return 1;
+  if (!s || !s->pixels) return 0;
   const A_RECT c = s->effective_clip();
-  const int64_t bx = int64_t(x) + x_offset, by = int64_t(y) + y_offset;
-  if (bx >= c.right || by >= c.bottom || bx + width <= c.left || by + height <= c.top) return 1;
-  const int32_t sbp = mode == -1 ? 0 : bpp / 8, dbp = s->bpp / 8;
-  const uint8_t* p = data;
+  const int64_t bx = int64_t(x) + f.x_offset, by = int64_t(y) + f.y_offset;
+  if (bx >= c.right || by >= c.bottom || bx + f.width <= c.left || by + f.height <= c.top) return 1;
+  const int32_t sbp = f.mode == -1 ? 0 : f.bpp / 8, dbp = s->bpp / 8;
+  const uint8_t* p = f.data;
   int64_t pen = bx, row = by;
-  for (int32_t i = 0; i < span_count; ++i) {
+  if (bx >= c.left && by >= c.top && bx + f.width <= c.right && by + f.height <= c.bottom) {
+    // The whole box is visible, and the spans were checked to stay inside it when loaded.
+    for (int32_t i = 0; i < f.span_count; ++i) {
+      const int32_t dx = rd_i16(p), dy = rd_i16(p + 2), n = rd_i16(p + 4);
+      row += dy;
+      pen += dx;
+      if (n > 0) draw_row(s->rows[row] + pen * dbp, p + 6, n);
+      pen += n;
+      p += 6 + int64_t(n) * sbp;
+    }
+    return 1;
+  }
+  for (int32_t i = 0; i < f.span_count; ++i) {
     const int32_t dx = rd_i16(p), dy = rd_i16(p + 2), n = rd_i16(p + 4);
     const uint8_t* px = p + 6;
     p = px + int64_t(n) * sbp;
@@ -221,9 +237,16 @@ int A_PIC_FRAME::draw_with(A_SURFACE* s, int32_t x, int32_t y, A_ROW_FUNC fn, co
     int64_t skip = 0;
     if (col < c.left) skip = c.left - col, col = c.left;
     if (end > c.right) end = c.right;
-    if (end > col) fn(s->rows[row] + col * dbp, px + skip * sbp, int32_t(end - col), ctx);
+    if (end > col) draw_row(s->rows[row] + col * dbp, px + skip * sbp, int32_t(end - col));
   }
   return 1;
+}
+
+}  // namespace
+
+int A_PIC_FRAME::draw_with(A_SURFACE* s, int32_t x, int32_t y, A_ROW_FUNC fn, const A_ROW_CONTEXT& ctx) const {
+  if (data && span_count > 0 && !fn) return 0;
+  return walk_spans(*this, s, x, y, [&](uint8_t* d, const uint8_t* p, int32_t n) { fn(d, p, n, ctx); });
 }
 
 int A_PIC_FRAME::draw_frame(A_SURFACE* s, int32_t x, int32_t y) const {
@@ -231,7 +254,10 @@ int A_PIC_FRAME::draw_frame(A_SURFACE* s, int32_t x, int32_t y) const {
   A_ROW_FUNC fn = nullptr;
   if (mode == 0) {
     if (bpp == s->bpp) {
-      fn = bpp == 8 ? a_row::copy8 : bpp == 16 ? a_row::copy16 : bpp == 24 ? a_row::copy24 : a_row::copy32;
+      // Plain copies, the most common draw: frame data never overlaps a surface.
+      const size_t bytes = size_t(bpp / 8);
+      return walk_spans(*this, s, x, y,
+                        [bytes](uint8_t* d, const uint8_t* p, int32_t n) { std::memcpy(d, p, size_t(n) * bytes); });
     } else if (s->bpp == 16 && bpp == 24) {
       fn = a_row::conv24_16;
     } else if (s->bpp == 16 && bpp == 32) {

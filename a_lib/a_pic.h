@@ -30,7 +30,7 @@ class A_PIC_FRAME {
   int16_t span_count = 0;
   int16_t mode = 0;        // 0 plain pixels, 1 pixels with alpha, -1 shape only
   int32_t unpacked_size = 0;
-  uint8_t* data = nullptr; // the unpacked spans
+  uint8_t* data = nullptr; // the unpacked spans, checked against the box when loaded (drawing relies on it)
   int16_t owned = 0;       // 1 when data is a block of this frame's own
 
   A_PIC_FRAME() = default;
@@ -111,8 +111,12 @@ class A_PIC_CACHE {
   void free();
 
  private:
-  // Sizes from the ".ch1" file, or from the frame headers (then written as a new ".ch1").
-  bool load_sizes(int32_t* sizes, bool rebuild);
+  // Sizes from the ".ch1" file (kSizesFromFile), or from the frame headers, then written as a new
+  // ".ch1" (kSizesRebuilt).
+  static constexpr int kSizesFromFile = 1, kSizesRebuilt = 2;
+  int load_sizes(int32_t* sizes, bool rebuild);
+  int32_t auto_unit(const int32_t* sizes) const;
+  bool all_fit(const int32_t* sizes, int32_t unit) const;
   void set_units(const int32_t* sizes);
 };
 

@@ -43,7 +43,7 @@ void A_PIC_CACHE::free() {
   open = 0;
 }
 
-bool A_PIC_CACHE::load_sizes(int32_t* sizes, bool rebuild) {
+int A_PIC_CACHE::load_sizes(int32_t* sizes, bool rebuild) {
   const std::string ch1 = a_pic_file_name(name, ".ch1");
   A_FILE f;
   if (!rebuild && f.open_read(ch1.c_str())) {
@@ -51,13 +51,13 @@ bool A_PIC_CACHE::load_sizes(int32_t* sizes, bool rebuild) {
     bool ok = f.size() >= int64_t(frame_count) * 4 && f.read(sizes, frame_count * 4) == frame_count * 4;
     f.close();
     for (int32_t i = 0; ok && i < frame_count; ++i) ok = sizes[i] >= 0 && sizes[i] <= A_PIC_MAX_UNPACKED;
-    if (ok) return true;
+    if (ok) return kSizesFromFile;
     a_log("[rebuilding frame sizes : %s]", name);
   }
-  int32_t* offsets = static_cast<int32_t*>(A_ALLOC(frame_count * 4));
-  if (!offsets) return false;
-  a_read_pic_index(name, offsets, frame_count);
   for (int32_t i = 0; i < frame_count; ++i) sizes[i] = 0;
+  int32_t* offsets = static_cast<int32_t*>(A_ALLOC(frame_count * 4));
+  if (!offsets) return kSizesRebuilt;
+  a_read_pic_index(name, offsets, frame_count);
   A_FILE pic;
   bool read = pic.open_read(a_pic_file_name(name, ".pic1").c_str());
   if (read) {
@@ -78,6 +78,25 @@ bool A_PIC_CACHE::load_sizes(int32_t* sizes, bool rebuild) {
       out.close();
     }
   }
+  return kSizesRebuilt;
+}
+
+int32_t A_PIC_CACHE::auto_unit(const int32_t* sizes) const {
+  // The first multiple of 64 that at least half of the frames (N / 2) stay below.
+  const int32_t half = frame_count / 2;
+  if (half == 0) return 64;
+  int32_t* sorted = static_cast<int32_t*>(A_ALLOC(frame_count * 4));
+  if (!sorted) return 0;
+  std::memcpy(sorted, sizes, size_t(frame_count) * 4);
+  std::nth_element(sorted, sorted + half - 1, sorted + frame_count);
+  const int32_t unit = (sorted[half - 1] / 64 + 1) * 64;
+  A_FREE(sorted);
+  return unit;
+}
+
+bool A_PIC_CACHE::all_fit(const int32_t* sizes, int32_t unit) const {
+  for (int32_t i = 0; i < frame_count; ++i)
+    if ((int64_t(sizes[i]) + unit - 1) / unit > slot_count) return false;
   return true;
 }
 
@@ -98,22 +117,19 @@ int A_PIC_CACHE::open_pic_cache(const char* set_name, int32_t slots_wanted, int3
   slot_count = slots_wanted;
   int32_t* sizes = static_cast<int32_t*>(A_ALLOC(frame_count * 4));
   if (!sizes) return 0;
-  load_sizes(sizes, false);
+  const int from = load_sizes(sizes, false);
+  const bool automatic = unit <= 0;
+  if (automatic) unit = auto_unit(sizes);
+  // Sizes read from a damaged or foreign sizes file must not stop the program: check them
+  // against the frames themselves first.
+  if (from == kSizesFromFile && unit > 0 && !all_fit(sizes, unit)) {
+    a_log("[frame sizes do not fit the cache, rebuilding : %s]", name);
+    load_sizes(sizes, true);
+    if (automatic) unit = auto_unit(sizes);
+  }
   if (unit <= 0) {
-    // The first multiple of 64 that at least half of the frames (N / 2) stay below.
-    const int32_t half = frame_count / 2;
-    unit = 64;
-    if (half > 0) {
-      int32_t* sorted = static_cast<int32_t*>(A_ALLOC(frame_count * 4));
-      if (!sorted) {
-        A_FREE(sizes);
-        return 0;
-      }
-      std::memcpy(sorted, sizes, size_t(frame_count) * 4);
-      std::nth_element(sorted, sorted + half - 1, sorted + frame_count);
-      unit = (sorted[half - 1] / 64 + 1) * 64;
-      A_FREE(sorted);
-    }
+    A_FREE(sizes);
+    return 0;
   }
   unit_size = unit;
   frame_slot = static_cast<int32_t*>(A_ALLOC(frame_count * 4));

@@ -127,15 +127,7 @@ int SpriteAnimation::StartSpriteAnim(PictureSet* set, const char* name, int32_t,
     if (!overlay_holder) overlay_holder = new PictureSet{};
     LoadInto(overlay_holder, first);
   }
-  loaded = 1;
-  finished = 0;
-  triggered = 0;
-  target = nullptr;
-  amount = 0;
-  tint = 0;
-  tint_colour = 0x7FFF;
-  overlay_red = overlay_green = overlay_blue = 0;
-  last_step = GameClock();
+  MarkStarted();
   return 1;
 }
 
@@ -258,15 +250,7 @@ int SpriteAnimation::StartLoopAnim(PictureSet* set, const char* name, int32_t, i
   cycle_index = 0;
   overlay = 0;
   LoadRun(holder, file, first, preloaded);
-  loaded = 1;
-  finished = 0;
-  triggered = 0;
-  target = nullptr;
-  amount = 0;
-  tint = 0;
-  tint_colour = 0x7FFF;
-  overlay_red = overlay_green = overlay_blue = 0;
-  last_step = GameClock();
+  MarkStarted();
   return 1;
 }
 
@@ -302,4 +286,17 @@ void DrawDigitsLeftward(PictureSet* set, const int32_t* digits, int32_t count, i
   if (!set || !set->frames) return;
   for (int32_t i = 0; i < count; ++i) DrawFrameMarked(set, first_frame + digits[count - 1 - i], x - i * step, y);
   if (sign) DrawFrameMarked(set, first_frame + (sign == 1 ? 10 : 11), x - count * step, y);
+}
+
+// A started run: nothing finished or triggered yet, no counter target, no tint or overlay colour.
+void SpriteAnimation::MarkStarted() {
+  loaded = 1;
+  finished = 0;
+  triggered = 0;
+  target = nullptr;
+  amount = 0;
+  tint = 0;
+  tint_colour = 0x7FFF;
+  overlay_red = overlay_green = overlay_blue = 0;
+  last_step = GameClock();
 }

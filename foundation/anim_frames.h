@@ -82,6 +82,7 @@ class SpriteAnimation {
 
  private:
   void LoadInto(PictureSet* set, int32_t index);
+  void MarkStarted();
   void Trigger();
   void StepOnce(bool with_overlay);
   void DrawCurrent(int32_t x, int32_t y);

@@ -37,16 +37,16 @@ int usage() {
   return 2;
 }
 
-bool open_face(FT_Library lib, const std::string& spec, FT_Face* face) {
-  std::string file = spec;
+bool open_face(FT_Library lib, const std::string& arg, FT_Face* face) {
+  std::string file = arg;
   long index = 0;
-  const size_t colon = spec.rfind(':');
+  const size_t colon = arg.rfind(':');
   if (colon != std::string::npos) {
-    file = spec.substr(0, colon);
-    index = std::strtol(spec.c_str() + colon + 1, nullptr, 10);
+    file = arg.substr(0, colon);
+    index = std::strtol(arg.c_str() + colon + 1, nullptr, 10);
   }
   if (FT_New_Face(lib, file.c_str(), index, face) != 0) {
-    std::fprintf(stderr, "lr_fontbuild: cannot open face %s\n", spec.c_str());
+    std::fprintf(stderr, "lr_fontbuild: cannot open face %s\n", arg.c_str());
     return false;
   }
   return true;
@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
   }
   Renderer r(o, primary, fallback);
   picset::PicsetWriter w(0, 8);
+  w.set_whole_rows(true);
   const int half = (o.size + 1) / 2;
   int glyphs = 0, missing = 0;
   const int last = 0xF9FE;  // the last code of the Big5 grid

@@ -28,18 +28,18 @@ int usage() {
 // Host paths for A_FILE: absolute, so they never go through the game's data folder.
 std::string host(const std::string& p) { return fs::absolute(p).string(); }
 
-bool add_frame(picset::PicsetWriter& w, const std::string& spec, const fs::path& relative_to) {
-  if (spec == "-") {
+bool add_frame(picset::PicsetWriter& w, const std::string& arg, const fs::path& relative_to) {
+  if (arg == "-") {
     w.add_empty();
     return true;
   }
-  std::string file = spec;
+  std::string file = arg;
   int dx = 0, dy = 0;
-  const size_t at = spec.rfind('@');
+  const size_t at = arg.rfind('@');
   if (at != std::string::npos) {
-    file = spec.substr(0, at);
-    if (std::sscanf(spec.c_str() + at + 1, "%d,%d", &dx, &dy) != 2) {
-      std::fprintf(stderr, "lr_picset: bad offset in '%s' (want image@dx,dy)\n", spec.c_str());
+    file = arg.substr(0, at);
+    if (std::sscanf(arg.c_str() + at + 1, "%d,%d", &dx, &dy) != 2) {
+      std::fprintf(stderr, "lr_picset: bad offset in '%s' (want image@dx,dy)\n", arg.c_str());
       return false;
     }
   }

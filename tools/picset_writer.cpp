@@ -160,6 +160,10 @@ bool PicsetWriter::encode(const A_SURFACE& image, int dx, int dy, EncodedFrame* 
       }
       int32_t end = x;
       while (end < r && opaque(end, y)) ++end;
+      if (whole_rows_) {
+        for (int32_t k = end; k < r; ++k)
+          if (opaque(k, y)) end = k + 1;
+      }
       put16(out->spans, (x - l) - pen_x);
       put16(out->spans, (y - t) - pen_row);
       put16(out->spans, end - x);

@@ -45,6 +45,9 @@ class PicsetWriter {
   bool add(const A_SURFACE& image, int dx = 0, int dy = 0);
   void add_empty();
   int32_t count() const { return int32_t(frames_.size()); }
+  // One run per row, from its first to its last visible pixel, gaps included. Only for 8-bit
+  // coverage, where a 0 inside a run draws nothing: fewer, longer runs draw faster (glyphs).
+  void set_whole_rows(bool on) { whole_rows_ = on && bits_ == 8; }
 
   // Writes "<base>.idx1" and "<base>.pic1" (making folders) and removes a stale "<base>.ch1".
   bool write(const std::string& base);
@@ -55,6 +58,7 @@ class PicsetWriter {
   int mode_, bits_;
   int32_t key_;
   bool crop_;
+  bool whole_rows_ = false;
   std::vector<EncodedFrame> frames_;
   std::string error_;
 };

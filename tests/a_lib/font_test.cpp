@@ -5,7 +5,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "a_lib/a_font.h"
@@ -33,8 +35,10 @@ class Font : public ::testing::Test {
     plat::set_write_dir(dir);
   }
   // Writes font\<name> with the given glyphs (code -> coverage dots) and .fts header.
-  void make_font(const std::string& name, int size, int mode, const std::map<int, std::vector<Dot>>& glyphs) {
+  void make_font(const std::string& name, int size, int mode, const std::map<int, std::vector<Dot>>& glyphs,
+                 bool whole_rows = false) {
     picset::PicsetWriter w(0, 8);
+    w.set_whole_rows(whole_rows);
     const int n = glyphs.rbegin()->first + 1;
     for (int code = 0; code < n; ++code) {
       auto it = glyphs.find(code);
@@ -214,6 +218,75 @@ TEST_F(Font, ScaledGlyphsAndAdvance) {
   // 'B' starts 16 pixels on; its last source column 15 fills destination column 31 only.
   EXPECT_EQ(px16(s, 16 + 31, 31), 0x7FFF);
   EXPECT_EQ(px16(s, 16 + 30, 31), 0);
+}
+
+TEST_F(Font, DirectGlyphsMatchScratchSurfaces) {
+  // Glyphs of every coverage level, some reaching the cell's edges.
+  std::mt19937 rng(5);
+  std::map<int, std::vector<Dot>> glyphs;
+  for (int code : {int('A'), int('B'), int('C'), 0xA440, 0xA441}) {
+    std::vector<Dot>& dots = glyphs[code];
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x)
+        if (rng() % 3) dots.push_back({x, y, int(rng() % 256)});
+  }
+  make_font("cmp", 12, 0, glyphs);
+  make_font("cmpw", 12, 0, glyphs, true);  // the same glyphs stored as whole rows, gaps included
+  A_FONT f, whole;
+  ASSERT_EQ(f.load("font\\cmp", 64), 1);
+  ASSERT_EQ(whole.load("font\\cmpw", 64), 1);
+  const char* text = "AB\xA4\x40" "C\xA4\x41" "BA";
+  const A_RECT clips[] = {{0, 0, 70, 30}, {9, 5, 40, 17}, {30, 0, 70, 30}};
+  for (int bits : {16, 32})
+    for (int alpha : {255, 200, 60, 5})
+      for (int shadow : {0, 2, -1})
+        for (const A_RECT& clip : clips) {
+          A_SURFACE direct, scratch, rows;
+          for (A_SURFACE* s : {&direct, &scratch, &rows}) {
+            s->create(70, 30, bits);
+            s->fill_rect(0, 0, 70, 30, bits == 16 ? 0x4567 : 0x80A0B0C0);
+            s->set_clip(&clip);
+          }
+          a_font_direct_glyphs = true;
+          f.draw_text(&direct, -3, 4, text, bits == 16 ? 0x7E0F : 0x00F0C030, shadow, 0, 0, alpha);
+          a_font_direct_glyphs = false;
+          f.draw_text(&scratch, -3, 4, text, bits == 16 ? 0x7E0F : 0x00F0C030, shadow, 0, 0, alpha);
+          a_font_direct_glyphs = true;
+          whole.draw_text(&rows, -3, 4, text, bits == 16 ? 0x7E0F : 0x00F0C030, shadow, 0, 0, alpha);
+          for (int y = 0; y < 30; ++y)
+            ASSERT_EQ(0, std::memcmp(direct.rows[y], rows.rows[y], 70 * bits / 8)) << "whole rows, row " << y;
+          for (int y = 0; y < 30; ++y)
+            ASSERT_EQ(0, std::memcmp(direct.rows[y], scratch.rows[y], 70 * bits / 8))
+                << bits << " bits, alpha " << alpha << ", shadow " << shadow << ", clip left " << clip.left << ", row " << y;
+        }
+}
+
+TEST_F(Font, ThreadsShareOneFontAndASmallCache) {
+  std::map<int, std::vector<Dot>> glyphs;
+  for (int code = 0xA440; code < 0xA440 + 24; ++code)
+    for (int k = 0; k < 8; ++k) glyphs[code].push_back({(code + k * 3) % 12, (code / 3 + k * 5) % 12, 60 + k * 20});
+  make_font("mt", 12, 0, glyphs);
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\mt", 6), 1);  // far fewer slots than glyphs: fetches keep evicting
+  std::string text;
+  for (int code = 0xA440; code < 0xA440 + 24; ++code) text += char(0xA4), text += char(code & 0xFF);
+  A_SURFACE want;
+  want.create(300, 14, 16);
+  f.draw_text(&want, 0, 1, text.c_str(), 0x7FFF, 1, 0, 0, 255);
+  std::vector<std::thread> threads;
+  std::vector<int> bad(3, 0);
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([&, t] {
+      A_SURFACE s;
+      s.create(300, 14, 16);
+      for (int round = 0; round < 40; ++round) {
+        s.clear();
+        f.draw_text(&s, 0, 1, text.c_str(), 0x7FFF, 1, 0, 0, 255);
+        for (int y = 0; y < 14; ++y) bad[t] += std::memcmp(s.rows[y], want.rows[y], 600) != 0;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < 3; ++t) EXPECT_EQ(bad[t], 0) << "thread " << t;
 }
 
 TEST_F(Font, ReloadInOtherCaseReadsNothing) {

@@ -130,6 +130,31 @@ TEST(Line, BresenhamPointsEitherDirection) {
   }
 }
 
+TEST(Line, ClippedWalkMatchesTheFullWalk) {
+  // Lines with ends far outside: the clipped surface shows exactly the full line's pixels there.
+  std::mt19937 rng(4);
+  for (int i = 0; i < 300; ++i) {
+    const int x0 = int(rng() % 200) - 100, y0 = int(rng() % 200) - 100, x1 = int(rng() % 200) - 100,
+              y1 = int(rng() % 200) - 100;
+    A_SURFACE full, cut;
+    full.create(200, 200, 8);
+    cut.create(20, 16, 8);
+    cut.set_clip(a_make_rect(3, 2, 17, 13));
+    full.draw_line(x0 + 100, y0 + 100, x1 + 100, y1 + 100, 1);
+    cut.draw_line(x0, y0, x1, y1, 1);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const bool inside = x >= 3 && x < 17 && y >= 2 && y < 13;
+        ASSERT_EQ(cut.rows[y][x], inside ? full.rows[y + 100][x + 100] : 0)
+            << x0 << "," << y0 << " - " << x1 << "," << y1 << " at " << x << "," << y;
+      }
+  }
+  A_SURFACE s;
+  s.create(10, 10, 16);
+  s.draw_line(-2000000000, 5, 2000000000, 5, 0x7FFF);  // returns at once
+  EXPECT_EQ(px16(s, 9, 5), 0x7FFF);
+}
+
 TEST(Line, OnlyPointsInsideClip) {
   A_SURFACE s;
   s.create(8, 8, 8);
@@ -181,6 +206,21 @@ TEST(Blit, ClippingOnEverySideMatchesModel) {
             << "case x=" << c.x << " y=" << c.y << " sx=" << c.sx << " at " << tx << "," << ty;
       }
   }
+}
+
+TEST(Blit, WholeRowCopiesRespectClipAndOverlap) {
+  A_SURFACE src, dst;
+  src.create(6, 8, 16);
+  dst.create(6, 8, 16);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 6; ++x) set16(src, x, y, uint16_t(y * 16 + x + 1));
+  dst.set_clip(a_make_rect(0, 2, 6, 5));
+  dst.blit(0, -1, &src, 0, 0, 6, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 6; ++x) ASSERT_EQ(px16(dst, x, y), (y >= 2 && y < 5) ? uint16_t((y + 1) * 16 + x + 1) : 0);
+  // Scrolling a surface onto itself by two rows keeps every row intact.
+  src.blit(0, 2, &src, 0, 0, 6, 6);
+  for (int y = 2; y < 8; ++y) ASSERT_EQ(px16(src, 3, y), uint16_t((y - 2) * 16 + 4)) << y;
 }
 
 TEST(Blit, NegativeSourceXShiftsTheBox) {
@@ -262,6 +302,35 @@ TEST(BlitAlpha, ThirtyTwoToSixteenThresholds) {
       want = a_rgb555(ref_blend(tr, sr, a + 1), ref_blend(tg, sg, a + 1), ref_blend(tb, sb, a + 1));
     }
     EXPECT_EQ(px16(dst, 0, 0), want) << "alpha " << a;
+  }
+}
+
+TEST(BlitAlpha, LongRowsMatchThePerPixelRule) {
+  // Groups of eight that are all opaque, all below the threshold, or mixed, and odd tails.
+  std::mt19937 rng(9);
+  for (int bits : {24, 32})
+  for (int n : {7, 8, 16, 29, 64}) {
+    A_SURFACE src, dst, ref;
+    src.create(n, 1, bits);
+    dst.create(n, 1, 16);
+    ref.create(n, 1, 16);
+    for (int x = 0; x < n; ++x) {
+      const int group = (x / 8) % 3;
+      const int a = group == 0 ? 255 : group == 1 ? int(rng() % 16) : int(rng() % 256);
+      if (bits == 32) {
+        set32(src, x, 0, uint32_t(a) << 24 | (rng() & 0xFFFFFF));
+      } else {
+        const uint16_t w = uint16_t(rng() & 0x7FFF);
+        std::memcpy(src.rows[0] + x * 3, &w, 2);
+        src.rows[0][x * 3 + 2] = uint8_t(a);
+      }
+      const uint16_t t = uint16_t(rng() & 0x7FFF);
+      set16(dst, x, 0, t);
+      set16(ref, x, 0, t);
+    }
+    dst.blit_alpha(0, 0, &src, 0, 0, n, 1);
+    for (int x = 0; x < n; ++x) ref.blit_alpha(x, 0, &src, x, 0, 1, 1);  // one pixel at a time
+    for (int x = 0; x < n; ++x) ASSERT_EQ(px16(dst, x, 0), px16(ref, x, 0)) << bits << " bits, " << n << " @" << x;
   }
 }
 

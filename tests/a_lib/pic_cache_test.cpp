@@ -141,6 +141,24 @@ TEST_F(Cache, StaleOrShortSizesFileIsRebuilt) {
   EXPECT_EQ(lrtest::read_file(base("stale") + ".ch1").size(), 8u);
 }
 
+TEST_F(Cache, SizesFileClaimingHugeFramesIsCheckedNotObeyed) {
+  picset::PicsetWriter w(0, 8);
+  add_sized(w, 10, 1, 0);
+  add_sized(w, 10, 2, 1);
+  ASSERT_TRUE(w.write(base("huge")));
+  const int32_t lies[2] = {16, 50000000};
+  lrtest::write_file(base("huge") + ".ch1", std::string(reinterpret_cast<const char*>(lies), 8));
+  A_PIC_CACHE c;
+  ASSERT_EQ(c.open_pic_cache(base("huge").c_str(), 8, 0), 1);  // no "cache too small" exit
+  EXPECT_EQ(c.units[1], 1);
+  A_PIC_FRAME* f = c.get_cached_frame(1);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->height, 2);
+  int32_t sizes[2];
+  std::memcpy(sizes, lrtest::read_file(base("huge") + ".ch1").data(), 8);
+  EXPECT_EQ(sizes[1], 2 * 16);
+}
+
 TEST_F(Cache, FramesStayIntactUnderReuse) {
   picset::PicsetWriter w(0, 8);
   std::mt19937 rng(11);

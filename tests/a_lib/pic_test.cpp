@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,43 @@ TEST_F(Pic, DamagedSetsAreRefusedFrameByFrame) {
     A_SURFACE dst;
     dst.create(16, 16, 16);
     EXPECT_EQ(set.get_frame(0)->draw_frame(&dst, 0, 0), 0) << c.what;
+  }
+}
+
+TEST_F(Pic, RandomDamageIsRefusedOrDrawnSafely) {
+  // A valid set with random bytes changed in either file: loading and drawing must stay within
+  // every buffer (the sanitizer build checks), whatever the outcome.
+  A_SURFACE img;
+  make_picture(&img, 12, 8);
+  picset::PicsetWriter w(1, 24);
+  ASSERT_TRUE(w.add(img, -2, 1));
+  w.add_empty();
+  ASSERT_TRUE(w.add(img, 3, -4));
+  ASSERT_TRUE(w.write(base("m")));
+  const std::string idx = lrtest::read_file(base("m") + ".idx1"), pic = lrtest::read_file(base("m") + ".pic1");
+  std::mt19937 rng(17);
+  for (int round = 0; round < 300; ++round) {
+    std::string i2 = idx, p2 = pic;
+    std::string& victim = round % 3 == 0 ? i2 : p2;
+    for (int k = 0; k < 1 + int(rng() % 3); ++k) victim[rng() % victim.size()] = char(rng());
+    lrtest::write_file(base("d") + ".idx1", i2);
+    lrtest::write_file(base("d") + ".pic1", p2);
+    A_SURFACE dst;
+    dst.create(24, 20, 16);
+    A_PIC set;
+    if (set.load_pic(base("d").c_str()))
+      for (int f = 0; f < set.count && f < 8; ++f) set.get_frame(f)->draw_frame(&dst, 5, 5);
+    A_PIC_FRAME one;
+    if (one.load_frame(base("d").c_str(), int32_t(rng() % 4))) one.draw_frame(&dst, 0, 0);
+    // The cache stops the program on a frame larger than all its memory (a damaged header can
+    // claim that), so it reads only sets whose frame records are intact here.
+    if (p2 == pic) {
+      A_PIC_CACHE cache;
+      if (cache.open_pic_cache(base("d").c_str(), 64, 0))
+        for (int f = -1; f < 4; ++f)
+          if (A_PIC_FRAME* c = cache.get_cached_frame(f)) c->draw_frame(&dst, 2, 2);
+      std::remove((base("d") + ".ch1").c_str());
+    }
   }
 }
 

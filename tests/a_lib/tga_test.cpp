@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "a_lib/a_graph.h"
@@ -183,6 +184,33 @@ TEST_F(Tga, RunPastTheLastRowIsCutThere) {
   A_SURFACE s;
   ASSERT_EQ(s.load_tga(p.c_str()), 1);
   EXPECT_EQ(s.rows[1][7], 4);
+}
+
+TEST_F(Tga, DamagedFilesNeverReadOrWriteOutOfBounds) {
+  // Valid run-length and plain files with random bytes changed or cut: each load either works or
+  // is refused; the sanitizer build checks every access.
+  A_SURFACE s;
+  s.create(7, 5, 16);
+  for (int i = 0; i < 35; ++i) s.rows[i / 7][(i % 7) * 2] = uint8_t(i / 3);
+  const std::string plain_path = path("plain.tga");
+  ASSERT_EQ(s.save_tga(plain_path.c_str()), 1);
+  std::string rle = header(0, 0, 10, 0, 0, 7, 5, 16, 0x20);
+  for (int i = 0; i < 5; ++i) rle += std::string("\x86\x11\x22", 3);
+  const std::string originals[] = {lrtest::read_file(plain_path), rle};
+  std::mt19937 rng(21);
+  for (int round = 0; round < 400; ++round) {
+    std::string f = originals[round % 2];
+    const int changes = 1 + int(rng() % 4);
+    for (int k = 0; k < changes; ++k) f[rng() % f.size()] = char(rng());
+    if (rng() % 4 == 0) f.resize(rng() % f.size());
+    lrtest::write_file(path("m.tga"), f);
+    A_SURFACE t;
+    uint8_t pal[1024];
+    if (t.load_tga(path("m.tga").c_str(), pal)) {
+      EXPECT_GT(t.width, 0);
+      EXPECT_EQ(t.stride, A_SURFACE::stride_for(t.width, t.bpp));
+    }
+  }
 }
 
 TEST_F(Tga, SaveFailsWithoutAFile) {
