@@ -34,6 +34,8 @@ Backend read_backend_env() {
 const auto g_start = std::chrono::steady_clock::now();
 std::atomic<uint32_t> g_virtual_now{0};
 std::atomic<uint32_t> g_virtual_step{1};
+// Threads started by start_thread that have not returned yet.
+std::atomic<int> g_threads_running{0};
 
 // ---- folders
 std::mutex g_dir_mutex;
@@ -160,8 +162,10 @@ uint32_t ticks_peek() {
 void sleep_ms(uint32_t ms) {
   if (headless()) {
     g_virtual_now.fetch_add(ms);
-    // Give other threads their turn without spending real time.
-    std::this_thread::yield();
+    // Give other threads their turn without spending real time. With none of ours running the
+    // yield only hands the core to other processes: on a busy machine each one costs a whole
+    // time slice, and a loop of short sleeps would crawl.
+    if (g_threads_running.load() > 0) std::this_thread::yield();
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -254,11 +258,16 @@ void clear_message_boxes() {
 void set_message_box_handler(MessageBoxHandler handler) { g_box_handler = handler; }
 
 bool start_thread(void (*proc)(void*), void* arg) {
+  g_threads_running.fetch_add(1);
   try {
-    std::thread t([proc, arg] { proc(arg); });
+    std::thread t([proc, arg] {
+      proc(arg);
+      g_threads_running.fetch_sub(1);
+    });
     t.detach();
     return true;
   } catch (...) {
+    g_threads_running.fetch_sub(1);
     return false;
   }
 }
