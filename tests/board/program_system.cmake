@@ -6,5 +6,5 @@ if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_display_run
     COMMAND xvfb-run -a -s "-screen 0 800x600x24" bash ${CMAKE_CURRENT_LIST_DIR}/system/start_on_display.sh
             ${LR_GAME_DIR} ${CMAKE_BINARY_DIR}/testtmp/lanternroad_display_run)
-  set_tests_properties(lanternroad_display_run PROPERTIES TIMEOUT 120 LABELS "content;nosan")
+  set_tests_properties(lanternroad_display_run PROPERTIES TIMEOUT 300 LABELS "content;nosan")
 endif()

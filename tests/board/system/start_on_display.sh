@@ -12,20 +12,53 @@ unset SDL_VIDEODRIVER
 cd "$game"
 ./lanternroad > "$out/first.log" 2>&1 &
 pid=$!
-sleep 4
-import -window root "$out/movie.png"
+# Every step waits for what it needs on the screen, not for a fixed time: a loaded machine may take
+# long to start the program or to paint. Each wait is bounded.
+alive() { kill -0 "$pid" 2>/dev/null || { echo "the first copy ended early ($1)"; cat "$out/first.log"; exit 1; }; }
+colours() { convert "$1" -format %k info:; }
+differ() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# The start menu's animation lives in the top-left corner; the rest of it stands still.
+still_part() { convert "$1" -fill black -draw "rectangle 0,0 349,399" "$2"; }
+# The opening movie: the first picture of many colours on the display.
+deadline=$(( $(date +%s) + 90 ))
+while :; do
+  alive "before the movie"
+  import -window root "$out/movie.png"
+  [ "$(colours "$out/movie.png")" -lt 50 ] || break
+  if [ "$(date +%s)" -gt "$deadline" ]; then echo "no movie on the display"; exit 1; fi
+  sleep 0.2
+done
 xdotool key Escape || true
-sleep 3
-import -window root "$out/start_menu.png"
+# The start menu: its animation moves while everything else stays as it was. Neither the movie (all
+# of it changes) nor the loading screen (nothing changes) looks so.
+deadline=$(( $(date +%s) + 90 ))
+while :; do
+  alive "before the start menu"
+  import -window root "$out/grab_a.png"
+  sleep 0.4
+  import -window root "$out/grab_b.png"
+  still_part "$out/grab_a.png" "$out/still_a.png"
+  still_part "$out/grab_b.png" "$out/still_b.png"
+  if [ "$(colours "$out/grab_b.png")" -ge 50 ] && [ "$(differ "$out/still_a.png" "$out/still_b.png")" = 0 ] &&
+     [ "$(differ "$out/grab_a.png" "$out/grab_b.png")" != 0 ]; then
+    cp "$out/grab_b.png" "$out/start_menu.png"
+    break
+  fi
+  if [ "$(date +%s)" -gt "$deadline" ]; then echo "the start menu did not come"; exit 1; fi
+done
 start=$(date +%s)
-timeout 10 ./lanternroad > "$out/second.log" 2>&1
+set +e
+timeout 20 ./lanternroad > "$out/second.log" 2>&1
+rc=$?
+set -e
 took=$(( $(date +%s) - start ))
-if [ "$took" -gt 3 ]; then echo "the second copy took ${took}s"; exit 1; fi
-kill -0 "$pid" || { echo "the first copy ended early"; cat "$out/first.log"; exit 1; }
+# A second copy that ran on would play the movie and wait in the start menu until killed.
+if [ "$rc" = 124 ] || [ "$took" -gt 10 ]; then echo "the second copy took ${took}s (exit $rc)"; exit 1; fi
+alive "when the second copy ran"
 xdotool mousemove 358 300
 sleep 0.5
 xdotool click 1
-for i in $(seq 1 40); do
+for i in $(seq 1 120); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.5
 done
