@@ -280,12 +280,14 @@ TEST_F(SmallRing, OneRecordLargerThanTheRing) {
 TEST_F(SmallRing, SendWaitsForRoomAndGoesOnOnceRecordsAreSent) {
   link.fail = true;
   for (int i = 0; i < 4; ++i) ASSERT_EQ(queue(i), 1);
+  // Timed from before the flusher exists: however late this thread runs on, the send can only
+  // return 100 ms after this point.
+  auto start = std::chrono::steady_clock::now();
   std::thread flusher([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     link.fail = false;
     a_ext_flush(&ring, link, 10);
   });
-  auto start = std::chrono::steady_clock::now();
   std::string fifth = msg(4, 300);
   EXPECT_EQ(a_ext_queue(&ring, link, fifth.data(), 300, 0), 1);  // waits in 1 ms steps meanwhile
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
