@@ -238,12 +238,14 @@ int32_t A_MP3_STREAM::free_space(int32_t write_offset) {
 // A closed device stops playback: there is nothing left to play into.
 bool A_MP3_STREAM::wait_for_space(int32_t write_offset, int32_t bytes) {
   while (play_state() != A_MP3_STOPPED) {
+    uint32_t now = plat::audio_clock_ms();  // read first: the cursor below is at least this late
     int32_t space = free_space(write_offset);
     if (space < 0) {
       play_state_.store(A_MP3_STOPPED, std::memory_order_release);
       return false;
     }
     if (space > bytes) return true;
+    idle_clock_.store(now, std::memory_order_release);
     plat::audio_idle();
   }
   return false;
@@ -255,9 +257,11 @@ void A_MP3_STREAM::stream() {
   if (offset < 0) {
     uint32_t t0 = lead_in_start_.load(std::memory_order_relaxed);
     while (play_state() != A_MP3_STOPPED) {
-      int64_t p = (static_cast<int64_t>(offset) + static_cast<int32_t>(plat::audio_clock_ms() - t0)) * bit_rate_ / 8;
+      uint32_t now = plat::audio_clock_ms();
+      int64_t p = (static_cast<int64_t>(offset) + static_cast<int32_t>(now - t0)) * bit_rate_ / 8;
       position_ = static_cast<int32_t>(p);
       if (p >= 0) break;
+      idle_clock_.store(now, std::memory_order_release);
       plat::audio_idle();
     }
   }

@@ -78,6 +78,10 @@ class A_MP3_STREAM {
   // Frames of the current play that were decoded, and that were only parsed to reach the start.
   int32_t frames_decoded() const { return frames_decoded_.load(); }
   int32_t frames_skipped() const { return frames_skipped_.load(); }
+  // The clock reading (audio_clock_ms) at which the thread last found nothing to do, the lead-in
+  // still running or the ring full, and went idle: whoever moves the headless clock on can wait
+  // for the thread to catch up before moving it further.
+  uint32_t idle_clock() const { return idle_clock_.load(std::memory_order_acquire); }
 
  private:
   static void thread_proc(void* self);
@@ -100,4 +104,5 @@ class A_MP3_STREAM {
   std::atomic<int64_t> thread_id_{0};
   std::atomic<int32_t> frames_decoded_{0};
   std::atomic<int32_t> frames_skipped_{0};
+  std::atomic<uint32_t> idle_clock_{0};
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "a_lib/a_dsound.h"
 #include "platform/platform.h"
 
 namespace soundtest {
@@ -57,13 +58,32 @@ inline bool wait_real(const std::function<bool()>& done, int ms = 5000) {
   return done();
 }
 
-// Moves the virtual clock on in small steps, giving the stream thread real time to keep up (and,
-// first, to start and read the clock, so a lead-in counts from where the test thinks it does).
+// What play_virtual waits for after each step; a fixture with a stream thread sets it (and clears
+// it before the stream goes).
+inline std::function<bool()>& caught_up() {
+  static std::function<bool()> f;
+  return f;
+}
+
+// True once the stream's thread has ended or has seen the clock as it stands now and gone idle.
+// The thread must never fall a ring behind the clock: the cursor would lap what it has written.
+inline std::function<bool()> stream_caught_up(const A_MP3_STREAM& s) {
+  return [&s] {
+    return !s.thread_running() || s.play_state() == A_MP3_STOPPED ||
+           static_cast<int32_t>(s.idle_clock() - plat::ticks_peek()) >= 0;
+  };
+}
+
+// Moves the virtual clock on in small steps, after each one waiting (boundedly) for the stream
+// thread to catch up, however busy the machine is.
 inline void play_virtual(int ms, int step = 20) {
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  bool wait = static_cast<bool>(caught_up());
   for (int t = 0; t < ms; t += step) {
     plat::advance_virtual(static_cast<uint32_t>(step));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    // A thread stuck for ten seconds is not waited for again: the test's own checks will tell.
+    if (wait) wait = wait_real(caught_up(), 10000);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(3));
   }
 }
 

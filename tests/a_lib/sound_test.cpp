@@ -160,7 +160,12 @@ TEST_F(SoundTest, VolumePercentToDecibels) {
 
 class Mp3Test : public SoundTest {
  protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    caught_up() = stream_caught_up(stream_);
+  }
   void TearDown() override {
+    caught_up() = nullptr;
     stream_.close();
     EXPECT_FALSE(stream_.thread_running());
     SoundTest::TearDown();

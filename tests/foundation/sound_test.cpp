@@ -20,8 +20,10 @@ class SoundManagerTest : public ::testing::Test {
     plat::set_data_dir(dir_);
     plat::clear_message_boxes();
     sm_ = std::make_unique<SoundManagerType>();
+    soundtest::caught_up() = soundtest::stream_caught_up(sm_->music());
   }
   void TearDown() override {
+    soundtest::caught_up() = nullptr;
     sm_->StopAllWaves();
     sm_->CloseMusic();
     sm_->ShutdownSound();
