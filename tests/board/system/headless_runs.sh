@@ -50,8 +50,11 @@ for run in story free cancel; do
   else
     python3 "$here/check_state.py" "$out/$run.dump" "$run" || { cat "$out/$run.log"; exit 1; }
   fi
-  # Balanced exit checks: the base library reports nothing at exit.
-  if grep -E "alloc_sum|alloc_size|not close|picload_count|exit report" "$out/$run.log"; then echo "$run: exit checks report"; exit 1; fi
+  # Balanced exit checks, and no message box on the way (a missing or damaged file shows one).
+  if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$out/$run.log"; then
+    echo "$run: a message box or an exit check report"
+    exit 1
+  fi
 done
 # Saves go to "history" in the writable folder, made at start-up.
 [ -d "$out/write/history" ] || { echo "no history folder in the writable folder"; exit 1; }
