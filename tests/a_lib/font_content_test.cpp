@@ -2,28 +2,16 @@
 // ASCII and Chinese characters have glyphs that stay inside their own cell (half a cell for ASCII),
 // so that neighbouring characters never run into each other.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <string>
 
 #include "a_lib/a_font.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
 namespace {
-
-std::string big5(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP950", "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
-  char* ip = const_cast<char*>(utf8.data());
-  char* op = out.data();
-  size_t il = utf8.size(), ol = out.size();
-  iconv(cd, &ip, &il, &op, &ol);
-  iconv_close(cd);
-  out.resize(out.size() - ol);
-  return out;
-}
 
 struct Ink {
   int count = 0, x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
@@ -59,7 +47,8 @@ TEST(FontContent, EveryGameFontIsBuiltAtItsSizeWithContainedGlyphs) {
                {"font\\pop16_2", 16},      {"font\\midblack16_2", 16}, {"font\\pop12_2", 12},
                {"font\\midblack14_2", 14}, {"font\\pop14_2", 14},      {"font\\wpop24_2", 24}};
   const std::string ascii = "AMWgjy09%@|";
-  const std::string chinese = big5("燈籠路金幣勝利城池關春兩龜鬱");
+  const std::string chinese = plat::utf8_to_big5("燈籠路金幣勝利城池關春兩龜鬱");
+  ASSERT_EQ(chinese.size(), 28u);
   for (const auto& font : fonts) {
     SCOPED_TRACE(font.name);
     A_FONT f;
