@@ -165,6 +165,13 @@ TEST_F(KeyValueTest, MakeDirsCreatesFoldersButNotTheFile) {
   lrtest::write_file(dir_ + "/history/sub/gone.txt", "x");
   EXPECT_EQ(a_delete_file("history\\sub\\GONE.txt"), 1);
   EXPECT_EQ(a_delete_file("history\\sub\\gone.txt"), 0);
+
+  // A path ending in a lone lead byte ends there: the separators left in memory after its
+  // terminator make no folder.
+  const char cut[] = {'d', '\xA4', 0, '\\', 'z', '\\', 0};
+  a_make_dirs(cut);
+  EXPECT_FALSE(lrtest::file_exists(dir_ + "/d\xA4"));
+  EXPECT_FALSE(lrtest::file_exists(dir_ + "/d"));
 }
 
 TEST_F(KeyValueTest, LogAppendsCrLfLines) {
