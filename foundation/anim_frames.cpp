@@ -132,12 +132,7 @@ int SpriteAnimation::StartSpriteAnim(PictureSet* set, const char* name, int32_t,
 }
 
 void SpriteAnimation::RestartSpriteAnim(int32_t* t, int32_t a, int32_t frame, int32_t last) {
-  target = t;
-  amount = a;
-  current = frame;
-  last_frame = last;
-  finished = 0;
-  triggered = 0;
+  RestartAt(t, a, frame, last);
   if (holder) LoadInto(holder, frame);
   if (overlay && overlay_holder) LoadInto(overlay_holder, frame);
   last_step = GameClock();
@@ -255,12 +250,7 @@ int SpriteAnimation::StartLoopAnim(PictureSet* set, const char* name, int32_t, i
 }
 
 void SpriteAnimation::RestartLoopAnim(int32_t* t, int32_t a, int32_t frame, int32_t last) {
-  target = t;
-  amount = a;
-  current = frame;
-  last_frame = last;
-  finished = 0;
-  triggered = 0;
+  RestartAt(t, a, frame, last);
   last_step = GameClock();
 }
 
@@ -299,4 +289,14 @@ void SpriteAnimation::MarkStarted() {
   tint_colour = 0x7FFF;
   overlay_red = overlay_green = overlay_blue = 0;
   last_step = GameClock();
+}
+
+// A run started again at frame, towards last, with a new counter target.
+void SpriteAnimation::RestartAt(int32_t* t, int32_t a, int32_t frame, int32_t last) {
+  target = t;
+  amount = a;
+  current = frame;
+  last_frame = last;
+  finished = 0;
+  triggered = 0;
 }

@@ -83,6 +83,7 @@ class SpriteAnimation {
  private:
   void LoadInto(PictureSet* set, int32_t index);
   void MarkStarted();
+  void RestartAt(int32_t* t, int32_t a, int32_t frame, int32_t last);
   void Trigger();
   void StepOnce(bool with_overlay);
   void DrawCurrent(int32_t x, int32_t y);

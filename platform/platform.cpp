@@ -281,7 +281,11 @@ bool acquire_instance_lock(const char* name) {
   }
   std::string path = resolve_write((file + ".lock").c_str());
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // Not another copy: the writable folder itself is missing or read-only. Say so.
+    std::fprintf(stderr, "cannot create the lock file %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return false;

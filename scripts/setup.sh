@@ -5,7 +5,7 @@ pkgs=(ninja-build cmake g++ pkg-config
       libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
       libmpg123-dev zlib1g-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
       fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
-      ffmpeg lame xvfb xauth xdotool imagemagick python3)
+      ffmpeg lame xvfb xauth xdotool x11-utils imagemagick python3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

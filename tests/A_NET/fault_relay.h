@@ -19,10 +19,10 @@ class FaultRelay {
  public:
   struct Rates {
     int drop = 0;     // per cent of frames
-    int corrupt = 0;  // per cent: one payload byte changed
+    int corrupt = 0;  // per cent: one byte of the magic, the checksum or the payload changed
     int split = 0;    // per cent: written in two pieces with a pause between
   };
-  std::atomic<int> dropped{0}, corrupted{0}, split{0}, frames{0};
+  std::atomic<int> dropped{0}, corrupted{0}, corrupted_header{0}, split{0}, frames{0};
 
   FaultRelay(uint16_t target_port, Rates rates, uint32_t seed) : target_(target_port), rates_(rates), seed_(seed) {
     listener_ = plat::net_tcp_socket();
@@ -97,7 +97,11 @@ class FaultRelay {
         roll -= rates_.drop;
         if (faults_ && roll >= 0 && roll < rates_.corrupt) {
           ++corrupted;
-          size_t at = total > 8 ? 8 + rng() % (total - 8) : 7;
+          // A byte of the magic (the frame then reads as garbage), of the checksum bits, or of the
+          // payload; never the length, which no receiver could recover from.
+          const uint32_t where = rng() % 4;
+          size_t at = where == 0 ? rng() % 4 : (where == 1 || total == 8) ? 7 : 8 + rng() % (total - 8);
+          if (at < 8) ++corrupted_header;
           frame[at] = static_cast<char>(frame[at] ^ (1 + rng() % 255));
         }
         roll -= rates_.corrupt;

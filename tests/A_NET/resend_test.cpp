@@ -124,6 +124,7 @@ TEST_P(ExtTcpFaults, EveryMessageOnceAndInOrder) {
   EXPECT_EQ(g_client.in.errors.load(), 0);
   EXPECT_EQ(relay.dropped.load() > 0, fc.rates.drop > 0);
   EXPECT_EQ(relay.corrupted.load() > 0, fc.rates.corrupt > 0);
+  EXPECT_EQ(relay.corrupted_header.load() > 0, fc.rates.corrupt > 0);  // magic or checksum bits too
   EXPECT_EQ(relay.split.load() > 0, fc.rates.split > 0);
   // Nothing more arrives afterwards (duplicates of a rewind are dropped).
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -303,6 +303,41 @@ TEST_F(Font, ReloadInOtherCaseReadsNothing) {
   EXPECT_EQ(f.load("font\\re", 64), 0);
 }
 
+TEST_F(Font, DamagedGlyphsDrawNothingAndTheTextGoesOn) {
+  make_font("dmg", 16, 0, {{'A', {{0, 0, 255}}}, {'B', {{1, 1, 255}}}, {'C', {{2, 2, 255}}}, {'D', {{3, 0, 255}}}});
+  std::string idx = lrtest::read_file(dir + "/font/dmg.idx1");
+  std::string pic = lrtest::read_file(dir + "/font/dmg.pic1");
+  auto get32 = [](const std::string& b, size_t at) {
+    int32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+  };
+  auto put32 = [](std::string& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  auto put16 = [](std::string& b, size_t at, int16_t v) { std::memcpy(b.data() + at, &v, 2); };
+  // The index: a count, then one offset per code. Each frame record: a 22-byte header (span count
+  // at 10, packed size at 18), then the zlib stream.
+  const int32_t a = get32(idx, 4 + 4 * 'A'), c = get32(idx, 4 + 4 * 'C');
+  ASSERT_GE(a, 0);
+  ASSERT_GE(c, 0);
+  pic[size_t(a + 22 + get32(pic, size_t(a) + 18) - 1)] ^= 0x5A;  // 'A': the stream's checksum
+  put32(idx, 4 + 4 * 'B', int32_t(pic.size()) + 1000);           // 'B': past the end of the file
+  put16(pic, size_t(c) + 10, 40);                                // 'C': more spans than its data
+  lrtest::write_file(dir + "/font/dmg.idx1", idx);
+  lrtest::write_file(dir + "/font/dmg.pic1", pic);
+  A_FONT f;
+  ASSERT_EQ(f.load("font\\dmg", 8), 1);
+  A_SURFACE s;
+  s.create(80, 20, 16);
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass reads the cache
+    f.draw_text(&s, 0, 0, "ABCD", 0x7FFF, 0, 0, 0, 255);
+    int lit = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 80; ++x) lit += px16(s, x, y) != 0;
+    EXPECT_EQ(lit, 1) << "only the intact glyph draws";
+    EXPECT_EQ(px16(s, 27, 0), 0x7FFF) << "the pen advanced over the three refused glyphs";
+  }
+}
+
 TEST_F(Font, BadHeadersAreRefused) {
   make_font("bad", 16, 0, {{'A', {{0, 0, 255}}}});
   struct Case {

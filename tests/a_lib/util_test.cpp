@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "a_lib/a_util.h"
 #include "platform/platform.h"
@@ -94,6 +95,43 @@ TEST_F(KeyValueTest, EqualsInsideBig5CharacterDoesNotSplit) {
   EXPECT_STREQ(out, "value");
 }
 
+TEST_F(KeyValueTest, FileValuesAreCutToTheCallersBufferAndLoneLeadBytesEndALine) {
+  // Line 2 ends in a lone lead byte and is shorter than line 1, whose second '=' still lies in the
+  // line buffer past line 2's terminator: a walker that steps over the terminator would find it.
+  const std::string over_long(1500, 'v');
+  lrtest::write_file(dir_ + "/cut.ini", "a=bcdefg=1\r\n"
+                                         "xy\xA4\r\n"
+                                         "long=" + over_long + "\r\n"
+                                         "big5=\xA4\x40\xA4\x40\xA4\x40\r\n"
+                                         "tail=end\xA4\r\n");
+  A_KEY_VALUE kv;
+  ASSERT_EQ(kv.load("cut.ini"), 1);
+  struct Row {
+    const char* key;
+    int size;
+    int found;
+    std::string value;
+  };
+  const Row rows[] = {
+      {"a", 64, 1, "bcdefg=1"},
+      {"xy\xA4", 64, 0, ""},
+      {"long", 2000, 1, std::string(1024 - 1 - 5, 'v')},  // the first piece of the long line
+      {"long", 8, 1, "vvvvvvv"},
+      {"long", 1, 1, ""},
+      {"big5", 6, 1, "\xA4\x40\xA4\x40"},  // never half a character
+      {"big5", 7, 1, "\xA4\x40\xA4\x40\xA4\x40"},
+      {"tail", 16, 1, "end"},  // the lone lead byte is dropped
+  };
+  for (const Row& r : rows) {
+    std::vector<char> out(static_cast<size_t>(r.size) + 8, '#');
+    EXPECT_EQ(kv.get(r.key, out.data(), r.size), r.found) << r.key << " " << r.size;
+    if (!r.found) continue;
+    EXPECT_EQ(std::string(out.data()), r.value) << r.key << " " << r.size;
+    for (size_t i = static_cast<size_t>(r.size); i < out.size(); ++i)
+      ASSERT_EQ(out[i], '#') << r.key << ": written past the buffer at " << i;
+  }
+}
+
 TEST_F(KeyValueTest, SetReplaceRemoveAndCutValues) {
   A_KEY_VALUE kv;
   EXPECT_EQ(kv.set(" a ", " 1 "), 1);
@@ -127,6 +165,13 @@ TEST_F(KeyValueTest, MakeDirsCreatesFoldersButNotTheFile) {
   lrtest::write_file(dir_ + "/history/sub/gone.txt", "x");
   EXPECT_EQ(a_delete_file("history\\sub\\GONE.txt"), 1);
   EXPECT_EQ(a_delete_file("history\\sub\\gone.txt"), 0);
+
+  // A path ending in a lone lead byte ends there: the separators left in memory after its
+  // terminator make no folder.
+  const char cut[] = {'d', '\xA4', 0, '\\', 'z', '\\', 0};
+  a_make_dirs(cut);
+  EXPECT_FALSE(lrtest::file_exists(dir_ + "/d\xA4"));
+  EXPECT_FALSE(lrtest::file_exists(dir_ + "/d"));
 }
 
 TEST_F(KeyValueTest, LogAppendsCrLfLines) {

@@ -174,14 +174,25 @@ TEST_F(InputPollTest, DoubleClickTiming) {
     uint32_t wait;
     int moveTo;  // -1: cursor still
     int doubleClick;
+    int clickCount;  // after the release
   };
   const Row rows[] = {
-      {1000, -1, 0},  // a first click
-      {250, -1, 1},   // 250 ms later, still: double
-      {100, -1, 1},   // and again 100 ms later (the count stayed at 1)
-      {1000, -1, 0},
-      {250, 200, 0},  // moved: no double, the count restarts
-      {250, -1, 1},
+      {1000, -1, 0, 1},  // a first click
+      {250, -1, 1, 1},   // 250 ms later, still: double
+      {100, -1, 1, 1},   // and again 100 ms later (the count stayed at 1)
+      {1000, -1, 0, 1},
+      {250, 200, 0, 1},  // moved: no double, the count restarts
+      {250, -1, 1, 1},
+      // The 300 ms bound: 299 is a double click; exactly 300 is not, and the count goes on; above
+      // 300 the count restarts.
+      {1000, -1, 0, 1},
+      {299, -1, 1, 1},
+      {1000, -1, 0, 1},
+      {300, -1, 0, 2},
+      {250, -1, 1, 1},
+      {1000, -1, 0, 1},
+      {301, -1, 0, 1},
+      {299, -1, 1, 1},
   };
   for (const auto& r : rows) {
     plat::advance_virtual(r.wait);
@@ -192,6 +203,7 @@ TEST_F(InputPollTest, DoubleClickTiming) {
     PollInput();
     ASSERT_EQ(InputState.LeftButton, 2);
     EXPECT_EQ(InputState.DoubleClick, r.doubleClick) << r.wait << " " << r.moveTo;
+    EXPECT_EQ(InputState.ClickCount, r.clickCount) << r.wait << " " << r.moveTo;
     PollInput();
   }
 }

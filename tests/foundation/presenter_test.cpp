@@ -116,6 +116,28 @@ TEST_F(PresenterTest, PartialPresentPaintsOnlyTheActiveRectanglesOfTheFrameBefor
   EXPECT_EQ(window_pixel(305, 305), 0x03E0);
 }
 
+TEST_F(PresenterTest, EachPresentGivesBackAboutOneMillisecondAndNeverWaitsForAFrame) {
+  // The fixture's clock moves only on sleeps: the time a present takes is the time it slept.
+  MemorySet cursor({{4, 4, 0, 0, 0x7FFF}});
+  struct Row {
+    const char* what;
+    int full;
+    const PictureSet* cursor;
+  };
+  const Row rows[] = {{"full", 1, nullptr}, {"partial", 0, nullptr}, {"full with cursor", 1, cursor.set()},
+                      {"partial with cursor", 0, cursor.set()}};
+  CursorVisible = 1;
+  for (const Row& r : rows) {
+    FullRedraw = r.full;
+    AddDirtyRect(0, 0, 10, 10);
+    const uint32_t t0 = plat::ticks();
+    PresentFrame(r.cursor, 0);
+    const uint32_t slept = plat::ticks() - t0;
+    EXPECT_GE(slept, 1u) << r.what;
+    EXPECT_LE(slept, 2u) << r.what;
+  }
+}
+
 TEST_F(PresenterTest, HiddenCursorPaintsOnlyActiveRectangles) {
   fill_back(0x7FFF);
   ActiveDirtyRects.count = 1;

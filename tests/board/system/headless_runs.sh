@@ -11,9 +11,13 @@ mkdir -p "$out/write"
 
 # Start-menu tablets: button k spans x 641 - 51k .. +46, y 208 .. 402.
 # Esc skips the opening movie first.
+# After each game the start menu is back: a shot with the cursor parked in the corner matches
+# the one taken before the game.
 cat > "$out/story.script" <<'SCRIPT'
 500 press Escape
-+3000 move 400 300
++3000 move 790 590
++500 shot menu_parked.tga
++200 move 400 300
 +500 shot start_menu.tga
 +500 click 664 300
 +3000 click 345 573
@@ -22,14 +26,18 @@ cat > "$out/story.script" <<'SCRIPT'
 +200 click 345 573
 +5000 shot board_story.tga
 +500 click 400 300
-+5000 click 358 300
++3000 move 790 590
++500 shot story_back.tga
++500 click 358 300
 SCRIPT
 cat > "$out/free.script" <<'SCRIPT'
 500 press Escape
 +3000 click 613 300
 +5000 shot board_free.tga
 +500 click 400 300
-+5000 click 358 300
++3000 move 790 590
++500 shot free_back.tga
++500 click 358 300
 SCRIPT
 
 # Cancelling the master choice goes back to the start menu without a game.
@@ -50,8 +58,20 @@ for run in story free cancel; do
   else
     python3 "$here/check_state.py" "$out/$run.dump" "$run" || { cat "$out/$run.log"; exit 1; }
   fi
-  # Balanced exit checks: the base library reports nothing at exit.
-  if grep -E "alloc_sum|alloc_size|not close|picload_count|exit report" "$out/$run.log"; then echo "$run: exit checks report"; exit 1; fi
+  # Balanced exit checks, and no message box on the way (a missing or damaged file shows one).
+  if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$out/$run.log"; then
+    echo "$run: a message box or an exit check report"
+    exit 1
+  fi
+done
+# Back at the start menu after each game: its title and tablets as before the game (the lantern
+# beside them animates).
+for run in story free; do
+  [ -f "$out/${run}_back.tga" ] || { echo "$run: the program did not come back to the start menu"; exit 1; }
+  convert "$out/menu_parked.tga" -crop 400x375+340+40 +repage "$out/menu_area.png"
+  convert "$out/${run}_back.tga" -crop 400x375+340+40 +repage "$out/${run}_back_area.png"
+  n=$(compare -metric AE "$out/menu_area.png" "$out/${run}_back_area.png" null: 2>&1 || true)
+  [ "${n%%.*}" = 0 ] || { echo "$run: not the start menu after the game ($n pixels differ)"; exit 1; }
 done
 # Saves go to "history" in the writable folder, made at start-up.
 [ -d "$out/write/history" ] || { echo "no history folder in the writable folder"; exit 1; }

@@ -1,60 +1,118 @@
 #!/usr/bin/env bash
-# On a fresh X display: the program opens its window, plays the opening movie (Esc skips it), shows
-# the start menu; a second copy started meanwhile exits at once; the leave button ends the program
-# with balanced exit checks. Usage: start_on_display.sh GAME_DIR OUT_DIR
+# On a fresh X display: the program opens its window, plays the opening movie, Esc skips it (the
+# start menu is there long before the movie would have ended), the start menu animates, a second
+# copy started meanwhile exits at once without creating a window, and the leave button ends the
+# program with balanced exit checks. Usage: start_on_display.sh GAME_DIR OUT_DIR
 set -euo pipefail
 game=$1
 out=$2
 rm -rf "$out"
-mkdir -p "$out/write"
+mkdir -p "$out/write" "$out/ref"
+cd "$game"
+
+fail() {
+  echo "$1"
+  for f in "$out"/*.log; do echo "== $f"; cat "$f"; done
+  exit 1
+}
+now() { date +%s.%N; }
+# Seconds between two time stamps, as a whole number of milliseconds.
+ms_between() { python3 -c "print(int((float('$2') - float('$1')) * 1000))"; }
+windows_created() { grep -c "CreateNotify" "$out/xev.txt" || true; }
+# Pixels of area GEOMETRY (WxH+X+Y) that differ between two images beyond a small colour tolerance.
+differing() {
+  local n
+  convert "$1" -crop "$3" +repage "$out/crop1.png"
+  convert "$2" -crop "$3" +repage "$out/crop2.png"
+  n=$(compare -fuzz 6% -metric AE "$out/crop1.png" "$out/crop2.png" null: 2>&1 || true)
+  echo "${n%%.*}"
+}
+# The start menu's title, tablets and moon; the hanging lantern at (0, 68), 330 x 332, animates.
+menu_area=400x375+340+40
+anim_area=330x332+0+68
+
+# What the start menu looks like, from a headless run of the same program with the cursor parked
+# in the bottom right corner as it is below.
+cat > "$out/ref/menu.script" <<'SCRIPT'
+500 press Escape
++2000 move 790 590
++1000 shot menu.tga
++200 click 358 300
+SCRIPT
+LR_BACKEND=headless LR_WRITE_DIR="$out/ref" LR_FRAMES_DIR="$out/ref" LR_INPUT_SCRIPT="$out/ref/menu.script" \
+  timeout 60 ./lanternroad > "$out/reference.log" 2>&1 || fail "the headless reference run failed"
+convert "$out/ref/menu.tga" -auto-orient -alpha off "$out/ref/menu.png"
+
+# Every window made on the display shows as a CreateNotify on the root window.
+xev -root -event substructure > "$out/xev.txt" 2>&1 &
+xev_pid=$!
+trap 'kill "$xev_pid" 2>/dev/null || true' EXIT
+sleep 0.5
+
 export LR_BACKEND=sdl SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software LR_WRITE_DIR="$out/write"
 unset SDL_VIDEODRIVER
-cd "$game"
 ./lanternroad > "$out/first.log" 2>&1 &
 pid=$!
-# Every step waits for what it needs on the screen, not for a fixed time: a loaded machine may take
-# long to start the program or to paint. Each wait is bounded.
-alive() { kill -0 "$pid" 2>/dev/null || { echo "the first copy ended early ($1)"; cat "$out/first.log"; exit 1; }; }
-colours() { convert "$1" -format %k info:; }
-differ() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
-# The start menu's animation lives in the top-left corner; the rest of it stands still.
-still_part() { convert "$1" -fill black -draw "rectangle 0,0 349,399" "$2"; }
-# The opening movie: the first picture of many colours on the display.
-deadline=$(( $(date +%s) + 90 ))
-while :; do
-  alive "before the movie"
+# Every wait below is for a condition, bounded: a loaded machine may be slow to start or paint.
+for i in $(seq 1 600); do
+  [ "$(windows_created)" -gt 0 ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the first copy ended before opening its window"
+  sleep 0.1
+done
+[ "$(windows_created)" -gt 0 ] || fail "no window was opened"
+opened=$(now)
+# The movie comes up from black; wait until it shows a picture.
+for i in $(seq 1 240); do
+  sleep 0.25
   import -window root "$out/movie.png"
-  [ "$(colours "$out/movie.png")" -lt 50 ] || break
-  if [ "$(date +%s)" -gt "$deadline" ]; then echo "no movie on the display"; exit 1; fi
+  [ "$(convert "$out/movie.png" -format %k info:)" -gt 50 ] && break
+done
+sleep 0.5
+import -window root "$out/movie.png"
+xdotool key Escape || true
+xdotool mousemove 790 590
+# The start menu: wait until the screen matches the headless one.
+for i in $(seq 1 300); do
+  import -window root "$out/menu_a.png"
+  menu_at=$(now)
+  [ "$(differing "$out/menu_a.png" "$out/ref/menu.png" "$menu_area")" -lt 1500 ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the first copy ended before the start menu"
   sleep 0.2
 done
-xdotool key Escape || true
-# The start menu: its animation moves while everything else stays as it was. Neither the movie (all
-# of it changes) nor the loading screen (nothing changes) looks so.
-deadline=$(( $(date +%s) + 90 ))
-while :; do
-  alive "before the start menu"
-  import -window root "$out/grab_a.png"
-  sleep 0.4
-  import -window root "$out/grab_b.png"
-  still_part "$out/grab_a.png" "$out/still_a.png"
-  still_part "$out/grab_b.png" "$out/still_b.png"
-  if [ "$(colours "$out/grab_b.png")" -ge 50 ] && [ "$(differ "$out/still_a.png" "$out/still_b.png")" = 0 ] &&
-     [ "$(differ "$out/grab_a.png" "$out/grab_b.png")" != 0 ]; then
-    cp "$out/grab_b.png" "$out/start_menu.png"
-    break
-  fi
-  if [ "$(date +%s)" -gt "$deadline" ]; then echo "the start menu did not come"; exit 1; fi
-done
-start=$(date +%s)
-set +e
-timeout 20 ./lanternroad > "$out/second.log" 2>&1
-rc=$?
-set -e
-took=$(( $(date +%s) - start ))
-# A second copy that ran on would play the movie and wait in the start menu until killed.
-if [ "$rc" = 124 ] || [ "$took" -gt 10 ]; then echo "the second copy took ${took}s (exit $rc)"; exit 1; fi
-alive "when the second copy ran"
+sleep 1.1
+import -window root "$out/menu_b.png"
+sleep 1.1
+import -window root "$out/menu_c.png"
+
+# Esc skipped the movie: the start menu was up before the movie could have ended by itself.
+movie_ms=$(ffprobe -v error -show_entries format=duration -of csv=p=0 data/open.mpg | python3 -c "print(int(float(input()) * 1000))")
+shown_ms=$(ms_between "$opened" "$menu_at")
+[ "$shown_ms" -lt $((movie_ms - 1000)) ] || fail "too slow to show that Esc skips the ${movie_ms} ms movie (${shown_ms} ms)"
+d=$(differing "$out/menu_a.png" "$out/ref/menu.png" "$menu_area")
+[ "$d" -lt 1500 ] || fail "the start menu is not on the screen after Esc ($d pixels differ from the headless one)"
+# The movie was on the screen before: not the start menu, and not a blank display.
+d=$(differing "$out/movie.png" "$out/ref/menu.png" "$menu_area")
+[ "$d" -gt 50000 ] || fail "no movie before the start menu (only $d pixels differ)"
+colours=$(convert "$out/movie.png" -format %k info:)
+[ "$colours" -gt 50 ] || fail "the movie frame is blank ($colours colours)"
+# The start menu animates its lantern and nothing else.
+ab=$(differing "$out/menu_a.png" "$out/menu_b.png" "$anim_area")
+bc=$(differing "$out/menu_b.png" "$out/menu_c.png" "$anim_area")
+[ "$ab" -gt 100 ] || [ "$bc" -gt 100 ] || fail "the start menu's animation did not move ($ab, $bc pixels)"
+d=$(differing "$out/menu_a.png" "$out/menu_c.png" "$menu_area")
+[ "$d" -lt 200 ] || fail "the start menu changed outside its animation ($d pixels)"
+
+# A second copy exits at once, and without making a window.
+before=$(windows_created)
+start=$(now)
+timeout 20 ./lanternroad > "$out/second.log" 2>&1 || fail "the second copy failed or ran on"
+took=$(ms_between "$start" "$(now)")
+# A copy that ran on would play the movie and wait in the start menu: any bound short of that will do.
+[ "$took" -lt 10000 ] || fail "the second copy took ${took} ms"
+sleep 0.5
+[ "$(windows_created)" -eq "$before" ] || fail "the second copy made a window"
+kill -0 "$pid" || fail "the first copy ended early"
+
 xdotool mousemove 358 300
 sleep 0.5
 xdotool click 1
@@ -62,13 +120,10 @@ for i in $(seq 1 120); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.5
 done
-if kill -0 "$pid" 2>/dev/null; then kill "$pid"; echo "the leave button did not end the program"; exit 1; fi
-wait "$pid" || { echo "exit code $?"; cat "$out/first.log"; exit 1; }
-if grep -E "alloc_sum|alloc_size|not close|picload_count|exit report" "$out/first.log"; then echo "exit checks report"; exit 1; fi
-# The start menu was on the screen: not a blank display.
-colours=$(convert "$out/start_menu.png" -format %k info:)
-if [ "$colours" -lt 50 ]; then echo "the start menu was not shown ($colours colours)"; exit 1; fi
-# The opening movie was on the screen before Esc, then gave way to the start menu.
-diff_pixels=$(compare -metric AE "$out/movie.png" "$out/start_menu.png" null: 2>&1 || true)
-if [ "${diff_pixels%%.*}" -lt 100000 ]; then echo "no movie before the start menu ($diff_pixels pixels differ)"; exit 1; fi
-echo "display run passed"
+if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "the leave button did not end the program"; fi
+wait "$pid" || fail "exit code $?"
+# Balanced exit checks, and no message box at all (a missing file would show one).
+if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$out"/*.log; then
+  fail "a message box or an exit check report"
+fi
+echo "display run passed (start menu ${shown_ms} ms after the window opened, movie ${movie_ms} ms)"
