@@ -1,0 +1,38 @@
+// Game-wide state of the board engine that several of its parts read and write: the turn's phase,
+// the stage-end flags, the dice, the stratagem use in progress and the flags the network layer
+// raises for the board loop. Set-up's own state (GameState, seats, masters to move) is in
+// game_state.h.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// 0 waiting for the roll or a choice, 2 walking and then arrival, 4 a stratagem target is picked.
+extern int32_t TurnPhase;
+extern int32_t StageEndFlag, StageWon, StageLost, StageWinner;
+extern int32_t EliminatedMaster;  // -1: nobody was put out this turn
+extern int32_t StepsLeft, DieFace1, DieFace2;
+// -1 none; the kind of a remote player's action waiting to be replayed by the board loop.
+extern std::atomic<int32_t> RemoteActionKind;
+extern int32_t MethodPickMode;  // -1 none; the target kind shown while a stratagem target is picked
+extern int32_t NetEndScreenFlag;
+extern int32_t WalkByTimedOut;  // the local player let a walk-by decision run out
+
+// The stratagem use in progress; the words keep this order (they travel in game messages).
+struct MethodUseRecord {
+  int32_t targetCity;
+  int32_t unusedWord;
+  int32_t targetVenue;
+  int32_t targetCell;
+  int32_t targetMaster;
+  int32_t skipWalk;
+  int32_t card;
+  int32_t userGeneral;
+  int32_t value1, value2, value3, value4;
+};
+static_assert(sizeof(MethodUseRecord) == 48);
+extern MethodUseRecord MethodUseState;
+extern int32_t SelectedMethodSlot;
+
+// Forgets the targets of a stratagem use (target city, the two words after it, cell and master).
+void ResetMethodTargets();
