@@ -170,7 +170,9 @@ int64_t A_NET_OUTBOX::push(int32_t socket, const void* data, int32_t length) {
     length -= r;
   }
   if (start_ + len_ + length > size_) {
-    if (len_ + length <= size_) {
+    // Move the waiting bytes down only when more has gone out than waits (each byte then moves
+    // a bounded number of times); otherwise grow.
+    if (len_ + length <= size_ && start_ >= len_) {
       std::memmove(buf_, buf_ + start_, static_cast<size_t>(len_));
     } else {
       int64_t size = size_ ? size_ : 65536;
@@ -454,6 +456,11 @@ bool A_PURE_TCP_SERVER::accept_one() {
   uint16_t port_be = 0;
   int fd = plat::net_accept(listen_socket_.load(), &addr, &port_be);
   if (fd < 0) return false;
+  if (plat::net_is_dead(fd)) {
+    // Connected and aborted before we came to it (connect-and-reset churn): costs no entry.
+    a_close_socket(fd);
+    return true;
+  }
   plat::net_set_stream_options(fd);
   {
     // Live clients count against the cap; entries on their way out only against a wider bound,

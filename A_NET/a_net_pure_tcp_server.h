@@ -33,7 +33,7 @@ constexpr int32_t A_NET_RECV_SIZE = 102400;
 // Bytes one connection may hold that its socket has not yet taken. A receive thread that would
 // go beyond it drops the connection instead of waiting; a user thread's send waits while more than
 // A_NET_SEND_AHEAD bytes are held.
-constexpr int64_t A_NET_OUTBOUND_CAP = 4 << 20;
+constexpr int64_t A_NET_OUTBOUND_CAP = 1 << 20;
 constexpr int64_t A_NET_SEND_AHEAD = 256 << 10;
 
 // Sends the whole buffer, continuing from whatever the socket has not yet taken; gives up after

@@ -124,6 +124,15 @@ int net_accept(int s, uint32_t* addr_be, uint16_t* port_be) {
   return fd;
 }
 
+bool net_is_dead(int s) {
+  pollfd p{s, POLLIN, 0};
+  if (poll(&p, 1, 0) != 1) return false;
+  if (p.revents & (POLLERR | POLLNVAL)) return true;
+  char c;
+  ssize_t r = recv(s, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+  return r == 0 || (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 int net_wait_readable(int s, int64_t timeout_us) {
   pollfd p{s, POLLIN, 0};
   return poll_retry(&p, 1, poll_ms(timeout_us)) > 0 ? 1 : 0;

@@ -25,6 +25,9 @@ uint16_t net_local_port(int s);
 bool net_connect(int s, uint32_t addr_be, uint16_t port, int timeout_ms);
 // Accepts one waiting connection: the new socket (blocking), or -1 when none was waiting.
 int net_accept(int s, uint32_t* addr_be, uint16_t* port_be);
+// True when a connected socket has already been reset or closed by its peer with nothing left
+// to read (asked without waiting).
+bool net_is_dead(int s);
 
 // 1 when s becomes readable (data, end of stream or error) within timeout_us, else 0.
 int net_wait_readable(int s, int64_t timeout_us);

@@ -47,14 +47,17 @@ TEST_F(NetFixture, SquattersLoseTheirPlacesToARealClient) {
     for (int i = 0; i < A_EXT_MAX_PEERS; ++i) {
       squatters.push_back(std::make_unique<RawPeer>(server.port()));
       ASSERT_TRUE(squatters.back()->ok());
-      if (!c.opening.empty()) ASSERT_TRUE(squatters.back()->write(c.opening));
+      if (!c.opening.empty()) {
+        ASSERT_TRUE(squatters.back()->write(c.opening));
+      }
     }
     ASSERT_TRUE(wait_until([&] { return server.news.load() == A_EXT_MAX_PEERS; })) << c.name;
     // Every place is taken until the squatters time out; then a real client is served.
     int64_t ms = time_until_served(server.port(), 5000);
     EXPECT_GE(ms, 0) << c.name;
     EXPECT_LT(ms, 3000) << c.name;
-    for (auto& sq : squatters) EXPECT_TRUE(sq->ended(1000)) << c.name;
+    // The rest go at the next idle ticks, which come at least once per poll time-out.
+    for (auto& sq : squatters) EXPECT_TRUE(sq->ended(EchoServer::kPollUs / 1000 + 1500)) << c.name;
   }
 }
 

@@ -120,6 +120,7 @@ TEST_P(Hostile, ProbeIsServedAndTheOffenderHandledOnce) {
   probe.stop();
   EXPECT_EQ(probe.failures.load(), 0) << o.name;
   EXPECT_LT(probe.worst_us.load(), 200000) << o.name;
+  std::printf("%s: probe worst round trip %lld us over %d\n", o.name, static_cast<long long>(probe.worst_us.load()), probe.trips.load());
   EXPECT_EQ(probe.offline.load(), 0);
   EXPECT_EQ(server.offline_of(sock), 1) << o.name;
   EXPECT_EQ(server.offline_of(server.socket_at(0)), 0);
@@ -148,7 +149,9 @@ TEST_F(NetFixture, AbusiveResendRequestsAreIgnoredOrDropped) {
     ASSERT_TRUE(server.start());
     RawPeer peer(server.port());
     ASSERT_TRUE(wait_until([&] { return server.news.load() == 1; }));
-    if (c.sent_before) ASSERT_TRUE(exchange(peer, 0, c.sent_before, 1000)) << c.name;
+    if (c.sent_before) {
+      ASSERT_TRUE(exchange(peer, 0, c.sent_before, 1000)) << c.name;
+    }
     ASSERT_TRUE(peer.write(request_frame(c.number))) << c.name;
     if (c.dropped) {
       EXPECT_TRUE(wait_until([&] { return server.offs.load() == 1; }, 3000)) << c.name;

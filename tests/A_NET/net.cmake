@@ -7,9 +7,6 @@ lr_test(a_net_resend SOURCES ${CMAKE_CURRENT_LIST_DIR}/resend_test.cpp LIBS A_NE
 lr_test(a_net_hostile SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_test.cpp LIBS A_NET TIMEOUT 180 LABELS tsan)
 lr_test(a_net_admission SOURCES ${CMAKE_CURRENT_LIST_DIR}/admission_test.cpp LIBS A_NET TIMEOUT 180 LABELS tsan)
 
-# Loopback benchmark of A_EXT_TCP against a plain TCP socket pair (run by hand, not by CTest).
-find_package(benchmark QUIET)
-if(benchmark_FOUND)
-  add_executable(a_net_bench ${CMAKE_CURRENT_LIST_DIR}/net_bench.cpp)
-  target_link_libraries(a_net_bench PRIVATE A_NET benchmark::benchmark Threads::Threads)
-endif()
+# Loopback benchmark of A_EXT_TCP beside a plain TCP socket pair (run by hand, not by CTest).
+add_executable(a_net_bench ${CMAKE_CURRENT_LIST_DIR}/net_bench.cpp)
+target_link_libraries(a_net_bench PRIVATE A_NET Threads::Threads)
