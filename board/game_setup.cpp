@@ -385,6 +385,8 @@ void StartStageBoard(int fromSave, int previousStage, int keepOptions) {
   ComputeGameDate(&GameDate, GameState.DayCounter);
   CheckCellKind10();
   ListExclusiveMethodUsers();
+  AnimCount8 = 0;
+  AnimCount16 = 0;
   PopupDelay = GameState.messageSpeed * 500 + 300;
 }
 

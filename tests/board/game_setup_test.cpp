@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "a_lib/a_util.h"
 #include "board/board_links.h"
 #include "board/board_map.h"
+#include "board/board_pictures.h"
 #include "board/game_state.h"
 #include "board/map_fixture.h"
 #include "board/map_objects.h"
+#include "board/standins.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
+#include "tools/picset_writer.h"
 
 using lrtest::MapFixture;
 
@@ -88,6 +92,38 @@ TEST_F(GameSetupTest, StageKeysSetCalendarGoalAndOptions) {
   EXPECT_EQ(GameState.startDayOffset, 0);  // month 1: a valid date
   EXPECT_EQ(GameState.victoryKind, 0);
   EXPECT_EQ(GameState.victoryParam, -1);
+}
+
+TEST_F(GameSetupTest, StageStartResetsTheViewCountersAndReplacesLivePictures) {
+  MapFixture m(8, 8);
+  for (int i = 1; i <= 6; ++i) m.road(i, 1), m.road(i, 6), m.road(1, i), m.road(6, i);
+  ASSERT_TRUE(m.load(dir_));
+  GameState.stage = 5;
+  for (int32_t& s : SeatTable) s = -1;
+  Write("stage/005/stage.txt", "[xMap,000]\r\n[StartDate,3,2]\r\n");
+  // The stage's board picture and the map's own object pictures.
+  A_SURFACE board;
+  board.create(64, 32, 16);
+  std::filesystem::create_directories(dir_ + "/map");
+  ASSERT_EQ(board.save_tga((dir_ + "/map/map000.pic").c_str()), 1);
+  picset::PicsetWriter objects(0, 16, -1, false);
+  ASSERT_TRUE(objects.add(board));
+  ASSERT_TRUE(objects.write(dir_ + "/map/obj000"));
+
+  AnimCount8 = 5;
+  AnimCount16 = 11;
+  const int32_t live = a_mem_counters().live_block_count;
+  StartStageBoard(0, -1, 0);
+  EXPECT_EQ(AnimCount8, 0);
+  EXPECT_EQ(AnimCount16, 0);
+  EXPECT_EQ(ObjectPicturesLoaded, 1);
+  EXPECT_EQ(BoardMap.pictureWidth, 64);
+  // A second stage start without freeing the first stage's pictures replaces them.
+  StartStageBoard(0, -1, 0);
+  EXPECT_EQ(ObjectPicturesLoaded, 1);
+  FreeStagePictures();
+  EXPECT_EQ(a_mem_counters().live_block_count, live);
+  EXPECT_TRUE(plat::message_boxes().empty());
 }
 
 TEST_F(GameSetupTest, MasterPositionsTakeAtMostFourLines) {
