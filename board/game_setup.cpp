@@ -15,6 +15,7 @@
 #include "board/standins.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
+#include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
@@ -31,7 +32,6 @@ int32_t SeatTable[kSeatCount] = {-1, -1, -1, -1};
 int32_t LevelGainTable[GENERAL_COUNT][kLevelGainWords];
 GameDateRecord GameDate;
 int32_t MissionPendingFlag = 0;
-int32_t PopupDelay = 1800;
 int32_t LocalMaster = 0;
 int32_t CurrentMaster = 0;
 int32_t PanelRedrawFlag = 0;

@@ -11,6 +11,8 @@
 #include "board/board_pictures.h"
 #include "board/game_state.h"
 #include "board/map_objects.h"
+#include "foundation/game_clock.h"
+#include "foundation/popup.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -90,6 +92,12 @@ TEST_F(GameFlowTest, RestartingTheStageKeepsTheOptions) {
   EXPECT_EQ(GameState.storyTotal1, 4200);
   EXPECT_EQ(GameState.DayCounter, 0);
   EXPECT_EQ(PopupDelay, 1 * 500 + 300);
+  // The game's popups wait for the delay set-up chose.
+  const uint32_t start = GameClock();
+  ShowMessagePopup(0, 0);
+  const uint32_t took = GameClock() - start;
+  EXPECT_GT(took, 800u);
+  EXPECT_LT(took, 830u);
   EXPECT_EQ(SeatTable[3], 0);
   EXPECT_EQ(MissionPendingFlag, 1);
 }
