@@ -13,6 +13,7 @@
 #include "board/map_objects.h"
 #include "board/standins.h"
 #include "foundation/records.h"
+#include "foundation/stage_data.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 #include "tools/picset_writer.h"
@@ -124,6 +125,61 @@ TEST_F(GameSetupTest, StageStartResetsTheViewCountersAndReplacesLivePictures) {
   FreeStagePictures();
   EXPECT_EQ(a_mem_counters().live_block_count, live);
   EXPECT_TRUE(plat::message_boxes().empty());
+}
+
+TEST_F(GameSetupTest, LevelGainsAndFixedGeneralDataComeFromTheirColumns) {
+  // Every column of every general in the general table holds its own value: general g, column c
+  // (counted from 1 as the table's columns are) holds 100 g + c; stats and affinities stay small.
+  auto value = [](int g, int c) {
+    if (c == 12 || c == 15 || c == 17 || c == 19 || c == 21 || c == 23) return 10 + c;  // stored negated, 0..200
+    if (c >= 36) return c - 36 < 4 ? c - 36 : 1;                                       // affinity bytes
+    if (c == 7) return 16;                                                              // a free general...
+    if (c == 8) return g % 64;                                                          // ...in a city
+    if (c == 9) return -1;                                                              // no weapon
+    if (c == 10) return g % 10;                                                         // a skill
+    return 100 * g + c;
+  };
+  std::string table;
+  for (int g = 0; g < GENERAL_COUNT; ++g) {
+    table += "[" + std::to_string(g) + ",g" + std::to_string(g);
+    for (int c = 3; c <= 42; ++c) table += "," + std::to_string(value(g, c));
+    table += "]\r\n";
+  }
+  Write("data/general.txt", table);
+  ASSERT_EQ(Stage.LoadGenerals(0), 1);  // writes the cache "data\mandata.dat"
+  ASSERT_TRUE(lrtest::file_exists(dir_ + "/data/mandata.dat"));
+  LoadLevelGains();
+  for (int g : {0, 1, 88, GENERAL_COUNT - 1}) {
+    SCOPED_TRACE(g);
+    // Max HP, force, intelligence and the three troop skills: the words after duelValue1,
+    // force, intelligence and each troop skill, i.e. columns 13, 16, 18, 20, 22 and 24.
+    const int32_t want[kLevelGainWords] = {value(g, 13), value(g, 16), value(g, 18),
+                                           value(g, 20), value(g, 22), value(g, 24)};
+    for (int k = 0; k < kLevelGainWords; ++k) EXPECT_EQ(LevelGainTable[g][k], want[k]) << k;
+  }
+  // The fixed words come back over a live table whose every word was changed; the rest stay.
+  for (auto& r : GeneralRecords) std::memset(&r, 0x11, sizeof r);
+  LoadGeneralBaseData();
+  for (int g : {0, 87, GENERAL_COUNT - 1}) {
+    SCOPED_TRACE(g);
+    const GeneralRecord& r = GeneralRecords[g];
+    EXPECT_EQ(r.portrait, value(g, 3));
+    EXPECT_EQ(r.fightFigure, value(g, 4));
+    EXPECT_EQ(r.specialSkill, value(g, 10));
+    EXPECT_EQ(r.skillLevel, value(g, 11));
+    EXPECT_EQ(r.duelValue2, value(g, 14));
+    EXPECT_EQ(r.ownMethod, value(g, 25));
+    EXPECT_EQ(r.ownWarMethod, value(g, 26));
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(r.specialAttack[k], value(g, 27 + 2 * k)) << k;
+      EXPECT_EQ(r.specialAttackChance[k], value(g, 28 + 2 * k)) << k;
+      EXPECT_EQ(r.troopValue[k], value(g, 33 + k)) << k;
+    }
+    for (int32_t kept : {r.lord, r.personality, r.owner, r.place, r.weapon, r.level, r.duelValue1, r.spare1, r.spare2,
+                         r.troopSpare[0], r.troopSpare[2]})
+      EXPECT_EQ(kept, 0x11111111);
+    EXPECT_EQ(r.affinity[0], 0x11);
+  }
 }
 
 TEST_F(GameSetupTest, MasterPositionsTakeAtMostFourLines) {
