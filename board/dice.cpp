@@ -181,15 +181,20 @@ void ReplayDiceRoll() {
   }
   CenterViewOnCell(MasterRecords[m].cell);
   FullRedraw = 1;
-  DiceCandidate c;
-  EvaluateDiceCandidate(StepsLeft, &c);
-  PlanWalk(StepsLeft, c);
+  PlanWalkForSteps(StepsLeft);
   AnimateRollingHead();
   SoundManager.PlaySoundEffect(2, 1);
   ShowDiceRoll();
   FullRedraw = 1;
   ClearDirtyRects();
   TurnPhase = 2;
+}
+
+void PlanWalkForSteps(int k) {
+  if (CurrentMaster < 0 || CurrentMaster >= MASTER_COUNT) return;
+  DiceCandidate c;
+  EvaluateDiceCandidate(k, &c);
+  PlanWalk(k, c);
 }
 
 int RunDiceRoll() {

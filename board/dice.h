@@ -22,6 +22,9 @@ void AnimateRollingHead();
 void ShowDiceRoll();
 int SeatMasterAtCell(int32_t cell);
 void ReplayDiceRoll();
+// Plans a walk of k steps for the current master as a roll of k would (the quiet walk, the steps,
+// the event flag and the cities passed); the replay of a received roll uses it.
+void PlanWalkForSteps(int k);
 
 // The rule of one step count, for the roll and its tests: whether the count is allowed and its
 // network weight (0 when not allowed).

@@ -3,3 +3,5 @@ lr_existing_targets(lr_walk_libs board foundation newlib A_NET a_lib lr_platform
 set(_walk_fixture ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/walk_fixture.cpp)
 lr_test(walk_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/walk_rules_test.cpp ${_walk_fixture}
         LIBS ${lr_walk_libs} TIMEOUT 60)
+lr_test(dice_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dice_test.cpp ${_walk_fixture} LIBS ${lr_walk_libs} TIMEOUT 60)
+lr_test(walk_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/walk_test.cpp ${_walk_fixture} LIBS ${lr_walk_libs} TIMEOUT 60)
