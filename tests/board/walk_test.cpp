@@ -64,6 +64,8 @@ TEST_F(WalkTest, SubStepsFollowTheWalkSpeed) {
     int32_t speed, subSteps;
   } cases[] = {{0, 2}, {1, 2}, {2, 4}, {3, 8}, {5, 8}};
   for (const Case& c : cases) {
+    TearDown();
+    SetUp();
     Load(RingMap());
     Seat(0, 0, 1, 1, 3);
     CurrentMaster = 0;
@@ -77,8 +79,6 @@ TEST_F(WalkTest, SubStepsFollowTheWalkSpeed) {
     EXPECT_EQ(WalkState.animFrame, c.subSteps % 8) << "speed " << c.speed;
     // Each sub-step waits more than the speed's delay.
     EXPECT_GT(took, static_cast<uint32_t>(c.subSteps * kWalkDelayMs[c.speed])) << "speed " << c.speed;
-    TearDown();
-    SetUp();
   }
 }
 
@@ -163,6 +163,8 @@ TEST_F(WalkTest, PassingAMasterTakesWhatTheSkillEightGeneralsGive) {
     bool network;
   } cases[] = {{0, 10000, false}, {1, 10000, false}, {2, 10000, false}, {2, 150, false}, {3, 100000, true}};
   for (const Case& c : cases) {
+    TearDown();
+    SetUp();
     Load(RingMap());
     Seat(0, 0, 1, 1, 3);
     Seat(1, 1, 2, 1, 3);
@@ -184,8 +186,6 @@ TEST_F(WalkTest, PassingAMasterTakesWhatTheSkillEightGeneralsGive) {
     if (expect > c.victimCash) expect = c.victimCash;
     EXPECT_EQ(Masters.GetCash(0) - walkerBefore, expect) << c.skilled << " " << c.victimCash;
     EXPECT_EQ(Masters.GetCash(1), c.victimCash - expect);
-    TearDown();
-    SetUp();
   }
 }
 
