@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "board/board_globals.h"
 #include "platform/window.h"
 
 // A field that receives typed characters (the board chat, the cheat console, the lobby).
