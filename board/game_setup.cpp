@@ -13,6 +13,8 @@
 #include "board/program.h"
 #include "board/screens.h"
 #include "board/standins.h"
+#include "board/walk.h"
+#include "board/walk_rules.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
