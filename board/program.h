@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/board_globals.h"
+
 #include "platform/window.h"
 
 // A field that receives typed characters (the board chat, the cheat console, the lobby).
@@ -35,9 +37,7 @@ void RunStartMenuLoop();
 // The whole program: start-up, the start-menu loop and shut-down. The exit code.
 int LanternRoadMain();
 
-extern int32_t MethodPickMode;
-extern int32_t RemoteActionKind;
+// MethodPickMode, RemoteActionKind and NetEndScreenFlag are shared board state (board_globals.h).
 extern int32_t TurnedToAiMaster;
 extern int32_t NetDataArrivedFlag;
-extern int32_t NetEndScreenFlag;
 extern int32_t BoardMusicTrack;

@@ -7,8 +7,11 @@
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/map_draw.h"
 #include "board/map_objects.h"
+#include "board/map_view.h"
 #include "board/screens.h"
+#include "board/walk_state.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
@@ -17,24 +20,33 @@
 #include "foundation/textwriter.h"
 #include "platform/input.h"
 
-int32_t ViewOriginX = 0, ViewOriginY = 0, CameraColumn = 0, CameraRow = 0;
 void* HostedGameRecord = nullptr;
 void* JoinedGameRecord = nullptr;
 
-// ---- Map view ------------------------------------------------------------------------------------
+// ---- Walking, building hits and the stratagem pick: nothing moves, hits or is picked -----------
 
-void CenterViewOnCell(int32_t cell) {
-  if (cell < 0 || BoardMap.width <= 0) return;
-  BoardMap.cameraCell = cell;
-  RecenterView();
+WalkStateRecord WalkState{};
+SlideStateRecord SlideState{};
+int32_t BuildingHitFlag = 0;
+int32_t BuildingHitCount = 0;
+int32_t BuildingHitTable[CITY_COUNT][BUILDING_SLOTS] = {};
+int32_t MethodPickHighlight[256] = {};
+
+int MasterOnCell(int32_t cell) {
+  for (int32_t m : SeatTable)
+    if (m >= 0 && m < MASTER_COUNT && !MasterRecords[m].eliminated && MasterRecords[m].cell == cell) return m;
+  return -1;
 }
 
-void RecenterView() {
-  const int32_t cell = BoardMap.cameraCell;
-  CameraColumn = cell & (BoardMap.width - 1);
-  CameraRow = cell >> BoardMap.widthShift;
-  ViewOriginX = (CameraColumn - CameraRow) * BoardMap.cellHeight;
-  ViewOriginY = (((CameraColumn + CameraRow + 1000) * BoardMap.cellHeight) >> 1) - 500 * BoardMap.cellHeight;
+int FindGateNextTo(int32_t cell) {
+  if (!BoardCellInMap(cell)) return -1;
+  for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) {
+    const int32_t g = MapObjects[i].cell;
+    if (MapObjects[i].kind != kObjGate || !BoardCellInMap(g) || MapCells[g].blocking == -1) continue;
+    for (int d = 0; d < 4; ++d)
+      if (NeighbourCell(cell, d) == g) return MapCells[g].blocking;
+  }
+  return -1;
 }
 
 // ---- Calendar and turns ------------------------------------------------------------------------
@@ -69,8 +81,6 @@ void RefreshGeneralPortraits() {}
 void FreeGeneralPortraits() {}
 void CheckCellKind10() {}
 void ListExclusiveMethodUsers() {}
-void RecomputeAllBuildingInfluence() {}
-void RecomputeBuildingInfluence(int) {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
 int LoadMenu(int) { return -1; }
@@ -102,43 +112,9 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 namespace {
 
 void DrawBoardView() {
-  const int32_t left = ViewOriginX + BoardMap.originPictureX - BoardMap.cameraScreenX + BoardMap.viewLeft;
-  const int32_t top = ViewOriginY + BoardMap.originPictureY - BoardMap.cameraScreenY + BoardMap.viewTop;
   BackSurface.set_clip(nullptr);  // the screens leave their last clip behind
   BackSurface.fill_rect(0, 0, 800, 600, 0);
-  if (BoardPicture.width > 0)
-    BackSurface.blit(BoardMap.viewLeft, BoardMap.viewTop, &BoardPicture, left, top,
-                         BoardMap.viewRight - BoardMap.viewLeft, BoardMap.viewBottom - BoardMap.viewTop);
-  // The objects in their draw order: cities, venues, signs and gates, then the pieces.
-  for (int i = 0; i < CountMapObjects(); ++i) {
-    const MapObjectRecord& o = MapObjects[i];
-    const int32_t c = o.cell & (BoardMap.width - 1), r = o.cell >> BoardMap.widthShift;
-    const int32_t sx = (c - r) * BoardMap.cellHeight - ViewOriginX + BoardMap.cameraScreenX;
-    const int32_t sy = (c + r) * BoardMap.cellHeight / 2 - ViewOriginY + BoardMap.cameraScreenY;
-    if (sx < -200 || sy < -200 || sx > 1000 || sy > 800) continue;
-    switch (o.kind) {
-      case kObjCity: {
-        const int city = ObjectCityTable[i].city;
-        const int level = city >= 0 ? CityRecords[city].level : 0;
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level, sx, sy);
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level + 1, sx, sy);
-        break;
-      }
-      case kObjVenue:
-        RedrawFrame(&BoardPictures[PIC_MAP_PUBLIC], o.frame, sx, sy);
-        break;
-      case kObjSign:
-      case kObjGate:
-        RedrawFrame(&BoardPictures[PIC_MAP_MAPOBJ], o.animFrame + o.frame, sx, sy);
-        break;
-      case kObjPiece:
-        if (o.frame >= 0 && o.frame < MASTER_COUNT && PiecePictures[o.frame].frames)
-          RedrawFrame(&PiecePictures[o.frame], MasterRecords[o.frame].facing * 8, sx, sy);
-        break;
-      default:
-        break;
-    }
-  }
+  DrawBoardMap(BoardMap.cameraCell);
   // The board's frame and panel over everything outside the view, with the seated masters' heads.
   const PictureSet* frame = &BoardPictures[PIC_MAINFRAME];
   BackSurface.set_clip(nullptr);

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
-// Map view (camera on a cell).
-extern int32_t ViewOriginX, ViewOriginY, CameraColumn, CameraRow;
-void CenterViewOnCell(int32_t cell);
-void RecenterView();
+// The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
+extern int32_t MethodPickHighlight[256];
+// The first seated master still in the game standing on the cell, -1 none.
+int MasterOnCell(int32_t cell);
+// The number of a closed road gate standing next to the cell, -1 none.
+int FindGateNextTo(int32_t cell);
 
 // Calendar and turn order.
 void ComputeGameDate(struct GameDateRecord* date, int32_t dayCount);
@@ -25,8 +27,6 @@ void RefreshGeneralPortraits();
 void FreeGeneralPortraits();
 void CheckCellKind10();
 void ListExclusiveMethodUsers();
-void RecomputeAllBuildingInfluence();
-void RecomputeBuildingInfluence(int master);
 
 // Venue tables loaded with a new story game.
 void LoadKongfuData(int stage);
