@@ -15,6 +15,8 @@
 #include "board/program.h"
 #include "board/screens.h"
 #include "board/standins.h"
+#include "board/walk.h"
+#include "board/walk_rules.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
@@ -33,7 +35,6 @@ int32_t SeatTable[kSeatCount] = {-1, -1, -1, -1};
 int32_t LevelGainTable[GENERAL_COUNT][kLevelGainWords];
 GameDateRecord GameDate;
 int32_t MissionPendingFlag = 0;
-int32_t PopupDelay = 1800;
 int32_t LocalMaster = 0;
 int32_t CurrentMaster = 0;
 int32_t PanelRedrawFlag = 0;

@@ -8,11 +8,12 @@
 #include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
+#include "board/building_events.h"
 #include "board/game_state.h"
 #include "board/map_objects.h"
 #include "board/map_view.h"
 #include "board/standins.h"
-#include "board/walk_state.h"
+#include "board/walk.h"
 #include "foundation/game_clock.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
@@ -257,7 +258,7 @@ bool PieceShown(int master) {
 
 // The walk's progress and step deltas, or the slide's while one runs.
 void WalkOffset(int32_t* p, int32_t* dx, int32_t* dy) {
-  if (SlideState.linkSlide || SlideState.warpSlide) {
+  if (SlideState.linkActive || SlideState.warp) {
     *p = SlideState.progress;
     *dx = SlideState.stepX;
     *dy = SlideState.stepY;
@@ -387,9 +388,9 @@ void DrawMapObjectMoving(int index) {
   int32_t frame;
   if (TurnPhase != 2) {
     frame = o.animFrame + 8 * facing;
-  } else if (SlideState.linkSlide) {
+  } else if (SlideState.linkActive) {
     frame = 128 + facing;
-  } else if (SlideState.warpSlide) {
+  } else if (SlideState.warp) {
     Put(&BoardPictures[PIC_MAP_MAPOBJ], o.animFrame + 8, pos.x, pos.y, MapLook::Plain, 0, MapPaint::Direct);
     frame = o.animFrame + 8 * facing;
   } else {
@@ -410,11 +411,11 @@ void DrawBoardMapMoving(int32_t cell) {
   ViewPictureX += p * dx;
   ViewPictureY += p * dy;
   DrawBackground(false, true);
-  const bool sliding = SlideState.linkSlide || SlideState.warpSlide;
+  const bool sliding = SlideState.linkActive || SlideState.warp;
   P.shiftX = p * dx;
   P.shiftY = p * dy;
   if (sliding)
-    DrawGroundStrips(SlideState.anchorCell, SlideState.boundCells, SlideState.boundStrips, false);
+    DrawGroundStrips(SlideState.anchorCell, SlideState.stripCells, SlideState.stripCount, false);
   else
     DrawGroundStrips(cell, 0, 0, false);
   // The sliding piece is drawn last, over everything it passes.

@@ -2,9 +2,9 @@
 // from set-up to its end, shut-down, and the window procedure with its typed-text fields.
 #pragma once
 
-#include <cstdint>
-
 #include "board/board_globals.h"
+
+#include <cstdint>
 
 #include "platform/window.h"
 
@@ -37,7 +37,6 @@ void RunStartMenuLoop();
 // The whole program: start-up, the start-menu loop and shut-down. The exit code.
 int LanternRoadMain();
 
-// MethodPickMode, RemoteActionKind and NetEndScreenFlag are shared board state (board_globals.h).
 extern int32_t TurnedToAiMaster;
 extern int32_t NetDataArrivedFlag;
 extern int32_t BoardMusicTrack;

@@ -4,7 +4,7 @@ if(NOT TARGET PkgConfig::FREETYPE)
 endif()
 set(_lr_board_sets map/public map/ground map/flag map/mapobj map/effect45 map/effect46 map/effect47
     map/effect48 map/effect49 map/grid interface/ground interface/groundeffect interface/cityeffect
-    interface/clock interface/method interface/mainframe map/citybuilding)
+    interface/clock interface/method interface/mainframe)
 set(_lr_board_outputs "")
 foreach(s ${_lr_board_sets})
   list(APPEND _lr_board_outputs ${s}.idx1 ${s}.pic1)
@@ -12,6 +12,4 @@ endforeach()
 lr_content_generator(lr_content_board_art
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/art/board_art.cpp ${CMAKE_CURRENT_LIST_DIR}/art/canvas.cpp
   LIBS PkgConfig::FREETYPE
-  ARGS ${CMAKE_CURRENT_LIST_DIR}/text/map/data/citybuilding.txt
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/text/map/data/citybuilding.txt
   OUTPUTS ${_lr_board_outputs})

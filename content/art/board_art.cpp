@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -334,60 +333,6 @@ void CellOverlays() {
   }
 }
 
-// ---- map\citybuilding: each building kind for each city kind; a still frame, and for the kinds
-// that act on road cells eight more frames of the hit that plays when it strikes a master --------
-
-void CityBuildings(const std::string& runTable) {
-  // Column 2 of "map\data\citybuilding.txt": 1 where the kind has a hit animation.
-  std::vector<int> runs(47, 0), groups(47, 0);
-  if (FILE* f = std::fopen(runTable.c_str(), "rb")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-      int kind = 0, run = 0, group = 0;
-      if (std::sscanf(line, "[%d,%d,%d", &kind, &run, &group) == 3 && kind >= 0 && kind < 47) {
-        runs[kind] = run;
-        groups[kind] = group;
-      }
-    }
-    std::fclose(f);
-  } else {
-    std::fprintf(stderr, "board_art: cannot read %s\n", runTable.c_str());
-    std::exit(1);
-  }
-  static const uint32_t kGroupRoofs[20] = {0x3C8C3C, 0x3C8C3C, 0x8A3A2E, 0x8A3A2E, 0x2E6A8C, 0x8C6A2E, 0xB8862E,
-                                           0x2E7A5A, 0x7A5A2E, 0x9A2E2E, 0xC8702E, 0x4A4A6A, 0x5A3A6A, 0x3A5A7A,
-                                           0x2E5A8C, 0xB05A2E, 0x5A5A5A, 0x7AA02E, 0x7A1D1D, 0xD8A02E};
-  static const char* kGroupSigns[20] = {"農", "市", "荒", "疫", "兵", "倉", "商", "醫", "廟", "戍", "營", "關",
-                                        "盜", "賭", "驛", "稅", "牢", "祠", "義", "稅"};
-  picset::PicsetWriter w(1, 24);
-  for (int kind = 0; kind < 47; ++kind) {
-    const int group = groups[kind];
-    const Rgba roof = Hex(kGroupRoofs[group % 20]);
-    for (int cityKind = 0; cityKind < 4; ++cityKind) {
-      const int frames = runs[kind] ? 9 : 1;
-      for (int f = 0; f < frames; ++f) {
-        Canvas c = CellCanvas();
-        const float tier = 1 + kind % 3 * 0.18f;
-        c.ellipse(64, 98, 26, 10, Hex(0, 0.25f));
-        Building(c, 64, 96, 20 * tier, 18 + 8 * tier, roof);
-        // A small banner with the building's sign, on the side that faces the road.
-        const float bx = cityKind >= 2 ? 86 : 42;
-        c.line(bx, 96, bx, 58, 2, kWood);
-        c.round_rect(bx - 8, 56, bx + 8, 74, 2, kLacquer);
-        const float tw = c.text_width(kGroupSigns[group % 20], "ukai", 12);
-        c.text(kGroupSigns[group % 20], bx - tw / 2, 70, "ukai", 12, kGold);
-        if (f > 0) {  // the strike: a ring of light swelling from the building and fading
-          const float t = (f - 1) / 7.0f;
-          c.glow(64, 80, 20 + 30 * t, Hex(0xFFE080, 0.55f * (1 - t)));
-          c.ring(64, 96, 14 + 36 * t, 3, Hex(0xFFF0B0, 0.9f * (1 - t)));
-        }
-        AddCell(w, c);
-      }
-    }
-  }
-  Save("map/citybuilding", w);
-}
-
 // ---- The decision clock and the stratagem card faces -----------------------------------------------------
 
 void ClockAndCards() {
@@ -483,12 +428,11 @@ void MainFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: board_art GAME_DIR CITYBUILDING_TABLE\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: board_art GAME_DIR\n");
     return 2;
   }
   GameDir = argv[1];
-  CityBuildings(argv[2]);
   Venues();
   Towns();
   Flags();

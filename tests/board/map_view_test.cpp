@@ -16,7 +16,7 @@
 #include "board/map_view.h"
 #include "board/standins.h"
 #include "board/view_fixture.h"
-#include "board/walk_state.h"
+#include "board/walk.h"
 #include "foundation/game_clock.h"
 #include "foundation/presenter.h"
 #include "foundation/records.h"
