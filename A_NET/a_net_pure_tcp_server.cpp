@@ -202,7 +202,9 @@ int a_net_wait_outbox(std::mutex& m, A_NET_OUTBOX& out, int32_t socket, int64_t 
       if (left < 0) return -1;
       if (left <= limit) return 1;
     }
-    uint64_t idle = plat::real_ms() - out.last_progress();
+    uint64_t progress = out.last_progress();
+    uint64_t now = plat::real_ms();
+    uint64_t idle = now > progress ? now - progress : 0;
     if (idle >= static_cast<uint64_t>(timeout_ms)) return 0;
     // Short slices: a close, or the receive thread sending for us, is noticed soon.
     uint64_t slice = static_cast<uint64_t>(timeout_ms) - idle;
@@ -591,6 +593,8 @@ void A_PURE_TCP_SERVER::receive_loop() {
     bool was_again = again_.exchange(false);
     int ready = plat::net_poll_items(items, n, was_again ? 0 : timeout_us_, wake, &woken);
     if (woken) plat::net_wake_clear(wake);
+    const uint64_t now = plat::real_ms();
+    pass_ms_.store(now, std::memory_order_relaxed);
     if (ready <= 0 && !woken && !was_again && timeout_us_ < 1000) plat::net_sleep_ms(1);  // never spin
     for (int32_t i = n - 1; i >= 0; --i) {
       A_TCP_CLIENT_ENTRY* e = snap[i];
@@ -616,13 +620,13 @@ void A_PURE_TCP_SERVER::receive_loop() {
       }
     }
     {
-      uint64_t now = plat::real_ms();
       uint64_t limit = static_cast<uint64_t>(send_timeout_ms_.load());
       for (int32_t i = n - 1; i >= 0; --i) {
         A_TCP_CLIENT_ENTRY* e = snap[i];
         call(e, A_NET_IDLE, nullptr);
         // A client whose socket has taken nothing for the send time-out is not reading.
-        if (e->out.pending() > 0 && now - e->out.last_progress() > limit && !(e->flags.load() & A_CLIENT_OFFLINE)) {
+        uint64_t progress = e->out.last_progress();
+        if (e->out.pending() > 0 && now > progress && now - progress > limit && !(e->flags.load() & A_CLIENT_OFFLINE)) {
           a_net_print(" [socket %d took nothing for %u ms, dropped]\n", e->socket, static_cast<unsigned>(limit));
           drop_entry(e);
         }

@@ -144,6 +144,9 @@ class A_PURE_TCP_SERVER {
   void set_send_timeout_ms(int32_t ms) { send_timeout_ms_.store(ms > 0 ? ms : 1); }
   void set_outbound_cap(int64_t bytes) { outbound_cap_.store(bytes > 0 ? bytes : 1); }
   int32_t send_timeout_ms() const { return send_timeout_ms_.load(); }
+  // Wall-clock ms (platform real_ms) read once per receive pass, when its wait ended: the time
+  // of every receive and idle tick of that pass.
+  uint64_t pass_ms() const { return pass_ms_.load(std::memory_order_relaxed); }
   uint16_t port() const { return port_.load(); }  // the port bound, host order
   int32_t state() const { return state_.load(); }
   int32_t client_count();
@@ -201,6 +204,7 @@ class A_PURE_TCP_SERVER {
   std::atomic<int64_t> outbound_cap_{A_NET_OUTBOUND_CAP};
   std::atomic<int> wake_{-1};
   std::atomic<bool> again_{false};  // set on the receive thread: its next wait returns at once
+  std::atomic<uint64_t> pass_ms_{0};
   RELEASE_PROC release_client_ = nullptr;
 };
 
