@@ -117,6 +117,7 @@ double plain_throughput(size_t n, int count) {
 
 std::atomic<uint64_t> g_client_got{0};
 std::atomic<uint64_t> g_server_got{0};
+std::atomic<uint64_t> g_server_target{0};
 std::atomic<bool> g_echo{true};
 std::atomic<int> g_ping_left{0};
 A_EXT_TCP* g_server = nullptr;
@@ -126,9 +127,8 @@ void server_proc(A_EXT_TCP_SERVER*, A_TCP_CLIENT_ENTRY* c, int32_t size, char* d
   if (size <= 0) return;
   if (g_echo.load()) {
     g_server->send(c->socket, data, size, 0);
-  } else {
-    g_server_got.fetch_add(1);
-    g_server_got.notify_all();
+  } else if (g_server_got.fetch_add(1) + 1 == g_server_target.load()) {
+    g_server_got.notify_all();  // only the last: the plain receiver wakes nobody either
   }
 }
 
@@ -192,6 +192,7 @@ double ext_throughput(int32_t n, int count) {
   ExtPair pair(false);
   std::vector<char> msg(static_cast<size_t>(n), 't');
   uint64_t target = g_server_got.load() + static_cast<uint64_t>(count);
+  g_server_target = target;
   auto t0 = Clock::now();
   for (int i = 0; i < count; ++i) pair.client.send(0, msg.data(), n, 0);
   for (uint64_t got = g_server_got.load(); got < target; got = g_server_got.load()) g_server_got.wait(got);
