@@ -10,8 +10,11 @@
 #include "board/game_state.h"
 #include "board/main_services.h"
 #include "board/map_objects.h"
+#include "board/board_globals.h"
 #include "board/program.h"
 #include "board/screens.h"
+#include "board/day_step.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
@@ -31,7 +34,6 @@ int32_t SeatTable[kSeatCount] = {-1, -1, -1, -1};
 int32_t LevelGainTable[GENERAL_COUNT][kLevelGainWords];
 GameDateRecord GameDate;
 int32_t MissionPendingFlag = 0;
-int32_t PopupDelay = 1800;
 int32_t LocalMaster = 0;
 int32_t CurrentMaster = 0;
 int32_t PanelRedrawFlag = 0;

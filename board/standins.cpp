@@ -55,27 +55,18 @@ void NextTurn() {
   CurrentMaster = SeatTable[GameState.turnSeat];
 }
 
-void PlayMusicTrack(int track, int loop) {
-  char path[32];
-  std::snprintf(path, sizeof path, "bgm\\%03d.mp3", track);
-  SoundManager.PlayMusic(path, loop);
-}
-
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
 void ShowStageIntro(int) {}
 void RefreshBuildingPictures() {}
 void RefreshGeneralPortraits() {}
 void FreeGeneralPortraits() {}
-void CheckCellKind10() {}
-void ListExclusiveMethodUsers() {}
 void RecomputeAllBuildingInfluence() {}
 void RecomputeBuildingInfluence(int) {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
 int LoadMenu(int) { return -1; }
 void RunSystemMenu(int) {}
-void ShowScoreBoard(int, int) {}
 void RunLobby() {}
 int StartOnlineSession() { return 0; }
 void EndOnlineSession() {}

@@ -15,16 +15,11 @@ void RecenterView();
 void ComputeGameDate(struct GameDateRecord* date, int32_t dayCount);
 void NextTurn();
 
-// Music tracks "bgm\%.3d.mp3".
-void PlayMusicTrack(int track, int loop);
-
 // Stage texts, portraits, building pictures, influence and rule caches of the board.
 void ShowStageIntro(int stage);
 void RefreshBuildingPictures();
 void RefreshGeneralPortraits();
 void FreeGeneralPortraits();
-void CheckCellKind10();
-void ListExclusiveMethodUsers();
 void RecomputeAllBuildingInfluence();
 void RecomputeBuildingInfluence(int master);
 
@@ -37,7 +32,6 @@ void LoadBookTable(int stage);
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam);
 int LoadMenu(int fromStartMenu);
 void RunSystemMenu(int fromStartMenu);
-void ShowScoreBoard(int master, int mode);
 
 // Network play and the internet lobby (no online game in this program yet).
 extern void* HostedGameRecord;
