@@ -290,6 +290,7 @@ void DrawScoreTables(int32_t master) {
     bool story;
   } tables[2] = {{&StoryTable, kStoryTableX, ScoreBoard.story, true}, {&FreeTable, kFreeTableX, ScoreBoard.free, false}};
   for (const auto& t : tables) {
+    if (t.surface->width != kTableWidth) CreateSurface(t.surface, kTableWidth, kTableHeight);
     t.surface->set_clip(nullptr);
     t.surface->fill_rect(0, 0, kTableWidth, kTableHeight, 0);
     if (A_PIC_FRAME* f = SetFrame(&BoardBackground, 0)) f->draw_frame(t.surface, -t.x, -kTableY);
