@@ -13,6 +13,8 @@
 #include "board/screens.h"
 #include "board/standins.h"
 #include "board/standins_rules.h"
+#include "board/walk.h"
+#include "board/walk_rules.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/popup_links.h"

@@ -16,6 +16,8 @@
 #include "board/day_step.h"
 #include "board/rules.h"
 #include "board/standins.h"
+#include "board/walk.h"
+#include "board/walk_rules.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"

@@ -7,13 +7,14 @@
 
 #include "board/board_map.h"
 #include "board/game_state.h"
+#include "board/walk_rules.h"
 #include "foundation/input_poll.h"
+#include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 
 int32_t ExclusiveMethodUsers[METHOD_COUNT][3];
 int32_t ExclusiveWarMethodUsers[WAR_METHOD_COUNT][3];
 int32_t BankEventAvailable = 0;
-int32_t PassedEventCellFlag = 0;
 
 namespace {
 
@@ -307,4 +308,13 @@ void CheckCellKind10() {
       BankEventAvailable = 1;
       return;
     }
+}
+
+void WalkQuietly(int32_t cell, int32_t facing, int32_t steps) {
+  PredictWalk(cell, facing, steps);
+  for (int i = 0; i < WalkTurns.count; ++i) {
+    SetCellDirection(WalkTurns.cell[i], WalkTurns.newDirection[i]);
+    TurnSignObject(WalkTurns.cell[i], WalkTurns.newDirection[i]);
+  }
+  FullRedraw = 1;
 }

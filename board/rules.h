@@ -14,8 +14,6 @@ extern int32_t ExclusiveMethodUsers[METHOD_COUNT][3];
 extern int32_t ExclusiveWarMethodUsers[WAR_METHOD_COUNT][3];
 // Some cell of the board is a bank square: only then do the normal events offer their bank event.
 extern int32_t BankEventAvailable;
-// The last walk prediction passed onto an event square (cell kinds 11 and 12).
-extern int32_t PassedEventCellFlag;
 
 // ---- Weighted picks by remaining stock (one RandomBelow draw each) -------------------------------
 // A kind's weight is its stock minus one per copy held by any defined master (never below 0);
@@ -69,3 +67,6 @@ int32_t BestAffinityFollower(int32_t master);
 // type; the second argument is not read. The three always sum to 10.
 void SplitTroopKinds(int32_t general, int32_t spare, int32_t city, int32_t blocks[3]);
 void CheckCellKind10();
+// Predicts a move without drawing it (the passed cities and the event-square flag as the walk would
+// set them), then writes the junction turns the prediction recorded and turns their signs.
+void WalkQuietly(int32_t cell, int32_t facing, int32_t steps);

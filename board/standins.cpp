@@ -9,6 +9,9 @@
 #include "board/game_state.h"
 #include "board/map_objects.h"
 #include "board/screens.h"
+#include "board/walk.h"
+#include "board/walk_rules.h"
+#include "foundation/record_tables.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
@@ -16,6 +19,19 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "platform/input.h"
+
+std::vector<std::string> StandinCallLog;
+int32_t OwnMaster = -1;
+int32_t IsNetServer = 0;
+int32_t NetOutcome[4] = {};
+int32_t DecisionTimeUp = 0;
+
+void NoteStandinCall(const char* name, int a, int b) {
+  std::string line = name;
+  if (a != -1 || b != -1) line += " " + std::to_string(a);
+  if (b != -1) line += " " + std::to_string(b);
+  StandinCallLog.push_back(line);
+}
 
 int32_t ViewOriginX = 0, ViewOriginY = 0, CameraColumn = 0, CameraRow = 0;
 void* HostedGameRecord = nullptr;
@@ -37,30 +53,10 @@ void RecenterView() {
   ViewOriginY = (((CameraColumn + CameraRow + 1000) * BoardMap.cellHeight) >> 1) - 500 * BoardMap.cellHeight;
 }
 
-// ---- Calendar and turns ------------------------------------------------------------------------
-
-void ComputeGameDate(GameDateRecord* date, int32_t dayCount) {
-  const int32_t n = dayCount + GameState.startDayOffset;
-  date->day = n % 30 + 1;
-  date->month = (n / 30) % 12 + 1;
-  date->year = GameState.startYear + n / 360;
-}
-
-void NextTurn() {
-  for (int tries = 0; tries < kSeatCount; ++tries) {
-    GameState.turnSeat = (GameState.turnSeat + 1) % kSeatCount;
-    const int m = SeatTable[GameState.turnSeat];
-    if (m >= 0 && !MasterRecords[m].eliminated) break;
-  }
-  CurrentMaster = SeatTable[GameState.turnSeat];
-}
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
 void ShowStageIntro(int) {}
-void RefreshBuildingPictures() {}
-void RefreshGeneralPortraits() {}
-void FreeGeneralPortraits() {}
 void RecomputeAllBuildingInfluence() {}
 void RecomputeBuildingInfluence(int) {}
 void LoadKongfuData(int) {}
@@ -90,9 +86,7 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 
 // ---- The board loop until it is built: the board shown until a click or Esc ---------------------
 
-namespace {
-
-void DrawBoardView() {
+void DrawBoardMap(int32_t) {
   const int32_t left = ViewOriginX + BoardMap.originPictureX - BoardMap.cameraScreenX + BoardMap.viewLeft;
   const int32_t top = ViewOriginY + BoardMap.originPictureY - BoardMap.cameraScreenY + BoardMap.viewTop;
   BackSurface.set_clip(nullptr);  // the screens leave their last clip behind
@@ -130,6 +124,12 @@ void DrawBoardView() {
         break;
     }
   }
+}
+
+namespace {
+
+void DrawBoardView() {
+  DrawBoardMap(BoardMap.cameraCell);
   // The board's frame and panel over everything outside the view, with the seated masters' heads.
   const PictureSet* frame = &BoardPictures[PIC_MAINFRAME];
   BackSurface.set_clip(nullptr);
@@ -194,3 +194,78 @@ void DumpGameState(const char* label) {
   std::fprintf(f, "end\n");
   std::fclose(f);
 }
+
+// ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
+
+void DrawBoardPanel() {}
+void DrawBoardMapMoving(int32_t cell) { DrawBoardMap(cell); }
+void RedrawBoardScreen() { DrawBoardMap(BoardMap.cameraCell); }
+void PollChatInput(int32_t) {}
+void DrawChatLines() {}
+void ShowTileObjectName(int32_t cell) { NoteStandinCall("ShowTileObjectName", cell); }
+
+void RunNormalEvent() { NoteStandinCall("RunNormalEvent"); }
+void RunPersonalEvent() { NoteStandinCall("RunPersonalEvent"); }
+void CollectPassBonus() { NoteStandinCall("CollectPassBonus"); }
+int FindGateNextTo(int32_t) { return -1; }
+int OpenRoadGate(int, int) { return 0; }
+void RemoveRoadGate(int gate) { NoteStandinCall("RemoveRoadGate", gate); }
+
+void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
+void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
+void RunWeaponStore() { NoteStandinCall("RunWeaponStore"); }
+void RunMethodStore() { NoteStandinCall("RunMethodStore"); }
+void RunTrapStore() { NoteStandinCall("RunTrapStore"); }
+void RunBlueprintStore() { NoteStandinCall("RunBlueprintStore"); }
+void RunHospital() { NoteStandinCall("RunHospital"); }
+void RunKongfuStore() { NoteStandinCall("RunKongfuStore"); }
+void RunBookstore() { NoteStandinCall("RunBookstore"); }
+void RunHotel() { NoteStandinCall("RunHotel"); }
+void RunBank(int master) { NoteStandinCall("RunBank", master); }
+void RunSoldierDraft() { NoteStandinCall("RunSoldierDraft"); }
+void RunCityScreen(int city, int mode) { NoteStandinCall("RunCityScreen", city, mode); }
+
+// Until the walk-by is built, a rival's city is always paid for.
+int RunWalkBy(int master, int city) {
+  NoteStandinCall("RunWalkBy", master, city);
+  return 3;
+}
+int RunDuel(int master, int city) {
+  NoteStandinCall("RunDuel", master, city);
+  return 1;
+}
+int FieldWarEntry(int master, int city) {
+  NoteStandinCall("FieldWarEntry", master, city);
+  return 1;
+}
+int EnterSiege(int master, int city) {
+  NoteStandinCall("EnterSiege", master, city);
+  return 1;
+}
+
+// Until the computer's own-city rules exist it takes an unowned city and does nothing else.
+void AiVisitOwnCity(int master, int city) {
+  NoteStandinCall("AiVisitOwnCity", master, city);
+  if (CityRecords[city].owner == -1) CityRecords[city].owner = master;
+}
+
+int NetSeatInUse(int) { return 0; }
+int SyncBarrier(int point, int) {
+  if (NetGameFlag) NoteStandinCall("SyncBarrier", point);
+  return 0;
+}
+void SendNetMessage(int32_t type, const void*, int32_t length) { NoteStandinCall("SendNetMessage", type, length); }
+void SendNetMessage4(int32_t type, const void*, int32_t l1, const void*, int32_t l2, const void*, int32_t l3,
+                     const void*, int32_t l4) {
+  NoteStandinCall("SendNetMessage4", type, l1 + l2 + l3 + l4);
+}
+int WaitForRemoteAction(int, int) {
+  NoteStandinCall("WaitForRemoteAction");
+  return 0;
+}
+void WaitForRemoteCityVisit(int city) { NoteStandinCall("WaitForRemoteCityVisit", city); }
+void StartDecisionTimer(int row, int, int) {
+  DecisionTimeUp = 0;
+  NoteStandinCall("StartDecisionTimer", row);
+}
+void UpdateNetChat() {}

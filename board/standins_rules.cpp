@@ -1,19 +1,10 @@
 #include "board/standins_rules.h"
 
 #include "board/game_state.h"
-#include "board/victory.h"
 #include "foundation/record_tables.h"
 
 NetSeatRecord NetSeats[4] = {};
 int32_t OwnSeat = 0;
-
-int32_t RunDuel(int32_t attacker, int32_t city) {
-  PayToll(attacker, city);
-  return 1;
-}
-
-int32_t FieldWarEntry(int32_t attacker, int32_t city) { return RunDuel(attacker, city); }
-int32_t EnterSiege(int32_t attacker, int32_t city) { return RunDuel(attacker, city); }
 
 void LevelUpScreen(int32_t general) {
   if (!IsGeneralIndex(general)) return;
@@ -24,6 +15,5 @@ void LevelUpScreen(int32_t general) {
   for (int k = 0; k < 3; ++k) Generals.AddTroopSkill(general, gain[3 + k], k);
 }
 
-void AnnounceCityLevelChange(int32_t, int32_t) {}
 int32_t WriteSaveFile(int32_t) { return 0; }
 void AddChatLine(int32_t, const char*, int32_t) {}

@@ -1,22 +1,13 @@
 // Services the day step, the toll and the end screens call whose own parts are not in the program
-// yet: the battles, walking's announcements, saving, the board chat and the network seats. Each
+// yet: the level-up screen of the battles, saving, the board chat and the network seats. Each
 // does what a game on one machine needs of it and no more.
 #pragma once
 
 #include <cstdint>
 
 // ---- Battles -------------------------------------------------------------------------------------
-// The walk-by's three fights. Until the battles exist the owner's side holds: the attacker pays
-// the toll (twice as a lost fight would cost is left to the battles) and the walk-by ends (1).
-int32_t RunDuel(int32_t attacker, int32_t city);
-int32_t FieldWarEntry(int32_t attacker, int32_t city);
-int32_t EnterSiege(int32_t attacker, int32_t city);
 // After a general reached a new level: adds his row of the per-level gains (no screen yet).
 void LevelUpScreen(int32_t general);
-
-// ---- Walking the piece ---------------------------------------------------------------------------
-// A city's level changed (rose: 1); nothing shown yet.
-void AnnounceCityLevelChange(int32_t city, int32_t rose);
 
 // ---- Saved games ---------------------------------------------------------------------------------
 // Slot 9 is the automatic save; nothing is written until saved games exist. 1 when written.
