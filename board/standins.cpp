@@ -34,6 +34,7 @@ void NoteStandinCall(const char* name, int a, int b) {
 }
 
 int32_t ViewOriginX = 0, ViewOriginY = 0, CameraColumn = 0, CameraRow = 0;
+int32_t AnimCount8 = 0, AnimCount16 = 0;
 void* HostedGameRecord = nullptr;
 void* JoinedGameRecord = nullptr;
 

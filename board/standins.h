@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-// Map view (camera on a cell).
+// Map view (camera on a cell) and the shared animation phases of flags (0 to 7) and piece
+// effects (0 to 15), which every stage starts from 0.
 extern int32_t ViewOriginX, ViewOriginY, CameraColumn, CameraRow;
+extern int32_t AnimCount8, AnimCount16;
 void CenterViewOnCell(int32_t cell);
 void RecenterView();
 
