@@ -9,6 +9,7 @@
 #include "board/board_text.h"
 #include "board/building_events.h"
 #include "board/game_state.h"
+#include "board/influence.h"
 #include "board/program.h"
 #include "board/day_step.h"
 #include "board/victory.h"

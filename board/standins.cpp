@@ -7,7 +7,9 @@
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/map_draw.h"
 #include "board/map_objects.h"
+#include "board/map_view.h"
 #include "board/screens.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"
@@ -21,6 +23,7 @@
 #include "platform/input.h"
 
 std::vector<std::string> StandinCallLog;
+std::vector<int> StandinAnswers;
 int32_t OwnMaster = -1;
 int32_t IsNetServer = 0;
 int32_t NetOutcome[4] = {};
@@ -33,33 +36,13 @@ void NoteStandinCall(const char* name, int a, int b) {
   StandinCallLog.push_back(line);
 }
 
-int32_t ViewOriginX = 0, ViewOriginY = 0, CameraColumn = 0, CameraRow = 0;
-int32_t AnimCount8 = 0, AnimCount16 = 0;
 void* HostedGameRecord = nullptr;
 void* JoinedGameRecord = nullptr;
-
-// ---- Map view ------------------------------------------------------------------------------------
-
-void CenterViewOnCell(int32_t cell) {
-  if (cell < 0 || BoardMap.width <= 0) return;
-  BoardMap.cameraCell = cell;
-  RecenterView();
-}
-
-void RecenterView() {
-  const int32_t cell = BoardMap.cameraCell;
-  CameraColumn = cell & (BoardMap.width - 1);
-  CameraRow = cell >> BoardMap.widthShift;
-  ViewOriginX = (CameraColumn - CameraRow) * BoardMap.cellHeight;
-  ViewOriginY = (((CameraColumn + CameraRow + 1000) * BoardMap.cellHeight) >> 1) - 500 * BoardMap.cellHeight;
-}
-
+int32_t MethodPickHighlight[256] = {};
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
 void ShowStageIntro(int) {}
-void RecomputeAllBuildingInfluence() {}
-void RecomputeBuildingInfluence(int) {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
 int LoadMenu(int) { return -1; }
@@ -86,46 +69,6 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 }
 
 // ---- The board loop until it is built: the board shown until a click or Esc ---------------------
-
-void DrawBoardMap(int32_t) {
-  const int32_t left = ViewOriginX + BoardMap.originPictureX - BoardMap.cameraScreenX + BoardMap.viewLeft;
-  const int32_t top = ViewOriginY + BoardMap.originPictureY - BoardMap.cameraScreenY + BoardMap.viewTop;
-  BackSurface.set_clip(nullptr);  // the screens leave their last clip behind
-  BackSurface.fill_rect(0, 0, 800, 600, 0);
-  if (BoardPicture.width > 0)
-    BackSurface.blit(BoardMap.viewLeft, BoardMap.viewTop, &BoardPicture, left, top,
-                         BoardMap.viewRight - BoardMap.viewLeft, BoardMap.viewBottom - BoardMap.viewTop);
-  // The objects in their draw order: cities, venues, signs and gates, then the pieces.
-  for (int i = 0; i < CountMapObjects(); ++i) {
-    const MapObjectRecord& o = MapObjects[i];
-    const int32_t c = o.cell & (BoardMap.width - 1), r = o.cell >> BoardMap.widthShift;
-    const int32_t sx = (c - r) * BoardMap.cellHeight - ViewOriginX + BoardMap.cameraScreenX;
-    const int32_t sy = (c + r) * BoardMap.cellHeight / 2 - ViewOriginY + BoardMap.cameraScreenY;
-    if (sx < -200 || sy < -200 || sx > 1000 || sy > 800) continue;
-    switch (o.kind) {
-      case kObjCity: {
-        const int city = ObjectCityTable[i].city;
-        const int level = city >= 0 ? CityRecords[city].level : 0;
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level, sx, sy);
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level + 1, sx, sy);
-        break;
-      }
-      case kObjVenue:
-        RedrawFrame(&BoardPictures[PIC_MAP_PUBLIC], o.frame, sx, sy);
-        break;
-      case kObjSign:
-      case kObjGate:
-        RedrawFrame(&BoardPictures[PIC_MAP_MAPOBJ], o.animFrame + o.frame, sx, sy);
-        break;
-      case kObjPiece:
-        if (o.frame >= 0 && o.frame < MASTER_COUNT && PiecePictures[o.frame].frames)
-          RedrawFrame(&PiecePictures[o.frame], MasterRecords[o.frame].facing * 8, sx, sy);
-        break;
-      default:
-        break;
-    }
-  }
-}
 
 namespace {
 
@@ -199,7 +142,6 @@ void DumpGameState(const char* label) {
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
 void DrawBoardPanel() {}
-void DrawBoardMapMoving(int32_t cell) { DrawBoardMap(cell); }
 void RedrawBoardScreen() { DrawBoardMap(BoardMap.cameraCell); }
 void PollChatInput(int32_t) {}
 void DrawChatLines() {}
@@ -208,7 +150,16 @@ void ShowTileObjectName(int32_t cell) { NoteStandinCall("ShowTileObjectName", ce
 void RunNormalEvent() { NoteStandinCall("RunNormalEvent"); }
 void RunPersonalEvent() { NoteStandinCall("RunPersonalEvent"); }
 void CollectPassBonus() { NoteStandinCall("CollectPassBonus"); }
-int FindGateNextTo(int32_t) { return -1; }
+int FindGateNextTo(int32_t cell) {
+  if (!BoardCellInMap(cell)) return -1;
+  for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) {
+    const int32_t g = MapObjects[i].cell;
+    if (MapObjects[i].kind != kObjGate || !BoardCellInMap(g) || MapCells[g].blocking == -1) continue;
+    for (int d = 0; d < 4; ++d)
+      if (NeighbourCell(cell, d) == g) return MapCells[g].blocking;
+  }
+  return -1;
+}
 int OpenRoadGate(int, int) { return 0; }
 void RemoveRoadGate(int gate) { NoteStandinCall("RemoveRoadGate", gate); }
 
@@ -226,22 +177,33 @@ void RunBank(int master) { NoteStandinCall("RunBank", master); }
 void RunSoldierDraft() { NoteStandinCall("RunSoldierDraft"); }
 void RunCityScreen(int city, int mode) { NoteStandinCall("RunCityScreen", city, mode); }
 
+namespace {
+
+int NextAnswer(int otherwise) {
+  if (StandinAnswers.empty()) return otherwise;
+  const int a = StandinAnswers.front();
+  StandinAnswers.erase(StandinAnswers.begin());
+  return a;
+}
+
+}  // namespace
+
 // Until the walk-by is built, a rival's city is always paid for.
 int RunWalkBy(int master, int city) {
   NoteStandinCall("RunWalkBy", master, city);
-  return 3;
+  return NextAnswer(3);
 }
 int RunDuel(int master, int city) {
   NoteStandinCall("RunDuel", master, city);
-  return 1;
+  return NextAnswer(1);
 }
 int FieldWarEntry(int master, int city) {
   NoteStandinCall("FieldWarEntry", master, city);
-  return 1;
+  return NextAnswer(1);
 }
 int EnterSiege(int master, int city) {
   NoteStandinCall("EnterSiege", master, city);
-  return 1;
+  return NextAnswer(1);
 }
 
 // Until the computer's own-city rules exist it takes an unowned city and does nothing else.

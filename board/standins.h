@@ -8,22 +8,19 @@
 #include <string>
 #include <vector>
 
-// Map view (camera on a cell) and the shared animation phases of flags (0 to 7) and piece
-// effects (0 to 15), which every stage starts from 0.
-extern int32_t ViewOriginX, ViewOriginY, CameraColumn, CameraRow;
-extern int32_t AnimCount8, AnimCount16;
-void CenterViewOnCell(int32_t cell);
-void RecenterView();
+// The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
+extern int32_t MethodPickHighlight[256];
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
 extern std::vector<std::string> StandinCallLog;
 void NoteStandinCall(const char* name, int a = -1, int b = -1);
+// Answers the walk-by and battle stand-ins give, first to last, for tests of their call sites;
+// when empty the walk-by pays the toll and a battle ends the walk-by.
+extern std::vector<int> StandinAnswers;
 
 // Stage texts, portraits, building pictures, influence and rule caches of the board.
 void ShowStageIntro(int stage);
-void RecomputeAllBuildingInfluence();
-void RecomputeBuildingInfluence(int master);
 
 // Venue tables loaded with a new story game.
 void LoadKongfuData(int stage);
@@ -55,8 +52,6 @@ void DumpGameState(const char* label);
 
 // Board screen, chat and redraw.
 void DrawBoardPanel();
-void DrawBoardMap(int32_t cell);
-void DrawBoardMapMoving(int32_t cell);
 void RedrawBoardScreen();
 void PollChatInput(int32_t flag);
 void DrawChatLines();
