@@ -2,7 +2,9 @@
 
 #include "board/board_map.h"
 #include "board/game_state.h"
+#include "board/standins.h"
 #include "foundation/game_links.h"
+#include "foundation/popup_links.h"
 #include "foundation/picture_helpers.h"
 
 namespace {
@@ -23,6 +25,8 @@ void InstallBoardLinks() {
   GameLinks.mapNumber = [] { return GameState.map; };
   GameLinks.mapWidth = [] { return BoardMap.width; };
   GameLinks.loadBuildingPictures = LoadBuildingPictures;
+  // Popups over the board show the board under them.
+  PopupLinks.redrawBoardScreen = RedrawBoardScreen;
   // Building influence over cells and the computer's moves of generals keep their stand-ins
   // until those rules are part of the program.
 }

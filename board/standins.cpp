@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "a_lib/a_util.h"
+#include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
 #include "board/map_objects.h"
 #include "board/screens.h"
+#include "board/system_menu.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
@@ -17,6 +19,10 @@
 #include "foundation/textwriter.h"
 #include "platform/input.h"
 
+NetSeat NetSeats[4];
+int32_t OwnSeat = -1;
+int32_t OwnMaster = -1;
+int32_t DecisionSpeed = 5;
 int32_t ViewOriginX = 0, ViewOriginY = 0, CameraColumn = 0, CameraRow = 0;
 void* HostedGameRecord = nullptr;
 void* JoinedGameRecord = nullptr;
@@ -63,7 +69,6 @@ void PlayMusicTrack(int track, int loop) {
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
-void ShowStageIntro(int) {}
 void RefreshBuildingPictures() {}
 void RefreshGeneralPortraits() {}
 void FreeGeneralPortraits() {}
@@ -73,8 +78,6 @@ void RecomputeAllBuildingInfluence() {}
 void RecomputeBuildingInfluence(int) {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
-int LoadMenu(int) { return -1; }
-void RunSystemMenu(int) {}
 void ShowScoreBoard(int, int) {}
 void RunLobby() {}
 int StartOnlineSession() { return 0; }
@@ -82,6 +85,29 @@ void EndOnlineSession() {}
 void PrepareNetGameData() {}
 void FreeNetBuffers() {}
 void ShowNetGameEnd() {}
+void SendNetMessage2(int32_t, const void*, int32_t, const void*, int32_t) {}
+void StartDecisionTimer(int32_t, int32_t, int32_t) {}
+void DrawDecisionTimer(int32_t) {}
+int IsDecisionTimeUp() { return 0; }
+void UpdateNetChat() {}
+void ReportNetGameResult() {}
+
+int32_t ComputeDecisionSpeed() {
+  int32_t sum = 0, count = 0;
+  for (const NetSeat& s : NetSeats)
+    if (s.inUse) sum += s.speedChoice, ++count;
+  DecisionSpeed = count ? sum / count : 5;
+  return DecisionSpeed;
+}
+
+void BoardLoopInit() {
+  PanelRedrawFlag = 1;
+  GameOverFlag = 0;
+  StageEndFlag = StageLost = StageWon = 0;
+  EliminatedMaster = -1;
+  ResetMethodTargets();
+  TurnPhase = 0;
+}
 
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam) {
   // Until the free-game screen exists: the first four kings on map 0, with the stage's own goal.
@@ -155,6 +181,11 @@ void DrawBoardView() {
 
 }  // namespace
 
+void RedrawBoardScreen() {
+  FullRedraw = 1;
+  DrawBoardView();
+}
+
 void BoardLoop() {
   DumpGameState(GameState.storyGame ? "story" : "free");
   ResetInput();
@@ -162,9 +193,18 @@ void BoardLoop() {
   ClearDirtyRects();
   CursorVisible = 1;
   plat::async_key_state(plat::key::Escape);  // forget an Esc pressed before the board opened
-  const uint32_t start = GameClock();
+  uint32_t start = GameClock();
   for (;;) {
     PollInput();
+    // The board's system button opens the system menu; any other click or Esc ends the game.
+    if (InputState.LeftButton == 2 && MouseInRect(749, 5, 799, 45)) {
+      EndPress();
+      RunSystemMenu(0);
+      if (GameOverFlag) break;
+      DumpGameState("after the system menu");
+      start = GameClock();
+      continue;
+    }
     if (InputState.LeftButton == 2 || plat::async_key_state(plat::key::Escape)) break;
     // Nothing is played yet: the board closes by itself after half a minute.
     if (GameClock() - start > 30000) break;
@@ -181,9 +221,10 @@ void DumpGameState(const char* label) {
   FILE* f = std::fopen(path, "a");
   if (!f) return;
   std::fprintf(f, "game %s\n", label);
-  std::fprintf(f, "state story %d master %d stage %d map %d turnSeat %d victoryKind %d victoryParam %d year %d offset %d\n",
+  std::fprintf(f, "state story %d master %d stage %d map %d turnSeat %d victoryKind %d victoryParam %d year %d offset %d day %d\n",
                GameState.storyGame, GameState.chosenMaster, GameState.stage, GameState.map, GameState.turnSeat,
-               GameState.victoryKind, GameState.victoryParam, GameState.startYear, GameState.startDayOffset);
+               GameState.victoryKind, GameState.victoryParam, GameState.startYear, GameState.startDayOffset,
+               GameState.DayCounter);
   std::fprintf(f, "seats %d %d %d %d\n", SeatTable[0], SeatTable[1], SeatTable[2], SeatTable[3]);
   std::fprintf(f, "board width %d height %d columns %d rows %d camera %d picture %d %d\n", BoardMap.width,
                BoardMap.height, BoardMap.columns, BoardMap.rows, BoardMap.cameraCell, BoardMap.pictureWidth,
