@@ -51,7 +51,9 @@ std::string CheckStateBlock(const GameStateBlock& g) {
   if (!InRange(g.storyGame, 0, 1)) return "a bad game kind";
   if (!InRange(g.chosenMaster, 0, MASTER_COUNT - 1)) return "a bad chosen master";
   if (!InRange(g.turnSeat, 0, kSeatCount - 1)) return "a bad turn seat";
-  if (g.DayCounter < 0 || g.startDayOffset < 0) return "a bad calendar";
+  // Far beyond any game, and small enough that every sum of days stays inside 32 bits.
+  if (!InRange(g.DayCounter, 0, 3600000) || !InRange(g.startDayOffset, 0, 330) || !InRange(g.startYear, -100000, 100000))
+    return "a bad calendar";
   for (int32_t level : {g.walkSpeed, g.messageSpeed, g.effectsLevel, g.musicLevel})
     if (!InRange(level, 0, 5)) return "a bad option level";
   if (!InRange(g.humanBattles, 0, 1) || !InRange(g.computerBattles, 0, 1)) return "a bad battle option";
