@@ -23,6 +23,7 @@
 #include "platform/input.h"
 
 std::vector<std::string> StandinCallLog;
+std::vector<int> StandinAnswers;
 int32_t OwnMaster = -1;
 int32_t IsNetServer = 0;
 int32_t NetOutcome[4] = {};
@@ -319,22 +320,33 @@ void RunBank(int master) { NoteStandinCall("RunBank", master); }
 void RunSoldierDraft() { NoteStandinCall("RunSoldierDraft"); }
 void RunCityScreen(int city, int mode) { NoteStandinCall("RunCityScreen", city, mode); }
 
+namespace {
+
+int NextAnswer(int otherwise) {
+  if (StandinAnswers.empty()) return otherwise;
+  const int a = StandinAnswers.front();
+  StandinAnswers.erase(StandinAnswers.begin());
+  return a;
+}
+
+}  // namespace
+
 // Until the walk-by is built, a rival's city is always paid for.
 int RunWalkBy(int master, int city) {
   NoteStandinCall("RunWalkBy", master, city);
-  return 3;
+  return NextAnswer(3);
 }
 int RunDuel(int master, int city) {
   NoteStandinCall("RunDuel", master, city);
-  return 1;
+  return NextAnswer(1);
 }
 int FieldWarEntry(int master, int city) {
   NoteStandinCall("FieldWarEntry", master, city);
-  return 1;
+  return NextAnswer(1);
 }
 int EnterSiege(int master, int city) {
   NoteStandinCall("EnterSiege", master, city);
-  return 1;
+  return NextAnswer(1);
 }
 
 // Until the computer's own-city rules exist it takes an unowned city and does nothing else.

@@ -19,6 +19,9 @@ void RecenterView();
 // arguments), so tests can see what the board engine asked for and in which order.
 extern std::vector<std::string> StandinCallLog;
 void NoteStandinCall(const char* name, int a = -1, int b = -1);
+// Answers the walk-by and battle stand-ins give, first to last, for tests of their call sites;
+// when empty the walk-by pays the toll and a battle ends the walk-by.
+extern std::vector<int> StandinAnswers;
 
 // Day step (one day passes).
 void AdvanceDay();
