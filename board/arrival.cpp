@@ -9,6 +9,7 @@
 #include "board/board_text.h"
 #include "board/building_events.h"
 #include "board/game_state.h"
+#include "board/influence.h"
 #include "board/program.h"
 #include "board/standins.h"
 #include "foundation/input_poll.h"

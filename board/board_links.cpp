@@ -2,6 +2,7 @@
 
 #include "board/board_map.h"
 #include "board/game_state.h"
+#include "board/influence.h"
 #include "board/standins.h"
 #include "foundation/game_links.h"
 #include "foundation/popup_links.h"
@@ -25,8 +26,8 @@ void InstallBoardLinks() {
   GameLinks.mapNumber = [] { return GameState.map; };
   GameLinks.mapWidth = [] { return BoardMap.width; };
   GameLinks.loadBuildingPictures = LoadBuildingPictures;
+  GameLinks.cellHasInfluence = CellHasInfluence;
   // Popups over the board show the board under them.
   PopupLinks.redrawBoardScreen = RedrawBoardScreen;
-  // Building influence over cells and the computer's moves of generals keep their stand-ins
-  // until those rules are part of the program.
+  // The computer's moves of generals keep their stand-in until that rule is part of the program.
 }

@@ -30,12 +30,6 @@ namespace {
 constexpr const char* kBuildingMessages = "msg\\building.msg";
 constexpr const char* kFightMessages = "msg\\fight.msg";
 
-// Word offsets of the influence lists inside a cell's state (word 0 is the cell kind).
-constexpr int kGroundSource = 6, kGroundKind = 22, kGroundCount = 38;
-constexpr int kMarkerSource = 43, kMarkerKind = 47, kMarkerCount = 51;
-constexpr int kGroundMax = 16, kMarkerMax = 4;
-
-int32_t StateWord(int32_t cell, int word) { return CellStates[cell].influence[word - 1]; }
 
 template <size_t N>
 NameText FieldText(const char (&field)[N]) {
@@ -235,11 +229,11 @@ bool DrawingEventApplies(int m, int32_t kind) {
 
 int CellInfluenceList(int32_t cell, int list, CellInfluence out[16]) {
   if (!BoardCellInMap(cell) || !CellStates) return 0;
-  const int source = list ? kMarkerSource : kGroundSource;
-  const int kind = list ? kMarkerKind : kGroundKind;
-  const int max = list ? kMarkerMax : kGroundMax;
-  const int count = std::clamp<int32_t>(StateWord(cell, list ? kMarkerCount : kGroundCount), 0, max);
-  for (int i = 0; i < count; ++i) out[i] = {StateWord(cell, source + i), StateWord(cell, kind + i)};
+  const CellState& s = CellStates[cell];
+  const int32_t* source = list ? s.markerSource : s.groundSource;
+  const int32_t* kind = list ? s.markerKind : s.groundKind;
+  const int count = std::clamp<int32_t>(list ? s.markerCount : s.groundCount, 0, list ? kMarkerListSlots : kGroundListSlots);
+  for (int i = 0; i < count; ++i) out[i] = {source[i], kind[i]};
   return count;
 }
 

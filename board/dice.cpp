@@ -8,6 +8,8 @@
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/map_draw.h"
+#include "board/map_view.h"
 #include "board/screens.h"
 #include "board/standins.h"
 #include "board/walk.h"

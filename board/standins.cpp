@@ -8,7 +8,9 @@
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/map_draw.h"
 #include "board/map_objects.h"
+#include "board/map_view.h"
 #include "board/screens.h"
 #include "board/system_menu.h"
 #include "board/walk.h"
@@ -39,25 +41,14 @@ void NoteStandinCall(const char* name, int a, int b) {
   StandinCallLog.push_back(line);
 }
 
-int32_t ViewOriginX = 0, ViewOriginY = 0, CameraColumn = 0, CameraRow = 0;
-int32_t AnimCount8 = 0, AnimCount16 = 0;
 void* HostedGameRecord = nullptr;
 void* JoinedGameRecord = nullptr;
+int32_t MethodPickHighlight[256] = {};
 
-// ---- Map view ------------------------------------------------------------------------------------
-
-void CenterViewOnCell(int32_t cell) {
-  if (cell < 0 || BoardMap.width <= 0) return;
-  BoardMap.cameraCell = cell;
-  RecenterView();
-}
-
-void RecenterView() {
-  const int32_t cell = BoardMap.cameraCell;
-  CameraColumn = cell & (BoardMap.width - 1);
-  CameraRow = cell >> BoardMap.widthShift;
-  ViewOriginX = (CameraColumn - CameraRow) * BoardMap.cellHeight;
-  ViewOriginY = (((CameraColumn + CameraRow + 1000) * BoardMap.cellHeight) >> 1) - 500 * BoardMap.cellHeight;
+int MasterOnCell(int32_t cell) {
+  for (int32_t m : SeatTable)
+    if (m >= 0 && m < MASTER_COUNT && !MasterRecords[m].eliminated && MasterRecords[m].cell == cell) return m;
+  return -1;
 }
 
 void PlayMusicTrack(int track, int loop) {
@@ -70,8 +61,6 @@ void PlayMusicTrack(int track, int loop) {
 
 void CheckCellKind10() {}
 void ListExclusiveMethodUsers() {}
-void RecomputeAllBuildingInfluence() {}
-void RecomputeBuildingInfluence(int) {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
 void ShowScoreBoard(int, int) {}
@@ -118,46 +107,6 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 }
 
 // ---- The board loop until it is built: the board shown until a click or Esc ---------------------
-
-void DrawBoardMap(int32_t) {
-  const int32_t left = ViewOriginX + BoardMap.originPictureX - BoardMap.cameraScreenX + BoardMap.viewLeft;
-  const int32_t top = ViewOriginY + BoardMap.originPictureY - BoardMap.cameraScreenY + BoardMap.viewTop;
-  BackSurface.set_clip(nullptr);  // the screens leave their last clip behind
-  BackSurface.fill_rect(0, 0, 800, 600, 0);
-  if (BoardPicture.width > 0)
-    BackSurface.blit(BoardMap.viewLeft, BoardMap.viewTop, &BoardPicture, left, top,
-                         BoardMap.viewRight - BoardMap.viewLeft, BoardMap.viewBottom - BoardMap.viewTop);
-  // The objects in their draw order: cities, venues, signs and gates, then the pieces.
-  for (int i = 0; i < CountMapObjects(); ++i) {
-    const MapObjectRecord& o = MapObjects[i];
-    const int32_t c = o.cell & (BoardMap.width - 1), r = o.cell >> BoardMap.widthShift;
-    const int32_t sx = (c - r) * BoardMap.cellHeight - ViewOriginX + BoardMap.cameraScreenX;
-    const int32_t sy = (c + r) * BoardMap.cellHeight / 2 - ViewOriginY + BoardMap.cameraScreenY;
-    if (sx < -200 || sy < -200 || sx > 1000 || sy > 800) continue;
-    switch (o.kind) {
-      case kObjCity: {
-        const int city = ObjectCityTable[i].city;
-        const int level = city >= 0 ? CityRecords[city].level : 0;
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level, sx, sy);
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level + 1, sx, sy);
-        break;
-      }
-      case kObjVenue:
-        RedrawFrame(&BoardPictures[PIC_MAP_PUBLIC], o.frame, sx, sy);
-        break;
-      case kObjSign:
-      case kObjGate:
-        RedrawFrame(&BoardPictures[PIC_MAP_MAPOBJ], o.animFrame + o.frame, sx, sy);
-        break;
-      case kObjPiece:
-        if (o.frame >= 0 && o.frame < MASTER_COUNT && PiecePictures[o.frame].frames)
-          RedrawFrame(&PiecePictures[o.frame], MasterRecords[o.frame].facing * 8, sx, sy);
-        break;
-      default:
-        break;
-    }
-  }
-}
 
 namespace {
 
@@ -290,7 +239,6 @@ void CheckGeneralDeath(int32_t general, int32_t cause) {
 }
 
 void DrawBoardPanel() {}
-void DrawBoardMapMoving(int32_t cell) { DrawBoardMap(cell); }
 void RedrawBoardScreen() {
   FullRedraw = 1;
   DrawBoardView();
@@ -302,7 +250,16 @@ void ShowTileObjectName(int32_t cell) { NoteStandinCall("ShowTileObjectName", ce
 void RunNormalEvent() { NoteStandinCall("RunNormalEvent"); }
 void RunPersonalEvent() { NoteStandinCall("RunPersonalEvent"); }
 void CollectPassBonus() { NoteStandinCall("CollectPassBonus"); }
-int FindGateNextTo(int32_t) { return -1; }
+int FindGateNextTo(int32_t cell) {
+  if (!BoardCellInMap(cell)) return -1;
+  for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) {
+    const int32_t g = MapObjects[i].cell;
+    if (MapObjects[i].kind != kObjGate || !BoardCellInMap(g) || MapCells[g].blocking == -1) continue;
+    for (int d = 0; d < 4; ++d)
+      if (NeighbourCell(cell, d) == g) return MapCells[g].blocking;
+  }
+  return -1;
+}
 int OpenRoadGate(int, int) { return 0; }
 void RemoveRoadGate(int gate) { NoteStandinCall("RemoveRoadGate", gate); }
 

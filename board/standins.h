@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-// Map view (camera on a cell) and the shared animation phases of flags (0 to 7) and piece
-// effects (0 to 15), which every stage starts from 0.
-extern int32_t ViewOriginX, ViewOriginY, CameraColumn, CameraRow;
-extern int32_t AnimCount8, AnimCount16;
-void CenterViewOnCell(int32_t cell);
-void RecenterView();
+// The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
+extern int32_t MethodPickHighlight[256];
+// The first seated master still in the game standing on the cell, -1 none.
+int MasterOnCell(int32_t cell);
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
@@ -31,8 +29,6 @@ void PlayMusicTrack(int track, int loop);
 // Influence and rule caches of the board.
 void CheckCellKind10();
 void ListExclusiveMethodUsers();
-void RecomputeAllBuildingInfluence();
-void RecomputeBuildingInfluence(int master);
 
 // Venue tables loaded with a new story game.
 void LoadKongfuData(int stage);
@@ -73,8 +69,6 @@ void PayToll(int master, int city);
 void CheckGeneralDeath(int32_t general, int32_t cause);
 // Board screen, chat and redraw.
 void DrawBoardPanel();
-void DrawBoardMap(int32_t cell);
-void DrawBoardMapMoving(int32_t cell);
 void RedrawBoardScreen();
 void PollChatInput(int32_t flag);
 void DrawChatLines();

@@ -48,13 +48,14 @@ class BuildingEventsTest : public lrtest::BoardEngineTest {
   }
   int32_t Here() const { return MasterRecords[0].cell; }
   void SetList(int32_t cell, int list, std::vector<CellInfluence> entries) {
-    int32_t* w = CellStates[cell].influence;
-    const int source = list ? 43 : 6, kind = list ? 47 : 22, count = list ? 51 : 38;
+    CellState& s = CellStates[cell];
+    int32_t* source = list ? s.markerSource : s.groundSource;
+    int32_t* kind = list ? s.markerKind : s.groundKind;
     for (size_t i = 0; i < entries.size(); ++i) {
-      w[source - 1 + i] = entries[i].source;
-      w[kind - 1 + i] = entries[i].kind;
+      source[i] = entries[i].source;
+      kind[i] = entries[i].kind;
     }
-    w[count - 1] = static_cast<int32_t>(entries.size());
+    (list ? s.markerCount : s.groundCount) = static_cast<int32_t>(entries.size());
   }
   int32_t Hp(int g) { return Generals.GetHp(g, 1); }
 };
