@@ -18,6 +18,8 @@
 #include "board/saved_game.h"
 #include "board/screens.h"
 #include "board/stage_text.h"
+#include "board/day_step.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"

@@ -4,18 +4,19 @@
 
 #include "a_lib/a_pic.h"
 #include "board/board_globals.h"
+#include "board/day_step.h"
 #include "board/game_state.h"
+#include "board/program.h"
 #include "board/saved_game.h"
 #include "board/screens.h"
 #include "board/standins.h"
+#include "board/standins_rules.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
-
-extern int32_t BoardMusicTrack;  // the board's music, chosen when the game began
 
 namespace {
 

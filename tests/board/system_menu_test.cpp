@@ -4,6 +4,7 @@
 
 #include "board/game_state.h"
 #include "board/standins.h"
+#include "board/standins_rules.h"
 #include "board/system_menu.h"
 
 namespace {
@@ -72,9 +73,12 @@ TEST(SystemMenuTest, ValuesGoBackIntoTheGameStateWithSpeedsReversed) {
 TEST(SystemMenuTest, NetworkSpeedChoiceGoesToTheOwnSeat) {
   NetGameFlag = 1;
   OwnSeat = 1;
-  for (NetSeat& s : NetSeats) s = NetSeat{};
-  NetSeats[0] = NetSeat{1, 1, 0, 0, {}, 0, 4, 0, 0};
-  NetSeats[1] = NetSeat{1, 0, 0, 0, {}, 1, 4, 0, 0};
+  for (NetSeatRecord& s : NetSeats) s = NetSeatRecord{};
+  for (int seat : {0, 1}) {
+    NetSeats[seat].inUse = 1;
+    NetSeats[seat].master = seat;
+    NetSeats[seat].speedChoice = 4;
+  }
   SystemMenuValues v = ReadSystemMenuValues();
   EXPECT_EQ(v.levels[4], 4);
   v.levels[4] = 0;
