@@ -16,6 +16,7 @@
 #include "board/dice.h"
 #include "board/game_state.h"
 #include "board/map_objects.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "board/walk_fixture.h"
@@ -74,8 +75,10 @@ std::string Call(const char* name, int a = -1, int b = -1) {
   return s;
 }
 
-TEST_F(BoardPlayTest, EveryCellKindOfAShippedBoardReachesItsHandlerInOrder) {
-  StartComputerGame(0);
+class ShippedBoardTest : public BoardPlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
+  StartComputerGame(GetParam());
   // The road cells of each kind on the board (the pieces stand only on road cells).
   std::map<int32_t, int32_t> cellOfKind;
   for (int32_t c = 0; c < BoardCellCount(); ++c)
@@ -108,16 +111,23 @@ TEST_F(BoardPlayTest, EveryCellKindOfAShippedBoardReachesItsHandlerInOrder) {
       const int rival = SeatTable[(GameState.turnSeat + 1) % 4];
       CityRecords[city].owner = rival;
       const int32_t fame = Masters.GetFame(m);
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), Call("RunWalkBy", m, city),
-                                                           Call("PayToll", m, city)}));
+      // The walk-by ends in payment: the toll goes from the passer to the owner.
+      Masters.SetCash(m, 9000000);
+      const int32_t toll = ComputeToll(m, city), rivalCash = Masters.GetCash(rival);
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), Call("RunWalkBy", m, city)}));
+      EXPECT_EQ(Masters.GetCash(m), 9000000 - toll);
+      EXPECT_EQ(Masters.GetCash(rival), std::min(rivalCash + toll, CASH_MAX));
       EXPECT_EQ(Masters.GetFame(m), std::min(fame + 10, 999));
     }
     EXPECT_EQ(TurnPhase, 0);
   }
-  EXPECT_GE(venues, 5);
+  EXPECT_EQ(venues, 14) << "venue kinds on road cells";
+  for (int k = 0; k <= 13; ++k) EXPECT_TRUE(cellOfKind.count(k)) << "no road cell of venue kind " << k;
   EXPECT_GE(cities, 4);
   EXPECT_TRUE(plat::message_boxes().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedBoardTest, ::testing::Values(0, 1, 2));
 
 TEST_F(BoardPlayTest, TwoHundredTurnsOfComputerMastersKeepTheBoardConsistent) {
   for (int map = 0; map < 3; ++map) {
