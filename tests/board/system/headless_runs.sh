@@ -95,7 +95,7 @@ SCRIPT
 
 for run in story free cancel saveload sysquit; do
   rm -f "$out/$run.dump"
-  (cd "$out" && LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
+  (cd "$out" && LR_BACKEND=headless LR_SEED=20261217 LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
      LR_INPUT_SCRIPT="$out/$run.script" LR_STATE_DUMP="$out/$run.dump" \
      timeout 120 "$game/lanternroad" > "$out/$run.log" 2>&1) || { echo "$run: the program failed"; cat "$out/$run.log"; exit 1; }
   if [ "$run" = saveload ]; then
@@ -135,6 +135,12 @@ for run in story free; do
   n=$(compare -metric AE "$out/menu_area.png" "$out/${run}_back_area.png" null: 2>&1 || true)
   [ "${n%%.*}" = 0 ] || { echo "$run: not the start menu after the game ($n pixels differ)"; exit 1; }
 done
+# The same seed and input give the same game: a second run saves the same bytes.
+mkdir -p "$out/again"
+(cd "$out" && LR_BACKEND=headless LR_SEED=20261217 LR_DATA_DIR="$game" LR_WRITE_DIR="$out/again" \
+   LR_FRAMES_DIR="$out/again" LR_INPUT_SCRIPT="$out/saveload.script" \
+   timeout 120 "$game/lanternroad" > "$out/again.log" 2>&1) || { echo "again: the program failed"; cat "$out/again.log"; exit 1; }
+cmp "$out/write/history/hx6v.000" "$out/again/history/hx6v.000" || { echo "the same game saved different bytes"; exit 1; }
 # Saves go to "history" in the writable folder, made at start-up.
 [ -d "$out/write/history" ] || { echo "no history folder in the writable folder"; exit 1; }
 echo "headless runs passed"
