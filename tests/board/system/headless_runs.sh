@@ -50,11 +50,12 @@ cat > "$out/cancel.script" <<'SCRIPT'
 +3000 click 358 300
 SCRIPT
 
-# Save from the board's system menu, quit to the start menu, load the slot there: the game goes
-# on at the same day and turn. Shots of the intro, the system menu, both slot menus and the board.
-# Board system button (749, 5); system menu buttons at x 356, y 403 + 34k; slot rows 28 px from
-# y 179 (save) or 178 (load) at x 131; confirm buttons at (298, 448) and (298, 476); the quit
-# question's yes at (324, 257); the start menu's load tablet at x 488.
+# Save from the board's system menu, quit to the start menu, load the slot there and save the
+# loaded game into the next slot at once: both slots hold the same bytes. Shots of the intro, the
+# system menu, both slot menus and the board. Board system button (749, 5); system menu buttons at
+# x 356, y 403 + 34k; slot rows 28 px from y 179 (save) or 178 (load) at x 131; confirm buttons at
+# (298, 448) and (298, 476); the quit question's yes at (324, 257); the start menu's load tablet at
+# x 488.
 cat > "$out/saveload.script" <<'SCRIPT'
 500 press Escape
 +3000 click 664 300
@@ -80,7 +81,13 @@ cat > "$out/saveload.script" <<'SCRIPT'
 +800 shot load_menu.tga
 +200 click 340 494
 +5000 shot board_loaded.tga
-+500 click 400 300
++500 click 770 20
++1500 click 400 418
++1500 click 300 221
++300 click 340 466
++1500 click 770 20
++1500 click 400 554
++1500 click 340 267
 +3000 click 358 300
 SCRIPT
 
@@ -99,22 +106,11 @@ for run in story free cancel saveload sysquit; do
      LR_INPUT_SCRIPT="$out/$run.script" LR_STATE_DUMP="$out/$run.dump" \
      timeout 120 "$game/lanternroad" > "$out/$run.log" 2>&1) || { echo "$run: the program failed"; cat "$out/$run.log"; exit 1; }
   if [ "$run" = saveload ]; then
-    python3 - "$out/$run.dump" <<'PY' || { cat "$out/$run.log"; exit 1; }
-import sys
-blocks, cur = [], None
-for line in open(sys.argv[1]):
-    w = line.split()
-    if w[0] == "game":
-        cur = {"label": " ".join(w[1:]), "lines": []}
-        blocks.append(cur)
-    elif w[0] in ("state", "seats", "master"):
-        cur["lines"].append(line)
-labels = [b["label"] for b in blocks]
-assert labels == ["story", "after the system menu", "story"], labels
-assert blocks[0]["lines"] == blocks[2]["lines"], "the loaded game differs from the saved one"
-print("saveload: the loaded game goes on at the saved day and turn")
-PY
-    [ -s "$out/write/history/hx6v.000" ] || { echo "saveload: slot 0 was not written"; exit 1; }
+    for slot in 000 001; do
+      [ -s "$out/write/history/hx6v.$slot" ] || { echo "saveload: slot $slot was not written"; exit 1; }
+    done
+    cmp "$out/write/history/hx6v.000" "$out/write/history/hx6v.001" ||
+      { echo "saveload: the loaded game is not the saved one"; exit 1; }
   elif [ "$run" = cancel ] || [ "$run" = sysquit ]; then
     [ ! -s "$out/$run.dump" ] || { echo "$run: a game was set up"; exit 1; }
   else
