@@ -100,7 +100,27 @@ cat > "$out/sysquit.script" <<'SCRIPT'
 +200 click 400 554
 SCRIPT
 
-for run in story free cancel saveload sysquit; do
+# Restarting the stage from the system menu asks (line 29), shows the stage's intro again and
+# goes on on the board; then quit through the menu.
+cat > "$out/restart.script" <<'SCRIPT'
+500 press Escape
++3000 click 664 300
++3000 click 480 120
++500 click 345 573
++3000 press Escape
++4000 click 770 20
++1500 click 400 486
++1500 shot restart_question.tga
++200 click 340 267
++3000 shot restart_intro.tga
++200 press Escape
++4000 click 770 20
++1500 click 400 554
++1500 click 340 267
++3000 click 358 300
+SCRIPT
+
+for run in story free cancel saveload sysquit restart; do
   rm -f "$out/$run.dump"
   (cd "$out" && LR_BACKEND=headless LR_SEED=20261217 LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
      LR_INPUT_SCRIPT="$out/$run.script" LR_STATE_DUMP="$out/$run.dump" \
@@ -111,6 +131,12 @@ for run in story free cancel saveload sysquit; do
     done
     cmp "$out/write/history/hx6v.000" "$out/write/history/hx6v.001" ||
       { echo "saveload: the loaded game is not the saved one"; exit 1; }
+  elif [ "$run" = restart ]; then
+    # The intro's picture again (its sky and mark, above the rising text), not the board.
+    convert "$out/saveload_intro.tga" -crop 300x220+0+0 +repage "$out/intro_area.png"
+    convert "$out/restart_intro.tga" -crop 300x220+0+0 +repage "$out/restart_area.png"
+    n=$(compare -fuzz 3% -metric AE "$out/intro_area.png" "$out/restart_area.png" null: 2>&1 || true)
+    [ "${n%%.*}" -lt 100 ] || { echo "restart: no stage intro after the restart ($n pixels differ)"; exit 1; }
   elif [ "$run" = cancel ] || [ "$run" = sysquit ]; then
     [ ! -s "$out/$run.dump" ] || { echo "$run: a game was set up"; exit 1; }
   else
