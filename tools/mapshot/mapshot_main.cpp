@@ -87,8 +87,7 @@ void Bench(int frames) {
     auto t0 = Clock::now();
     DrawBoardMap(BoardMap.cameraCell);
     auto t1 = Clock::now();
-    target.set_clip(nullptr);
-    target.blit(0, 0, &BackSurface, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    std::memcpy(target.pixels, BackSurface.pixels, static_cast<size_t>(BackSurface.stride) * SCREEN_HEIGHT);
     auto t2 = Clock::now();
     draw.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     copy.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
@@ -96,8 +95,10 @@ void Bench(int frames) {
   FreeSurface(&target);
   int objects = CountMapObjects();
   const double d = MedianMs(draw), c = MedianMs(copy);
-  std::printf("map %d: %d objects, %d x %d cells; DrawBoardMap median %.3f ms, 800x600 copy median %.3f ms, ratio %.1f\n",
-              GameState.map, objects, BoardMap.columns, BoardMap.rows, d, c, c > 0 ? d / c : 0.0);
+  std::printf("map %d: %d objects, %d x %d cells, camera %d; %d frames: DrawBoardMap median %.3f ms, "
+              "800x600 back-buffer copy median %.3f ms, ratio %.1f\n",
+              GameState.map, objects, BoardMap.columns, BoardMap.rows, BoardMap.cameraCell, frames, d, c,
+              c > 0 ? d / c : 0.0);
 }
 
 }  // namespace
@@ -152,7 +153,19 @@ int main(int argc, char** argv) {
     CenterViewOnCell(o.cameras[0].second * BoardMap.width + o.cameras[0].first);
     Bench(o.bench);
   }
+  // What a game's end frees (the building pictures are the game's until then).
+  for (BuildingPictureRecord& b : BuildingPictureRecords)
+    for (int k = 0; k < CITY_KINDS; ++k) {
+      if (auto* set = static_cast<PictureSet*>(b.pictures[k])) {
+        if (set->frames) FreePictureSet(set);
+        delete set;
+      }
+      b.pictures[k] = nullptr;
+      b.loaded[k] = 0;
+    }
+  FreeGeneralPortraits();
   FreeGameResources();
+  FreeBoardPictures();
   if (o.overview) {
     BackSurface.fill_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x1084);
     ScreenCopy.set_clip(nullptr);
@@ -167,5 +180,7 @@ int main(int argc, char** argv) {
     BackSurface.set_clip(nullptr);
     BackSurface.save_tga(name);
   }
+  FreeSurface(&ScreenCopy);
+  FreeSurface(&BackSurface);
   return 0;
 }
