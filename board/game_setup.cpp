@@ -15,6 +15,8 @@
 #include "board/map_view.h"
 #include "board/program.h"
 #include "board/screens.h"
+#include "board/day_step.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"

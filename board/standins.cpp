@@ -40,28 +40,13 @@ void* HostedGameRecord = nullptr;
 void* JoinedGameRecord = nullptr;
 int32_t MethodPickHighlight[256] = {};
 
-int MasterOnCell(int32_t cell) {
-  for (int32_t m : SeatTable)
-    if (m >= 0 && m < MASTER_COUNT && !MasterRecords[m].eliminated && MasterRecords[m].cell == cell) return m;
-  return -1;
-}
-
-void PlayMusicTrack(int track, int loop) {
-  char path[32];
-  std::snprintf(path, sizeof path, "bgm\\%03d.mp3", track);
-  SoundManager.PlayMusic(path, loop);
-}
-
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
 void ShowStageIntro(int) {}
-void CheckCellKind10() {}
-void ListExclusiveMethodUsers() {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
 int LoadMenu(int) { return -1; }
 void RunSystemMenu(int) {}
-void ShowScoreBoard(int, int) {}
 void RunLobby() {}
 int StartOnlineSession() { return 0; }
 void EndOnlineSession() {}
@@ -155,55 +140,6 @@ void DumpGameState(const char* label) {
 }
 
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
-
-void AdvanceDay() {
-  ++GameState.DayCounter;
-  ComputeGameDate(&GameDate, GameState.DayCounter);
-  NoteStandinCall("AdvanceDay", GameState.DayCounter);
-}
-
-// The quiet walk of the rule queries: the prediction, then its junction turns written.
-void WalkQuietly(int32_t cell, int32_t facing, int32_t steps) {
-  PredictWalk(cell, facing, steps);
-  for (int i = 0; i < WalkTurns.count; ++i) {
-    SetCellDirection(WalkTurns.cell[i], WalkTurns.newDirection[i]);
-    TurnSignObject(WalkTurns.cell[i], WalkTurns.newDirection[i]);
-  }
-  FullRedraw = 1;
-}
-
-int32_t BestAffinityFollower(int master) {
-  if (master < 0 || master >= MASTER_COUNT) return -1;
-  for (int s = 1; s < PARTY_SLOTS; ++s) {
-    const int32_t g = MasterRecords[master].party[s];
-    if (g >= 0 && g < GENERAL_COUNT) return g;
-  }
-  return -1;
-}
-
-int32_t RandomTrap() { return RandomBelow(TRAP_COUNT); }
-int32_t RandomWeapon(int32_t) { return RandomBelow(WEAPON_COUNT); }
-int32_t RandomMethod() { return RandomBelow(METHOD_COUNT); }
-int32_t RandomWarMethod() { return RandomBelow(WAR_METHOD_COUNT); }
-
-void PayToll(int master, int city) {
-  NoteStandinCall("PayToll", master, city);
-  const int32_t owner = CityRecords[city].owner;
-  int32_t toll = Cities.GetToll(city) + Cities.GetTollBonus(city);
-  if (toll > Masters.GetCash(master)) toll = Masters.GetCash(master);
-  Masters.AddCash(master, -toll);
-  if (owner >= 0 && owner < MASTER_COUNT) Masters.AddCash(owner, toll);
-}
-
-void CheckGeneralDeath(int32_t general, int32_t cause) {
-  NoteStandinCall("CheckGeneralDeath", general, cause);
-  if (general < 0 || general >= GENERAL_COUNT || Generals.GetHp(general, 1) > 0) return;
-  GeneralRecord& g = GeneralRecords[general];
-  if (g.owner >= 0 && g.owner < MASTER_COUNT)
-    for (int32_t& slot : MasterRecords[g.owner].party)
-      if (slot == general) slot = -1;
-  g.place = PLACE_DEAD;
-}
 
 void DrawBoardPanel() {}
 void RedrawBoardScreen() { DrawBoardMap(BoardMap.cameraCell); }
