@@ -10,6 +10,7 @@
 #include "board/board_pictures.h"
 #include "board/program.h"
 #include "board/rules.h"
+#include "board/saved_game.h"
 #include "board/screens.h"
 #include "board/standins.h"
 #include "board/standins_rules.h"
@@ -38,7 +39,6 @@ PictureSet MonthPictures;
 namespace {
 
 constexpr int32_t kSettlementDays = 15;
-constexpr int32_t kAutoSaveSlot = 9;
 constexpr int32_t kRankingTrack = 140;
 constexpr int32_t kSoundPress = 0;
 constexpr int32_t kHealSkill = 0;       // the general heals twice as fast

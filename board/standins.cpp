@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "a_lib/a_util.h"
+#include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
@@ -11,6 +12,8 @@
 #include "board/map_objects.h"
 #include "board/map_view.h"
 #include "board/screens.h"
+#include "board/standins_rules.h"
+#include "board/system_menu.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"
 #include "foundation/record_tables.h"
@@ -28,6 +31,7 @@ int32_t OwnMaster = -1;
 int32_t IsNetServer = 0;
 int32_t NetOutcome[4] = {};
 int32_t DecisionTimeUp = 0;
+int32_t DecisionSpeed = 5;
 
 void NoteStandinCall(const char* name, int a, int b) {
   std::string line = name;
@@ -42,17 +46,35 @@ int32_t MethodPickHighlight[256] = {};
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
-void ShowStageIntro(int) {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
-int LoadMenu(int) { return -1; }
-void RunSystemMenu(int) {}
 void RunLobby() {}
 int StartOnlineSession() { return 0; }
 void EndOnlineSession() {}
 void PrepareNetGameData() {}
 void FreeNetBuffers() {}
 void ShowNetGameEnd() {}
+void SendNetMessage2(int32_t, const void*, int32_t, const void*, int32_t) {}
+void DrawDecisionTimer(int32_t) {}
+int IsDecisionTimeUp() { return DecisionTimeUp; }
+void ReportNetGameResult() {}
+
+int32_t ComputeDecisionSpeed() {
+  int32_t sum = 0, count = 0;
+  for (const NetSeatRecord& s : NetSeats)
+    if (s.inUse) sum += s.speedChoice, ++count;
+  DecisionSpeed = count ? sum / count : 5;
+  return DecisionSpeed;
+}
+
+void BoardLoopInit() {
+  PanelRedrawFlag = 1;
+  GameOverFlag = 0;
+  StageEndFlag = StageLost = StageWon = 0;
+  EliminatedMaster = -1;
+  ResetMethodTargets();
+  TurnPhase = 0;
+}
 
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam) {
   // Until the free-game screen exists: the first four kings on map 0, with the stage's own goal.
@@ -97,9 +119,18 @@ void BoardLoop() {
   ClearDirtyRects();
   CursorVisible = 1;
   plat::async_key_state(plat::key::Escape);  // forget an Esc pressed before the board opened
-  const uint32_t start = GameClock();
+  uint32_t start = GameClock();
   for (;;) {
     PollInput();
+    // The board's system button opens the system menu; any other click or Esc ends the game.
+    if (InputState.LeftButton == 2 && MouseInRect(749, 5, 799, 45)) {
+      EndPress();
+      RunSystemMenu(0);
+      if (GameOverFlag) break;
+      DumpGameState("after the system menu");
+      start = GameClock();
+      continue;
+    }
     if (InputState.LeftButton == 2 || plat::async_key_state(plat::key::Escape)) break;
     // Nothing is played yet: the board closes by itself after half a minute.
     if (GameClock() - start > 30000) break;
@@ -116,9 +147,10 @@ void DumpGameState(const char* label) {
   FILE* f = std::fopen(path, "a");
   if (!f) return;
   std::fprintf(f, "game %s\n", label);
-  std::fprintf(f, "state story %d master %d stage %d map %d turnSeat %d victoryKind %d victoryParam %d year %d offset %d\n",
+  std::fprintf(f, "state story %d master %d stage %d map %d turnSeat %d victoryKind %d victoryParam %d year %d offset %d day %d\n",
                GameState.storyGame, GameState.chosenMaster, GameState.stage, GameState.map, GameState.turnSeat,
-               GameState.victoryKind, GameState.victoryParam, GameState.startYear, GameState.startDayOffset);
+               GameState.victoryKind, GameState.victoryParam, GameState.startYear, GameState.startDayOffset,
+               GameState.DayCounter);
   std::fprintf(f, "seats %d %d %d %d\n", SeatTable[0], SeatTable[1], SeatTable[2], SeatTable[3]);
   std::fprintf(f, "board width %d height %d columns %d rows %d camera %d picture %d %d\n", BoardMap.width,
                BoardMap.height, BoardMap.columns, BoardMap.rows, BoardMap.cameraCell, BoardMap.pictureWidth,
@@ -142,7 +174,10 @@ void DumpGameState(const char* label) {
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
 void DrawBoardPanel() {}
-void RedrawBoardScreen() { DrawBoardMap(BoardMap.cameraCell); }
+void RedrawBoardScreen() {
+  FullRedraw = 1;
+  DrawBoardView();
+}
 void PollChatInput(int32_t) {}
 void DrawChatLines() {}
 void ShowTileObjectName(int32_t cell) { NoteStandinCall("ShowTileObjectName", cell); }
