@@ -54,7 +54,9 @@ void EndOnlineSession() {}
 void PrepareNetGameData() {}
 void FreeNetBuffers() {}
 void ShowNetGameEnd() {}
-void SendNetMessage2(int32_t, const void*, int32_t, const void*, int32_t) {}
+void SendNetMessage2(int32_t type, const void*, int32_t l1, const void*, int32_t l2) {
+  NoteStandinCall("SendNetMessage2", type, l1 + l2);
+}
 void DrawDecisionTimer(int32_t) {}
 int IsDecisionTimeUp() { return DecisionTimeUp; }
 void ReportNetGameResult() {}

@@ -180,9 +180,10 @@ void SystemMenu() {
     bar.fill_rect(0, 15, BarWidth(level), 17, Hex(0xFFD890, 0.7f));
     Add(w, bar);
   }
-  // 23 the switch's box, 24 the switch lit.
-  Canvas off(130, 14);
-  off.round_frame(2, 0, 16, 12, 2, 1.2f, kDeepGold);
+  // 23 the switch's whole box (only its size is used: a flip repaints it), 24 the switch lit.
+  Canvas off(130, 16);
+  off.fill_rect(0, 0, 130, 16, Hex(0x0E0806));
+  off.round_frame(2, 2, 16, 14, 2, 1.2f, kDeepGold);
   Add(w, off);
   Canvas on(130, 14);
   on.round_rect(2, 0, 16, 12, 2, Hex(0xFFB050));

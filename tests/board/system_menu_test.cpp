@@ -81,10 +81,15 @@ TEST(SystemMenuTest, NetworkSpeedChoiceGoesToTheOwnSeat) {
   }
   SystemMenuValues v = ReadSystemMenuValues();
   EXPECT_EQ(v.levels[4], 4);
+  // An unchanged choice sends nothing; a changed one goes out as message 107 of 8 bytes.
+  StandinCallLog.clear();
+  ApplySystemMenuValues(v, 4);
+  EXPECT_TRUE(StandinCallLog.empty());
   v.levels[4] = 0;
   ApplySystemMenuValues(v, 4);
   EXPECT_EQ(NetSeats[1].speedChoice, 0);
   EXPECT_EQ(DecisionSpeed, 2);
+  EXPECT_EQ(StandinCallLog, (std::vector<std::string>{"SendNetMessage2 107 8"}));
   NetGameFlag = 0;
   OwnSeat = -1;
 }

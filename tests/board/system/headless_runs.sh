@@ -84,7 +84,16 @@ cat > "$out/saveload.script" <<'SCRIPT'
 +3000 click 358 300
 SCRIPT
 
-for run in story free cancel saveload; do
+# The system menu over the start menu: its quit ends the program without a question.
+cat > "$out/sysquit.script" <<'SCRIPT'
+500 press Escape
++3000 click 460 300
++1500 move 420 250
++500 shot system_menu_start.tga
++200 click 400 554
+SCRIPT
+
+for run in story free cancel saveload sysquit; do
   rm -f "$out/$run.dump"
   (cd "$out" && LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
      LR_INPUT_SCRIPT="$out/$run.script" LR_STATE_DUMP="$out/$run.dump" \
@@ -106,8 +115,8 @@ assert blocks[0]["lines"] == blocks[2]["lines"], "the loaded game differs from t
 print("saveload: the loaded game goes on at the saved day and turn")
 PY
     [ -s "$out/write/history/hx6v.000" ] || { echo "saveload: slot 0 was not written"; exit 1; }
-  elif [ "$run" = cancel ]; then
-    [ ! -s "$out/$run.dump" ] || { echo "cancel: a game was set up"; exit 1; }
+  elif [ "$run" = cancel ] || [ "$run" = sysquit ]; then
+    [ ! -s "$out/$run.dump" ] || { echo "$run: a game was set up"; exit 1; }
   else
     python3 "$here/check_state.py" "$out/$run.dump" "$run" || { cat "$out/$run.log"; exit 1; }
   fi
