@@ -27,7 +27,7 @@ cat > "$out/story.script" <<'SCRIPT'
 +3000 shot stage_intro.tga
 +200 press Escape
 +5000 shot board_story.tga
-+500 click 400 300
++500 click 400 500
 +3000 move 790 590
 +500 shot story_back.tga
 +500 click 358 300
@@ -36,7 +36,7 @@ cat > "$out/free.script" <<'SCRIPT'
 500 press Escape
 +3000 click 613 300
 +5000 shot board_free.tga
-+500 click 400 300
++500 click 400 500
 +3000 move 790 590
 +500 shot free_back.tga
 +500 click 358 300
@@ -80,7 +80,7 @@ cat > "$out/saveload.script" <<'SCRIPT'
 +800 shot load_menu.tga
 +200 click 340 494
 +5000 shot board_loaded.tga
-+500 click 400 300
++500 click 400 500
 +3000 click 358 300
 SCRIPT
 
