@@ -184,7 +184,6 @@ void PollChatInput(int32_t) {}
 void DrawChatLines() {}
 void ShowTileObjectName(int32_t cell) { NoteStandinCall("ShowTileObjectName", cell); }
 
-void RunNormalEvent() { NoteStandinCall("RunNormalEvent"); }
 void RunPersonalEvent() { NoteStandinCall("RunPersonalEvent"); }
 void CollectPassBonus() { NoteStandinCall("CollectPassBonus"); }
 int FindGateNextTo(int32_t cell) {

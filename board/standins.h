@@ -52,7 +52,7 @@ void PollChatInput(int32_t flag);
 void DrawChatLines();
 void ShowTileObjectName(int32_t cell);
 // Events and road gates.
-void RunNormalEvent();
+void RunNormalEvent();  // board/normal_events.cpp
 void RunPersonalEvent();
 void CollectPassBonus();
 int FindGateNextTo(int32_t cell);  // -1 none
