@@ -28,11 +28,8 @@
 
 TextEntryField TextEntryFields[2];
 int32_t ActiveTextField = -1;
-int32_t MethodPickMode = -1;
-int32_t RemoteActionKind = -1;
 int32_t TurnedToAiMaster = -1;
 int32_t NetDataArrivedFlag = 0;
-int32_t NetEndScreenFlag = 0;
 int32_t BoardMusicTrack = 40;
 
 namespace {

@@ -2,6 +2,8 @@
 // from set-up to its end, shut-down, and the window procedure with its typed-text fields.
 #pragma once
 
+#include "board/board_globals.h"
+
 #include <cstdint>
 
 #include "platform/window.h"
@@ -35,9 +37,6 @@ void RunStartMenuLoop();
 // The whole program: start-up, the start-menu loop and shut-down. The exit code.
 int LanternRoadMain();
 
-extern int32_t MethodPickMode;
-extern int32_t RemoteActionKind;
 extern int32_t TurnedToAiMaster;
 extern int32_t NetDataArrivedFlag;
-extern int32_t NetEndScreenFlag;
 extern int32_t BoardMusicTrack;
