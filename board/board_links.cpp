@@ -1,6 +1,7 @@
 #include "board/board_links.h"
 
 #include "board/board_map.h"
+#include "board/computer_player.h"
 #include "board/game_state.h"
 #include "foundation/game_links.h"
 #include "foundation/picture_helpers.h"
@@ -23,6 +24,7 @@ void InstallBoardLinks() {
   GameLinks.mapNumber = [] { return GameState.map; };
   GameLinks.mapWidth = [] { return BoardMap.width; };
   GameLinks.loadBuildingPictures = LoadBuildingPictures;
-  // Building influence over cells and the computer's moves of generals keep their stand-ins
-  // until those rules are part of the program.
+  GameLinks.moveGeneralToOtherCityAi = [](int32_t general, int32_t city) {
+    return Computer.MoveGeneralToOtherCityAi(general, city);
+  };
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "a_lib/a_util.h"
+#include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
@@ -301,10 +302,16 @@ int EnterSiege(int master, int city) {
   return 1;
 }
 
-// Until the computer's own-city rules exist it takes an unowned city and does nothing else.
-void AiVisitOwnCity(int master, int city) {
-  NoteStandinCall("AiVisitOwnCity", master, city);
-  if (CityRecords[city].owner == -1) CityRecords[city].owner = master;
+// Until the stratagem flow exists the computer's chosen card is spent without its effect, so its
+// hand does not stay full of cards it keeps choosing.
+int32_t MethodPickHighlight[256];
+void UseMethodAi() {
+  NoteStandinCall("UseMethodAi", MethodUseState.card, MethodUseState.userGeneral);
+  if (IsMasterIndex(CurrentMaster) && SelectedMethodSlot >= 0 && SelectedMethodSlot < METHOD_SLOTS)
+    Masters.RemoveMethodAt(CurrentMaster, SelectedMethodSlot);
+  SelectedMethodSlot = -1;
+  MethodUseState.card = MethodUseState.userGeneral = -1;
+  ResetMethodTargets();
 }
 
 int NetSeatInUse(int) { return 0; }

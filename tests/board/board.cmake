@@ -9,3 +9,4 @@ lr_test(game_setup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_setup_test.cpp ${
 lr_test(text_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_entry_test.cpp LIBS ${lr_board_libs} TIMEOUT 30)
 lr_test(game_checks_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_checks_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(computer_player_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/computer_player_test.cpp LIBS ${lr_board_libs} TIMEOUT 120)
