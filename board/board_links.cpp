@@ -3,7 +3,10 @@
 #include "board/board_map.h"
 #include "board/computer_player.h"
 #include "board/game_state.h"
+#include "board/influence.h"
+#include "board/standins.h"
 #include "foundation/game_links.h"
+#include "foundation/popup_links.h"
 #include "foundation/picture_helpers.h"
 
 namespace {
@@ -24,7 +27,10 @@ void InstallBoardLinks() {
   GameLinks.mapNumber = [] { return GameState.map; };
   GameLinks.mapWidth = [] { return BoardMap.width; };
   GameLinks.loadBuildingPictures = LoadBuildingPictures;
+  GameLinks.cellHasInfluence = CellHasInfluence;
   GameLinks.moveGeneralToOtherCityAi = [](int32_t general, int32_t city) {
     return Computer.MoveGeneralToOtherCityAi(general, city);
   };
+  // Popups over the board show the board under them.
+  PopupLinks.redrawBoardScreen = RedrawBoardScreen;
 }

@@ -5,13 +5,21 @@
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
+#include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/influence.h"
 #include "board/main_services.h"
+#include "board/map_draw.h"
 #include "board/map_objects.h"
+#include "board/map_view.h"
 #include "board/program.h"
+#include "board/saved_game.h"
 #include "board/screens.h"
+#include "board/stage_text.h"
+#include "board/day_step.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"
@@ -413,6 +421,17 @@ void StartStageBoard(int fromSave, int previousStage, int keepOptions) {
 }
 
 int StartGame(int load, int slot) {
+  // A slot is checked whole before anything of the running game is let go: a refused one leaves
+  // that game as it was.
+  if (load) {
+    if (const std::string fault = CheckSaveSlot(slot); !fault.empty()) {
+      char name[64], text[256];
+      SavedGameName(name, sizeof name, slot);
+      std::snprintf(text, sizeof text, "Saved game %s cannot be loaded: %s", name, fault.c_str());
+      FailSetUp(text);
+      return 0;
+    }
+  }
   ShowLoadingScreen();
   for (auto& o : MapObjects) o.kind = kObjEnd;
   FirstGamePictures();

@@ -8,8 +8,12 @@
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/map_draw.h"
 #include "board/map_objects.h"
+#include "board/map_view.h"
 #include "board/screens.h"
+#include "board/standins_rules.h"
+#include "board/system_menu.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"
 #include "foundation/record_tables.h"
@@ -22,10 +26,12 @@
 #include "platform/input.h"
 
 std::vector<std::string> StandinCallLog;
+std::vector<int> StandinAnswers;
 int32_t OwnMaster = -1;
 int32_t IsNetServer = 0;
 int32_t NetOutcome[4] = {};
 int32_t DecisionTimeUp = 0;
+int32_t DecisionSpeed = 5;
 
 void NoteStandinCall(const char* name, int a, int b) {
   std::string line = name;
@@ -34,51 +40,43 @@ void NoteStandinCall(const char* name, int a, int b) {
   StandinCallLog.push_back(line);
 }
 
-int32_t ViewOriginX = 0, ViewOriginY = 0, CameraColumn = 0, CameraRow = 0;
-int32_t AnimCount8 = 0, AnimCount16 = 0;
 void* HostedGameRecord = nullptr;
 void* JoinedGameRecord = nullptr;
-
-// ---- Map view ------------------------------------------------------------------------------------
-
-void CenterViewOnCell(int32_t cell) {
-  if (cell < 0 || BoardMap.width <= 0) return;
-  BoardMap.cameraCell = cell;
-  RecenterView();
-}
-
-void RecenterView() {
-  const int32_t cell = BoardMap.cameraCell;
-  CameraColumn = cell & (BoardMap.width - 1);
-  CameraRow = cell >> BoardMap.widthShift;
-  ViewOriginX = (CameraColumn - CameraRow) * BoardMap.cellHeight;
-  ViewOriginY = (((CameraColumn + CameraRow + 1000) * BoardMap.cellHeight) >> 1) - 500 * BoardMap.cellHeight;
-}
-
-void PlayMusicTrack(int track, int loop) {
-  char path[32];
-  std::snprintf(path, sizeof path, "bgm\\%03d.mp3", track);
-  SoundManager.PlayMusic(path, loop);
-}
+int32_t MethodPickHighlight[256] = {};
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
-void ShowStageIntro(int) {}
-void CheckCellKind10() {}
-void ListExclusiveMethodUsers() {}
-void RecomputeAllBuildingInfluence() {}
-void RecomputeBuildingInfluence(int) {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
-int LoadMenu(int) { return -1; }
-void RunSystemMenu(int) {}
-void ShowScoreBoard(int, int) {}
 void RunLobby() {}
 int StartOnlineSession() { return 0; }
 void EndOnlineSession() {}
 void PrepareNetGameData() {}
 void FreeNetBuffers() {}
 void ShowNetGameEnd() {}
+void SendNetMessage2(int32_t type, const void*, int32_t l1, const void*, int32_t l2) {
+  NoteStandinCall("SendNetMessage2", type, l1 + l2);
+}
+void DrawDecisionTimer(int32_t) {}
+int IsDecisionTimeUp() { return DecisionTimeUp; }
+void ReportNetGameResult() {}
+
+int32_t ComputeDecisionSpeed() {
+  int32_t sum = 0, count = 0;
+  for (const NetSeatRecord& s : NetSeats)
+    if (s.inUse) sum += s.speedChoice, ++count;
+  DecisionSpeed = count ? sum / count : 5;
+  return DecisionSpeed;
+}
+
+void BoardLoopInit() {
+  PanelRedrawFlag = 1;
+  GameOverFlag = 0;
+  StageEndFlag = StageLost = StageWon = 0;
+  EliminatedMaster = -1;
+  ResetMethodTargets();
+  TurnPhase = 0;
+}
 
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam) {
   // Until the free-game screen exists: the first four kings on map 0, with the stage's own goal.
@@ -95,46 +93,6 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 }
 
 // ---- The board loop until it is built: the board shown until a click or Esc ---------------------
-
-void DrawBoardMap(int32_t) {
-  const int32_t left = ViewOriginX + BoardMap.originPictureX - BoardMap.cameraScreenX + BoardMap.viewLeft;
-  const int32_t top = ViewOriginY + BoardMap.originPictureY - BoardMap.cameraScreenY + BoardMap.viewTop;
-  BackSurface.set_clip(nullptr);  // the screens leave their last clip behind
-  BackSurface.fill_rect(0, 0, 800, 600, 0);
-  if (BoardPicture.width > 0)
-    BackSurface.blit(BoardMap.viewLeft, BoardMap.viewTop, &BoardPicture, left, top,
-                         BoardMap.viewRight - BoardMap.viewLeft, BoardMap.viewBottom - BoardMap.viewTop);
-  // The objects in their draw order: cities, venues, signs and gates, then the pieces.
-  for (int i = 0; i < CountMapObjects(); ++i) {
-    const MapObjectRecord& o = MapObjects[i];
-    const int32_t c = o.cell & (BoardMap.width - 1), r = o.cell >> BoardMap.widthShift;
-    const int32_t sx = (c - r) * BoardMap.cellHeight - ViewOriginX + BoardMap.cameraScreenX;
-    const int32_t sy = (c + r) * BoardMap.cellHeight / 2 - ViewOriginY + BoardMap.cameraScreenY;
-    if (sx < -200 || sy < -200 || sx > 1000 || sy > 800) continue;
-    switch (o.kind) {
-      case kObjCity: {
-        const int city = ObjectCityTable[i].city;
-        const int level = city >= 0 ? CityRecords[city].level : 0;
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level, sx, sy);
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level + 1, sx, sy);
-        break;
-      }
-      case kObjVenue:
-        RedrawFrame(&BoardPictures[PIC_MAP_PUBLIC], o.frame, sx, sy);
-        break;
-      case kObjSign:
-      case kObjGate:
-        RedrawFrame(&BoardPictures[PIC_MAP_MAPOBJ], o.animFrame + o.frame, sx, sy);
-        break;
-      case kObjPiece:
-        if (o.frame >= 0 && o.frame < MASTER_COUNT && PiecePictures[o.frame].frames)
-          RedrawFrame(&PiecePictures[o.frame], MasterRecords[o.frame].facing * 8, sx, sy);
-        break;
-      default:
-        break;
-    }
-  }
-}
 
 namespace {
 
@@ -163,9 +121,18 @@ void BoardLoop() {
   ClearDirtyRects();
   CursorVisible = 1;
   plat::async_key_state(plat::key::Escape);  // forget an Esc pressed before the board opened
-  const uint32_t start = GameClock();
+  uint32_t start = GameClock();
   for (;;) {
     PollInput();
+    // The board's system button opens the system menu; any other click or Esc ends the game.
+    if (InputState.LeftButton == 2 && MouseInRect(749, 5, 799, 45)) {
+      EndPress();
+      RunSystemMenu(0);
+      if (GameOverFlag) break;
+      DumpGameState("after the system menu");
+      start = GameClock();
+      continue;
+    }
     if (InputState.LeftButton == 2 || plat::async_key_state(plat::key::Escape)) break;
     // Nothing is played yet: the board closes by itself after half a minute.
     if (GameClock() - start > 30000) break;
@@ -182,9 +149,10 @@ void DumpGameState(const char* label) {
   FILE* f = std::fopen(path, "a");
   if (!f) return;
   std::fprintf(f, "game %s\n", label);
-  std::fprintf(f, "state story %d master %d stage %d map %d turnSeat %d victoryKind %d victoryParam %d year %d offset %d\n",
+  std::fprintf(f, "state story %d master %d stage %d map %d turnSeat %d victoryKind %d victoryParam %d year %d offset %d day %d\n",
                GameState.storyGame, GameState.chosenMaster, GameState.stage, GameState.map, GameState.turnSeat,
-               GameState.victoryKind, GameState.victoryParam, GameState.startYear, GameState.startDayOffset);
+               GameState.victoryKind, GameState.victoryParam, GameState.startYear, GameState.startDayOffset,
+               GameState.DayCounter);
   std::fprintf(f, "seats %d %d %d %d\n", SeatTable[0], SeatTable[1], SeatTable[2], SeatTable[3]);
   std::fprintf(f, "board width %d height %d columns %d rows %d camera %d picture %d %d\n", BoardMap.width,
                BoardMap.height, BoardMap.columns, BoardMap.rows, BoardMap.cameraCell, BoardMap.pictureWidth,
@@ -207,58 +175,11 @@ void DumpGameState(const char* label) {
 
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
-void AdvanceDay() {
-  ++GameState.DayCounter;
-  ComputeGameDate(&GameDate, GameState.DayCounter);
-  NoteStandinCall("AdvanceDay", GameState.DayCounter);
-}
-
-// The quiet walk of the rule queries: the prediction, then its junction turns written.
-void WalkQuietly(int32_t cell, int32_t facing, int32_t steps) {
-  PredictWalk(cell, facing, steps);
-  for (int i = 0; i < WalkTurns.count; ++i) {
-    SetCellDirection(WalkTurns.cell[i], WalkTurns.newDirection[i]);
-    TurnSignObject(WalkTurns.cell[i], WalkTurns.newDirection[i]);
-  }
-  FullRedraw = 1;
-}
-
-int32_t BestAffinityFollower(int master) {
-  if (master < 0 || master >= MASTER_COUNT) return -1;
-  for (int s = 1; s < PARTY_SLOTS; ++s) {
-    const int32_t g = MasterRecords[master].party[s];
-    if (g >= 0 && g < GENERAL_COUNT) return g;
-  }
-  return -1;
-}
-
-int32_t RandomTrap() { return RandomBelow(TRAP_COUNT); }
-int32_t RandomWeapon(int32_t) { return RandomBelow(WEAPON_COUNT); }
-int32_t RandomMethod() { return RandomBelow(METHOD_COUNT); }
-int32_t RandomWarMethod() { return RandomBelow(WAR_METHOD_COUNT); }
-
-void PayToll(int master, int city) {
-  NoteStandinCall("PayToll", master, city);
-  const int32_t owner = CityRecords[city].owner;
-  int32_t toll = Cities.GetToll(city) + Cities.GetTollBonus(city);
-  if (toll > Masters.GetCash(master)) toll = Masters.GetCash(master);
-  Masters.AddCash(master, -toll);
-  if (owner >= 0 && owner < MASTER_COUNT) Masters.AddCash(owner, toll);
-}
-
-void CheckGeneralDeath(int32_t general, int32_t cause) {
-  NoteStandinCall("CheckGeneralDeath", general, cause);
-  if (general < 0 || general >= GENERAL_COUNT || Generals.GetHp(general, 1) > 0) return;
-  GeneralRecord& g = GeneralRecords[general];
-  if (g.owner >= 0 && g.owner < MASTER_COUNT)
-    for (int32_t& slot : MasterRecords[g.owner].party)
-      if (slot == general) slot = -1;
-  g.place = PLACE_DEAD;
-}
-
 void DrawBoardPanel() {}
-void DrawBoardMapMoving(int32_t cell) { DrawBoardMap(cell); }
-void RedrawBoardScreen() { DrawBoardMap(BoardMap.cameraCell); }
+void RedrawBoardScreen() {
+  FullRedraw = 1;
+  DrawBoardView();
+}
 void PollChatInput(int32_t) {}
 void DrawChatLines() {}
 void ShowTileObjectName(int32_t cell) { NoteStandinCall("ShowTileObjectName", cell); }
@@ -266,7 +187,16 @@ void ShowTileObjectName(int32_t cell) { NoteStandinCall("ShowTileObjectName", ce
 void RunNormalEvent() { NoteStandinCall("RunNormalEvent"); }
 void RunPersonalEvent() { NoteStandinCall("RunPersonalEvent"); }
 void CollectPassBonus() { NoteStandinCall("CollectPassBonus"); }
-int FindGateNextTo(int32_t) { return -1; }
+int FindGateNextTo(int32_t cell) {
+  if (!BoardCellInMap(cell)) return -1;
+  for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) {
+    const int32_t g = MapObjects[i].cell;
+    if (MapObjects[i].kind != kObjGate || !BoardCellInMap(g) || MapCells[g].blocking == -1) continue;
+    for (int d = 0; d < 4; ++d)
+      if (NeighbourCell(cell, d) == g) return MapCells[g].blocking;
+  }
+  return -1;
+}
 int OpenRoadGate(int, int) { return 0; }
 void RemoveRoadGate(int gate) { NoteStandinCall("RemoveRoadGate", gate); }
 
@@ -284,22 +214,33 @@ void RunBank(int master) { NoteStandinCall("RunBank", master); }
 void RunSoldierDraft() { NoteStandinCall("RunSoldierDraft"); }
 void RunCityScreen(int city, int mode) { NoteStandinCall("RunCityScreen", city, mode); }
 
+namespace {
+
+int NextAnswer(int otherwise) {
+  if (StandinAnswers.empty()) return otherwise;
+  const int a = StandinAnswers.front();
+  StandinAnswers.erase(StandinAnswers.begin());
+  return a;
+}
+
+}  // namespace
+
 // Until the walk-by is built, a rival's city is always paid for.
 int RunWalkBy(int master, int city) {
   NoteStandinCall("RunWalkBy", master, city);
-  return 3;
+  return NextAnswer(3);
 }
 int RunDuel(int master, int city) {
   NoteStandinCall("RunDuel", master, city);
-  return 1;
+  return NextAnswer(1);
 }
 int FieldWarEntry(int master, int city) {
   NoteStandinCall("FieldWarEntry", master, city);
-  return 1;
+  return NextAnswer(1);
 }
 int EnterSiege(int master, int city) {
   NoteStandinCall("EnterSiege", master, city);
-  return 1;
+  return NextAnswer(1);
 }
 
 // Until the stratagem flow exists the computer's chosen card is spent without its effect, so its
