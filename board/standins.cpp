@@ -245,7 +245,6 @@ int EnterSiege(int master, int city) {
 
 // Until the stratagem flow exists the computer's chosen card is spent without its effect, so its
 // hand does not stay full of cards it keeps choosing.
-int32_t MethodPickHighlight[256];
 void UseMethodAi() {
   NoteStandinCall("UseMethodAi", MethodUseState.card, MethodUseState.userGeneral);
   if (IsMasterIndex(CurrentMaster) && SelectedMethodSlot >= 0 && SelectedMethodSlot < METHOD_SLOTS)

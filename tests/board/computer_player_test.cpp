@@ -88,8 +88,13 @@ class StateBuilder {
       NegatedSet(r.soldiers, Pick(0, r.garrisonCap), CITY_SOLDIERS_MAX);
       CitySiteRecords[c].slotCount = Pick(0, 3);
       CitySiteRecords[c].cityType = Pick(0, 2);
-      for (int s = 0; s < CitySiteRecords[c].slotCount; ++s)
-        if (Pick(0, 1)) r.buildings[s] = Pick(0, BUILDING_COUNT - 1);
+      for (int s = 0; s < CitySiteRecords[c].slotCount; ++s) {
+        const int kind = Pick(0, BUILDING_COUNT - 1);
+        bool sameGroup = false;
+        for (int o = 0; o < s; ++o)
+          sameGroup |= r.buildings[o] != -1 && BuildingRuleRecords[r.buildings[o]].group == BuildingRuleRecords[kind].group;
+        if (Pick(0, 1) && !sameGroup) r.buildings[s] = kind;
+      }
     }
     // Generals: master m's own general is 10 m (a lord in party slot 0); the next ones in random places.
     int g = 0;
@@ -200,19 +205,22 @@ TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
     ASSERT_EQ(CheckGameInvariants(), "") << "seed " << seed;
 
     // Generals: places agree with the lists, garrisons of at most five, best force and intelligence kept.
-    int32_t reserve[GENERAL_COUNT];
-    const int n = Masters.ListReserveGenerals(m, reserve);
+    // Without more than three generals besides his own nobody is stationed.
+    const int followers = Masters.CountGenerals(m, 0);
     Computer.ArrangeCityGeneralsAi(m, city);
     if (CityRecords[city].owner == -1 && Cities.CountGarrison(city) > 0) CityRecords[city].owner = m;
     ASSERT_EQ(CheckGameInvariants(), "") << "seed " << seed;
     ASSERT_LE(Cities.CountGarrison(city), GARRISON_SLOTS);
-    if (n == 0) ASSERT_EQ(Cities.CountGarrison(city), 0);
+    if (followers <= 3) ASSERT_EQ(Cities.CountGarrison(city), 0) << "seed " << seed;
 
-    // Soldiers: the total is kept unless the garrison cap clipped the city's share.
+    // Soldiers: the total is kept whenever the city's cap (set anew from its development) can hold
+    // all of them; above that the cap clips the city's share.
     const int64_t total = int64_t{Masters.GetSoldiers(m)} + Cities.GetCitySoldiers(city);
+    const bool fits = -int64_t{CityRecords[city].soldiers} + Masters.GetSoldiers(m) <= Cities.GetCapacity(city);
     Computer.AdjustGarrisonSoldiersAi(m, city);
     const int64_t after = int64_t{Masters.GetSoldiers(m)} + Cities.GetCitySoldiers(city);
-    if (after != total) ASSERT_EQ(Cities.GetCitySoldiers(city), Cities.GetGarrisonCap(city)) << "seed " << seed;
+    if (fits) ASSERT_EQ(after, total) << "seed " << seed;
+    ASSERT_LE(Cities.GetCitySoldiers(city), Cities.GetGarrisonCap(city)) << "seed " << seed;
 
     // Building: never beyond the city's slots, never two of one group.
     if (Cities.CountGarrison(city) > 0) {
@@ -260,6 +268,7 @@ TEST_F(ComputerPlayerTest, FewReservesLeaveTheCityWithoutOwner) {
       if (GeneralRecords[g].place == PLACE_PARTY)
         RemoveSlotAt(MasterRecords[m].party, PARTY_SLOTS, FindInSlots(MasterRecords[m].party, PARTY_SLOTS, g));
       GeneralRecords[g].owner = OWNER_NONE;
+      GeneralRecords[g].place = PLACE_RESERVE;
     }
   for (int g = 170; g < 173; ++g) GeneralRecords[g].owner = m, GeneralRecords[g].place = PLACE_RESERVE;
   Cities.SetCitySoldiers(city, 700);
@@ -292,6 +301,8 @@ TEST_F(ComputerPlayerTest, FieldWarDefenceOfSmallCities) {
   b.Build();
   const int city = 4;
   CityRecords[city].garrisonCap = 5000;
+  CityRecords[city].owner = 0;
+  NegatedSet(CityRecords[city].development, DEVELOPMENT_MAX, DEVELOPMENT_MAX);
   const int32_t leader = CityRecords[city].garrison[0] != -1 ? CityRecords[city].garrison[0] : 60;
   GeneralRecords[leader].owner = CityRecords[city].owner;
   GeneralRecords[leader].place = city;
