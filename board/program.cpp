@@ -308,7 +308,10 @@ int LanternRoadMain() {
   if (const char* d = std::getenv("LR_WRITE_DIR"); d && *d) plat::set_write_dir(d);
   SelfPlaySettings selfPlay;
   if (!ReadSelfPlaySettings(&selfPlay)) return 2;
-  SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+  // LR_SEED fixes the game's random draws, so a scripted run plays the same game every time.
+  const char* seed = std::getenv("LR_SEED");
+  SeedRandom(seed && *seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10))
+                           : static_cast<uint32_t>(std::time(nullptr)));
   InstallBoardLinks();
   if (!plat::acquire_instance_lock(kInstanceName)) {
     DispatchOneMessage();
