@@ -617,6 +617,9 @@ void HandleNormalEventMessage(int32_t type, const void* payload, int32_t length)
 }
 
 void RunNormalEvent() {
+  // Until the event window is built the event shows as a message popup; the call is noted like
+  // the other screens that are not built yet.
+  NoteStandinCall("RunNormalEvent");
   NormalEventTarget = NormalEventLander = CurrentMaster;
   if (NetGameFlag && IsEventDecidedElsewhere(CurrentMaster)) {
     // A one-machine game never gets here; the network layer brings the record.

@@ -83,7 +83,7 @@ TEST_F(ArrivalTest, AJoinedGamesHumanMeetsAnotherHumansCityAsAPlainCell) {
   CityRecords[5].owner = 1;
   const std::string cell = std::to_string(Cell(2, 1));
   EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "RunNormalEvent",
-                             "SyncBarrier 4"}));
+                             "SendNetMessage 701 168", "SyncBarrier 4"}));  // the deciding machine sends "no event"
   // A hosted game, or a computer owner: the walk-by, with the decision countdown for the local human.
   HostFlag = 1;
   EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "StartDecisionTimer 3",
