@@ -5,6 +5,7 @@
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
+#include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
@@ -31,7 +32,6 @@ int32_t SeatTable[kSeatCount] = {-1, -1, -1, -1};
 int32_t LevelGainTable[GENERAL_COUNT][kLevelGainWords];
 GameDateRecord GameDate;
 int32_t MissionPendingFlag = 0;
-int32_t PopupDelay = 1800;
 int32_t LocalMaster = 0;
 int32_t CurrentMaster = 0;
 int32_t PanelRedrawFlag = 0;

@@ -10,7 +10,9 @@
 #include "a_lib/a_movie.h"
 #include "a_lib/a_util.h"
 #include "a_lib/a_wingdi.h"
+#include "board/board_globals.h"
 #include "board/board_links.h"
+#include "board/board_loop.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
 #include "board/main_services.h"
@@ -27,11 +29,8 @@
 
 TextEntryField TextEntryFields[2];
 int32_t ActiveTextField = -1;
-int32_t MethodPickMode = -1;
-int32_t RemoteActionKind = -1;
 int32_t TurnedToAiMaster = -1;
 int32_t NetDataArrivedFlag = 0;
-int32_t NetEndScreenFlag = 0;
 int32_t BoardMusicTrack = 40;
 
 namespace {

@@ -65,8 +65,6 @@ void PlayMusicTrack(int track, int loop) {
 
 void ShowStageIntro(int) {}
 void RefreshBuildingPictures() {}
-void RefreshGeneralPortraits() {}
-void FreeGeneralPortraits() {}
 void CheckCellKind10() {}
 void ListExclusiveMethodUsers() {}
 void RecomputeAllBuildingInfluence() {}
@@ -74,7 +72,6 @@ void RecomputeBuildingInfluence(int) {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
 int LoadMenu(int) { return -1; }
-void RunSystemMenu(int) {}
 void ShowScoreBoard(int, int) {}
 void RunLobby() {}
 int StartOnlineSession() { return 0; }
@@ -97,109 +94,7 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
   return 1;
 }
 
-// ---- The board loop until it is built: the board shown until a click or Esc ---------------------
-
-namespace {
-
-void DrawBoardView() {
-  const int32_t left = ViewOriginX + BoardMap.originPictureX - BoardMap.cameraScreenX + BoardMap.viewLeft;
-  const int32_t top = ViewOriginY + BoardMap.originPictureY - BoardMap.cameraScreenY + BoardMap.viewTop;
-  BackSurface.set_clip(nullptr);  // the screens leave their last clip behind
-  BackSurface.fill_rect(0, 0, 800, 600, 0);
-  if (BoardPicture.width > 0)
-    BackSurface.blit(BoardMap.viewLeft, BoardMap.viewTop, &BoardPicture, left, top,
-                         BoardMap.viewRight - BoardMap.viewLeft, BoardMap.viewBottom - BoardMap.viewTop);
-  // The objects in their draw order: cities, venues, signs and gates, then the pieces.
-  for (int i = 0; i < CountMapObjects(); ++i) {
-    const MapObjectRecord& o = MapObjects[i];
-    const int32_t c = o.cell & (BoardMap.width - 1), r = o.cell >> BoardMap.widthShift;
-    const int32_t sx = (c - r) * BoardMap.cellHeight - ViewOriginX + BoardMap.cameraScreenX;
-    const int32_t sy = (c + r) * BoardMap.cellHeight / 2 - ViewOriginY + BoardMap.cameraScreenY;
-    if (sx < -200 || sy < -200 || sx > 1000 || sy > 800) continue;
-    switch (o.kind) {
-      case kObjCity: {
-        const int city = ObjectCityTable[i].city;
-        const int level = city >= 0 ? CityRecords[city].level : 0;
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level, sx, sy);
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level + 1, sx, sy);
-        break;
-      }
-      case kObjVenue:
-        RedrawFrame(&BoardPictures[PIC_MAP_PUBLIC], o.frame, sx, sy);
-        break;
-      case kObjSign:
-      case kObjGate:
-        RedrawFrame(&BoardPictures[PIC_MAP_MAPOBJ], o.animFrame + o.frame, sx, sy);
-        break;
-      case kObjPiece:
-        if (o.frame >= 0 && o.frame < MASTER_COUNT && PiecePictures[o.frame].frames)
-          RedrawFrame(&PiecePictures[o.frame], MasterRecords[o.frame].facing * 8, sx, sy);
-        break;
-      default:
-        break;
-    }
-  }
-  // The board's frame and panel over everything outside the view, with the seated masters' heads.
-  const PictureSet* frame = &BoardPictures[PIC_MAINFRAME];
-  BackSurface.set_clip(nullptr);
-  BackSurface.fill_rect(0, BoardMap.viewBottom, 800, 600 - BoardMap.viewBottom, 0);
-  RedrawFrame(frame, 0, 0, 0);
-  RedrawFrame(frame, 1, 0, 7);
-  RedrawFrame(frame, 2, 793, 7);
-  RedrawFrame(frame, 3, 0, 449);
-  RedrawFrame(frame, 4, 0, 458);
-  for (int s = 0; s < kSeatCount; ++s)
-    if (SeatTable[s] >= 0 && HeadPictures[SeatTable[s]].frames)
-      RedrawFrame(&HeadPictures[SeatTable[s]], SeatTable[s] == CurrentMaster ? 8 : 0, -19 + 99 * s + 20, 474);
-}
-
-}  // namespace
-
-void BoardLoop() {
-  DumpGameState(GameState.storyGame ? "story" : "free");
-  ResetInput();
-  FullRedraw = 1;
-  ClearDirtyRects();
-  CursorVisible = 1;
-  plat::async_key_state(plat::key::Escape);  // forget an Esc pressed before the board opened
-  const uint32_t start = GameClock();
-  for (;;) {
-    PollInput();
-    if (InputState.LeftButton == 2 || plat::async_key_state(plat::key::Escape)) break;
-    // Nothing is played yet: the board closes by itself after half a minute.
-    if (GameClock() - start > 30000) break;
-    FullRedraw = 1;
-    DrawBoardView();
-    PresentFrame(&CursorPictures, CursorFrame);
-  }
-  EndPress();
-}
-
-void DumpGameState(const char* label) {
-  const char* path = std::getenv("LR_STATE_DUMP");
-  if (!path || !*path) return;
-  FILE* f = std::fopen(path, "a");
-  if (!f) return;
-  std::fprintf(f, "game %s\n", label);
-  std::fprintf(f, "state story %d master %d stage %d map %d turnSeat %d victoryKind %d victoryParam %d year %d offset %d\n",
-               GameState.storyGame, GameState.chosenMaster, GameState.stage, GameState.map, GameState.turnSeat,
-               GameState.victoryKind, GameState.victoryParam, GameState.startYear, GameState.startDayOffset);
-  std::fprintf(f, "seats %d %d %d %d\n", SeatTable[0], SeatTable[1], SeatTable[2], SeatTable[3]);
-  std::fprintf(f, "board width %d height %d columns %d rows %d camera %d picture %d %d\n", BoardMap.width,
-               BoardMap.height, BoardMap.columns, BoardMap.rows, BoardMap.cameraCell, BoardMap.pictureWidth,
-               BoardMap.pictureHeight);
-  for (int32_t m : SeatTable)
-    if (m >= 0)
-      std::fprintf(f, "master %d cell %d facing %d controller %d\n", m, MasterRecords[m].cell, MasterRecords[m].facing,
-                   MasterRecords[m].controller);
-  for (int i = 0; i < CountMapObjects(); ++i)
-    std::fprintf(f, "object %d kind %d frame %d cell %d size %d city %d\n", i, MapObjects[i].kind, MapObjects[i].frame,
-                 MapObjects[i].cell, MapObjects[i].size, ObjectCityTable[i].city);
-  if (CellStates) {
-    for (int32_t c = 0; c < BoardCellCount(); ++c)
-      if (CellStates[c].kind != kCellPlain)
-        std::fprintf(f, "cell %d kind %d road %d\n", c, CellStates[c].kind, MapCells[c].roadCode);
-  }
-  std::fprintf(f, "end\n");
-  std::fclose(f);
+// From the board the system menu's one entry is quit: the game ends and the start menu comes back.
+void RunSystemMenu(int fromStartMenu) {
+  if (!fromStartMenu) GameOverFlag = 1;
 }

@@ -48,9 +48,3 @@ void EndOnlineSession();
 void PrepareNetGameData();
 void FreeNetBuffers();
 void ShowNetGameEnd();
-
-// The board loop: runs one game until it ends.
-void BoardLoop();
-// Writes the running game's state (seats, stage, map, marked cells, object order) as text to the
-// file named by LR_STATE_DUMP, appending one block per game; nothing when it is not set.
-void DumpGameState(const char* label);
