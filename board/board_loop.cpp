@@ -311,7 +311,7 @@ void BoardTurnStart() {
   PanelRedrawFlag = 1;
   SelectedMethodSlot = -1;
   ResetMethodTargets();
-  if (CurrentMaster < 0 || CurrentMaster >= MASTER_COUNT) {
+  if (CurrentMaster < 0 || CurrentMaster >= MASTER_COUNT || Current().eliminated) {
     // Nobody is left to move: the stage is over.
     StageEndFlag = StageLost = 1;
     return;

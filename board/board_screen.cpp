@@ -42,6 +42,7 @@ constexpr int32_t kPanelY = 458;
 constexpr int32_t kSeatY = 474;
 constexpr int32_t kCardY = 562, kCardBottom = 595;
 constexpr int32_t kFrameEmptyParty = 57, kFrameCardBarEnd = 52, kFrameDate = 47;
+constexpr int32_t kFrameSeatLabels = 65, kFrameExtraMasters = 66;
 constexpr uint32_t kHoverShowMs = 1000;
 
 int32_t SeatX(int seat) { return -19 + 99 * seat; }
@@ -51,6 +52,16 @@ int32_t PartyX(int slot) { return 404 + 56 * slot; }
 const PictureSet* Frames() { return &BoardPictures[PIC_MAINFRAME]; }
 const PictureSet* Digits() { return &BoardPictures[PIC_DIGITAL]; }
 const PictureSet* Cards() { return &BoardPictures[PIC_METHOD]; }
+
+// The dice button is the current seat's button, and what the player sees of it is the head: the
+// head's still frame is its box (frame 7 of the frame set is also a flag, no shape to click).
+ButtonRecord DiceButton(int seat) {
+  ButtonRecord b = BoardButtonSet.seats[seat];
+  b.frame = Masters.HasDoubleDice(SeatTable[seat]) ? 8 : 24;
+  return b;
+}
+const PictureSet* DiceButtonPictures(int seat) { return &HeadPictures[SeatTable[seat]]; }
+bool SeatIsCurrent(int seat) { return seat >= 0 && seat < kSeatCount && SeatTable[seat] >= 0; }
 
 bool IsLocalHuman(int master) {
   return master >= 0 && master < MASTER_COUNT && MasterRecords[master].controller == CONTROL_LOCAL;
@@ -151,7 +162,8 @@ bool Click(bool local) {
   const PictureSet* f = Frames();
   const int seat = GameState.turnSeat;
   if (local) {
-    if (seat >= 0 && seat < kSeatCount && ButtonClicked(f, &BoardButtonSet.seats[seat])) {
+    const ButtonRecord dice = SeatIsCurrent(seat) ? DiceButton(seat) : ButtonRecord{};
+    if (SeatIsCurrent(seat) && ButtonClicked(DiceButtonPictures(seat), &dice)) {
       Roll();
     } else if (ButtonClicked(f, &BoardButtonSet.mission)) {
       ShowMission();
@@ -191,7 +203,8 @@ void Press(bool local, bool doubleClick) {
   const PictureSet* f = Frames();
   const int seat = GameState.turnSeat;
   if (local) {
-    bool taken = (seat >= 0 && seat < kSeatCount && ButtonPressed(f, &BoardButtonSet.seats[seat])) ||
+    const ButtonRecord dice = SeatIsCurrent(seat) ? DiceButton(seat) : ButtonRecord{};
+    bool taken = (SeatIsCurrent(seat) && ButtonPressed(DiceButtonPictures(seat), &dice)) ||
                  ButtonPressed(f, &BoardButtonSet.systemMenu) || ButtonPressed(f, &BoardButtonSet.mission) ||
                  ButtonPressed(f, &BoardButtonSet.cardGroups[0]) || ButtonPressed(f, &BoardButtonSet.cardGroups[1]);
     if (!taken && CardGroupShown == 0) {
@@ -244,6 +257,13 @@ int32_t SeatHeadFrame(int seat) {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
+int32_t MasterFrame(int master, int kind) {
+  if (master < 0 || master >= MASTER_COUNT || kind < 0 || kind > kSeatPlateOut) return -1;
+  if (master >= 7) return kFrameExtraMasters + 5 * (master - 7) + kind;
+  static const int32_t kBase[] = {5, 12, 19, 26, 28};
+  return kind >= kSeatPlate ? kBase[kind] + 3 * master : kBase[kind] + master;
+}
+
 void DrawBoardPanel() {
   A_SURFACE* panel = &PanelSurface;
   if (!panel->rows) return;
@@ -258,16 +278,17 @@ void DrawBoardPanel() {
     if (m < 0) continue;
     const int32_t x = 48 + 99 * s;
     if (!Masters.IsEliminated(m)) {
-      put(Frames(), m == CurrentMaster ? m + 5 : m + 12, x - 42, 15);
-      put(Frames(), m * 3 + 26, x - 39, 111);
+      put(Frames(), kFrameSeatLabels, x - 41, 0);
+      put(Frames(), MasterFrame(m, m == CurrentMaster ? kFlagCurrent : kFlagWaiting), x - 42, 15);
+      put(Frames(), MasterFrame(m, kSeatPlate), x - 39, 111);
       DrawSpriteNumber(panel, Digits(), Masters.GetFame(m), x, 27, 10, -8, 0);
       DrawSpriteNumber(panel, Digits(), Masters.CountCities(m), x + 38, 27, 10, -8, 0);
       DrawSpriteNumber(panel, Digits(), Masters.CountParty(m), x, 47, 10, -8, 0);
       DrawSpriteNumber(panel, Digits(), Masters.GetSoldiers(m), x + 34, 67, 10, -8, 0);
       DrawSpriteNumber(panel, Digits(), Masters.GetCash(m), x + 34, 87, 10, -8, 0);
     } else {
-      put(Frames(), m + 19, x - 42, -5);
-      put(Frames(), m * 3 + 28, x - 39, 111);
+      put(Frames(), MasterFrame(m, kFlagOut), x - 42, -5);
+      put(Frames(), MasterFrame(m, kSeatPlateOut), x - 39, 111);
     }
   }
   const MasterRecord* local = Local();
@@ -319,9 +340,6 @@ void DrawBoardChrome(int asButtons) {
     const int32_t head = SeatHeadFrame(s);
     if (head >= 0) RedrawFrame(&HeadPictures[SeatTable[s]], head, SeatX(s), kSeatY);
   }
-  const int seat = GameState.turnSeat;
-  if (asButtons && IsLocalHuman(CurrentMaster) && TurnPhase == 0 && seat >= 0 && seat < kSeatCount)
-    DrawButton(f, &BoardButtonSet.seats[seat], 1);
 }
 
 void DrawBoardScreen() {

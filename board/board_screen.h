@@ -43,6 +43,13 @@ void HoverBoardCell();
 // The phase-0 hover step of the board loop while the local human is to move.
 void DrawBoardHover();
 
+// A master's pictures in "interface\mainframe": kind 0 his flag as the current master, 1 waiting,
+// 2 out, 3 his seat plate, 4 the plate when out. Masters 0-6 have the runs m + 5, m + 12, m + 19,
+// 3m + 26 and 3m + 28; the runs would reach other pictures for masters 7-15 (the seventh master's
+// current flag would be the first master's waiting one), so the set carries theirs from 66 on.
+enum MasterFrameKind { kFlagCurrent, kFlagWaiting, kFlagOut, kSeatPlate, kSeatPlateOut };
+int32_t MasterFrame(int master, int kind);
+
 // The head frame a seat shows on the board: the current seat 24 (8 with two dice), a seat after
 // the current one 19, a seat before it 23; -1 for an empty seat or an eliminated master.
 int32_t SeatHeadFrame(int seat);

@@ -7,6 +7,7 @@
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/loop_standins.h"
 #include "board/map_objects.h"
 #include "board/screens.h"
 #include "foundation/input_poll.h"
@@ -49,6 +50,7 @@ void ComputeGameDate(GameDateRecord* date, int32_t dayCount) {
 void NextTurn() {
   for (int tries = 0; tries < kSeatCount; ++tries) {
     GameState.turnSeat = (GameState.turnSeat + 1) % kSeatCount;
+    if (GameState.turnSeat == 0 && !NetGameFlag) AdvanceDay();  // a day passes as the order wraps
     const int m = SeatTable[GameState.turnSeat];
     if (m >= 0 && !MasterRecords[m].eliminated) break;
   }
