@@ -7,3 +7,5 @@ lr_test(map_objects_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_objects_test.cpp 
 lr_test(game_setup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_setup_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS ${lr_board_libs} TIMEOUT 60)
 lr_test(text_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_entry_test.cpp LIBS ${lr_board_libs} TIMEOUT 30)
+lr_test(board_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_loop_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
+        LIBS ${lr_board_libs} lr_picset_writer TIMEOUT 120 LABELS tsan)
