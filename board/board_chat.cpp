@@ -13,6 +13,7 @@
 #include "board/loop_standins.h"
 #include "board/program.h"
 #include "board/screens.h"
+#include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
@@ -282,6 +283,7 @@ void ShowTileObjectName(int32_t cell) {
   }
   char text[STR_INI_SIZE + 1];
   a_copy_cut(text, sizeof text, field);
+  if (!text[0]) return;  // nothing to name
   BuildMessageLine(&PopupMessage, text);
   PopupStyle = MessageStyle;
   ShowMessagePopup(0, 0);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "a_lib/a_util.h"
+#include "board/arrival.h"
 #include "board/board_chat.h"
 #include "board/board_globals.h"
 #include "board/board_map.h"
+#include "board/dice.h"
 #include "board/board_pictures.h"
 #include "board/board_screen.h"
 #include "board/game_state.h"
@@ -21,6 +23,8 @@
 #include "board/program.h"
 #include "board/screens.h"
 #include "board/standins.h"
+#include "board/walk.h"
+#include "board/walk_rules.h"
 #include "board/state_dump.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -201,7 +205,7 @@ void WalkAndArrive() {
   if (NetGameFlag && CurrentIsLocalHuman())
     StartDecisionTimer(0, 5, 5);
   else
-    DecisionTimeUpFlag = 0;
+    DecisionTimeUp = 0;
 }
 
 void ReportResultOnce() {

@@ -163,6 +163,8 @@ inline int RoadWarpId(int32_t code) { return code >= 0 ? (code % 1000) / 100 : 0
 inline int RoadLinkId(int32_t code) { return code >= 0 ? (code % 100) / 10 : 0; }
 inline int RoadUnits(int32_t code) { return code >= 0 ? code % 10 : 0; }
 
+// Gives an area (cell its bottom-right corner) and the road cells beside it the kind; cells and
+// neighbours off the map's edges, left, right, above or below, are left out.
 void MarkArea(int32_t cell, int32_t kind, int columns, int rows);
 void MarkCityAreaCells();
 void AddCityRoadMarkers();

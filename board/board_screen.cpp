@@ -11,10 +11,13 @@
 #include "board/board_globals.h"
 #include "board/board_loop.h"
 #include "board/board_map.h"
+#include "board/dice.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
 #include "board/loop_standins.h"
 #include "board/standins.h"
+#include "board/walk.h"
+#include "board/walk_rules.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
@@ -84,6 +87,13 @@ int CardCount(const MasterRecord& m, int group) {
 int32_t CardAt(const MasterRecord& m, int group, int slot) { return group == 0 ? m.methods[slot] : m.warMethods[slot]; }
 
 const MasterRecord* Local() { return LocalMaster >= 0 && LocalMaster < MASTER_COUNT ? &MasterRecords[LocalMaster] : nullptr; }
+
+// A party general's two portrait frames, loaded now if needed; null when there are none.
+const PictureSet* PartyPortrait(int32_t general) {
+  if (general < 0 || general >= GENERAL_COUNT) return nullptr;
+  LoadGeneralPortrait(general);
+  return GeneralPortraits[general].count == 2 ? &GeneralPortraits[general] : nullptr;
+}
 
 void PressSound() { SoundManager.PlaySoundEffect(0, 0); }
 
@@ -295,7 +305,7 @@ void DrawBoardPanel() {
   if (!local) return;
   for (int slot = 0; slot < PARTY_SLOTS; ++slot) {
     const int32_t g = local->party[slot];
-    const PictureSet* portrait = g >= 0 ? GeneralPortrait(g) : nullptr;
+    const PictureSet* portrait = PartyPortrait(g);
     if (portrait)
       put(portrait, 0, PartyX(slot), 2);
     else
@@ -358,7 +368,7 @@ void DrawBoardHover() {
     DrawMethodCard(CardGroupShown, card, 170 + 35 * HoveredCardSlot, 523);
   } else if (HoveredPartySlot >= 0 && local) {
     const int32_t g = local->party[HoveredPartySlot];
-    if (const PictureSet* portrait = GeneralPortrait(g)) DrawFrameMarked(portrait, 1, PartyX(HoveredPartySlot), 460);
+    if (const PictureSet* portrait = PartyPortrait(g)) DrawFrameMarked(portrait, 1, PartyX(HoveredPartySlot), 460);
     DrawGeneralCard(g, 237 + 56 * HoveredPartySlot, 375);
   } else if (HoveredSeat >= 0) {
     DrawFrameMarked(&BoardPictures[PIC_POPWIN], 10, 47 + 99 * HoveredSeat, 480);
@@ -383,7 +393,7 @@ void BoardInput() {
     if (local) HoverBoardCell();
     if (IsDecisionTimeUp()) {
       Roll();
-      DecisionTimeUpFlag = 0;
+      DecisionTimeUp = 0;
       return;
     }
     if (InputState.DoubleClick && local) {
@@ -411,7 +421,7 @@ void BoardInput() {
     if (MouseInRect(CardX(slot), kCardY, CardX(slot) + 35, kCardBottom)) HoveredCardSlot = slot;
   for (int slot = 0; slot < PARTY_SLOTS && HoveredPartySlot < 0; ++slot) {
     const int32_t g = m.party[slot];
-    const PictureSet* portrait = g >= 0 ? GeneralPortrait(g) : nullptr;
+    const PictureSet* portrait = PartyPortrait(g);
     if (portrait && MouseInFrame(portrait, 0, PartyX(slot), 460)) HoveredPartySlot = slot;
   }
   if (NetGameFlag)

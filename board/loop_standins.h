@@ -1,13 +1,11 @@
 // Services the board loop, the board screen and the board chat call whose own code is not in the
-// program yet: the network game layer, the dice and the walk, arrival, the rule queries, the end
-// screens, the computer player, the stratagems, the mission, information and city screens, and the
-// map drawing and picking. Each does what a game on one machine needs of it and no more.
+// program yet: the network game layer, the rule queries, the end screens, the computer player, the
+// stratagems, the mission, information and cheat screens, and the map view's scrolling and
+// picking. Each does what a game on one machine needs of it and no more (standins.h has the rest).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-struct PictureSet;
 
 // ---- Network game (one machine: never a network game) --------------------------------------------
 
@@ -24,39 +22,22 @@ struct NetSeat {
 static_assert(sizeof(NetSeat) == 48);
 extern NetSeat NetSeats[4];
 extern int32_t OwnSeat;
-extern int32_t OwnMaster;
-extern int32_t IsNetServer;
-extern int32_t DecisionTimeUpFlag;
 extern char QuickPhrases[12][16];
 
 int CheckNetLink();
 void ReplayRemoteAction();
 void ExchangeDataChecksums();
-int SyncBarrier(int32_t point, int32_t line);
 void DistributeStartItems();
 void ReportNetGameResult();
-void UpdateNetChat();
-void StartDecisionTimer(int32_t row, int32_t x, int32_t y);
 void DrawDecisionTimer(int32_t counting);
 int IsDecisionTimeUp();
-void SendNetMessage(int32_t type, const void* payload, int32_t length);
 void RelayToClients(const void* packet, size_t size);
 // The online result record's city total (set at the board's start).
 extern int32_t NetResultCityTotal;
 
-// ---- Dice, walk and arrival ----------------------------------------------------------------------
-
-int RunDiceRoll();
-void StartWalk(int master);
-void WalkPiece();
-void WalkPath();
-void ArriveAtCell();
-void AdvanceDay();
-
 // ---- Map view: drawing, scrolling and picking ----------------------------------------------------
 
 extern uint32_t LastScrollTime;
-void DrawBoardMap(int32_t cell);
 void DrawBoardMapTargets(int32_t cell);
 int ScrollViewByKey(int32_t cell, int direction);
 int32_t ScreenToCell(int32_t x, int32_t y);
@@ -88,9 +69,3 @@ void ShowMission();
 void SlideCardStrip();
 void RunInfoScreens(int master);
 void RunCheatConsole();
-void RunCityScreen(int city, int mode);
-
-// ---- General portraits of the party ("man\general", two frames each) ------------------------------
-
-// The general's two portrait frames, loaded now if needed; null when they cannot be.
-const PictureSet* GeneralPortrait(int general);

@@ -2,6 +2,8 @@
 // from set-up to its end, shut-down, and the window procedure with its typed-text fields.
 #pragma once
 
+#include "board/board_globals.h"
+
 #include <cstdint>
 
 #include "platform/window.h"

@@ -442,10 +442,10 @@ void MainFrame() {
   }
   for (int group = 0; group < 2; ++group)  // 53-56: card-group switches, lit and pressed
     for (int pressed = 0; pressed < 2; ++pressed) Add(w, GroupButton(group, pressed == 1), 0, 0);
-  {  // 57: an empty party slot
-    Canvas c(52, 70);
-    c.round_rect(0, 0, 52, 70, 4, Hex(0x1A0E0A, 0.6f));
-    c.round_frame(0, 0, 52, 70, 4, 1, Hex(0xB8862E, 0.6f));
+  {  // 57: an empty party slot, the size of a party portrait ("man\general")
+    Canvas c(48, 60);
+    c.round_rect(0, 0, 48, 60, 4, Hex(0x1A0E0A, 0.6f));
+    c.round_frame(0, 0, 48, 60, 4, 1, Hex(0xB8862E, 0.6f));
     Add(w, c, 0, 0);
   }
   {  // 58: the hovered slot of the user choice; 59-61: the max HP, HP and intelligence bars

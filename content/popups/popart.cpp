@@ -2,7 +2,6 @@
 //   popart GAMEDIR [--tga DIR]  ->  GAMEDIR/interface/{popwin,hintbuilding,hinttrap,gendead,
 //                                   methodgen,digital}.idx1/.pic1 (and each frame as a TGA in DIR)
 // Sizes follow the layouts the game draws into them (text offsets, button and row positions).
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -76,8 +75,8 @@ bool WriteSets(const std::string& game_dir, const std::string& tga_dir) {
         c.save_tga(tga_dir + "/" + name + file);
       }
     }
-    // A set named with its folder ("man/general") goes there; the others are interface pictures.
-    const std::string path = name.find('/') != std::string::npos ? game_dir + "/" + name : game_dir + "/interface/" + name;
+    // Names with a folder ("man/general") are written as they stand, the others into "interface".
+    const std::string path = name.find('/') == std::string::npos ? game_dir + "/interface/" + name : game_dir + "/" + name;
     if (!w.write(path)) {
       std::fprintf(stderr, "popart: %s: %s\n", name.c_str(), w.error().c_str());
       return false;
@@ -502,49 +501,40 @@ Canvas Portrait(int n, int mood) {
   return c;
 }
 
-// The canvas scaled down to w x h by averaging (alpha-weighted).
-Canvas Shrink(const Canvas& src, int w, int h) {
-  Canvas out(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int x0 = x * src.w / w, x1 = std::max(x0 + 1, (x + 1) * src.w / w);
-      const int y0 = y * src.h / h, y1 = std::max(y0 + 1, (y + 1) * src.h / h);
-      double a = 0, r = 0, g = 0, b = 0;
-      int n = 0;
-      for (int sy = y0; sy < y1; ++sy)
-        for (int sx = x0; sx < x1; ++sx, ++n) {
-          const uint32_t p = src.px[static_cast<size_t>(sy) * src.w + sx];
-          const double pa = (p >> 24) / 255.0;
-          a += pa;
-          r += pa * ((p >> 16) & 0xFF);
-          g += pa * ((p >> 8) & 0xFF);
-          b += pa * (p & 0xFF);
-        }
+// Half the size, each pixel the mean of four (weighted by their cover).
+Canvas Half(const Canvas& c) {
+  Canvas out(c.w / 2, c.h / 2);
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) {
+      float a = 0, r = 0, g = 0, b = 0;
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t p = c.px[static_cast<size_t>(2 * y + k / 2) * c.w + 2 * x + k % 2];
+        const float pa = (p >> 24) / 255.0f;
+        a += pa;
+        r += pa * ((p >> 16) & 0xFF);
+        g += pa * ((p >> 8) & 0xFF);
+        b += pa * (p & 0xFF);
+      }
       if (a <= 0) continue;
-      const auto c = [&](double v) { return static_cast<uint32_t>(std::min(255.0, v / a + 0.5)); };
-      out.px[static_cast<size_t>(y) * w + x] =
-          (static_cast<uint32_t>(std::min(255.0, a / n * 255.0 + 0.5)) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+      out.px[static_cast<size_t>(y) * out.w + x] = (static_cast<uint32_t>(a / 4 * 255 + 0.5f) << 24) |
+                                                   (static_cast<uint32_t>(r / a + 0.5f) << 16) |
+                                                   (static_cast<uint32_t>(g / a + 0.5f) << 8) |
+                                                   static_cast<uint32_t>(b / a + 0.5f);
     }
   return out;
-}
-
-// The party slot of the board panel: the face in a lacquered frame, 52 x 70; the hovered look
-// is pleased and framed in light gold.
-Canvas PartyPortrait(int n, bool hovered) {
-  Canvas c(52, 70);
-  c.round_box(0, 0, 52, 70, 4, hovered ? kGoldLight : kGold, hovered ? kGold : 0xFF6A4A1E);
-  c.draw(Shrink(Portrait(n, hovered ? 1 : 0), 48, 64), 2, 3);
-  if (hovered) c.round_frame(0, 0, 52, 70, 4, 2, 0xFFFFF4C0);
-  return c;
 }
 
 void Generals() {
   // Four moods per portrait number: 0 plain, 1 pleased, 2 stern, 3 sad.
   for (int n = 0; n < kPortraits; ++n)
     for (int mood = 0; mood < 4; ++mood) Save("general", 4 * n + mood, Portrait(n, mood));
-  // The board panel's party portraits: two frames per portrait number.
-  for (int n = 0; n < kPortraits; ++n)
-    for (int k = 0; k < 2; ++k) Save("man/general", 2 * n + k, PartyPortrait(n, k == 1));
+  // The board panel's party slots ("man\general"): 2n plain, 2n + 1 pointed at (a gold frame).
+  for (int n = 0; n < kPortraits; ++n) {
+    Canvas small = Half(Portrait(n, 0));
+    Save("man/general", 2 * n, small);
+    small.round_frame(0, 0, small.w, small.h, 3, 2, kGoldLight);
+    Save("man/general", 2 * n + 1, small);
+  }
 }
 
 }  // namespace

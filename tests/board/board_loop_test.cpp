@@ -67,6 +67,7 @@ class BoardLoopTest : public ::testing::Test {
     const int starts[4][2] = {{1, 1}, {6, 1}, {6, 6}, {1, 6}};
     for (int s = 0; s < 4; ++s) m.add(kObjPiece, starts[s][0], starts[s][1], 1, s);
     ASSERT_TRUE(m.load(dir_));
+    MarkCityAreaCells();
 
     std::memset(MasterRecords, 0, sizeof MasterRecords);
     for (int s = 0; s < 4; ++s) {
@@ -113,6 +114,7 @@ class BoardLoopTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ + "/man");
     popuptest::WriteSet(dir_ + "/interface/mainframe", frames);
     popuptest::WriteSet(dir_ + "/man/head", std::vector<popuptest::FrameSpec>(28, {kHeadSize, kHeadSize, 0x03FF}));
+    popuptest::WriteSet(dir_ + "/interface/dice", std::vector<popuptest::FrameSpec>(27, {8, 8, 0x7FFF}));
     LoadPictureSet(&BoardPictures[PIC_MAINFRAME], "interface\\mainframe", -1, 0);
     for (int m = 0; m < 4; ++m) LoadPictureSet(&HeadPictures[m], "man\\head", -1, 0);
   }

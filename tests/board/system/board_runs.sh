@@ -19,10 +19,10 @@ cat > "$out/human.script" <<'SCRIPT'
 +500 click 480 280
 +200 click 345 573
 +3300 shot computer_turn.tga
-+20000 move 321 536
++60000 move 321 536
 +500 shot human_turn.tga
 +200 click 321 536
-+8000 keydown Left
++20000 keydown Left
 +400 keyup Left
 +300 shot scrolled.tga
 +300 press Home
@@ -40,7 +40,7 @@ cat > "$out/selfplay.script" <<'SCRIPT'
 500 press Escape
 +3000 click 613 300
 +6000 shot selfplay_turn.tga
-+60000 move 790 590
++600000 move 790 590
 +500 shot selfplay_back.tga
 +500 click 358 300
 SCRIPT

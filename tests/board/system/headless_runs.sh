@@ -11,7 +11,8 @@ mkdir -p "$out/write"
 
 # Start-menu tablets: button k spans x 641 - 51k .. +46, y 208 .. 402.
 # Esc skips the opening movie first.
-# On the board the system-menu button (top right) quits the game.
+# On the board the system-menu button (top right) quits the game; the script waits until the
+# computers before the human have played and his turn waits for him.
 # After each game the start menu is back: a shot with the cursor parked in the corner matches
 # the one taken before the game.
 cat > "$out/story.script" <<'SCRIPT'
@@ -26,7 +27,7 @@ cat > "$out/story.script" <<'SCRIPT'
 +800 shot select_master.tga
 +200 click 345 573
 +5000 shot board_story.tga
-+500 click 770 25
++60000 click 770 25
 +3000 move 790 590
 +500 shot story_back.tga
 +500 click 358 300
@@ -35,7 +36,7 @@ cat > "$out/free.script" <<'SCRIPT'
 500 press Escape
 +3000 click 613 300
 +5000 shot board_free.tga
-+500 click 770 25
++60000 click 770 25
 +3000 move 790 590
 +500 shot free_back.tga
 +500 click 358 300
