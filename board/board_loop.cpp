@@ -15,10 +15,18 @@
 #include "board/board_chat.h"
 #include "board/board_globals.h"
 #include "board/board_map.h"
+#include "board/day_step.h"
+#include "board/end_screens.h"
+#include "board/rules.h"
+#include "board/victory.h"
+#include "board/map_draw.h"
+#include "board/map_pick.h"
+#include "board/map_view.h"
 #include "board/dice.h"
 #include "board/board_pictures.h"
 #include "board/board_screen.h"
 #include "board/game_state.h"
+#include "board/influence.h"
 #include "board/loop_standins.h"
 #include "board/program.h"
 #include "board/screens.h"
@@ -119,10 +127,11 @@ void InstallPopupLinks() {
 void ReadRunSettings() {
   const char* limit = std::getenv("LR_TURN_LIMIT");
   BoardTurnLimit = limit && *limit ? std::atoi(limit) : 0;
+  // The local player's master goes on automatic play, so the game still has its human side.
   const char* computers = std::getenv("LR_COMPUTER_SEATS");
   if (computers && std::strcmp(computers, "1") == 0)
     for (int32_t m : SeatTable)
-      if (m >= 0) MasterRecords[m].controller = CONTROL_COMPUTER;
+      if (m >= 0) MasterRecords[m].controller = MasterRecords[m].controller == CONTROL_LOCAL ? CONTROL_AUTO : CONTROL_COMPUTER;
 }
 
 // A cancelled or forced walk is played in phase 2 without a roll; a forced walk onto a cell another
@@ -236,7 +245,7 @@ bool Terminated(const char (&field)[N]) {
 
 bool SeatValid(const NetSeat& s) {
   return InRange(s.inUse, 0, 1) && Terminated(s.name) && InRange(s.master, -1, MASTER_COUNT - 1) &&
-         InRange(s.decisionSpeed, 0, 5) && InRange(s.state, 0, 2);
+         InRange(s.speedChoice, 0, 5) && InRange(s.state, 0, 2);
 }
 
 bool MasterValid(const MasterRecord& m) {
@@ -269,6 +278,19 @@ void ClearObjectHighlights() {
 }
 
 // ---- The loop ---------------------------------------------------------------------------------
+
+int32_t NextStoryStage(int32_t stage) {
+  char value[64];
+  Stage.GetStageKey(value, sizeof value, stage, "NextSNo");
+  char* end = nullptr;
+  const long parsed = std::strtol(value, &end, 10);
+  if (end == value || parsed < -1 || parsed >= kStageCount) {
+    // A stage without a next stage ends the story rather than starting it over at stage 0.
+    a_log("stage %d: no usable NextSNo (\"%s\"), the story ends", stage, value);
+    return -1;
+  }
+  return static_cast<int32_t>(parsed);
+}
 
 void BoardLoopInit() {
   PanelRedrawFlag = 1;
@@ -380,17 +402,7 @@ void StageEnd() {
     if (NetGameFlag) return;
     if (GameState.storyGame) {
       const int score = ShowStoryScore();
-      char value[64];
-      Stage.GetStageKey(value, sizeof value, GameState.stage, "NextSNo");
-      int32_t next = -1;
-      char* end = nullptr;
-      const long parsed = std::strtol(value, &end, 10);
-      if (end == value || parsed < -1 || parsed >= kStageCount) {
-        // A stage without a next stage ends the story rather than starting it over.
-        a_log("stage %d: no usable NextSNo (\"%s\"), the story ends", GameState.stage, value);
-      } else {
-        next = static_cast<int32_t>(parsed);
-      }
+      const int32_t next = NextStoryStage(GameState.stage);
       if (next == -1) {
         PlayMusicTrack(31, 1);
         ShowStageEnding(GameState.stage);

@@ -11,6 +11,8 @@
 #include "board/board_text.h"
 #include "board/game_state.h"
 #include "board/screens.h"
+#include "board/rules.h"
+#include "board/victory.h"
 #include "board/standins.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
@@ -30,12 +32,6 @@ namespace {
 constexpr const char* kBuildingMessages = "msg\\building.msg";
 constexpr const char* kFightMessages = "msg\\fight.msg";
 
-// Word offsets of the influence lists inside a cell's state (word 0 is the cell kind).
-constexpr int kGroundSource = 6, kGroundKind = 22, kGroundCount = 38;
-constexpr int kMarkerSource = 43, kMarkerKind = 47, kMarkerCount = 51;
-constexpr int kGroundMax = 16, kMarkerMax = 4;
-
-int32_t StateWord(int32_t cell, int word) { return CellStates[cell].influence[word - 1]; }
 
 template <size_t N>
 NameText FieldText(const char (&field)[N]) {
@@ -154,11 +150,16 @@ bool ExchangeEventValues(int m, int32_t kind, int32_t v[2]) {
   const bool acting = m == OwnMaster || (IsNetServer && Masters.IsComputer(m));
   if (acting) {
     actHere();
-  } else if (WaitForRemoteAction(1, 1) == 1) {
-    // The acting player dropped: the server decides for the computer now in his place, and the
-    // others wait for that decision rather than use stale values.
-    if (IsNetServer) actHere();
-    else WaitForRemoteAction(1, 0);
+  } else {
+    // The waiting box shows no text of an earlier popup.
+    BuildMessageLine(&PopupMessage, "");
+    PopupStyle = MessageStyle;
+    if (WaitForRemoteAction(1, 1) == 1) {
+      // The acting player dropped: the server decides for the computer now in his place, and the
+      // others wait for that decision rather than use stale values.
+      if (IsNetServer) actHere();
+      else WaitForRemoteAction(1, 0);
+    }
   }
   v[0] = NetOutcome[0];
   v[1] = NetOutcome[1];
@@ -230,11 +231,11 @@ bool DrawingEventApplies(int m, int32_t kind) {
 
 int CellInfluenceList(int32_t cell, int list, CellInfluence out[16]) {
   if (!BoardCellInMap(cell) || !CellStates) return 0;
-  const int source = list ? kMarkerSource : kGroundSource;
-  const int kind = list ? kMarkerKind : kGroundKind;
-  const int max = list ? kMarkerMax : kGroundMax;
-  const int count = std::clamp<int32_t>(StateWord(cell, list ? kMarkerCount : kGroundCount), 0, max);
-  for (int i = 0; i < count; ++i) out[i] = {StateWord(cell, source + i), StateWord(cell, kind + i)};
+  const CellState& s = CellStates[cell];
+  const int32_t* source = list ? s.markerSource : s.groundSource;
+  const int32_t* kind = list ? s.markerKind : s.groundKind;
+  const int count = std::clamp<int32_t>(list ? s.markerCount : s.groundCount, 0, list ? kMarkerListSlots : kGroundListSlots);
+  for (int i = 0; i < count; ++i) out[i] = {source[i], kind[i]};
   return count;
 }
 

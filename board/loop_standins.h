@@ -1,27 +1,18 @@
 // Services the board loop, the board screen and the board chat call whose own code is not in the
-// program yet: the network game layer, the rule queries, the end screens, the computer player, the
-// stratagems, the mission, information and cheat screens, and the map view's scrolling and
-// picking. Each does what a game on one machine needs of it and no more (standins.h has the rest).
+// program yet: the network game layer, the stage ending text, the computer player, the stratagems,
+// and the mission, information and cheat screens. Each does what a game on one machine needs of it
+// and no more (standins.h and standins_rules.h have the rest).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "board/standins_rules.h"
+
 // ---- Network game (one machine: never a network game) --------------------------------------------
 
-// One seat of a network game (48 bytes; messages carry all four).
-struct NetSeat {
-  int32_t inUse;
-  int32_t reserved[3];
-  char name[16];
-  int32_t master;
-  int32_t decisionSpeed;
-  int32_t startValue;
-  int32_t state;  // 0 in play, 1 out of the game, 2 left
-};
-static_assert(sizeof(NetSeat) == 48);
-extern NetSeat NetSeats[4];
-extern int32_t OwnSeat;
+// The seat records of a network game (NetSeats, OwnSeat) are in standins_rules.h.
+using NetSeat = NetSeatRecord;
 extern char QuickPhrases[12][16];
 
 int CheckNetLink();
@@ -35,24 +26,8 @@ void RelayToClients(const void* packet, size_t size);
 // The online result record's city total (set at the board's start).
 extern int32_t NetResultCityTotal;
 
-// ---- Map view: drawing, scrolling and picking ----------------------------------------------------
+// ---- Stage texts ---------------------------------------------------------------------------------
 
-extern uint32_t LastScrollTime;
-void DrawBoardMapTargets(int32_t cell);
-int ScrollViewByKey(int32_t cell, int direction);
-int32_t ScreenToCell(int32_t x, int32_t y);
-void PickMapObjectAtCursor(int32_t x, int32_t y);
-
-// ---- Rules, end screens and stage texts ----------------------------------------------------------
-
-int CheckVictory();
-void EliminateMaster(int master);
-int CountExistingCities();
-void ShowMasterDefeated();
-void ShowMasterVictory();
-int ShowStoryScore();
-void PlayEndingMovie();
-void PlayLoseMovie();
 void ShowStageEnding(int stage);
 
 // ---- Computer player and stratagems --------------------------------------------------------------

@@ -17,6 +17,9 @@
 #include "board/game_state.h"
 #include "board/main_services.h"
 #include "board/screens.h"
+#include "board/board_globals.h"
+#include "board/day_step.h"
+#include "board/end_screens.h"
 #include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
@@ -32,12 +35,12 @@ int32_t ActiveTextField = -1;
 int32_t TurnedToAiMaster = -1;
 int32_t NetDataArrivedFlag = 0;
 int32_t BoardMusicTrack = 40;
+plat::Window* MainWindow = nullptr;
 
 namespace {
 
 constexpr const char* kInstanceName = "Good Lantern Road Tycoon !";
 
-plat::Window* MainWindow = nullptr;
 A_DIB_DC* BackDc = nullptr;
 A_DIB_DC* SecondDc = nullptr;
 A_SURFACE SecondDibSurface;

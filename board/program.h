@@ -40,3 +40,5 @@ int LanternRoadMain();
 extern int32_t TurnedToAiMaster;
 extern int32_t NetDataArrivedFlag;
 extern int32_t BoardMusicTrack;
+// The game's one window (movies play in it).
+extern plat::Window* MainWindow;

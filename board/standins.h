@@ -10,29 +10,19 @@
 #include "board/board_chat.h"    // the board chat and redraw
 #include "board/board_screen.h"  // the board panel
 
-// Map view (camera on a cell) and the shared animation phases of flags (0 to 7) and piece
-// effects (0 to 15), which every stage starts from 0.
-extern int32_t ViewOriginX, ViewOriginY, CameraColumn, CameraRow;
-extern int32_t AnimCount8, AnimCount16;
-void CenterViewOnCell(int32_t cell);
-void RecenterView();
+// The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
+extern int32_t MethodPickHighlight[256];
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
 extern std::vector<std::string> StandinCallLog;
 void NoteStandinCall(const char* name, int a = -1, int b = -1);
-
-// Day step (one day passes).
-void AdvanceDay();
-// Music tracks "bgm\%.3d.mp3".
-void PlayMusicTrack(int track, int loop);
+// Answers the walk-by and battle stand-ins give, first to last, for tests of their call sites;
+// when empty the walk-by pays the toll and a battle ends the walk-by.
+extern std::vector<int> StandinAnswers;
 
 // Stage texts, portraits, building pictures, influence and rule caches of the board.
 void ShowStageIntro(int stage);
-void CheckCellKind10();
-void ListExclusiveMethodUsers();
-void RecomputeAllBuildingInfluence();
-void RecomputeBuildingInfluence(int master);
 
 // Venue tables loaded with a new story game.
 void LoadKongfuData(int stage);
@@ -43,7 +33,6 @@ void LoadBookTable(int stage);
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam);
 int LoadMenu(int fromStartMenu);
 void RunSystemMenu(int fromStartMenu);
-void ShowScoreBoard(int master, int mode);
 
 // Network play and the internet lobby (no online game in this program yet).
 extern void* HostedGameRecord;
@@ -58,19 +47,6 @@ void ShowNetGameEnd();
 
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
-// Rule queries.
-void WalkQuietly(int32_t cell, int32_t facing, int32_t steps);
-int32_t BestAffinityFollower(int master);  // -1 none
-int32_t RandomTrap();                      // -1 none
-int32_t RandomWeapon(int32_t tier);        // -1 none
-int32_t RandomMethod();                    // -1 none
-int32_t RandomWarMethod();                 // -1 none
-// Toll, death and elimination.
-void PayToll(int master, int city);
-void CheckGeneralDeath(int32_t general, int32_t cause);
-// Map drawing.
-void DrawBoardMap(int32_t cell);
-void DrawBoardMapMoving(int32_t cell);
 // Events and road gates.
 void RunNormalEvent();
 void RunPersonalEvent();

@@ -7,5 +7,11 @@ lr_test(map_objects_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_objects_test.cpp 
 lr_test(game_setup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_setup_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS lr_picset_writer ${lr_board_libs} TIMEOUT 60)
 lr_test(text_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_entry_test.cpp LIBS ${lr_board_libs} TIMEOUT 30)
+lr_test(rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(victory_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/victory_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(day_step_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/day_step_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(score_board_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/score_board_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(end_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/end_screens_content_test.cpp
+        LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
 lr_test(board_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_loop_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS ${lr_board_libs} lr_picset_writer TIMEOUT 120 LABELS tsan)

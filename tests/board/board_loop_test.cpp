@@ -76,7 +76,8 @@ class BoardLoopTest : public ::testing::Test {
       std::snprintf(r.name, sizeof r.name, "M%d", s);
       r.cell = Cell(starts[s][0], starts[s][1]);
       r.facing = 3;
-      r.controller = CONTROL_COMPUTER;
+      // The local player's master (3) on automatic play: a game needs its human side.
+      r.controller = s == 3 ? CONTROL_AUTO : CONTROL_COMPUTER;
       r.walkTarget = -1;
       for (int32_t* list : {r.party, r.blueprints, r.methods, r.warMethods, r.traps, r.weapons})
         for (int i = 0; i < (list == r.party ? PARTY_SLOTS : list == r.blueprints ? BLUEPRINT_SLOTS : 10); ++i)
@@ -85,6 +86,9 @@ class BoardLoopTest : public ::testing::Test {
     }
     GameState = GameStateBlock{};
     GameState.stage = 40;
+    GameState.chosenMaster = 3;
+    GameState.victoryKind = 1;  // owning a city that does not exist: never reached
+    GameState.victoryParam = -1;
     GameState.turnSeat = 0;
     CurrentMaster = 0;
     LocalMaster = 3;
@@ -161,11 +165,14 @@ TEST_F(BoardLoopTest, ComputerSeatsPlayTurnsAndTheDayAdvancesAsTheOrderWraps) {
 
 TEST_F(BoardLoopTest, EveryMasterOnComputerControlWhenTheRunAsksForIt) {
   MasterRecords[3].controller = CONTROL_LOCAL;
+  MasterRecords[1].controller = CONTROL_LOCAL;
   setenv("LR_COMPUTER_SEATS", "1", 1);
   setenv("LR_TURN_LIMIT", "8", 1);
-  BoardLoop();  // would wait for the local player's roll without the setting
+  BoardLoop();  // would wait for the local players' rolls without the setting
   EXPECT_EQ(BoardTurnsPlayed, 8);
-  EXPECT_EQ(MasterRecords[3].controller, CONTROL_COMPUTER);
+  EXPECT_EQ(MasterRecords[3].controller, CONTROL_AUTO);
+  EXPECT_EQ(MasterRecords[1].controller, CONTROL_AUTO);
+  EXPECT_EQ(MasterRecords[0].controller, CONTROL_COMPUTER);
 }
 
 TEST_F(BoardLoopTest, ExtraTurnMovesTheSameMasterWithoutTheHeadAnimation) {
@@ -318,22 +325,33 @@ TEST(BoardPanelFrames, EveryMasterHasPicturesOfHisOwn) {
 
 // ---- Stage end ------------------------------------------------------------------------------------
 
-TEST_F(BoardLoopTest, StageEndEndsTheGameWhereNoNextStageFollows) {
+TEST_F(BoardLoopTest, StoryGoesOnOnlyToTheStageItsKeyNames) {
   struct Case {
-    int story, won, winner;
-    const char* stageFile;  // null: no stage file
+    const char* stageFile;
+    int32_t next;
   } cases[] = {
-      {1, 1, 0, "[xMap,001]\n"},                // no next stage named: the story ends
-      {1, 1, 0, "[xMap,001]\n[NextSNo,-1]\n"},   // the last stage
-      {1, 1, 0, "[xMap,001]\n[NextSNo,abc]\n"},  // unreadable
-      {0, 1, -1, nullptr},                       // a free game won without a winner
-      {0, 1, 1, nullptr},                        // won by a computer
-      {1, 0, -1, nullptr},                       // lost
+      {"[xMap,001]\n[NextSNo,14]\n", 14},
+      {"[xMap,001]\n[NextSNo,-1]\n", -1},  // the last stage
+      {"[xMap,001]\n", -1},                 // no key: the story ends, it does not restart at stage 0
+      {"[xMap,001]\n[NextSNo,abc]\n", -1},
+      {"[xMap,001]\n[NextSNo,52]\n", -1},  // no such stage
   };
   for (const Case& c : cases) {
-    lrtest::write_file(dir_ + "/stage/040/stage.txt", c.stageFile ? c.stageFile : "[xMap,001]\n");
+    lrtest::write_file(dir_ + "/stage/040/stage.txt", c.stageFile);
+    EXPECT_EQ(NextStoryStage(40), c.next) << c.stageFile;
+  }
+}
+
+TEST_F(BoardLoopTest, StageEndWithoutAWinnerOrLostEndsTheGame) {
+  struct Case {
+    int story, won, winner;
+  } cases[] = {
+      {0, 1, -1},  // a free game won without a winner: no score screens
+      {0, 0, -1},  // lost
+      {1, 0, -1},  // a story stage lost
+  };
+  for (const Case& c : cases) {
     GameState.storyGame = c.story;
-    GameState.stage = 40;
     StageWon = c.won;
     StageLost = !c.won;
     StageWinner = c.winner;
@@ -440,7 +458,7 @@ std::vector<unsigned char> StateMessage(int32_t senderSeat, int32_t chatSeat) {
     seats[s].inUse = 1;
     std::snprintf(seats[s].name, sizeof seats[s].name, "P%d", s);
     seats[s].master = s;
-    seats[s].decisionSpeed = 2;
+    seats[s].speedChoice = 2;
   }
   std::memcpy(p.data() + 56, seats, sizeof seats);
   MasterRecord masters[MASTER_COUNT];

@@ -48,13 +48,14 @@ class BuildingEventsTest : public lrtest::BoardEngineTest {
   }
   int32_t Here() const { return MasterRecords[0].cell; }
   void SetList(int32_t cell, int list, std::vector<CellInfluence> entries) {
-    int32_t* w = CellStates[cell].influence;
-    const int source = list ? 43 : 6, kind = list ? 47 : 22, count = list ? 51 : 38;
+    CellState& s = CellStates[cell];
+    int32_t* source = list ? s.markerSource : s.groundSource;
+    int32_t* kind = list ? s.markerKind : s.groundKind;
     for (size_t i = 0; i < entries.size(); ++i) {
-      w[source - 1 + i] = entries[i].source;
-      w[kind - 1 + i] = entries[i].kind;
+      source[i] = entries[i].source;
+      kind[i] = entries[i].kind;
     }
-    w[count - 1] = static_cast<int32_t>(entries.size());
+    (list ? s.markerCount : s.groundCount) = static_cast<int32_t>(entries.size());
   }
   int32_t Hp(int g) { return Generals.GetHp(g, 1); }
 };
@@ -82,7 +83,6 @@ TEST_F(BuildingEventsTest, EventTableOverKindsImmunityAndPreconditions) {
        [&] {
          EXPECT_EQ(GeneralRecords[1].place, PLACE_DEAD);
          EXPECT_EQ(r.party[1], 2);  // packed
-         EXPECT_EQ(StandinCallLog.back(), "CheckGeneralDeath 1 19");
        }},
       {"no wounds when immune", 22, true, [] {}, [&] { EXPECT_EQ(Hp(1), 50); }},
       {"19 soldiers x 5 % takes nothing", 24, false, [] { Masters.SetSoldiers(0, 19); },

@@ -9,6 +9,7 @@
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/map_draw.h"
 #include "board/map_fixture.h"
 #include "board/map_objects.h"
 #include "board/standins.h"

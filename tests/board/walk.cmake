@@ -9,3 +9,4 @@ lr_test(building_events_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/building_events_t
         LIBS ${lr_walk_libs} TIMEOUT 60)
 lr_test(board_play_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_play_test.cpp ${_walk_fixture}
         LIBS ${lr_walk_libs} TIMEOUT 120 LABELS content)
+lr_test(arrival_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/arrival_test.cpp ${_walk_fixture} LIBS ${lr_walk_libs} TIMEOUT 60)

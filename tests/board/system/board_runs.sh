@@ -96,8 +96,9 @@ if p["turns"] != 40:
 seated = len(start)
 if p["day"] != 40 // seated:
     sys.exit(f"selfplay: day {p['day']} after 40 turns of {seated} seats")
-if any(r["controller"] != 2 for r in reached.values()):
-    sys.exit("selfplay: a seat was not on computer control")
+# The computers' seats stay with the computer, the player's master is on automatic play.
+if sorted(r["controller"] for r in reached.values()) != [2] * (seated - 1) + [3]:
+    sys.exit(f"selfplay: seats not on computer control: {reached}")
 if any(reached[m]["cell"] == start[m]["cell"] for m in start):
     sys.exit(f"selfplay: a piece never moved: {start} -> {reached}")
 print(f"human: {read('human')[1]}; selfplay: {p}")
