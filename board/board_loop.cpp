@@ -18,6 +18,7 @@
 #include "board/day_step.h"
 #include "board/end_screens.h"
 #include "board/rules.h"
+#include "board/stage_text.h"
 #include "board/victory.h"
 #include "board/map_draw.h"
 #include "board/map_pick.h"

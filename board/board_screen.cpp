@@ -19,6 +19,8 @@
 #include "board/game_state.h"
 #include "board/loop_standins.h"
 #include "board/standins.h"
+#include "board/state_dump.h"
+#include "board/system_menu.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"
 #include "foundation/popup.h"
@@ -183,6 +185,7 @@ bool Click(bool local) {
     } else if (ButtonClicked(f, &BoardButtonSet.systemMenu)) {
       RunSystemMenu(0);
       if (GameOverFlag) return false;
+      DumpGameState("after the system menu");  // headless runs compare what a save holds
     } else if (ButtonClicked(f, &BoardButtonSet.cardGroups[0]) || ButtonClicked(f, &BoardButtonSet.cardGroups[1])) {
       SlideCardStrip();
     } else if (CardGroupShown == 0 && !MasterRecords[CurrentMaster].cardsBarred) {

@@ -23,14 +23,10 @@ int CheckNetLink() { return 0; }
 void ReplayRemoteAction() { RemoteActionKind = -1; }
 void ExchangeDataChecksums() {}
 void DistributeStartItems() {}
-void ReportNetGameResult() {}
 void DrawDecisionTimer(int32_t) {}
-int IsDecisionTimeUp() { return 0; }
+int IsDecisionTimeUp() { return DecisionTimeUp; }
+void ReportNetGameResult() {}
 void RelayToClients(const void*, size_t) {}
-
-// ---- Stage texts ---------------------------------------------------------------------------------
-
-void ShowStageEnding(int) {}
 
 // ---- Computer player, stratagems and the board's screens ---------------------------------------
 

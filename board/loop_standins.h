@@ -1,6 +1,6 @@
 // Services the board loop, the board screen and the board chat call whose own code is not in the
-// program yet: the network game layer, the stage ending text, the computer player, the stratagems,
-// and the mission, information and cheat screens. Each does what a game on one machine needs of it
+// program yet: the network game layer, the computer player, the stratagems, and the mission,
+// information and cheat screens. Each does what a game on one machine needs of it
 // and no more (standins.h and standins_rules.h have the rest).
 #pragma once
 
@@ -25,10 +25,6 @@ int IsDecisionTimeUp();
 void RelayToClients(const void* packet, size_t size);
 // The online result record's city total (set at the board's start).
 extern int32_t NetResultCityTotal;
-
-// ---- Stage texts ---------------------------------------------------------------------------------
-
-void ShowStageEnding(int stage);
 
 // ---- Computer player and stratagems --------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "a_lib/a_util.h"
+#include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
@@ -11,6 +12,8 @@
 #include "board/map_objects.h"
 #include "board/map_view.h"
 #include "board/screens.h"
+#include "board/standins_rules.h"
+#include "board/system_menu.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"
 #include "foundation/record_tables.h"
@@ -28,6 +31,7 @@ int32_t OwnMaster = -1;
 int32_t IsNetServer = 0;
 int32_t NetOutcome[4] = {};
 int32_t DecisionTimeUp = 0;
+int32_t DecisionSpeed = 5;
 
 void NoteStandinCall(const char* name, int a, int b) {
   std::string line = name;
@@ -42,21 +46,26 @@ int32_t MethodPickHighlight[256] = {};
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
-void ShowStageIntro(int) {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
-int LoadMenu(int) { return -1; }
-// From the board the system menu's one entry is quit: the game ends and the start menu comes back.
-void RunSystemMenu(int fromStartMenu) {
-  NoteStandinCall("RunSystemMenu", fromStartMenu);
-  if (!fromStartMenu) GameOverFlag = 1;
-}
 void RunLobby() {}
 int StartOnlineSession() { return 0; }
 void EndOnlineSession() {}
 void PrepareNetGameData() {}
 void FreeNetBuffers() {}
 void ShowNetGameEnd() {}
+void SendNetMessage2(int32_t type, const void*, int32_t l1, const void*, int32_t l2) {
+  NoteStandinCall("SendNetMessage2", type, l1 + l2);
+}
+
+int32_t ComputeDecisionSpeed() {
+  int32_t sum = 0, count = 0;
+  for (const NetSeatRecord& s : NetSeats)
+    if (s.inUse) sum += s.speedChoice, ++count;
+  DecisionSpeed = count ? sum / count : 5;
+  return DecisionSpeed;
+}
+
 
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam) {
   // Until the free-game screen exists: the first four kings on map 0, with the stage's own goal.

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "board/board_chat.h"    // the board chat and redraw
-#include "board/board_screen.h"  // the board panel
+#include "board/board_chat.h"     // the board chat and redraw
+#include "board/board_loop.h"     // the board loop's reset after a loaded game
+#include "board/board_screen.h"   // the board panel
+#include "board/loop_standins.h"  // the network services the board loop calls
 
 // The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
 extern int32_t MethodPickHighlight[256];
@@ -21,9 +23,6 @@ void NoteStandinCall(const char* name, int a = -1, int b = -1);
 // when empty the walk-by pays the toll and a battle ends the walk-by.
 extern std::vector<int> StandinAnswers;
 
-// Stage texts, portraits, building pictures, influence and rule caches of the board.
-void ShowStageIntro(int stage);
-
 // Venue tables loaded with a new story game.
 void LoadKongfuData(int stage);
 void LoadBookTable(int stage);
@@ -31,8 +30,6 @@ void LoadBookTable(int stage);
 // Screens of the start menu's other buttons.
 // The free-game choice: fills seats, king, map and the victory condition; 0 when cancelled.
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam);
-int LoadMenu(int fromStartMenu);
-void RunSystemMenu(int fromStartMenu);
 
 // Network play and the internet lobby (no online game in this program yet).
 extern void* HostedGameRecord;
@@ -88,3 +85,11 @@ int WaitForRemoteAction(int redrawBoard, int endOnTurnOver);
 void WaitForRemoteCityVisit(int city);
 void StartDecisionTimer(int row, int x, int y);
 void UpdateNetChat();
+
+
+// ---- Network play services the system menu uses (a game on one machine never runs one) ---------
+
+extern int32_t DecisionSpeed;
+// DecisionSpeed := the mean choice of the seats in use; returns it.
+int32_t ComputeDecisionSpeed();
+void SendNetMessage2(int32_t type, const void* piece1, int32_t length1, const void* piece2, int32_t length2);

@@ -15,4 +15,3 @@ void LevelUpScreen(int32_t general) {
   for (int k = 0; k < 3; ++k) Generals.AddTroopSkill(general, gain[3 + k], k);
 }
 
-int32_t WriteSaveFile(int32_t) { return 0; }

@@ -1,5 +1,5 @@
 // Services the day step, the toll and the end screens call whose own parts are not in the program
-// yet: the level-up screen of the battles, saving, the board chat and the network seats. Each
+// yet: the level-up screen of the battles, the board chat and the network seats. Each
 // does what a game on one machine needs of it and no more.
 #pragma once
 
@@ -8,10 +8,6 @@
 // ---- Battles -------------------------------------------------------------------------------------
 // After a general reached a new level: adds his row of the per-level gains (no screen yet).
 void LevelUpScreen(int32_t general);
-
-// ---- Saved games ---------------------------------------------------------------------------------
-// Slot 9 is the automatic save; nothing is written until saved games exist. 1 when written.
-int32_t WriteSaveFile(int32_t slot);
 
 // ---- Board chat ----------------------------------------------------------------------------------
 

@@ -244,15 +244,6 @@ TEST_F(BoardLoopTest, EscHandsAnAutomaticTurnBackAndTheDiceButtonRolls) {
   EXPECT_EQ(BoardTurnsPlayed, 1);
 }
 
-TEST_F(BoardLoopTest, SystemMenuQuitEndsTheLoopOnTheLocalPlayersTurn) {
-  MasterRecords[0].controller = CONTROL_LOCAL;
-  LocalMaster = 0;
-  Script("1000 click 770 25\n");
-  BoardLoop();
-  EXPECT_EQ(GameOverFlag, 1);
-  EXPECT_EQ(BoardTurnsPlayed, 0);
-}
-
 // ---- The local player's card bar ------------------------------------------------------------------
 
 TEST_F(BoardLoopTest, CardClicksPlayOnlyBoardCardsThatMayBePlayed) {

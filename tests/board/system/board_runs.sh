@@ -11,7 +11,8 @@ rm -rf "$out"
 mkdir -p "$out/write"
 
 # Story game for master 1 (seat 3); a computer (seat 2) moves first. The human's head medallion in
-# seat 3 is the dice button at (321, 536); the system button is at (749, 5).
+# seat 3 is the dice button at (321, 536); the system button is at (749, 5), the system menu's quit
+# at (400, 554) and the question's yes at (340, 267).
 cat > "$out/human.script" <<'SCRIPT'
 500 press Escape
 +3000 click 664 300
@@ -30,6 +31,8 @@ cat > "$out/human.script" <<'SCRIPT'
 +1000 move 440 575
 +1500 shot card_hover.tga
 +500 click 770 25
++1500 click 400 554
++1500 click 340 267
 +3000 move 790 590
 +500 shot human_back.tga
 +500 click 358 300
