@@ -341,7 +341,9 @@ void DrawRankingPanel(int32_t network, int32_t showNames) {
         FreePicture(&face);
       }
     }
-    if (A_PIC_FRAME* f = SetFrame(&BoardPictures[PIC_MAINFRAME], 26 + 3 * m)) f->draw_frame(&ScreenCopy, x - 71, 274);
+    // The board frame holds seat frames for masters 0-6 only; later frames are other pictures.
+    if (m < RELATION_SLOTS)
+      if (A_PIC_FRAME* f = SetFrame(&BoardPictures[PIC_MAINFRAME], 26 + 3 * m)) f->draw_frame(&ScreenCopy, x - 71, 274);
     if (network && showNames && netSeat) {
       char name[sizeof netSeat->name + 1] = {};
       std::memcpy(name, netSeat->name, sizeof netSeat->name);

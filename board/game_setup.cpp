@@ -105,8 +105,9 @@ void AddSeatPieces() {
 }
 
 // The turn goes to the first seat; a missing or eliminated master passes it on.
-void FirstTurn(bool nextWhenMissing) {
-  GameState.turnSeat = FirstSeatWithMaster();
+// A saved game goes on with the seat whose turn it was.
+void FirstTurn(bool nextWhenMissing, bool keepSeat = false) {
+  if (!keepSeat) GameState.turnSeat = FirstSeatWithMaster();
   const int m = SeatTable[GameState.turnSeat];
   if (nextWhenMissing && (m < 0 || Masters.IsEliminated(m))) NextTurn();
   LocalMaster = GameState.chosenMaster;
@@ -476,7 +477,7 @@ int StartGame(int load, int slot) {
   }
   LoadGeneralBaseData();
   RefreshGeneralPortraits();
-  FirstTurn(true);
+  FirstTurn(true, load != 0);
   return 1;
 }
 

@@ -17,5 +17,7 @@ lr_test(day_step_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/day_step_test.cpp LIBS $
 lr_test(score_board_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/score_board_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
 lr_test(end_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/end_screens_content_test.cpp
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
+lr_test(system_menu_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_menu_content_test.cpp
+        LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
 lr_test(board_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_loop_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS ${lr_board_libs} lr_picset_writer TIMEOUT 120 LABELS tsan)
