@@ -22,6 +22,7 @@
 #include "board/loop_standins.h"
 #include "board/map_fixture.h"
 #include "board/program.h"
+#include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/popup_fixture.h"
@@ -434,6 +435,50 @@ TEST_F(BoardLoopTest, ChatIsSafeWhileReceiveThreadsAddLines) {
     AgeChatLog();
   }
   receiver.join();
+}
+
+TEST_F(BoardLoopTest, ChatInputSendsTypedLinesAndQuickPhrasesOnce) {
+  std::strcpy(NetSeats[0].name, "me");
+  OwnSeat = 0;
+  InitChatInput();
+  TextEntryField& f = TextEntryFields[0];
+  auto sent = [] { return std::count(StandinCallLog.begin(), StandinCallLog.end(), std::string("SendNetMessage 101 64")); };
+  auto phrases = [] { return std::count(StandinCallLog.begin(), StandinCallLog.end(), std::string("SendNetMessage 101 24")); };
+  StandinCallLog.clear();
+  // Enter opens the field.
+  plat::input_key(plat::key::Return, true);
+  PollChatInput(1);
+  plat::input_key(plat::key::Return, false);
+  ASSERT_EQ(f.enabled, 1);
+  // Enter on an empty field sends nothing; a typed line goes out once and empties the field.
+  std::strcpy(f.text, "\r");
+  PollChatInput(1);
+  EXPECT_EQ(sent(), 0);
+  EXPECT_EQ(UsedLines(CopyChatLog()), 0);
+  std::strcpy(f.text, "hi\r");
+  PollChatInput(1);
+  PollChatInput(1);
+  EXPECT_EQ(sent(), 1);
+  EXPECT_STREQ(f.text, "");
+  EXPECT_STREQ(CopyChatLog().lines[0].text, "<me> hi");
+  // A held F1 sends its phrase once; F2 with no phrase sends nothing.
+  std::strcpy(QuickPhrases[0], "hello");
+  plat::input_key(plat::key::F1, true);
+  for (int i = 0; i < 5; ++i) PollChatInput(1);
+  plat::input_key(plat::key::F1, false);
+  PollChatInput(1);
+  plat::input_key(plat::key::F1 + 1, true);
+  PollChatInput(1);
+  plat::input_key(plat::key::F1 + 1, false);
+  PollChatInput(1);
+  EXPECT_EQ(phrases(), 1);
+  EXPECT_STREQ(CopyChatLog().lines[1].text, "<me> hello");
+  // Esc closes the field.
+  plat::input_key(plat::key::Escape, true);
+  PollChatInput(1);
+  plat::input_key(plat::key::Escape, false);
+  EXPECT_EQ(f.enabled, 0);
+  QuickPhrases[0][0] = 0;
 }
 
 // ---- Message 1100 ---------------------------------------------------------------------------------
