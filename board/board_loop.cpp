@@ -26,6 +26,7 @@
 #include "board/dice.h"
 #include "board/board_pictures.h"
 #include "board/board_screen.h"
+#include "board/computer_player.h"
 #include "board/game_state.h"
 #include "board/influence.h"
 #include "board/loop_standins.h"
@@ -357,7 +358,7 @@ void AiTurn() {
   CursorVisible = 0;
   MasterRecord& m = Current();
   if (m.moveCancelled || m.forcedWalk) return;
-  DistributeWeaponsAi(CurrentMaster);
+  Computer.DistributeWeaponsAi(CurrentMaster);
   if (!NetGameFlag || IsNetServer) AiUseMethod(CurrentMaster);
   if (MethodUseState.skipWalk) {
     TurnPhase = 2;

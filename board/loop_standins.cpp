@@ -30,8 +30,6 @@ void RelayToClients(const void*, size_t) {}
 
 // ---- Computer player, stratagems and the board's screens ---------------------------------------
 
-void DistributeWeaponsAi(int) {}
-void AiUseMethod(int) {}
 void UseRescueMoneyCard(int) {}
 void UseMethod() { TurnPhase = 0; }
 void ShowMission() {}

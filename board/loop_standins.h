@@ -28,8 +28,6 @@ extern int32_t NetResultCityTotal;
 
 // ---- Computer player and stratagems --------------------------------------------------------------
 
-void DistributeWeaponsAi(int master);
-void AiUseMethod(int master);
 void UseRescueMoneyCard(int master);
 void UseMethod();
 extern int32_t AiChoiceFlag;  // a flag of the computer player's choices, reset when the board opens
