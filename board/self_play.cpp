@@ -41,9 +41,14 @@ void WriteDigest(const std::string& line) {
   std::fflush(Run.digest);
 }
 
+// Every seat plays by itself; the player's own master is on automatic play rather than a computer
+// master, so the game keeps its human side (a game of computers only is lost at once).
 void AllSeatsToComputer() {
-  for (int32_t m : SeatTable)
-    if (IsMasterIndex(m) && MasterRecords[m].controller != CONTROL_COMPUTER) MasterRecords[m].controller = CONTROL_COMPUTER;
+  for (int32_t m : SeatTable) {
+    if (!IsMasterIndex(m)) continue;
+    const int32_t want = m == GameState.chosenMaster ? CONTROL_AUTO : CONTROL_COMPUTER;
+    if (MasterRecords[m].controller != want) MasterRecords[m].controller = want;
+  }
 }
 
 }  // namespace
