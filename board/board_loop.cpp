@@ -2,6 +2,7 @@
 // board and moves the turn through its phases; between turns it checks the stage's end and passes
 // the turn on. Also the turn start, the computer's turn entry, the stage end and group 11.
 #include "board/board_loop.h"
+#include "board/self_play.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +212,7 @@ void WalkAndArrive() {
   CheckStageEnd();
   if (StageEndFlag || GameOverFlag) return;
   BoardTurnStart();
+  SelfPlayAfterTurn();
   CursorVisible = CurrentIsLocalHuman() ? 1 : 0;
   CheckStageEnd();
   if (NetGameFlag && CurrentIsLocalHuman())

@@ -4,7 +4,7 @@
 # Usage: self_play.sh GAME_DIR OUT_DIR DAYS SEED... (each seed plays free map 0, 1 and the first
 # story stage of master 0)
 set -euo pipefail
-game=$1
+game=$(cd "$1" && pwd)
 out=$2
 days=$3
 shift 3
