@@ -5,6 +5,7 @@
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
+#include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
@@ -20,6 +21,7 @@
 #include "foundation/sound.h"
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"
+#include "netplay/net_game.h"
 #include "platform/platform.h"
 
 GameStateBlock GameState = [] {
@@ -31,7 +33,6 @@ int32_t SeatTable[kSeatCount] = {-1, -1, -1, -1};
 int32_t LevelGainTable[GENERAL_COUNT][kLevelGainWords];
 GameDateRecord GameDate;
 int32_t MissionPendingFlag = 0;
-int32_t PopupDelay = 1800;
 int32_t LocalMaster = 0;
 int32_t CurrentMaster = 0;
 int32_t PanelRedrawFlag = 0;
@@ -74,24 +75,6 @@ int FirstSeatWithMaster() {
   for (int s = 0; s < kSeatCount; ++s)
     if (SeatTable[s] >= 0) return s;
   return 0;
-}
-
-// Puts a piece on the board for every seated master.
-void AddSeatPieces() {
-  for (int s = 0; s < kSeatCount; ++s) {
-    const int m = SeatTable[s];
-    if (m < 0) continue;
-    MapObjectRecord piece{};
-    piece.kind = kObjPiece;
-    piece.frame = m;
-    piece.cell = MasterRecords[m].cell;
-    piece.size = 1;
-    piece.animated = 1;
-    piece.interval = 160;
-    piece.lastChange = static_cast<int32_t>(GameClock());
-    piece.frameCount = 8;
-    AddMapObject(piece);
-  }
 }
 
 // The turn goes to the first seat; a missing or eliminated master passes it on.
@@ -225,6 +208,24 @@ int CommitSavedGame(int slot, const SavedGame& save) {
 
 }  // namespace
 
+// Puts a piece on the board for every seated master.
+void AddSeatPieces() {
+  for (int s = 0; s < kSeatCount; ++s) {
+    const int m = SeatTable[s];
+    if (m < 0) continue;
+    MapObjectRecord piece{};
+    piece.kind = kObjPiece;
+    piece.frame = m;
+    piece.cell = MasterRecords[m].cell;
+    piece.size = 1;
+    piece.animated = 1;
+    piece.interval = 160;
+    piece.lastChange = static_cast<int32_t>(GameClock());
+    piece.frameCount = 8;
+    AddMapObject(piece);
+  }
+}
+
 void SavedGameName(char* out, int size, int slot) { std::snprintf(out, size, "history\\hx6v.%03d", slot); }
 
 int StageFileNumber() {
@@ -278,9 +279,10 @@ int LoadStageMap(int keepObjects, int keepBuffers) {
   for (auto& o : MapObjects) o.kind = kObjEnd;
   char name[64];
   if (NetGameFlag) {
-    // The map variant of an online game is agreed by the network set-up; there is none yet.
+    // The variant the server drew for this game; every machine loads it at the same point.
     std::snprintf(name, sizeof name, HostFlag ? "map\\data\\map%02d_%02d.dat" : "map\\data\\commap%02d_%02d.dat",
-                  GameState.map, 0);
+                  GameState.map, UseMap);
+    SyncBarrierQuiet(8);
   } else {
     char key[32];
     Stage.GetStageKey(key, sizeof key, GameState.stage, "xMap");

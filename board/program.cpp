@@ -10,6 +10,7 @@
 #include "a_lib/a_movie.h"
 #include "a_lib/a_util.h"
 #include "a_lib/a_wingdi.h"
+#include "board/board_globals.h"
 #include "board/board_links.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
@@ -22,16 +23,12 @@
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "netplay/net_game.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 
 TextEntryField TextEntryFields[2];
 int32_t ActiveTextField = -1;
-int32_t MethodPickMode = -1;
-int32_t RemoteActionKind = -1;
-int32_t TurnedToAiMaster = -1;
-int32_t NetDataArrivedFlag = 0;
-int32_t NetEndScreenFlag = 0;
 int32_t BoardMusicTrack = 40;
 
 namespace {
@@ -126,7 +123,7 @@ void OnlineLoop() {
           NetEndScreenFlag = 0;
         }
         TurnedToAiMaster = -1;
-        NetDataArrivedFlag = 0;
+        ClearNetMailbox();
         ClearNetBuffers();
         PrepareNetGameData();
         PlayOneGame(1);
@@ -237,6 +234,7 @@ void InitTextStyles() {
 void ClearNetBuffers() {
   std::memset(NetReceiveBuffer, 0, sizeof NetReceiveBuffer);
   std::memset(NetChatBuffers, 0, sizeof NetChatBuffers);
+  ClearSyncPoints();
 }
 
 void PlayOneGame(int network) {
@@ -267,6 +265,12 @@ void PlayOneGame(int network) {
 }
 
 void RunStartMenuLoop() {
+  // A network game named by settings starts at once, without the lobby.
+  if (NetGameConfigured()) {
+    OnlineLoop();
+    NetGameFlag = 0;
+    return;
+  }
   for (;;) {
     const int choice = RunStartMenu();
     if (choice == MENU_STORY) {
@@ -305,6 +309,7 @@ int LanternRoadMain() {
   if (const char* d = std::getenv("LR_WRITE_DIR"); d && *d) plat::set_write_dir(d);
   SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   InstallBoardLinks();
+  InstallNetLinks();
   if (!plat::acquire_instance_lock(kInstanceName)) {
     DispatchOneMessage();
     return 0;

@@ -35,9 +35,4 @@ void RunStartMenuLoop();
 // The whole program: start-up, the start-menu loop and shut-down. The exit code.
 int LanternRoadMain();
 
-extern int32_t MethodPickMode;
-extern int32_t RemoteActionKind;
-extern int32_t TurnedToAiMaster;
-extern int32_t NetDataArrivedFlag;
-extern int32_t NetEndScreenFlag;
 extern int32_t BoardMusicTrack;

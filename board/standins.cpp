@@ -18,8 +18,6 @@
 #include "platform/input.h"
 
 int32_t ViewOriginX = 0, ViewOriginY = 0, CameraColumn = 0, CameraRow = 0;
-void* HostedGameRecord = nullptr;
-void* JoinedGameRecord = nullptr;
 
 // ---- Map view ------------------------------------------------------------------------------------
 
@@ -76,11 +74,6 @@ void LoadBookTable(int) {}
 int LoadMenu(int) { return -1; }
 void RunSystemMenu(int) {}
 void ShowScoreBoard(int, int) {}
-void RunLobby() {}
-int StartOnlineSession() { return 0; }
-void EndOnlineSession() {}
-void PrepareNetGameData() {}
-void FreeNetBuffers() {}
 void ShowNetGameEnd() {}
 
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam) {

@@ -39,14 +39,7 @@ int LoadMenu(int fromStartMenu);
 void RunSystemMenu(int fromStartMenu);
 void ShowScoreBoard(int master, int mode);
 
-// Network play and the internet lobby (no online game in this program yet).
-extern void* HostedGameRecord;
-extern void* JoinedGameRecord;
-void RunLobby();
-int StartOnlineSession();
-void EndOnlineSession();
-void PrepareNetGameData();
-void FreeNetBuffers();
+// The network game's end screen (the network services themselves are in netplay/net_game.h).
 void ShowNetGameEnd();
 
 // The board loop: runs one game until it ends.
