@@ -51,6 +51,8 @@ void B_NET::ReadBridgeConfig(const BridgePair pairs[4], int32_t ownMember, int32
   } else {
     a_net_print("Cannot find bridge.ini.\n");
   }
+  // Tests and trials on one machine name their own bridge.
+  if (const char* ip = std::getenv("LR_BRIDGE_IP"); ip && *ip) bridgeAddress_ = a_inet_addr(ip);
   linkFlag_.store(1);
   std::memcpy(pairs_, pairs, sizeof pairs_);
   ownMember_ = ownMember & 3;

@@ -160,6 +160,11 @@ extern int32_t SessionTarget;
 // The score of each seat for the result report.
 extern int32_t NetGameScores[4];
 
+// Steps 1 and 2 of the game start: the network game flag, the buffers, the seats from the room's
+// members and this machine's identity.
+void SeatNetPlayers();
+// Every machine sees the same cyclic order of seats with its own master last (board seat 3).
+void ArrangeNetSeats(const int32_t masters[NET_SEATS]);
 void PrepareNetGameData();
 void StartLanGame(int32_t stage);
 void StartAccountGame();

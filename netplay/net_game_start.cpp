@@ -53,7 +53,8 @@ void CollectSeatMasters(int32_t out[NET_SEATS]) {
   for (int s = 0; s < NET_SEATS; ++s) out[s] = NetSeats[s].inUse && IsMasterIndex(NetSeats[s].master) ? NetSeats[s].master : -1;
 }
 
-// Every machine sees the same cyclic order of seats with its own master last (board seat 3).
+}  // namespace
+
 void ArrangeNetSeats(const int32_t masters[NET_SEATS]) {
   for (int32_t& s : SeatTable) s = -1;
   if (!IsSeatIndex(OwnSeat)) return;
@@ -64,6 +65,8 @@ void ArrangeNetSeats(const int32_t masters[NET_SEATS]) {
     if (masters[s] >= 0 && masters[s] != OwnMaster) SeatTable[board--] = masters[s];
   }
 }
+
+namespace {
 
 void SetStartValues(int m, int32_t fame, int32_t luck, int32_t cash, int32_t soldiers) {
   Masters.SetFame(m, fame);
@@ -210,7 +213,7 @@ int32_t AgreeMapVariant(int32_t map) {
   return UseMap;
 }
 
-void PrepareNetGameData() {
+void SeatNetPlayers() {
   NetGameFlag = 1;
   InitNetBuffers();
   const bool hosted = HostedGameRecord != nullptr;
@@ -239,6 +242,11 @@ void PrepareNetGameData() {
   }
   RefreshSeatCopies();
   ComputeDecisionSpeed();
+}
+
+void PrepareNetGameData() {
+  const bool hosted = HostedGameRecord != nullptr;
+  SeatNetPlayers();
   WaitMs(1000);
   SyncBarrierQuiet(7);
   AgreeMapVariant(GameState.map);

@@ -309,6 +309,10 @@ int DispatchNetMessage(int32_t connection, const char* packet, int32_t size) {
       return 0;
     }
   }
+  if (e->senderSeatAt >= 0 && PayloadWord(payload, e->senderSeatAt) != h.seat) {
+    Drop("speaks for another seat", h.type, h.seat, size);
+    return 0;
+  }
   if (e->check && !e->check(payload, length)) {
     Drop("payload refused by its checks", h.type, h.seat, size);
     return 0;

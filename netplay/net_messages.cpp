@@ -52,14 +52,14 @@ void TakeMasterRecord(int32_t m, const MasterRecord& r) {
 int CheckSeatLeft(const char* p, int32_t) { return InRange(W(p, 0), -1, 3); }
 void ApplySeatLeft(int32_t seat, const char* p, int32_t) {
   // Only the server announces a drop.
-  if (!NetSeatInUse(seat) || !NetSeats[seat].isServer) {
+  if (!NetSeatInUse(seat) || !NetSeats[seat].isServer || W(p, 0) == seat) {
     a_log("[net] player-left notice from seat %d, which is not the server: ignored", seat);
     return;
   }
   ApplyPlayerLeft(W(p, 0), 0);
 }
 
-int CheckChat(const char* p, int32_t size) { return IsTerminated(p, size); }
+int CheckChat(const char* p, int32_t size) { return (size == 24 || size == 64) && IsTerminated(p, size); }
 void ApplyChat(int32_t seat, const char* p, int32_t) { AddChatLine(seat, p, 1); }
 
 int CheckDice(const char* p, int32_t) {
@@ -286,6 +286,11 @@ NetMessageEntry Fixed(int32_t type, int32_t size, int (*check)(const char*, int3
   return NetMessageEntry{type, size, size, check, apply, 1, 0, 0};
 }
 
+NetMessageEntry BySender(NetMessageEntry e, int32_t offset) {
+  e.senderSeatAt = offset;
+  return e;
+}
+
 template <int32_t... Types>
 void RegisterDropStates(std::integer_sequence<int32_t, Types...>) {
   (RegisterNetMessage(Fixed(Types, sizeof(PlayerDropState), CheckDropState, ApplyDropStateOf<Types>)), ...);
@@ -334,13 +339,13 @@ const NetMessageEntry* FindNetMessage(int32_t type) {
 
 void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(100, 4, CheckSeatLeft, ApplySeatLeft));
-  RegisterNetMessage({101, 24, 64, CheckChat, ApplyChat, 1, 0, 0});
+  RegisterNetMessage({101, 24, 64, CheckChat, ApplyChat, 1, 0, 0});  // a quick phrase or a typed line
   RegisterNetMessage(Fixed(102, 12, CheckDice, ApplyDice));
-  RegisterNetMessage(Fixed(103, 12, CheckAck, ApplyAck));
+  RegisterNetMessage(BySender(Fixed(103, 12, CheckAck, ApplyAck), 0));
   RegisterNetMessage(Fixed(104, kCityVisitSize, CheckCityVisit, ApplyCityVisit));
   RegisterNetMessage(Fixed(105, 4, AnyWord, ApplyAnswer));
   RegisterNetMessage(Fixed(106, 4, AnyWord, ApplyChoice));
-  RegisterNetMessage(Fixed(107, 8, CheckSpeed, ApplySpeed));
+  RegisterNetMessage(BySender(Fixed(107, 8, CheckSpeed, ApplySpeed), 0));
   RegisterNetMessage(Fixed(108, 16, AnyWord, ApplyOutcome));
   RegisterNetMessage(Fixed(109, 4 + 40 + 700, CheckWeapons, ApplyWeapons));
   RegisterNetMessage(Fixed(110, 16, CheckVerdict, ApplyVerdict));
@@ -348,7 +353,7 @@ void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(112, MASTER_COUNT * MASTER_PACK_SIZE, CheckMasterPacks, ApplyMasterPacks));
   RegisterNetMessage(Fixed(113, CITY_COUNT * CITY_PACK_SIZE, CheckCityPacks, ApplyCityPacks));
   RegisterNetMessage(Fixed(114, GENERAL_COUNT * GENERAL_PACK_SIZE, CheckGeneralPacks, ApplyGeneralPacks));
-  RegisterNetMessage({116, 16, 16, CheckReport, ApplyChecksumReport, 0, 0, 1});
+  RegisterNetMessage({116, 16, 16, CheckReport, ApplyChecksumReport, 0, 0, 1, 0});
   // Battle set-up records: the choice word, the duel sides, the field-war and siege set-ups.
   RegisterNetMessage(Fixed(120, 4 + 224 + 700 + 700, AnyWord, ApplyBattleRecord<120>));
   RegisterNetMessage(Fixed(130, 4 + 232, AnyWord, ApplyBattleRecord<130>));

@@ -19,6 +19,9 @@ struct NetMessageEntry {
   uint8_t relay;       // the server passes it on to every client
   uint8_t quietRelay;  // relayed without the log line, and nothing else (the keep-alive)
   uint8_t serverOnly;  // only the server takes it (the checksum report)
+  // Offset of a payload word that must name the sender's own seat (-1 none): a machine speaks only
+  // for itself in acknowledgements, speed choices and checksum reports.
+  int32_t senderSeatAt = -1;
 };
 
 // Adds or replaces the entry of a type.
