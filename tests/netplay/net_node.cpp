@@ -198,6 +198,8 @@ int main() {
                sums[0], sums[1], sums[2], Fingerprint());
   std::fprintf(Out, "seats %d %d %d %d server %d dropped %d\n", NetSeats[0].inUse, NetSeats[1].inUse, NetSeats[2].inUse,
                NetSeats[3].inUse, IsNetServer.load(), NetDroppedCount());
+  // Every machine writes its report before any of them leaves: a leaving machine is a drop.
+  SyncBarrier(15, -1);
   EndOnlineSession();
   NetGameFlag = 0;
   a_net_cleanup();

@@ -11,3 +11,5 @@ target_link_libraries(netplay_node PRIVATE ${lr_netplay_libs} Threads::Threads)
 lr_test(netplay_network_game_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/network_game_test.cpp LIBS ${lr_netplay_libs}
         TIMEOUT 300 LABELS tsan)
 add_dependencies(netplay_network_game_test netplay_node)
+lr_test(netplay_bridge_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/bridge_test.cpp LIBS ${lr_netplay_libs}
+        TIMEOUT 60 LABELS tsan)
