@@ -59,7 +59,13 @@ void B_NET::ReadBridgeConfig(const BridgePair pairs[4], int32_t ownMember, int32
   serverIndex_.store(serverIndex & 3);
 }
 
-int B_NET::IsRunning() { return tcp_.is_running(); }
+int B_NET::IsRunning() { return tcp_ && tcp_->is_running() ? 1 : 0; }
+
+A_EXT_TCP& B_NET::Tcp() {
+  std::lock_guard<std::recursive_mutex> g(sendLock_);
+  if (!tcp_) tcp_ = new A_EXT_TCP;
+  return *tcp_;
+}
 
 int32_t B_NET::Clients(BridgeClientEntry out[]) {
   std::lock_guard<std::recursive_mutex> g(sendLock_);
@@ -92,8 +98,8 @@ int B_NET::BridgeConnect(int32_t ownNumber, uint32_t localAddress, uint16_t port
     clientCount_ = 0;
   }
   if (!BridgeModeFor(ownMember_))
-    return tcp_.start_server(localAddress, port, DirectServerTrampoline, timeoutUs, ringSize) ? 1 : 0;
-  if (!tcp_.start_client(bridgeAddress_, static_cast<uint16_t>(BridgePortFor(ownNumber)), BridgeServerTrampoline,
+    return Tcp().start_server(localAddress, port, DirectServerTrampoline, timeoutUs, ringSize) ? 1 : 0;
+  if (!Tcp().start_client(bridgeAddress_, static_cast<uint16_t>(BridgePortFor(ownNumber)), BridgeServerTrampoline,
                          timeoutUs, ringSize))
     return 0;
   return SendBridgePacket(BRIDGE_REGISTER, ownNumber, nullptr, 0, 0);
@@ -112,8 +118,8 @@ int B_NET::BridgeJoin(int32_t ownNumber, uint32_t serverAddress, uint16_t port, 
   serverExists_.store(0);
   linkFlag_.store(0);
   if (!BridgeModeFor(ServerIndex()))
-    return tcp_.start_client(serverAddress, port, DirectClientTrampoline, timeoutUs, ringSize) ? 1 : 0;
-  if (!tcp_.start_client(bridgeAddress_, static_cast<uint16_t>(BridgePortFor(ownNumber)), BridgeClientTrampoline,
+    return Tcp().start_client(serverAddress, port, DirectClientTrampoline, timeoutUs, ringSize) ? 1 : 0;
+  if (!Tcp().start_client(bridgeAddress_, static_cast<uint16_t>(BridgePortFor(ownNumber)), BridgeClientTrampoline,
                          timeoutUs, ringSize))
     return 0;
   char text[16];
@@ -144,7 +150,7 @@ int B_NET::SendBridgePacket(int32_t type, int32_t target, const void* payload, i
   std::memcpy(packet, &h, sizeof h);
   if (size > 0) std::memcpy(packet + sizeof h, payload, size);
   std::lock_guard<std::recursive_mutex> g(sendLock_);
-  return tcp_.send(0, packet, static_cast<int32_t>(sizeof h) + size, 0);
+  return tcp_ ? tcp_->send(0, packet, static_cast<int32_t>(sizeof h) + size, 0) : 0;
 }
 
 int B_NET::BridgeSend(int32_t target, const void* data, int32_t size, int compressAllowed) {
@@ -154,7 +160,7 @@ int B_NET::BridgeSend(int32_t target, const void* data, int32_t size, int compre
   }
   std::lock_guard<std::recursive_mutex> g(sendLock_);
   const bool bridge = mode_ == 1 ? BridgeModeFor(ownMember_) : BridgeModeFor(ServerIndex());
-  if (!bridge) return tcp_.send(target, data, size, compressAllowed) ? 1 : 0;
+  if (!bridge) return tcp_ && tcp_->send(target, data, size, compressAllowed) ? 1 : 0;
   if (mode_ == 0) target = ServerNumber();
   if (compressAllowed) {
     static thread_local unsigned char packed[BRIDGE_SEND_LIMIT + 1024];
@@ -172,7 +178,7 @@ void B_NET::BridgeClose() {
   {
     std::lock_guard<std::recursive_mutex> g(sendLock_);
     const bool bridge = mode_ == 1 ? BridgeModeFor(ownMember_) : BridgeModeFor(ServerIndex());
-    if (bridge && tcp_.is_running()) {
+    if (bridge && IsRunning()) {
       if (mode_ == 0) {
         SendBridgePacket(BRIDGE_OFFLINE, ServerNumber(), nullptr, 0, 0);
       } else {
@@ -180,7 +186,7 @@ void B_NET::BridgeClose() {
       }
     }
   }
-  tcp_.close();
+  if (tcp_) tcp_->close();
 }
 
 void B_NET::Shutdown() {
@@ -189,9 +195,13 @@ void B_NET::Shutdown() {
 }
 
 void B_NET::CloseAndWait() {
-  tcp_.close();
-  tcp_.wait_thread_end();
+  if (!tcp_) return;
+  tcp_->close();
+  tcp_->wait_thread_end();
+  // A fresh object for every open: the old one's buffers are given back now, not at exit.
   std::lock_guard<std::recursive_mutex> g(sendLock_);
+  delete tcp_;
+  tcp_ = nullptr;
   clientCount_ = 0;
 }
 

@@ -85,7 +85,7 @@ class B_NET {
   int32_t LinkFlag() const { return linkFlag_.load(); }
   const BridgePair& Pair(int32_t member) const { return pairs_[member & 3]; }
   uint32_t BridgeAddress() const { return bridgeAddress_; }
-  uint16_t BoundPort() { return tcp_.server().port(); }
+  uint16_t BoundPort() { return tcp_ ? tcp_->server().port() : 0; }
   // A copy of the server side's connection table, taken under the send lock.
   int32_t Clients(BridgeClientEntry out[BRIDGE_MAX_CLIENTS + 13]);
   // The send lock: building a message in the one send buffer and handing it over is one
@@ -107,7 +107,9 @@ class B_NET {
   char* UnwrapBridgePacket(int32_t size, char* packet, int32_t* outSize);
   void CloseAndWait();
 
-  A_EXT_TCP tcp_;
+  A_EXT_TCP& Tcp();
+
+  A_EXT_TCP* tcp_ = nullptr;
   std::recursive_mutex sendLock_;
   BridgeClientEntry clients_[16] = {};
   int32_t clientCount_ = 0;
