@@ -1,14 +1,18 @@
 #include "A_NET/a_net_ext_tcp_client.h"
 
+#include "A_NET/a_net_thread.h"
+
 struct A_EXT_CLIENT_LINK final : A_EXT_LINK {
   A_EXT_TCP_CLIENT* client;
   explicit A_EXT_CLIENT_LINK(A_EXT_TCP_CLIENT* c) : client(c) {}
-  int send_frame(const char* frame, int32_t size) override { return client->A_PURE_TCP_CLIENT::send(frame, size); }
+  int send_frame(const char* frame, int32_t size) override { return client->send_nowait(frame, size); }
   void drop() override { client->drop(); }
   void deliver(int32_t size, char* data) override {
     if (client->user_) client->user_(client, size, data);
   }
   bool running() override { return client->state() == 1; }
+  bool on_receive_thread() override { return a_net_on_receive_thread(client); }
+  void more_to_send() override { client->wake(); }
 };
 
 A_EXT_TCP_CLIENT::~A_EXT_TCP_CLIENT() {
@@ -70,11 +74,14 @@ int A_EXT_TCP_CLIENT::send(const void* data, int32_t length, int compress) {
   A_EXT_CLIENT_LINK link(this);
   int queued = a_ext_queue(peer, link, data, length, compress);
   if (queued && a_ext_flush(peer, link, 10) < 0) {
-    // The send waited its whole time-out: give the connection up, the user then sees -1.
+    // The connection could not take the frame: give it up, the user then sees -1.
     a_net_print("線路狀況太差, 離線\n");
     drop();
   }
   peer->users.fetch_sub(1);
+  // Off the receive thread, wait (holding no lock) until the socket took the bytes, as a blocking
+  // send would; a server that takes nothing for the send time-out is given up.
+  if (queued && !link.on_receive_thread() && !wait_send_room()) a_net_print("線路狀況太差, 離線\n");
   return queued;
 }
 

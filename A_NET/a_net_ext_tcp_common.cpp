@@ -58,9 +58,10 @@ void A_EXT_PEER::reset() {
   std::lock_guard<std::mutex> g(guard);
   next_seq = expected = last_sent = 0;
   sent_any = false;
-  last_asked = damaged_asked = -1;
-  ask_time = damaged_time = 0;
+  last_asked = damaged_asked = rewound = -1;
+  ask_time = damaged_time = rewind_time = 0;
   damaged_ever = false;
+  resent_records = 0;
   last_queued_ = cursor_ = -1;
   head_ = tail_ = kept_ = 0;
   if (ring_) std::memset(ring_, 0, static_cast<size_t>(ring_size_ + A_EXT_RING_EXTRA));
@@ -109,7 +110,7 @@ int A_EXT_PEER::queue(const void* data, int32_t length, int compress) {
   }
   int result = 1;
   // The header travels inside one ANET frame, whose payload has its own limit.
-  if (static_cast<int32_t>(carried) + A_EXT_HEADER_SIZE > ANET_MAX_PAYLOAD) {
+  if (static_cast<int32_t>(carried) + A_EXT_HEADER_SIZE > ANET_MAX_RECEIVED) {
     a_net_print(" [error!! data size too big]");
     result = -1;
   }
@@ -193,6 +194,20 @@ int a_ext_queue(A_EXT_PEER* peer, A_EXT_LINK& link, const void* data, int32_t le
       r = peer->queue(data, length, compress);
     }
     if (r != 0) return r == 1;
+    // Unsent records fill the ring (a rewind, or sends that failed): hand them over, which
+    // leaves only sent ones in the way, then try again.
+    if (a_ext_flush(peer, link, 1 << 30) >= 0) {
+      std::lock_guard<std::mutex> g(peer->guard);
+      r = peer->queue(data, length, compress);
+    }
+    if (r != 0) return r == 1;
+    if (link.on_receive_thread()) {
+      // Nobody else would make room: waiting here would stop every connection of this thread.
+      a_net_print(" [ring full on the receive thread, dropped]");
+      peer->closing.store(1);
+      link.drop();
+      return 0;
+    }
     if (!link.running() || peer->closing.load()) return 0;
     plat::net_sleep_ms(1);
     uint64_t now = plat::real_ms();
@@ -212,6 +227,7 @@ int a_ext_flush(A_EXT_PEER* peer, A_EXT_LINK& link, int max) {
     A_EXT_MSG_HEADER h = a_ext_read_header(rec + A_EXT_HEADER_AT);
     int32_t carried = static_cast<int32_t>(h.word >> 9);
     if (!link.send_frame(rec + A_EXT_FRAME_AT, carried + A_EXT_HEADER_SIZE + ANET_HEADER_SIZE)) return -1;
+    if (peer->sent_any && diff(h.seq, peer->last_sent) <= 0) ++peer->resent_records;
     peer->mark_sent(rec);
     a_net_print(" [s:%u:%d]", h.seq, carried);
     ++sent;
@@ -296,12 +312,21 @@ void a_ext_receive(A_EXT_PEER* peer, A_EXT_LINK& link, int32_t size, char* data,
   }
   if (type == A_EXT_TYPE_RESEND) {
     bool lost = false;
+    uint64_t now = plat::real_ms();
     {
       std::lock_guard<std::mutex> g(peer->guard);
       // The last number sent may be asked for too: that is how a damaged last message comes back.
       if (size == A_EXT_HEADER_SIZE && peer->sent_any && diff(peer->last_sent, h.seq) >= 0) {
+        if (peer->rewound == static_cast<int64_t>(h.seq) && now - peer->rewind_time < A_EXT_ASK_GAP_MS) {
+          // An honest receiver asks for one number at most once per 500 ms: more is abuse.
+          return;
+        }
         a_net_print(" [目前送到 %u/%u 重設傳送封包序號 %u]", peer->last_sent, peer->next_seq, h.seq);
+        peer->rewound = h.seq;
+        peer->rewind_time = now;
         lost = !peer->rewind(h.seq);
+        // No send may use a ring whose cursor is gone: the peer only waits to be released.
+        if (lost) peer->closing.store(1);
       } else {
         a_net_print(" [奇怪的重傳要求 %u , 目前送到 %u/%u]", h.seq, peer->last_sent, peer->next_seq);
       }
@@ -319,6 +344,8 @@ void a_ext_idle(A_EXT_PEER* peer, A_EXT_LINK& link) {
   uint32_t n;
   {
     std::lock_guard<std::mutex> g(peer->guard);
+    // Ten records a tick: the rest follow at the next tick, which comes at once.
+    if (!peer->closing.load() && peer->has_unsent()) link.more_to_send();
     n = peer->expected;
     bool gap = peer->last_asked == n && now - peer->ask_time > A_EXT_ASK_AGAIN_MS;
     bool damaged = peer->damaged_asked == n && now - peer->damaged_time > A_EXT_ASK_AGAIN_MS;

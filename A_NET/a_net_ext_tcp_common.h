@@ -31,6 +31,8 @@ constexpr uint32_t A_EXT_TYPE_RESEND = 1;
 constexpr uint32_t A_EXT_PACKED_BIT = 1u << 8;
 // A server serves at most this many peers; further connections are refused as they are accepted.
 constexpr int32_t A_EXT_MAX_PEERS = 16;
+// Peer slots: live peers plus those of connections on their way out (refused beyond that too).
+constexpr int32_t A_EXT_PEER_SLOTS = 2 * A_EXT_MAX_PEERS;
 // Resend requests: at most one per number within kAskGapMs; an unanswered one is repeated after
 // kAskAgainMs.
 constexpr uint64_t A_EXT_ASK_GAP_MS = 500;
@@ -61,6 +63,7 @@ class A_EXT_PEER {
   void mark_sent(char* record);
   // Makes the record numbered n the next unsent one; 0 when the ring no longer holds it.
   int rewind(uint32_t n);
+  bool has_unsent() { return next_unsent() != nullptr; }
 
   std::mutex guard;               // each ring operation, and next-unsent/send/mark-sent as one unit
   std::atomic<int32_t> users{0};  // threads inside a send or a receive on this peer
@@ -76,6 +79,9 @@ class A_EXT_PEER {
   int64_t damaged_asked = -1;  // number asked for after a damaged frame, -1 none
   uint64_t damaged_time = 0;
   bool damaged_ever = false;
+  int64_t rewound = -1;        // number of the last resend request honoured, -1 none
+  uint64_t rewind_time = 0;
+  uint64_t resent_records = 0;  // records sent again after rewinds (for the curious and tests)
 
   int32_t ring_size() const { return ring_size_; }
   int32_t kept_records() const { return kept_; }
@@ -95,16 +101,24 @@ class A_EXT_PEER {
 
 // What the shared receive and flush steps need of their connection.
 struct A_EXT_LINK {
-  virtual int send_frame(const char* frame, int32_t size) = 0;  // one whole ANET frame
+  // One whole ANET frame, handed to the connection without waiting on its socket (a connection
+  // that cannot take it is dropped): 1 taken, 0 not.
+  virtual int send_frame(const char* frame, int32_t size) = 0;
   virtual void drop() = 0;                                        // give the connection up
   virtual void deliver(int32_t size, char* data) = 0;             // to the user callback
   virtual bool running() = 0;
+  // True on the connection's receive thread, which must never wait for room in a ring.
+  virtual bool on_receive_thread() { return false; }
+  // Records remain unsent: the receive thread's next idle tick should come at once.
+  virtual void more_to_send() {}
 
  protected:
   ~A_EXT_LINK() = default;
 };
 
-// Queues, waiting in 1 ms steps while the ring is full and the link runs. 1 when queued.
+// Queues. A full ring first hands its unsent records to the connection; should that not make
+// room, the receive thread drops the peer, any other thread waits in 1 ms steps while the link
+// runs. 1 when queued.
 int a_ext_queue(A_EXT_PEER* peer, A_EXT_LINK& link, const void* data, int32_t length, int compress);
 // Sends up to max unsent records; the number sent, or -1 when a send failed.
 int a_ext_flush(A_EXT_PEER* peer, A_EXT_LINK& link, int max);

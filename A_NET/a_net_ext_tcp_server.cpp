@@ -8,12 +8,14 @@ struct A_EXT_SERVER_LINK final : A_EXT_LINK {
   A_TCP_CLIENT_ENTRY* client;  // null on a send from the caller's thread
   int32_t socket;
   A_EXT_SERVER_LINK(A_EXT_TCP_SERVER* s, A_TCP_CLIENT_ENTRY* c, int32_t sock) : server(s), client(c), socket(sock) {}
-  int send_frame(const char* frame, int32_t size) override { return server->A_PURE_TCP_SERVER::send(socket, frame, size); }
+  int send_frame(const char* frame, int32_t size) override { return server->send_nowait(socket, frame, size); }
   void drop() override { server->kick(socket); }
   void deliver(int32_t size, char* data) override {
     if (server->user_) server->user_(server, client, size, data);
   }
   bool running() override { return server->state() == 1; }
+  bool on_receive_thread() override { return a_net_on_receive_thread(server); }
+  void more_to_send() override { server->wake(); }
 };
 
 A_EXT_TCP_SERVER::~A_EXT_TCP_SERVER() {
@@ -27,7 +29,7 @@ int A_EXT_TCP_SERVER::start(uint32_t bind_addr, uint16_t port, A_EXT_TCP_SERVER_
   ring_size_ = ring_size;
   user_ = proc;
   set_hooks(new_client_hook, offline_hook);
-  set_max_clients(A_EXT_MAX_PEERS);
+  set_max_clients(A_EXT_MAX_PEERS);  // and at most A_EXT_PEER_SLOTS entries in all
   unpack_buf_ = static_cast<char*>(A_ALLOC(ANET_MAX_UNPACKED));
   if (A_PACKET_TCP_SERVER::start(bind_addr, port, reader, timeout_us)) return 1;
   A_FREE(unpack_buf_);
@@ -38,7 +40,7 @@ int A_EXT_TCP_SERVER::start(uint32_t bind_addr, uint16_t port, A_EXT_TCP_SERVER_
 void A_EXT_TCP_SERVER::wait_thread_end() {
   A_PURE_TCP_SERVER::wait_thread_end();
   if (threads_running()) return;  // called on our own thread: the peers are still in use
-  for (int32_t i = 0; i < A_EXT_MAX_PEERS; ++i) free_slot(i);
+  for (int32_t i = 0; i < A_EXT_PEER_SLOTS; ++i) free_slot(i);
   if (unpack_buf_) A_FREE(unpack_buf_);
   unpack_buf_ = nullptr;
 }
@@ -85,8 +87,15 @@ int A_EXT_TCP_SERVER::send(int32_t socket, const void* data, int32_t length, int
   }
   A_EXT_SERVER_LINK link(this, nullptr, socket);
   int queued = a_ext_queue(peer, link, data, length, compress);
-  if (queued) a_ext_flush(peer, link, 1);
+  if (queued) {
+    a_ext_flush(peer, link, 1);
+    std::lock_guard<std::mutex> g(peer->guard);
+    if (peer->has_unsent()) link.more_to_send();
+  }
   release(peer);
+  // Off the receive thread a send may wait for a slow client to take its bytes, holding no lock
+  // that the receive thread needs; the receive thread never waits.
+  if (queued && !link.on_receive_thread()) wait_send_room(socket);
   return queued;
 }
 
@@ -95,14 +104,14 @@ void A_EXT_TCP_SERVER::new_client_hook(A_PURE_TCP_SERVER* pure, int32_t socket) 
   for (int tries = 0; tries < 1000; ++tries) {
     {
       std::lock_guard<std::mutex> g(self->peers_mutex_);
-      for (int32_t i = 0; i < A_EXT_MAX_PEERS; ++i) {
+      for (int32_t i = 0; i < A_EXT_PEER_SLOTS; ++i) {
         if (self->peers_[i] && self->peers_[i]->socket == socket) {
           self->peers_[i]->reset();
           a_net_print(" [new client:%d:%d]\n", i, socket);
           return;
         }
       }
-      for (int32_t i = 0; i < A_EXT_MAX_PEERS; ++i) {
+      for (int32_t i = 0; i < A_EXT_PEER_SLOTS; ++i) {
         if (!self->peers_[i]) {
           auto* p = new A_EXT_PEER;
           p->init(socket, self->ring_size_);
@@ -123,7 +132,7 @@ void A_EXT_TCP_SERVER::offline_hook(A_PURE_TCP_SERVER* pure, int32_t socket) {
   int32_t slot = -1;
   {
     std::lock_guard<std::mutex> g(self->peers_mutex_);
-    for (int32_t i = 0; i < A_EXT_MAX_PEERS && slot < 0; ++i)
+    for (int32_t i = 0; i < A_EXT_PEER_SLOTS && slot < 0; ++i)
       if (self->peers_[i] && self->peers_[i]->socket == socket) slot = i;
   }
   if (slot < 0) {

@@ -30,7 +30,7 @@ class A_EXT_TCP_SERVER : public A_PACKET_TCP_SERVER {
   void free_slot(int32_t slot);
 
   A_EXT_TCP_SERVER_PROC user_ = nullptr;
-  A_EXT_PEER* peers_[A_EXT_MAX_PEERS] = {};
+  A_EXT_PEER* peers_[A_EXT_PEER_SLOTS] = {};
   std::mutex peers_mutex_;
   int32_t ring_size_ = 0;
   char* unpack_buf_ = nullptr;  // receive thread only

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace {
 
 const unsigned char kMagic[4] = {'A', 'N', 'E', 'T'};
@@ -52,7 +54,7 @@ uint32_t byte_sum(const unsigned char* p, uint32_t n) {
 }
 
 // Room for one frame less a byte (the longest tail kept) plus the bytes of one receive call.
-constexpr int32_t kReaderSize = ANET_HEADER_SIZE + ANET_MAX_PAYLOAD - 1 + A_NET_RECV_SIZE;
+constexpr int32_t kReaderSize = ANET_HEADER_SIZE + ANET_MAX_RECEIVED - 1 + A_NET_RECV_SIZE;
 
 }  // namespace
 
@@ -97,15 +99,46 @@ A_FRAME_READER::~A_FRAME_READER() {
   if (unpacked_) A_FREE(unpacked_);
 }
 
+void A_FRAME_READER::start_clock(uint64_t now) {
+  last_frame_ms_ = now;
+  partial_since_ms_ = 0;
+}
+
+bool A_FRAME_READER::timed_out(uint64_t now, int32_t idle_ms, int32_t partial_ms) const {
+  if (idle_ms > 0 && now - last_frame_ms_ > static_cast<uint64_t>(idle_ms)) return true;
+  return partial_ms > 0 && kept_ > 0 && now - partial_since_ms_ > static_cast<uint64_t>(partial_ms);
+}
+
 int A_FRAME_READER::feed(char* data, int32_t size, SINK& sink) {
+  // The clocks of the time-outs: a whole frame restarts the idle one; an unfinished frame's
+  // starts when it is first kept.
+  struct Timing final : SINK {
+    SINK& inner;
+    bool any = false;
+    explicit Timing(SINK& s) : inner(s) {}
+    bool running() override { return inner.running(); }
+    void frame(int32_t n, char* d) override {
+      any = true;
+      inner.frame(n, d);
+    }
+    void damaged(char* payload) override { inner.damaged(payload); }
+  } timing(sink);
+  bool had_partial = kept_ > 0;
   // Larger pieces than one receive call (tests, or a layer above) are read a call's worth at a time.
-  while (size > 0) {
+  int ok = 1;
+  while (size > 0 && ok) {
     int32_t n = size > A_NET_RECV_SIZE ? A_NET_RECV_SIZE : size;
-    if (!feed_chunk(data, n, sink)) return 0;
+    ok = feed_chunk(data, n, timing);
     data += n;
     size -= n;
   }
-  return 1;
+  uint64_t now = plat::real_ms();
+  if (timing.any) last_frame_ms_ = now;
+  if (kept_ == 0)
+    partial_since_ms_ = 0;
+  else if (!had_partial || timing.any)
+    partial_since_ms_ = now;
+  return ok;
 }
 
 int A_FRAME_READER::feed_chunk(char* data, int32_t size, SINK& sink) {
@@ -169,7 +202,7 @@ int A_FRAME_READER::scan(char* base, int32_t end, SINK& sink) {
     }
     uint32_t word = read_le32(b + pos + 4);
     int32_t length = static_cast<int32_t>(word & ANET_LENGTH_MASK);
-    if (length > ANET_MAX_PAYLOAD) {
+    if (length > ANET_MAX_RECEIVED) {
       // No sender makes such a frame; waiting for its bytes would overrun any buffer.
       a_net_print(" [errpacket: frame length %d]", length);
       return 0;
@@ -271,13 +304,22 @@ void A_PACKET_TCP_SERVER::release_reader(A_TCP_CLIENT_ENTRY* e) {
 void A_PACKET_TCP_SERVER::reader(A_PURE_TCP_SERVER* pure, A_TCP_CLIENT_ENTRY* client, int32_t size, char* data) {
   auto* self = static_cast<A_PACKET_TCP_SERVER*>(pure);
   if (!self->user_) return;
+  // Each client has its own reassembly state: partial frames of two clients never meet. It is
+  // made when the client is announced, so its time-outs run from the accept.
+  auto* frames = static_cast<A_FRAME_READER*>(client->layer);
+  if (!frames && size != A_NET_OFFLINE) {
+    client->layer = frames = new A_FRAME_READER;
+    frames->start_clock(plat::real_ms());
+  }
+  if (size == A_NET_IDLE && !(client->flags.load() & A_CLIENT_OFFLINE) &&
+      frames->timed_out(plat::real_ms(), self->idle_timeout_ms_.load(), self->partial_timeout_ms_.load())) {
+    a_net_print(" [socket %d silent or unfinished too long, dropped]\n", client->socket);
+    self->kick(client->socket);
+  }
   if (size <= 0) {
     self->user_(self, client, size, data);
     return;
   }
-  // Each client has its own reassembly state: partial frames of two clients never meet.
-  auto* frames = static_cast<A_FRAME_READER*>(client->layer);
-  if (!frames) client->layer = frames = new A_FRAME_READER;
   ServerSink sink(self, client, self->user_);
   if (!frames->feed(data, size, sink)) self->kick(client->socket);
 }

@@ -8,7 +8,14 @@
 #include "A_NET/a_net_pure_tcp_server.h"
 
 constexpr int32_t ANET_HEADER_SIZE = 8;
-constexpr int32_t ANET_MAX_PAYLOAD = 102300;   // largest payload sent, and accepted on receipt
+constexpr int32_t ANET_MAX_PAYLOAD = 102300;   // largest payload a framed send takes
+// Largest payload accepted on receipt: a message of the resend layer may be ANET_MAX_PAYLOAD bytes
+// and travels behind its own 8-byte header inside one frame.
+constexpr int32_t ANET_MAX_RECEIVED = ANET_MAX_PAYLOAD + 8;
+// A server drops a client that has sent no whole frame for this long (the game's keep-alives come
+// every 30 s at most), or that has left a frame unfinished for this long.
+constexpr int32_t ANET_IDLE_TIMEOUT_MS = 60000;
+constexpr int32_t ANET_PARTIAL_TIMEOUT_MS = 30000;
 constexpr int32_t ANET_MAX_UNPACKED = 102400;  // largest unpacked size of a compressed payload
 constexpr int32_t ANET_COMPRESS_ROOM = 102500;
 constexpr uint32_t ANET_LENGTH_MASK = 0xFFFFF;
@@ -46,6 +53,12 @@ class A_FRAME_READER {
   void reset() { kept_ = 0; }
   int32_t kept() const { return kept_; }
 
+  // Time-outs of a server's client (wall-clock ms): the clock starts when the client is accepted;
+  // true when no whole frame came for idle_ms, or an unfinished one has been kept for partial_ms
+  // (0: that limit is off).
+  void start_clock(uint64_t now);
+  bool timed_out(uint64_t now, int32_t idle_ms, int32_t partial_ms) const;
+
  private:
   int feed_chunk(char* data, int32_t size, SINK& sink);
   int scan(char* base, int32_t end, SINK& sink);
@@ -53,6 +66,8 @@ class A_FRAME_READER {
   char* buf_ = nullptr;     // one maximal frame less a byte, plus one receive call
   int32_t kept_ = 0;        // bytes of an unfinished frame kept at buf_'s start
   char* unpacked_ = nullptr;
+  uint64_t last_frame_ms_ = 0;     // when the last whole frame (or the connection) came
+  uint64_t partial_since_ms_ = 0;  // when the unfinished frame kept began, 0 none
 };
 
 // ---- Framed server and client ------------------------------------------------------------------
@@ -69,11 +84,17 @@ class A_PACKET_TCP_SERVER : public A_PURE_TCP_SERVER {
   ~A_PACKET_TCP_SERVER() override;
   int start(uint32_t bind_addr, uint16_t port, A_PACKET_TCP_SERVER_PROC proc, int32_t timeout_us);
   int send(int32_t socket, const void* data, int32_t length, int compress);
+  // Silent and half-sent clients are dropped after these (ms; 0 turns a limit off). Checked at
+  // every idle tick, so within one poll time-out after they pass.
+  void set_idle_timeout_ms(int32_t ms) { idle_timeout_ms_.store(ms); }
+  void set_partial_timeout_ms(int32_t ms) { partial_timeout_ms_.store(ms); }
 
  private:
   static void release_reader(A_TCP_CLIENT_ENTRY* e);
   static void reader(A_PURE_TCP_SERVER* server, A_TCP_CLIENT_ENTRY* client, int32_t size, char* data);
   A_PACKET_TCP_SERVER_PROC user_ = nullptr;
+  std::atomic<int32_t> idle_timeout_ms_{ANET_IDLE_TIMEOUT_MS};
+  std::atomic<int32_t> partial_timeout_ms_{ANET_PARTIAL_TIMEOUT_MS};
 };
 
 class A_PACKET_TCP_CLIENT : public A_PURE_TCP_CLIENT {

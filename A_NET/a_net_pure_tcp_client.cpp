@@ -26,6 +26,11 @@ int A_PURE_TCP_CLIENT::start(uint32_t server_addr, uint16_t port, A_PURE_TCP_CLI
     return 0;
   }
   plat::net_set_stream_options(s);
+  {
+    std::lock_guard<std::mutex> g(send_mutex_);
+    out_.clear();
+  }
+  again_.store(false);
   socket_.store(s);
   server_addr_ = server_addr;
   port_ = port;
@@ -43,15 +48,40 @@ int A_PURE_TCP_CLIENT::start(uint32_t server_addr, uint16_t port, A_PURE_TCP_CLI
   return 1;
 }
 
-int A_PURE_TCP_CLIENT::send(const void* data, int32_t length) {
+int A_PURE_TCP_CLIENT::send_nowait(const void* data, int32_t length) {
   if (state_.load() != 1) return 0;
-  std::lock_guard<std::mutex> g(send_mutex_);
-  int32_t s = socket_.load();
-  if (s == 0) return 0;
-  int ok = a_send_all(s, data, length, &state_, A_NET_SEND_TIMEOUT_MS);
+  int64_t left;
+  {
+    std::lock_guard<std::mutex> g(send_mutex_);
+    int32_t s = socket_.load();
+    if (s == 0 || state_.load() != 1) return 0;
+    // A server that lets this much pile up is not reading: give it up rather than wait.
+    left = out_.pending() > outbound_cap_.load() ? -2 : out_.push(s, data, length);
+  }
+  if (left < 0) {
+    a_net_print(left == -2 ? " [server not reading, dropped]\n" : " [send error, dropped]\n");
+    drop();
+    return 0;
+  }
+  return 1;
+}
+
+int A_PURE_TCP_CLIENT::wait_send_room() {
+  if (out_.pending() == 0) return 1;  // all taken (even should the connection end right after)
+  int r = a_net_wait_outbox(send_mutex_, out_, socket_.load(), 0, send_timeout_ms_.load(), &state_);
   // A server that takes nothing for the whole time-out is given up: the receive thread reports -1.
-  if (!ok) drop();
-  return ok;
+  if (r != 1) drop();
+  return r == 1;
+}
+
+int A_PURE_TCP_CLIENT::send(const void* data, int32_t length) {
+  if (!send_nowait(data, length)) return 0;
+  // The receive thread never waits on the socket; any other thread waits as a blocking send would.
+  return a_net_on_receive_thread(this) ? 1 : wait_send_room();
+}
+
+void A_PURE_TCP_CLIENT::wake() {
+  if (a_net_on_receive_thread(this)) again_.store(true);
 }
 
 void A_PURE_TCP_CLIENT::drop() {
@@ -86,29 +116,45 @@ void A_PURE_TCP_CLIENT::wait_thread_end() {
 
 void A_PURE_TCP_CLIENT::receive_thread(void* self) {
   auto* c = static_cast<A_PURE_TCP_CLIENT*>(self);
-  a_net_set_own_thread(c);
+  a_net_set_receive_thread(c);
   c->receive_loop();
 }
 
 void A_PURE_TCP_CLIENT::receive_loop() {
   char* buf = static_cast<char*>(A_ALLOC(A_NET_RECV_SIZE));
   int32_t s = socket_.load();
+  // With nothing to send, one blocking receive is the whole wait (a close or drop shuts the
+  // socket down, which ends it); bytes waiting for room make it a wait on both directions.
+  plat::net_set_recv_timeout(s, timeout_us_);
   while (state_.load() == 1) {
-    if (plat::net_wait_readable(s, timeout_us_)) {
-      if (state_.load() != 1) break;
-      int r = plat::net_recv(s, buf, A_NET_RECV_SIZE);
-      if (r > 0) {
-        A_LOCK_GUARD g(lock_);
-        if (proc_) proc_(this, r, buf);
-      } else if (r == 0 || r == -1) {
-        {
-          A_LOCK_GUARD g(lock_);
-          if (proc_) proc_(this, A_NET_OFFLINE, nullptr);
-        }
-        close();
+    int r;
+    bool again = again_.exchange(false);
+    if (out_.pending() > 0) {
+      plat::net_poll_item it{s, true, 0, 0};
+      plat::net_poll_items(&it, 1, again ? 0 : timeout_us_, -1, nullptr);
+      if (it.writable) {
+        std::lock_guard<std::mutex> g(send_mutex_);
+        if (out_.drain(s) < 0) drop();
       }
+      r = it.readable ? plat::net_recv(s, buf, A_NET_RECV_SIZE) : -2;
     } else {
-      plat::net_sleep_ms(1);
+      r = again ? plat::net_recv(s, buf, A_NET_RECV_SIZE) : plat::net_recv_wait(s, buf, A_NET_RECV_SIZE);
+    }
+    if (state_.load() != 1) break;
+    if (r > 0) {
+      A_LOCK_GUARD g(lock_);
+      if (proc_) proc_(this, r, buf);
+    } else if (r == 0 || r == -1) {
+      {
+        A_LOCK_GUARD g(lock_);
+        if (proc_) proc_(this, A_NET_OFFLINE, nullptr);
+      }
+      close();
+    }
+    if (out_.pending() > 0 &&
+        plat::real_ms() - out_.last_progress() > static_cast<uint64_t>(send_timeout_ms_.load())) {
+      a_net_print(" [server took nothing, dropped]\n");
+      drop();
     }
     A_LOCK_GUARD g(lock_);
     if (proc_) proc_(this, A_NET_IDLE, nullptr);

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "A_NET/a_net_thread.h"
@@ -16,7 +18,12 @@ std::mutex g_startup_mutex;
 int32_t g_startup_count = 0;
 char g_host_name[256];
 uint32_t g_host_addr = 0;
-std::atomic<bool> g_quiet{false};
+// Diagnostics cost time on every message: off unless asked for.
+bool verbose_setting() {
+  const char* v = std::getenv("LR_NET_VERBOSE");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+std::atomic<bool> g_quiet{!verbose_setting()};
 std::mutex g_print_mutex;
 }  // namespace
 
@@ -105,6 +112,104 @@ int a_send_all(int32_t socket, const void* data, int32_t length, const std::atom
   return 1;
 }
 
+// ---- Outbound bytes ----------------------------------------------------------------------------
+
+A_NET_OUTBOX::~A_NET_OUTBOX() { clear(); }
+
+void A_NET_OUTBOX::clear() {
+  if (buf_) A_FREE(buf_);
+  buf_ = nullptr;
+  size_ = start_ = len_ = 0;
+  failed_ = false;
+  pending_.store(0);
+}
+
+int64_t A_NET_OUTBOX::send_held(int32_t socket) {
+  while (len_ > 0) {
+    int32_t chunk = len_ > (1 << 30) ? (1 << 30) : static_cast<int32_t>(len_);
+    int r = plat::net_send_now(socket, buf_ + start_, chunk);
+    if (r < 0) {
+      failed_ = true;
+      return -1;
+    }
+    if (r == 0) break;
+    progress_ms_.store(plat::real_ms(), std::memory_order_relaxed);
+    start_ += r;
+    len_ -= r;
+  }
+  if (len_ == 0) {
+    start_ = 0;
+    // A burst's large buffer is not kept for ever.
+    if (size_ > A_NET_SEND_AHEAD) clear();
+  }
+  pending_.store(len_, std::memory_order_relaxed);
+  return len_;
+}
+
+int64_t A_NET_OUTBOX::drain(int32_t socket) {
+  if (failed_) return -1;
+  return send_held(socket);
+}
+
+int64_t A_NET_OUTBOX::push(int32_t socket, const void* data, int32_t length) {
+  if (failed_) return -1;
+  const char* p = static_cast<const char*>(data);
+  if (length <= 0) return len_;
+  if (len_ > 0 && send_held(socket) < 0) return -1;
+  if (len_ == 0) {
+    // Nothing waits: straight to the socket, keeping only what it does not take.
+    int r = plat::net_send_now(socket, p, length);
+    if (r < 0) {
+      failed_ = true;
+      return -1;
+    }
+    if (r == length) return 0;
+    // The wait for room starts now.
+    progress_ms_.store(plat::real_ms(), std::memory_order_relaxed);
+    p += r;
+    length -= r;
+  }
+  if (start_ + len_ + length > size_) {
+    // Move the waiting bytes down only when more has gone out than waits (each byte then moves
+    // a bounded number of times); otherwise grow.
+    if (len_ + length <= size_ && start_ >= len_) {
+      std::memmove(buf_, buf_ + start_, static_cast<size_t>(len_));
+    } else {
+      int64_t size = size_ ? size_ : 65536;
+      while (size < len_ + length) size *= 2;
+      char* grown = static_cast<char*>(A_ALLOC(static_cast<int32_t>(size)));
+      if (len_) std::memcpy(grown, buf_ + start_, static_cast<size_t>(len_));
+      if (buf_) A_FREE(buf_);
+      buf_ = grown;
+      size_ = size;
+    }
+    start_ = 0;
+  }
+  std::memcpy(buf_ + start_ + len_, p, static_cast<size_t>(length));
+  len_ += length;
+  pending_.store(len_, std::memory_order_relaxed);
+  return len_;
+}
+
+int a_net_wait_outbox(std::mutex& m, A_NET_OUTBOX& out, int32_t socket, int64_t limit, int32_t timeout_ms,
+                      const std::atomic<uint8_t>* state) {
+  for (;;) {
+    {
+      // The state is read under m: a socket is closed only under m once its object has stopped.
+      std::lock_guard<std::mutex> g(m);
+      if (state && state->load() != 1) return -1;
+      int64_t left = out.drain(socket);
+      if (left < 0) return -1;
+      if (left <= limit) return 1;
+    }
+    uint64_t idle = plat::real_ms() - out.last_progress();
+    if (idle >= static_cast<uint64_t>(timeout_ms)) return 0;
+    // Short slices: a close, or the receive thread sending for us, is noticed soon.
+    uint64_t slice = static_cast<uint64_t>(timeout_ms) - idle;
+    if (plat::net_wait_writable(socket, static_cast<int>(slice < 50 ? slice : 50)) < 0) return -1;
+  }
+}
+
 // ---- Client table ------------------------------------------------------------------------------
 
 int a_wait_clients_readable(A_TCP_CLIENT_ENTRY** table, int32_t count, int32_t timeout_us) {
@@ -169,6 +274,8 @@ int A_PURE_TCP_SERVER::start(uint32_t bind_addr, uint16_t port, A_PURE_TCP_SERVE
     return 0;
   }
   plat::net_set_blocking(s, false);
+  plat::net_wake_close(wake_.exchange(plat::net_wake_create()));
+  again_ = false;
   table_ = static_cast<A_TCP_CLIENT_ENTRY**>(A_ALLOC(10 * sizeof(A_TCP_CLIENT_ENTRY*)));
   capacity_ = 10;
   count_ = 0;
@@ -197,23 +304,88 @@ A_TCP_CLIENT_ENTRY* A_PURE_TCP_SERVER::find_entry(int32_t socket) {
   return nullptr;
 }
 
-int A_PURE_TCP_SERVER::send(int32_t socket, const void* data, int32_t length) {
-  if (state_.load() != 1) return 0;
-  A_TCP_CLIENT_ENTRY* e;
-  {
-    // The entry cannot be freed (nor its socket closed) while it is pinned.
-    std::lock_guard<std::mutex> g(table_mutex_);
-    e = find_entry(socket);
-    if (!e) return 0;
-    e->pins.fetch_add(1);
-  }
-  int ok;
+int32_t A_PURE_TCP_SERVER::live_count() {
+  int32_t n = 0;
+  for (int32_t i = 0; i < count_; ++i) n += !(table_[i]->flags.load() & (A_CLIENT_OFFLINE | A_CLIENT_REMOVED));
+  return n;
+}
+
+void A_PURE_TCP_SERVER::wake() {
+  if (a_net_on_receive_thread(this))
+    again_ = true;
+  else
+    plat::net_wake_signal(wake_.load());
+}
+
+A_TCP_CLIENT_ENTRY* A_PURE_TCP_SERVER::pin(int32_t socket) {
+  if (state_.load() != 1) return nullptr;
+  // The entry cannot be freed (nor its socket closed) while it is pinned.
+  std::lock_guard<std::mutex> g(table_mutex_);
+  A_TCP_CLIENT_ENTRY* e = find_entry(socket);
+  if (!e || (e->flags.load() & A_CLIENT_OFFLINE)) return nullptr;
+  e->pins.fetch_add(1);
+  return e;
+}
+
+void A_PURE_TCP_SERVER::drop_entry(A_TCP_CLIENT_ENTRY* e) {
+  // Shut down only: the receive thread reports -1 and closes the socket when it removes the entry,
+  // so the number cannot be reused by a new connection while the old entry is still listed.
+  if (e->flags.fetch_or(A_CLIENT_OFFLINE) & A_CLIENT_OFFLINE) return;
+  plat::net_shutdown(e->socket);
+  wake();
+}
+
+int A_PURE_TCP_SERVER::push(A_TCP_CLIENT_ENTRY* e, const void* data, int32_t length) {
+  int64_t before, left;
   {
     std::lock_guard<std::mutex> g(e->send_mutex);
-    ok = a_send_all(socket, data, length, &state_, A_NET_SEND_TIMEOUT_MS);
+    before = e->out.pending();
+    // A client that lets this much pile up is not reading: it is dropped, nobody waits for it.
+    left = before > outbound_cap_.load() ? -2 : e->out.push(e->socket, data, length);
   }
-  // A peer that takes nothing for the whole time-out is given up.
-  if (!ok && state_.load() == 1) kick(socket);
+  if (left < 0) {
+    a_net_print(left == -2 ? " [client %d not reading, dropped]\n" : " [send error, socket %d dropped]\n", e->socket);
+    drop_entry(e);
+    return 0;
+  }
+  // The receive thread sends the rest as room comes; tell it when there is something new to watch.
+  if (left > 0 && before == 0) wake();
+  return 1;
+}
+
+int A_PURE_TCP_SERVER::send_nowait(int32_t socket, const void* data, int32_t length) {
+  A_TCP_CLIENT_ENTRY* e = pin(socket);
+  if (!e) return 0;
+  int ok = push(e, data, length);
+  e->pins.fetch_sub(1);
+  return ok;
+}
+
+int A_PURE_TCP_SERVER::wait_room(A_TCP_CLIENT_ENTRY* e) {
+  int64_t ahead = outbound_cap_.load() / 2 < A_NET_SEND_AHEAD ? outbound_cap_.load() / 2 : A_NET_SEND_AHEAD;
+  if (e->out.pending() <= ahead) return 1;
+  int r = a_net_wait_outbox(e->send_mutex, e->out, e->socket, ahead, send_timeout_ms_.load(), &state_);
+  if (r != 1 && state_.load() == 1) {
+    a_net_print(" [send error!! socket %d took nothing, dropped]\n", e->socket);
+    drop_entry(e);
+  }
+  return r == 1;
+}
+
+int A_PURE_TCP_SERVER::wait_send_room(int32_t socket) {
+  A_TCP_CLIENT_ENTRY* e = pin(socket);
+  if (!e) return 0;
+  int r = wait_room(e);
+  e->pins.fetch_sub(1);
+  return r;
+}
+
+int A_PURE_TCP_SERVER::send(int32_t socket, const void* data, int32_t length) {
+  A_TCP_CLIENT_ENTRY* e = pin(socket);
+  if (!e) return 0;
+  int ok = push(e, data, length);
+  // The receive thread never waits on a client; any other thread waits while too much is held.
+  if (ok && !a_net_on_receive_thread(this)) ok = wait_room(e);
   e->pins.fetch_sub(1);
   return ok;
 }
@@ -221,11 +393,7 @@ int A_PURE_TCP_SERVER::send(int32_t socket, const void* data, int32_t length) {
 void A_PURE_TCP_SERVER::kick(int32_t socket) {
   std::lock_guard<std::mutex> g(table_mutex_);
   A_TCP_CLIENT_ENTRY* e = find_entry(socket);
-  if (!e) return;
-  // Shut down only: the receive thread reports -1 and closes the socket when it removes the entry,
-  // so the number cannot be reused by a new connection while the old entry is still listed.
-  e->flags.fetch_or(A_CLIENT_OFFLINE);
-  plat::net_shutdown(socket);
+  if (e) drop_entry(e);
 }
 
 void A_PURE_TCP_SERVER::close() {
@@ -238,6 +406,7 @@ void A_PURE_TCP_SERVER::close() {
     plat::net_shutdown(table_[i]->socket);
   }
   plat::net_shutdown(listen_socket_.load());
+  plat::net_wake_signal(wake_.load());
 }
 
 void A_PURE_TCP_SERVER::wait_thread_end() {
@@ -257,6 +426,8 @@ void A_PURE_TCP_SERVER::wait_thread_end() {
   if (thread_flags_.load() == 0 && state_.load() == 0) return;
   a_wait_thread_flags(thread_flags_);
   listen_socket_.store(0);
+  // Closed only when no thread can signal it any more.
+  plat::net_wake_close(wake_.exchange(-1));
   state_.store(0);
 }
 
@@ -285,11 +456,23 @@ bool A_PURE_TCP_SERVER::accept_one() {
   uint16_t port_be = 0;
   int fd = plat::net_accept(listen_socket_.load(), &addr, &port_be);
   if (fd < 0) return false;
-  plat::net_set_stream_options(fd);
-  if (client_count() >= max_clients_.load()) {
-    a_net_print(" [too many clients, refused socket %d]\n", fd);
+  if (plat::net_is_dead(fd)) {
+    // Connected and aborted before we came to it (connect-and-reset churn): costs no entry.
     a_close_socket(fd);
     return true;
+  }
+  plat::net_set_stream_options(fd);
+  {
+    // Live clients count against the cap; entries on their way out only against a wider bound,
+    // so quick connect-and-abort cycles cannot fill the table.
+    std::lock_guard<std::mutex> g(table_mutex_);
+    int32_t cap = max_clients_.load();
+    int32_t wide = cap < (1 << 27) ? cap * 4 : cap;
+    if (live_count() >= cap || count_ >= wide) {
+      a_net_print(" [too many clients, refused socket %d]\n", fd);
+      a_close_socket(fd);
+      return true;
+    }
   }
   auto* e = new (A_ALLOC(sizeof(A_TCP_CLIENT_ENTRY))) A_TCP_CLIENT_ENTRY{};
   e->socket = fd;
@@ -316,13 +499,15 @@ bool A_PURE_TCP_SERVER::accept_one() {
   call(e, A_NET_NEW_CLIENT, nullptr);
   e->flags.fetch_and(static_cast<uint8_t>(~A_CLIENT_PENDING));
   e->pins.fetch_sub(1);
+  // The receive thread may be waiting on the table without this client: it polls it from now on.
+  plat::net_wake_signal(wake_.load());
   a_net_print("[accept done]\n");
   return true;
 }
 
 void A_PURE_TCP_SERVER::receive_thread(void* self) {
   auto* s = static_cast<A_PURE_TCP_SERVER*>(self);
-  a_net_set_own_thread(s);
+  a_net_set_receive_thread(s);
   s->receive_loop();
 }
 
@@ -378,7 +563,9 @@ void A_PURE_TCP_SERVER::free_all_entries() {
 void A_PURE_TCP_SERVER::receive_loop() {
   char* buf = static_cast<char*>(A_ALLOC(A_NET_RECV_SIZE));
   A_TCP_CLIENT_ENTRY** snap = nullptr;
+  plat::net_poll_item* items = nullptr;
   int32_t snap_capacity = 0;
+  const int wake = wake_.load();
   while (state_.load() == 1) {
     // Work on a copy of the table: callbacks may kick or send while this pass runs.
     int32_t n = 0;
@@ -386,23 +573,38 @@ void A_PURE_TCP_SERVER::receive_loop() {
       std::lock_guard<std::mutex> g(table_mutex_);
       if (snap_capacity < count_) {
         if (snap) A_FREE(snap);
+        if (items) A_FREE(items);
         snap_capacity = capacity_;
         snap = static_cast<A_TCP_CLIENT_ENTRY**>(A_ALLOC(snap_capacity * int32_t(sizeof(A_TCP_CLIENT_ENTRY*))));
+        items = static_cast<plat::net_poll_item*>(A_ALLOC(snap_capacity * int32_t(sizeof(plat::net_poll_item))));
       }
       for (int32_t i = 0; i < count_; ++i)
         if (!(table_[i]->flags.load() & (A_CLIENT_REMOVED | A_CLIENT_PENDING))) snap[n++] = table_[i];
     }
-    int any = 0;
-    if (n == 0) {
-      // Nothing to poll: a short pause, so a new client is polled soon.
-      plat::net_sleep_ms(timeout_us_ >= 10000 ? 10 : 1 + timeout_us_ / 1000);
-    } else {
-      any = a_wait_clients_readable(snap, n, timeout_us_);
+    for (int32_t i = 0; i < n; ++i) {
+      A_TCP_CLIENT_ENTRY* e = snap[i];
+      items[i] = {e->socket, e->out.pending() > 0 && !(e->flags.load() & A_CLIENT_OFFLINE), 0, 0};
     }
+    // One wait over every client; an accept, a close, a drop or a send that left bytes behind
+    // ends it early, so nothing waits for a whole time-out.
+    bool woken = false;
+    bool was_again = again_.exchange(false);
+    int ready = plat::net_poll_items(items, n, was_again ? 0 : timeout_us_, wake, &woken);
+    if (woken) plat::net_wake_clear(wake);
+    if (ready <= 0 && !woken && !was_again && timeout_us_ < 1000) plat::net_sleep_ms(1);  // never spin
     for (int32_t i = n - 1; i >= 0; --i) {
       A_TCP_CLIENT_ENTRY* e = snap[i];
-      if (!e->readable) continue;
+      e->readable = items[i].readable;
       if (state_.load() != 1) goto end;
+      if (items[i].writable) {
+        int64_t left;
+        {
+          std::lock_guard<std::mutex> g(e->send_mutex);
+          left = e->out.drain(e->socket);
+        }
+        if (left < 0) drop_entry(e);
+      }
+      if (!e->readable) continue;
       e->readable = 0;
       if (e->flags.load() & A_CLIENT_OFFLINE) continue;
       int r = plat::net_recv(e->socket, buf, A_NET_RECV_SIZE);
@@ -413,18 +615,27 @@ void A_PURE_TCP_SERVER::receive_loop() {
         plat::net_shutdown(e->socket);
       }
     }
-    if (!any) plat::net_sleep_ms(1);
-    for (int32_t i = n - 1; i >= 0; --i) {
-      A_TCP_CLIENT_ENTRY* e = snap[i];
-      call(e, A_NET_IDLE, nullptr);
-      uint8_t f = e->flags.load();
-      if ((f & A_CLIENT_OFFLINE) && !(f & A_CLIENT_REMOVED)) report_offline(e);
+    {
+      uint64_t now = plat::real_ms();
+      uint64_t limit = static_cast<uint64_t>(send_timeout_ms_.load());
+      for (int32_t i = n - 1; i >= 0; --i) {
+        A_TCP_CLIENT_ENTRY* e = snap[i];
+        call(e, A_NET_IDLE, nullptr);
+        // A client whose socket has taken nothing for the send time-out is not reading.
+        if (e->out.pending() > 0 && now - e->out.last_progress() > limit && !(e->flags.load() & A_CLIENT_OFFLINE)) {
+          a_net_print(" [socket %d took nothing for %u ms, dropped]\n", e->socket, static_cast<unsigned>(limit));
+          drop_entry(e);
+        }
+        uint8_t f = e->flags.load();
+        if ((f & A_CLIENT_OFFLINE) && !(f & A_CLIENT_REMOVED)) report_offline(e);
+      }
     }
     remove_dead_entries();
   }
 end:
   a_net_print(" [server thread end]\n");
   if (snap) A_FREE(snap);
+  if (items) A_FREE(items);
   A_FREE(buf);
   free_all_entries();
   a_end_thread_flag(thread_flags_, 1);
@@ -434,13 +645,20 @@ end:
 
 namespace {
 thread_local const void* t_own_object = nullptr;
-}
+thread_local const void* t_receive_object = nullptr;
+}  // namespace
 
 void a_net_set_own_thread(const void* obj) { t_own_object = obj; }
 bool a_net_on_own_thread(const void* obj) { return obj && t_own_object == obj; }
+void a_net_set_receive_thread(const void* obj) {
+  t_own_object = obj;
+  t_receive_object = obj;
+}
+bool a_net_on_receive_thread(const void* obj) { return obj && t_receive_object == obj; }
 
 void a_end_thread_flag(std::atomic<uint8_t>& flags, uint8_t bit) {
   t_own_object = nullptr;
+  t_receive_object = nullptr;
   a_end_thread();
   flags.fetch_and(static_cast<uint8_t>(~bit));
 }

@@ -30,14 +30,55 @@ constexpr int32_t A_NET_CONNECT_TIMEOUT_MS = 10000;
 // Bytes taken by one receive call.
 constexpr int32_t A_NET_RECV_SIZE = 102400;
 
+// Bytes one connection may hold that its socket has not yet taken. A receive thread that would
+// go beyond it drops the connection instead of waiting; a user thread's send waits while more than
+// A_NET_SEND_AHEAD bytes are held.
+constexpr int64_t A_NET_OUTBOUND_CAP = 1 << 20;
+constexpr int64_t A_NET_SEND_AHEAD = 256 << 10;
+
 // Sends the whole buffer, continuing from whatever the socket has not yet taken; gives up after
 // timeout_ms without progress, or at once when *state leaves 1. 1 on success, 0 otherwise.
 int a_send_all(int32_t socket, const void* data, int32_t length, const std::atomic<uint8_t>* state,
                int32_t timeout_ms);
 
-// Console diagnostics of the network layer; tests and benchmarks may silence them.
+// Console diagnostics of the network layer: off unless the setting LR_NET_VERBOSE is set (to
+// anything but "0") or a_net_set_quiet(false) turns them on.
 void a_net_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void a_net_set_quiet(bool quiet);
+
+// What one connection has been handed and its socket has not yet taken, in order. Sends never
+// wait on the socket: what it does not take at once waits here for the next chance. Not locked
+// itself: its owner holds one mutex around every call but pending() and last_progress().
+class A_NET_OUTBOX {
+ public:
+  A_NET_OUTBOX() = default;
+  ~A_NET_OUTBOX();
+  A_NET_OUTBOX(const A_NET_OUTBOX&) = delete;
+  A_NET_OUTBOX& operator=(const A_NET_OUTBOX&) = delete;
+
+  // Sends data behind whatever waits and keeps what the socket does not take: the bytes still
+  // waiting, or -1 once the socket has failed.
+  int64_t push(int32_t socket, const void* data, int32_t length);
+  // Sends what waits: the bytes still waiting, or -1 once the socket has failed.
+  int64_t drain(int32_t socket);
+  int64_t pending() const { return pending_.load(std::memory_order_relaxed); }
+  // Wall-clock ms at which the socket last took bytes while some were waiting.
+  uint64_t last_progress() const { return progress_ms_.load(std::memory_order_relaxed); }
+  void clear();
+
+ private:
+  int64_t send_held(int32_t socket);
+  char* buf_ = nullptr;
+  int64_t size_ = 0, start_ = 0, len_ = 0;
+  bool failed_ = false;
+  std::atomic<int64_t> pending_{0};
+  std::atomic<uint64_t> progress_ms_{0};
+};
+
+// Waits, holding `m` only for each attempt, until at most `limit` bytes wait in `out`: 1 then; 0
+// when the socket took nothing for timeout_ms; -1 when it failed or *state left 1.
+int a_net_wait_outbox(std::mutex& m, A_NET_OUTBOX& out, int32_t socket, int64_t limit, int32_t timeout_ms,
+                      const std::atomic<uint8_t>* state);
 
 // ---- TCP server --------------------------------------------------------------------------------
 
@@ -53,7 +94,8 @@ struct A_TCP_CLIENT_ENTRY {
   std::atomic<uint8_t> flags;  // bit 0 offline, bit 1 removed, bit 2 not yet announced
   void* layer;                 // state of the layer above for this client (frame reassembly)
   std::atomic<int32_t> pins;     // sends or announcements under way; freed only when 0
-  std::mutex send_mutex;         // keeps whole sends from interleaving on the wire
+  std::mutex send_mutex;         // held around every use of `out`: whole sends never interleave
+  A_NET_OUTBOX out;              // bytes handed over that the socket has not yet taken
 };
 constexpr uint8_t A_CLIENT_OFFLINE = 1;
 constexpr uint8_t A_CLIENT_REMOVED = 2;
@@ -80,14 +122,28 @@ class A_PURE_TCP_SERVER {
 
   // bind_addr in network byte order (0: every local address); port 0 lets the system choose.
   int start(uint32_t bind_addr, uint16_t port, A_PURE_TCP_SERVER_PROC proc, int32_t timeout_us);
+  // Hands the bytes to that client's connection: 1 when taken. Never waits on the socket on the
+  // receive thread (a client holding more than the outbound cap is dropped there); on any other
+  // thread waits while more than A_NET_SEND_AHEAD bytes are held, and drops a client whose
+  // socket takes nothing for the send time-out.
   int send(int32_t socket, const void* data, int32_t length);
+  // The same without any wait, on every thread; a client holding more than the cap is dropped.
+  int send_nowait(int32_t socket, const void* data, int32_t length);
+  // Waits (holding no lock) while that client holds more than A_NET_SEND_AHEAD bytes; 0 when it
+  // was dropped for taking nothing within the send time-out, or is gone.
+  int wait_send_room(int32_t socket);
   void kick(int32_t socket);
   void close();
   void wait_thread_end();
 
   void set_hooks(A_PURE_TCP_SERVER_HOOK new_client, A_PURE_TCP_SERVER_HOOK offline);
   // Connections beyond this many are closed as they are accepted.
+  // Only live clients count: entries already offline do not hold places.
   void set_max_clients(int32_t n) { max_clients_.store(n); }
+  // A client whose socket takes nothing for this long while bytes wait for it is dropped.
+  void set_send_timeout_ms(int32_t ms) { send_timeout_ms_.store(ms > 0 ? ms : 1); }
+  void set_outbound_cap(int64_t bytes) { outbound_cap_.store(bytes > 0 ? bytes : 1); }
+  int32_t send_timeout_ms() const { return send_timeout_ms_.load(); }
   uint16_t port() const { return port_.load(); }  // the port bound, host order
   int32_t state() const { return state_.load(); }
   int32_t client_count();
@@ -95,6 +151,8 @@ class A_PURE_TCP_SERVER {
   A_LOCK& lock() { return lock_; }
 
  protected:
+  // Ends the receive thread's next wait at once (from any thread).
+  void wake();
   // The layer above releases its per-client state here, just before the entry is freed. A plain
   // pointer, not a virtual function: the threads call it while a derived destructor may run.
   using RELEASE_PROC = void (*)(A_TCP_CLIENT_ENTRY*);
@@ -104,6 +162,11 @@ class A_PURE_TCP_SERVER {
   void release_client(A_TCP_CLIENT_ENTRY* e) {
     if (release_client_) release_client_(e);
   }
+  A_TCP_CLIENT_ENTRY* pin(int32_t socket);  // the live entry of that socket, pinned, or null
+  void drop_entry(A_TCP_CLIENT_ENTRY* e);    // marks it offline and shuts its socket down
+  int push(A_TCP_CLIENT_ENTRY* e, const void* data, int32_t length);
+  int wait_room(A_TCP_CLIENT_ENTRY* e);
+  int32_t live_count();                      // under table_mutex_
 
   static void receive_thread(void* self);
   static void accept_thread(void* self);
@@ -134,6 +197,10 @@ class A_PURE_TCP_SERVER {
   int32_t count_ = 0;
   std::mutex table_mutex_;
   std::atomic<int32_t> max_clients_{1 << 30};
+  std::atomic<int32_t> send_timeout_ms_{A_NET_SEND_TIMEOUT_MS};
+  std::atomic<int64_t> outbound_cap_{A_NET_OUTBOUND_CAP};
+  std::atomic<int> wake_{-1};
+  std::atomic<bool> again_{false};  // set on the receive thread: its next wait returns at once
   RELEASE_PROC release_client_ = nullptr;
 };
 
@@ -161,9 +228,21 @@ class A_PURE_TCP_CLIENT {
 
   // Ends the connection without closing the object: the receive thread reports -1 and closes.
   void drop();
+  // The same as send without waiting on the socket (what it does not take is sent by the receive
+  // thread); a connection holding more than the outbound cap is dropped.
+  int send_nowait(const void* data, int32_t length);
+  // Waits (holding no lock) until the socket has taken every byte handed over; 0 when it took
+  // nothing for the send time-out (the connection is then dropped) or the client stopped.
+  int wait_send_room();
+  void set_send_timeout_ms(int32_t ms) { send_timeout_ms_.store(ms > 0 ? ms : 1); }
+  void set_outbound_cap(int64_t bytes) { outbound_cap_.store(bytes > 0 ? bytes : 1); }
   int32_t state() const { return state_.load(); }
   bool threads_running() const { return thread_flag_.load() != 0; }
   A_LOCK& lock() { return lock_; }
+
+ protected:
+  // On the receive thread: its next wait returns at once (there is more to send).
+  void wake();
 
  private:
   static void receive_thread(void* self);
@@ -177,8 +256,12 @@ class A_PURE_TCP_CLIENT {
   A_LOCK lock_;
   int32_t timeout_us_ = 0;
   A_PURE_TCP_CLIENT_PROC proc_ = nullptr;
-  std::mutex send_mutex_;    // whole sends, one at a time; the socket is closed only under it
+  std::mutex send_mutex_;    // held around every use of out_; the socket is closed only under it
   std::mutex socket_mutex_;  // shutdown and close of the socket never meet
+  A_NET_OUTBOX out_;
+  std::atomic<int32_t> send_timeout_ms_{A_NET_SEND_TIMEOUT_MS};
+  std::atomic<int64_t> outbound_cap_{A_NET_OUTBOUND_CAP};
+  std::atomic<bool> again_{false};  // set on the receive thread: its next wait returns at once
 };
 
 // ---- UDP listener ------------------------------------------------------------------------------

@@ -8,6 +8,9 @@
 // callback on it can tell that it would wait for itself.
 void a_net_set_own_thread(const void* obj);
 bool a_net_on_own_thread(const void* obj);
+// Marks the calling thread as obj's receive thread, the one that must never wait on a peer.
+void a_net_set_receive_thread(const void* obj);
+bool a_net_on_receive_thread(const void* obj);
 
 // The last act of an object's thread: uncounts the thread, then clears its flag bit (after that the
 // object may be freed by the thread waiting for it).

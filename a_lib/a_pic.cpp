@@ -15,6 +15,8 @@ namespace {
 
 A_LOCK g_index_lock;
 
+constexpr int64_t kZlibMaxRatio = 1032;
+
 inline int16_t rd_i16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
 inline int32_t rd_i32(const uint8_t* p) { return int32_t(uint32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24))); }
 
@@ -103,6 +105,8 @@ bool A_PIC_FRAME::read_header(A_FILE& f, int32_t* packed) {
   if (mode < -1 || mode > 1 || width < 0 || height < 0 || span_count < 0) return false;
   if (unpacked_size < 0 || unpacked_size > A_PIC_MAX_UNPACKED) return false;
   if (*packed < 0 || *packed > A_PIC_MAX_UNPACKED + (1 << 20)) return false;
+  // zlib never unpacks more than 1,032 bytes per packed byte: a larger claim is a damaged header.
+  if (*packed != 0 && unpacked_size > int64_t(*packed) * kZlibMaxRatio + 64) return false;
   if (*packed == 0) unpacked_size = 0;
   return true;
 }
@@ -143,6 +147,41 @@ int a_unpack_frame(A_FILE& f, A_PIC_FRAME& fr, int32_t packed, uint8_t* dest) {
     return 0;
   }
   return 1;
+}
+
+bool a_frame_unpacks_to(const char* name, int32_t index, int32_t size) {
+  int32_t offset = -1;
+  if (!a_read_pic_offset(name, index, &offset) || offset < 0) return false;
+  A_FILE f;
+  if (!f.open_read(a_pic_file_name(name, ".pic1").c_str())) return false;
+  A_PIC_FRAME fr;
+  int32_t packed = 0;
+  bool ok = f.seek(offset) && fr.read_header(f, &packed) && packed > 0 && fr.unpacked_size == size;
+  uint8_t* in = ok ? static_cast<uint8_t*>(A_ALLOC(packed)) : nullptr;
+  ok = in && f.read(in, packed) == packed;
+  f.close();
+  int64_t total = 0;
+  if (ok) {
+    z_stream z{};
+    ok = inflateInit(&z) == Z_OK;
+    if (ok) {
+      static thread_local uint8_t scratch[64 * 1024];
+      z.next_in = in;
+      z.avail_in = uInt(packed);
+      int r = Z_OK;
+      while (r == Z_OK && total <= size) {
+        z.next_out = scratch;
+        z.avail_out = sizeof scratch;
+        r = inflate(&z, Z_NO_FLUSH);
+        total += int64_t(sizeof scratch) - z.avail_out;
+        if (r == Z_BUF_ERROR && z.avail_in == 0) break;  // the stream ends before its end mark
+      }
+      ok = r == Z_STREAM_END && total == size;
+      inflateEnd(&z);
+    }
+  }
+  if (in) A_FREE(in);
+  return ok;
 }
 
 int a_load_frame_status(A_PIC_FRAME& fr, const char* name, int32_t index, void* buffer, int32_t buffer_size) {

@@ -94,7 +94,7 @@ class A_PIC_CACHE {
   int32_t slot_count = 0;
   int32_t unit_size = 0;
   int32_t* frame_slot = nullptr;  // per frame: the start slot, -1 not loaded
-  int16_t* units = nullptr;       // per frame: units it needs
+  int16_t* units = nullptr;       // per frame: units it needs; -1 for a damaged frame
   uint8_t* memory = nullptr;      // slot_count x unit_size bytes
   A_CACHE_SLOT* slots = nullptr;
   int32_t open = 0;

@@ -17,6 +17,10 @@ namespace {
 // One lock over all caches: a fetch may evict what another thread's fetch returned.
 A_LOCK g_cache_lock;
 
+// The units word of a frame whose header claims more than its data unpacks to; it takes one unit
+// and loads as an empty frame.
+constexpr int16_t kDamagedFrame = -1;
+
 // How far back a fresh slot's last use lies, so that it counts as old.
 constexpr int32_t kFreshAge = 100000;
 
@@ -104,7 +108,13 @@ void A_PIC_CACHE::set_units(const int32_t* sizes) {
   for (int32_t i = 0; i < frame_count; ++i) {
     int64_t k = (int64_t(sizes[i]) + unit_size - 1) / unit_size;
     if (k < 1) k = 1;
-    if (k > slot_count || k > INT16_MAX) cache_too_small(__LINE__);
+    if (k > slot_count || k > INT16_MAX) {
+      // Only a frame that really is this large stops the program; a header that merely claims
+      // it is damaged, and the frame stays empty.
+      if (a_frame_unpacks_to(name, i, sizes[i])) cache_too_small(__LINE__);
+      a_log("[bad picture frame : %s : %d]", name, i);
+      k = kDamagedFrame;
+    }
     units[i] = int16_t(k);
   }
 }
@@ -166,7 +176,8 @@ A_PIC_FRAME* A_PIC_CACHE::get_cached_frame(int32_t index) {
     return &hit.frame;
   }
   for (int attempt = 0;; ++attempt) {
-    const int32_t k = units[index];
+    const bool damaged = units[index] == kDamagedFrame;
+    const int32_t k = damaged ? 1 : units[index];
     int32_t best = -1, now = 0;
     // The oldest run start with room for k units; a pass finds nothing while every run was used
     // in the current millisecond, so wait for the clock.
@@ -200,7 +211,7 @@ A_PIC_FRAME* A_PIC_CACHE::get_cached_frame(int32_t index) {
     A_CACHE_SLOT& start = slots[best];
     const int status =
         a_load_frame_status(start.frame, name, index, memory + int64_t(best) * unit_size, k * unit_size);
-    if (status == A_LOAD_TOO_BIG && attempt == 0) {
+    if (status == A_LOAD_TOO_BIG && attempt == 0 && !damaged) {
       // The sizes file is stale: rebuild it and place the frame again with its true size.
       a_log("[frame sizes out of date, rebuilt : %s]", name);
       int32_t* sizes = static_cast<int32_t*>(A_ALLOC(frame_count * 4));

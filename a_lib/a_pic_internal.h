@@ -17,3 +17,7 @@ int a_load_frame_status(A_PIC_FRAME& fr, const char* name, int32_t index, void* 
 // Reads packed bytes from f, unpacks exactly fr.unpacked_size bytes into dest and checks the spans.
 // 1 with fr.data = dest, or 0 with fr.data null.
 int a_unpack_frame(A_FILE& f, A_PIC_FRAME& fr, int32_t packed, uint8_t* dest);
+
+// Whether frame `index` of the set really unpacks to `size` bytes (its stream is inflated and
+// counted, nothing kept): a header that only claims a size larger than any cache is damaged.
+bool a_frame_unpacks_to(const char* name, int32_t index, int32_t size);

@@ -117,6 +117,10 @@ int A_SURFACE::load_tga(const char* file, uint8_t* palette_out) {
 
   const int32_t bp = bits / 8;
   const int64_t total = int64_t(w) * ht;
+  // The file must be able to hold the pixels before any block is taken for them: plainly, or as
+  // run packets of 1 + bp bytes for at most 128 pixels each.
+  const int64_t left = size - pos;
+  if (type >= 9 ? total > (left / (1 + bp) + 1) * 128 : total * bp > left) return 0;
   A_SURFACE tmp;
   if (!tmp.create(w, ht, bits)) return 0;
   Block packed;
@@ -125,8 +129,6 @@ int A_SURFACE::load_tga(const char* file, uint8_t* palette_out) {
     packed.p = static_cast<uint8_t*>(A_ALLOC(int32_t(total * bp)));
     if (!packed.p || !decode_rle(h + pos, size - pos, packed.p, total, bp)) return 0;
     src = packed.p;
-  } else if (total * bp > size - pos) {
-    return 0;
   }
   const bool top_first = (desc & 0x20) != 0;
   for (int32_t y = 0; y < ht; ++y)

@@ -114,32 +114,32 @@ void* a_alloc(int32_t size, const char* file, int line) {
 }
 
 int a_free1(void* p, const char* file, int line) {
-  int32_t live;
-  {
+  // The check and the release are one step, so of two threads freeing one block only one wins.
+  bool released = false;
+  A_ALLOC_HEADER* h = p ? header_of(p) : nullptr;
+  if (p) {
     A_LOCK_GUARD g(counter_lock());
-    live = g_mem.live_block_count;
+    if (g_mem.live_block_count > 0 && guard_ok(p)) {
+      g_mem.free_size += h->size + A_ALLOC_HEADER_COUNTED;
+      g_mem.free_count += 1;
+      g_mem.live_block_count -= 1;
+#ifndef NDEBUG
+      {
+        std::lock_guard<std::mutex> live(g_live_mutex);
+        live_set().erase(p);
+      }
+#endif
+      h->guard = 0;
+      released = true;
+    }
   }
-  if (!p || live <= 0 || !guard_ok(p)) {
+  if (!released) {
     box_printf("free unknown memory", "ptr:%lx", reinterpret_cast<unsigned long>(p));
     std::printf("free fail in %s %d size:%d\n", file, line, p ? a_block_size(p) : 0);
     a_log("error!! a_free1(%lx,%s,%d) size:%d", reinterpret_cast<unsigned long>(p), file, line,
           p ? a_block_size(p) : 0);
     return 0;
   }
-  A_ALLOC_HEADER* h = header_of(p);
-  {
-    A_LOCK_GUARD g(counter_lock());
-    g_mem.free_size += h->size + A_ALLOC_HEADER_COUNTED;
-    g_mem.free_count += 1;
-    g_mem.live_block_count -= 1;
-  }
-#ifndef NDEBUG
-  {
-    std::lock_guard<std::mutex> g(g_live_mutex);
-    live_set().erase(p);
-  }
-#endif
-  h->guard = 0;
   std::free(h);
   return 1;
 }
@@ -149,25 +149,31 @@ void* a_realloc1(void* p, int32_t size, const char* file, int line) {
   if (size < 0) size = 0;
   A_ALLOC_HEADER* h = header_of(p);
   int32_t old_size = h->size;
+  void* user = nullptr;
+  {
 #ifndef NDEBUG
-  std::lock_guard<std::mutex> live_guard(g_live_mutex);
+    // Released before the counter lock is taken: a_free1 takes the two in the other order.
+    std::lock_guard<std::mutex> live_guard(g_live_mutex);
 #endif
-  char* block = static_cast<char*>(std::realloc(h, kHeaderSpace + static_cast<size_t>(size)));
-  if (!block) {
+    char* block = static_cast<char*>(std::realloc(h, kHeaderSpace + static_cast<size_t>(size)));
+    if (block) {
+      reinterpret_cast<A_ALLOC_HEADER*>(block)->size = size;
+      user = block + kHeaderSpace;
+#ifndef NDEBUG
+      live_set().erase(p);
+      live_set().insert(user);
+#endif
+    }
+  }
+  if (!user) {
     std::printf("realloc fail in %s %d\n", file, line);
     a_log("error!! a_realloc1(%lx,%d,%s,%d)", reinterpret_cast<unsigned long>(p), size, file, line);
     return nullptr;
   }
-  reinterpret_cast<A_ALLOC_HEADER*>(block)->size = size;
-  void* user = block + kHeaderSpace;
   {
     A_LOCK_GUARD g(counter_lock());
     g_mem.alloc_size += size - old_size;
   }
-#ifndef NDEBUG
-  live_set().erase(p);
-  live_set().insert(user);
-#endif
   return user;
 }
 
@@ -199,7 +205,8 @@ void a_mem_report() {
   if (c.alloc_count != c.free_count)
     box_printf("alloc_sum != free_sum", "alloc_count=%d\nfree_count=%d", c.alloc_count, c.free_count);
   if (c.alloc_size != c.free_size)
-    box_printf("alloc_size != free_size", "alloc_size=%d\nfree_size=%d", c.alloc_size, c.free_size);
+    box_printf("alloc_size != free_size", "alloc_size=%lld\nfree_size=%lld", static_cast<long long>(c.alloc_size),
+               static_cast<long long>(c.free_size));
 }
 
 void a_file_check() {

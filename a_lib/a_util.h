@@ -31,8 +31,9 @@ struct A_MEM_COUNTERS {
   int32_t live_block_count;
   int32_t alloc_count;
   int32_t free_count;
-  int32_t alloc_size;
-  int32_t free_size;
+  // Byte totals pass 2 GiB in a long session.
+  int64_t alloc_size;
+  int64_t free_size;
 };
 A_MEM_COUNTERS a_mem_counters();
 

@@ -2,6 +2,7 @@
 
 #include "board/board_map.h"
 #include "board/game_state.h"
+#include "board/influence.h"
 #include "foundation/game_links.h"
 #include "foundation/picture_helpers.h"
 
@@ -23,6 +24,6 @@ void InstallBoardLinks() {
   GameLinks.mapNumber = [] { return GameState.map; };
   GameLinks.mapWidth = [] { return BoardMap.width; };
   GameLinks.loadBuildingPictures = LoadBuildingPictures;
-  // Building influence over cells and the computer's moves of generals keep their stand-ins
-  // until those rules are part of the program.
+  GameLinks.cellHasInfluence = CellHasInfluence;
+  // The computer's moves of generals keep their stand-in until that rule is part of the program.
 }

@@ -196,13 +196,18 @@ int PieceObjectOfMaster(int master) {
 
 void MarkArea(int32_t cell, int32_t kind, int columns, int rows) {
   const int32_t count = BoardCellCount();
-  for (int j = 0; j < columns; ++j) {
+  const int32_t last = BoardMap.width - 1;
+  // Columns are checked as well as the cell range: one step left of column 0 (or right of the
+  // last column) is the other end of a neighbouring row, not a neighbour.
+  for (int j = 0; j < columns && j <= (cell & last); ++j) {
     for (int i = 0; i < rows; ++i) {
       const int32_t c = cell - i * BoardMap.width - j;
       if (c < 0 || c >= count) continue;
       CellStates[c].kind = kind;
+      const int32_t x = c & last;
       static const int kOrder[4] = {1, 2, 3, 0};  // left, up, right, down
       for (int d : kOrder) {
+        if ((d == 1 && x == 0) || (d == 3 && x == last)) continue;
         const int32_t n = NeighbourCell(c, d);
         if (n >= 0 && n < count && MapCells[n].roadCode != -1) CellStates[n].kind = kind;
       }

@@ -68,12 +68,28 @@ struct MapCellRecord {
 };
 static_assert(sizeof(MapCellRecord) == 12);
 
-// Run-time state of one cell: word 0 the CellKind, the rest the building-influence lists.
+// Run-time state of one cell: word 0 the CellKind, the rest the building influences acting on it
+// as seen from the master of the last recomputation (influence.h).
+constexpr int kGroundListSlots = 16;
+constexpr int kMarkerListSlots = 4;
 struct CellState {
   int32_t kind;
-  int32_t influence[51];
+  int32_t groundBits;                         // overlay bits 1, 2, 4, 8
+  int32_t groundFrame[4];                     // overlay frame for bit 1, 2, 4, 8
+  int32_t groundSource[kGroundListSlots];     // the city whose building acts, -1 empty
+  int32_t groundKind[kGroundListSlots];       // the building kind
+  int32_t groundCount;
+  int32_t markerFrame[kMarkerListSlots];      // icon frame of each marker entry
+  int32_t markerSource[kMarkerListSlots];
+  int32_t markerKind[kMarkerListSlots];
+  int32_t markerCount;
 };
 static_assert(sizeof(CellState) == 208);
+static_assert(offsetof(CellState, groundBits) == 4);
+static_assert(offsetof(CellState, groundSource) == 24);
+static_assert(offsetof(CellState, groundCount) == 152);
+static_assert(offsetof(CellState, markerFrame) == 156);
+static_assert(offsetof(CellState, markerCount) == 204);
 
 struct ObjectCityEntry {
   int32_t city;       // -1 none
@@ -163,6 +179,8 @@ inline int RoadWarpId(int32_t code) { return code >= 0 ? (code % 1000) / 100 : 0
 inline int RoadLinkId(int32_t code) { return code >= 0 ? (code % 100) / 10 : 0; }
 inline int RoadUnits(int32_t code) { return code >= 0 ? code % 10 : 0; }
 
+// Gives an area (cell its bottom-right corner) and the road cells beside it the kind; cells and
+// neighbours off the map's edges, left, right, above or below, are left out.
 void MarkArea(int32_t cell, int32_t kind, int columns, int rows);
 void MarkCityAreaCells();
 void AddCityRoadMarkers();

@@ -44,6 +44,8 @@ void FreeBoardPictures() {
 }
 
 void LoadStagePictures() {
+  // A stage start that was not preceded by FreeGameResources must not load over live pictures.
+  FreeStagePictures();
   char name[64];
   std::snprintf(name, sizeof name, "map\\map%03d.pic", GameState.map);
   LoadTgaSurface(&BoardPicture, name);
@@ -61,9 +63,9 @@ void LoadStagePictures() {
     if (m < 0) continue;
     const int g = MasterRecords[m].ownGeneral;
     std::snprintf(name, sizeof name, "man\\master%03d", g);
-    if (!PiecePictures[m].frames) LoadPictureSet(&PiecePictures[m], name, -1, 0);
+    LoadPictureSet(&PiecePictures[m], name, -1, 0);
     std::snprintf(name, sizeof name, "man\\masterhead%03d", g);
-    if (!HeadPictures[m].frames) LoadPictureSet(&HeadPictures[m], name, -1, 0);
+    LoadPictureSet(&HeadPictures[m], name, -1, 0);
   }
 }
 

@@ -9,13 +9,19 @@
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/influence.h"
 #include "board/main_services.h"
+#include "board/map_draw.h"
 #include "board/map_objects.h"
+#include "board/map_view.h"
 #include "board/program.h"
 #include "board/screens.h"
 #include "board/standins.h"
+#include "board/walk.h"
+#include "board/walk_rules.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
+#include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
@@ -124,6 +130,22 @@ struct SavedGame {
   std::vector<unsigned char> bytes;
 };
 
+// The system menu's levels and speeds run from 0 to 5; they become volumes and the popup time.
+bool OptionsInRange(const GameStateBlock& g) {
+  for (int32_t v : {g.walkSpeed, g.messageSpeed, g.effectsLevel, g.musicLevel})
+    if (v < 0 || v > 5) return false;
+  return true;
+}
+
+// Far beyond any game, and small enough that every sum and product of days stays inside 32 bits.
+constexpr int32_t kMaxSavedDays = 3600000;
+constexpr int32_t kMaxStartYear = 100000;
+
+bool CalendarInRange(const GameStateBlock& g) {
+  return g.DayCounter >= 0 && g.DayCounter <= kMaxSavedDays && g.startDayOffset >= 0 && g.startDayOffset <= 330 &&
+         g.startYear >= -kMaxStartYear && g.startYear <= kMaxStartYear;
+}
+
 int ReadSavedGame(int slot, SavedGame* out) {
   char name[64];
   SavedGameName(name, sizeof name, slot);
@@ -146,6 +168,10 @@ int ReadSavedGame(int slot, SavedGame* out) {
     if (g.stage < 0 || g.stage >= kStageCount || g.turnSeat < 0 || g.turnSeat >= kSeatCount || g.chosenMaster < 0 ||
         g.chosenMaster >= MASTER_COUNT || g.map < 0 || g.map > 999)
       fault = "a bad state record";
+    else if (!OptionsInRange(g))
+      fault = "an option out of range";
+    else if (!CalendarInRange(g))
+      fault = "a bad calendar";
   }
   if (fault) {
     char text[128];
@@ -387,6 +413,8 @@ void StartStageBoard(int fromSave, int previousStage, int keepOptions) {
   ComputeGameDate(&GameDate, GameState.DayCounter);
   CheckCellKind10();
   ListExclusiveMethodUsers();
+  AnimCount8 = 0;
+  AnimCount16 = 0;
   PopupDelay = GameState.messageSpeed * 500 + 300;
 }
 

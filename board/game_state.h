@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/popup.h"  // PopupDelay, which set-up sets from the message speed
 #include "foundation/records.h"
 
 struct GameStateBlock {
@@ -53,7 +54,6 @@ extern int32_t SeatTable[kSeatCount];
 extern int32_t LevelGainTable[GENERAL_COUNT][kLevelGainWords];
 extern GameDateRecord GameDate;
 extern int32_t MissionPendingFlag;
-extern int32_t PopupDelay;
 extern int32_t LocalMaster;
 extern int32_t CurrentMaster;
 extern int32_t PanelRedrawFlag;

@@ -7,8 +7,13 @@
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/map_draw.h"
 #include "board/map_objects.h"
+#include "board/map_view.h"
 #include "board/screens.h"
+#include "board/walk.h"
+#include "board/walk_rules.h"
+#include "foundation/record_tables.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
@@ -17,40 +22,22 @@
 #include "foundation/textwriter.h"
 #include "platform/input.h"
 
-int32_t ViewOriginX = 0, ViewOriginY = 0, CameraColumn = 0, CameraRow = 0;
+std::vector<std::string> StandinCallLog;
+std::vector<int> StandinAnswers;
 
-// ---- Map view ------------------------------------------------------------------------------------
-
-void CenterViewOnCell(int32_t cell) {
-  if (cell < 0 || BoardMap.width <= 0) return;
-  BoardMap.cameraCell = cell;
-  RecenterView();
+void NoteStandinCall(const char* name, int a, int b) {
+  std::string line = name;
+  if (a != -1 || b != -1) line += " " + std::to_string(a);
+  if (b != -1) line += " " + std::to_string(b);
+  StandinCallLog.push_back(line);
 }
 
-void RecenterView() {
-  const int32_t cell = BoardMap.cameraCell;
-  CameraColumn = cell & (BoardMap.width - 1);
-  CameraRow = cell >> BoardMap.widthShift;
-  ViewOriginX = (CameraColumn - CameraRow) * BoardMap.cellHeight;
-  ViewOriginY = (((CameraColumn + CameraRow + 1000) * BoardMap.cellHeight) >> 1) - 500 * BoardMap.cellHeight;
-}
+int32_t MethodPickHighlight[256] = {};
 
-// ---- Calendar and turns ------------------------------------------------------------------------
-
-void ComputeGameDate(GameDateRecord* date, int32_t dayCount) {
-  const int32_t n = dayCount + GameState.startDayOffset;
-  date->day = n % 30 + 1;
-  date->month = (n / 30) % 12 + 1;
-  date->year = GameState.startYear + n / 360;
-}
-
-void NextTurn() {
-  for (int tries = 0; tries < kSeatCount; ++tries) {
-    GameState.turnSeat = (GameState.turnSeat + 1) % kSeatCount;
-    const int m = SeatTable[GameState.turnSeat];
-    if (m >= 0 && !MasterRecords[m].eliminated) break;
-  }
-  CurrentMaster = SeatTable[GameState.turnSeat];
+int MasterOnCell(int32_t cell) {
+  for (int32_t m : SeatTable)
+    if (m >= 0 && m < MASTER_COUNT && !MasterRecords[m].eliminated && MasterRecords[m].cell == cell) return m;
+  return -1;
 }
 
 void PlayMusicTrack(int track, int loop) {
@@ -62,13 +49,8 @@ void PlayMusicTrack(int track, int loop) {
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
 void ShowStageIntro(int) {}
-void RefreshBuildingPictures() {}
-void RefreshGeneralPortraits() {}
-void FreeGeneralPortraits() {}
 void CheckCellKind10() {}
 void ListExclusiveMethodUsers() {}
-void RecomputeAllBuildingInfluence() {}
-void RecomputeBuildingInfluence(int) {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
 int LoadMenu(int) { return -1; }
@@ -95,43 +77,7 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 namespace {
 
 void DrawBoardView() {
-  const int32_t left = ViewOriginX + BoardMap.originPictureX - BoardMap.cameraScreenX + BoardMap.viewLeft;
-  const int32_t top = ViewOriginY + BoardMap.originPictureY - BoardMap.cameraScreenY + BoardMap.viewTop;
-  BackSurface.set_clip(nullptr);  // the screens leave their last clip behind
-  BackSurface.fill_rect(0, 0, 800, 600, 0);
-  if (BoardPicture.width > 0)
-    BackSurface.blit(BoardMap.viewLeft, BoardMap.viewTop, &BoardPicture, left, top,
-                         BoardMap.viewRight - BoardMap.viewLeft, BoardMap.viewBottom - BoardMap.viewTop);
-  // The objects in their draw order: cities, venues, signs and gates, then the pieces.
-  for (int i = 0; i < CountMapObjects(); ++i) {
-    const MapObjectRecord& o = MapObjects[i];
-    const int32_t c = o.cell & (BoardMap.width - 1), r = o.cell >> BoardMap.widthShift;
-    const int32_t sx = (c - r) * BoardMap.cellHeight - ViewOriginX + BoardMap.cameraScreenX;
-    const int32_t sy = (c + r) * BoardMap.cellHeight / 2 - ViewOriginY + BoardMap.cameraScreenY;
-    if (sx < -200 || sy < -200 || sx > 1000 || sy > 800) continue;
-    switch (o.kind) {
-      case kObjCity: {
-        const int city = ObjectCityTable[i].city;
-        const int level = city >= 0 ? CityRecords[city].level : 0;
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level, sx, sy);
-        RedrawFrame(&BoardPictures[PIC_MAP_GROUND], o.frame + 24 * level + 1, sx, sy);
-        break;
-      }
-      case kObjVenue:
-        RedrawFrame(&BoardPictures[PIC_MAP_PUBLIC], o.frame, sx, sy);
-        break;
-      case kObjSign:
-      case kObjGate:
-        RedrawFrame(&BoardPictures[PIC_MAP_MAPOBJ], o.animFrame + o.frame, sx, sy);
-        break;
-      case kObjPiece:
-        if (o.frame >= 0 && o.frame < MASTER_COUNT && PiecePictures[o.frame].frames)
-          RedrawFrame(&PiecePictures[o.frame], MasterRecords[o.frame].facing * 8, sx, sy);
-        break;
-      default:
-        break;
-    }
-  }
+  DrawBoardMap(BoardMap.cameraCell);
   // The board's frame and panel over everything outside the view, with the seated masters' heads.
   const PictureSet* frame = &BoardPictures[PIC_MAINFRAME];
   BackSurface.set_clip(nullptr);
@@ -196,3 +142,126 @@ void DumpGameState(const char* label) {
   std::fprintf(f, "end\n");
   std::fclose(f);
 }
+
+// ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
+
+void AdvanceDay() {
+  ++GameState.DayCounter;
+  ComputeGameDate(&GameDate, GameState.DayCounter);
+  NoteStandinCall("AdvanceDay", GameState.DayCounter);
+}
+
+// The quiet walk of the rule queries: the prediction, then its junction turns written.
+void WalkQuietly(int32_t cell, int32_t facing, int32_t steps) {
+  PredictWalk(cell, facing, steps);
+  for (int i = 0; i < WalkTurns.count; ++i) {
+    SetCellDirection(WalkTurns.cell[i], WalkTurns.newDirection[i]);
+    TurnSignObject(WalkTurns.cell[i], WalkTurns.newDirection[i]);
+  }
+  FullRedraw = 1;
+}
+
+int32_t BestAffinityFollower(int master) {
+  if (master < 0 || master >= MASTER_COUNT) return -1;
+  for (int s = 1; s < PARTY_SLOTS; ++s) {
+    const int32_t g = MasterRecords[master].party[s];
+    if (g >= 0 && g < GENERAL_COUNT) return g;
+  }
+  return -1;
+}
+
+int32_t RandomTrap() { return RandomBelow(TRAP_COUNT); }
+int32_t RandomWeapon(int32_t) { return RandomBelow(WEAPON_COUNT); }
+int32_t RandomMethod() { return RandomBelow(METHOD_COUNT); }
+int32_t RandomWarMethod() { return RandomBelow(WAR_METHOD_COUNT); }
+
+void PayToll(int master, int city) {
+  NoteStandinCall("PayToll", master, city);
+  const int32_t owner = CityRecords[city].owner;
+  int32_t toll = Cities.GetToll(city) + Cities.GetTollBonus(city);
+  if (toll > Masters.GetCash(master)) toll = Masters.GetCash(master);
+  Masters.AddCash(master, -toll);
+  if (owner >= 0 && owner < MASTER_COUNT) Masters.AddCash(owner, toll);
+}
+
+void CheckGeneralDeath(int32_t general, int32_t cause) {
+  NoteStandinCall("CheckGeneralDeath", general, cause);
+  if (general < 0 || general >= GENERAL_COUNT || Generals.GetHp(general, 1) > 0) return;
+  GeneralRecord& g = GeneralRecords[general];
+  if (g.owner >= 0 && g.owner < MASTER_COUNT)
+    for (int32_t& slot : MasterRecords[g.owner].party)
+      if (slot == general) slot = -1;
+  g.place = PLACE_DEAD;
+}
+
+void DrawBoardPanel() {}
+void RedrawBoardScreen() { DrawBoardMap(BoardMap.cameraCell); }
+void PollChatInput(int32_t) {}
+void DrawChatLines() {}
+void ShowTileObjectName(int32_t cell) { NoteStandinCall("ShowTileObjectName", cell); }
+
+void RunNormalEvent() { NoteStandinCall("RunNormalEvent"); }
+void RunPersonalEvent() { NoteStandinCall("RunPersonalEvent"); }
+void CollectPassBonus() { NoteStandinCall("CollectPassBonus"); }
+int FindGateNextTo(int32_t cell) {
+  if (!BoardCellInMap(cell)) return -1;
+  for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) {
+    const int32_t g = MapObjects[i].cell;
+    if (MapObjects[i].kind != kObjGate || !BoardCellInMap(g) || MapCells[g].blocking == -1) continue;
+    for (int d = 0; d < 4; ++d)
+      if (NeighbourCell(cell, d) == g) return MapCells[g].blocking;
+  }
+  return -1;
+}
+int OpenRoadGate(int, int) { return 0; }
+void RemoveRoadGate(int gate) { NoteStandinCall("RemoveRoadGate", gate); }
+
+void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
+void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
+void RunWeaponStore() { NoteStandinCall("RunWeaponStore"); }
+void RunMethodStore() { NoteStandinCall("RunMethodStore"); }
+void RunTrapStore() { NoteStandinCall("RunTrapStore"); }
+void RunBlueprintStore() { NoteStandinCall("RunBlueprintStore"); }
+void RunHospital() { NoteStandinCall("RunHospital"); }
+void RunKongfuStore() { NoteStandinCall("RunKongfuStore"); }
+void RunBookstore() { NoteStandinCall("RunBookstore"); }
+void RunHotel() { NoteStandinCall("RunHotel"); }
+void RunBank(int master) { NoteStandinCall("RunBank", master); }
+void RunSoldierDraft() { NoteStandinCall("RunSoldierDraft"); }
+void RunCityScreen(int city, int mode) { NoteStandinCall("RunCityScreen", city, mode); }
+
+namespace {
+
+int NextAnswer(int otherwise) {
+  if (StandinAnswers.empty()) return otherwise;
+  const int a = StandinAnswers.front();
+  StandinAnswers.erase(StandinAnswers.begin());
+  return a;
+}
+
+}  // namespace
+
+// Until the walk-by is built, a rival's city is always paid for.
+int RunWalkBy(int master, int city) {
+  NoteStandinCall("RunWalkBy", master, city);
+  return NextAnswer(3);
+}
+int RunDuel(int master, int city) {
+  NoteStandinCall("RunDuel", master, city);
+  return NextAnswer(1);
+}
+int FieldWarEntry(int master, int city) {
+  NoteStandinCall("FieldWarEntry", master, city);
+  return NextAnswer(1);
+}
+int EnterSiege(int master, int city) {
+  NoteStandinCall("EnterSiege", master, city);
+  return NextAnswer(1);
+}
+
+// Until the computer's own-city rules exist it takes an unowned city and does nothing else.
+void AiVisitOwnCity(int master, int city) {
+  NoteStandinCall("AiVisitOwnCity", master, city);
+  if (CityRecords[city].owner == -1) CityRecords[city].owner = master;
+}
+

@@ -5,28 +5,33 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-// Map view (camera on a cell).
-extern int32_t ViewOriginX, ViewOriginY, CameraColumn, CameraRow;
-void CenterViewOnCell(int32_t cell);
-void RecenterView();
+#include "netplay/net_game.h"
 
-// Calendar and turn order.
-void ComputeGameDate(struct GameDateRecord* date, int32_t dayCount);
-void NextTurn();
+// The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
+extern int32_t MethodPickHighlight[256];
+// The first seated master still in the game standing on the cell, -1 none.
+int MasterOnCell(int32_t cell);
 
+// Every stand-in that stands for a screen or a rule of its own notes its call here (name and
+// arguments), so tests can see what the board engine asked for and in which order.
+extern std::vector<std::string> StandinCallLog;
+void NoteStandinCall(const char* name, int a = -1, int b = -1);
+// Answers the walk-by and battle stand-ins give, first to last, for tests of their call sites;
+// when empty the walk-by pays the toll and a battle ends the walk-by.
+extern std::vector<int> StandinAnswers;
+
+// Day step (one day passes).
+void AdvanceDay();
 // Music tracks "bgm\%.3d.mp3".
 void PlayMusicTrack(int track, int loop);
 
 // Stage texts, portraits, building pictures, influence and rule caches of the board.
 void ShowStageIntro(int stage);
-void RefreshBuildingPictures();
-void RefreshGeneralPortraits();
-void FreeGeneralPortraits();
 void CheckCellKind10();
 void ListExclusiveMethodUsers();
-void RecomputeAllBuildingInfluence();
-void RecomputeBuildingInfluence(int master);
 
 // Venue tables loaded with a new story game.
 void LoadKongfuData(int stage);
@@ -47,3 +52,50 @@ void BoardLoop();
 // Writes the running game's state (seats, stage, map, marked cells, object order) as text to the
 // file named by LR_STATE_DUMP, appending one block per game; nothing when it is not set.
 void DumpGameState(const char* label);
+
+// ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
+
+// Rule queries.
+void WalkQuietly(int32_t cell, int32_t facing, int32_t steps);
+int32_t BestAffinityFollower(int master);  // -1 none
+int32_t RandomTrap();                      // -1 none
+int32_t RandomWeapon(int32_t tier);        // -1 none
+int32_t RandomMethod();                    // -1 none
+int32_t RandomWarMethod();                 // -1 none
+// Toll, death and elimination.
+void PayToll(int master, int city);
+void CheckGeneralDeath(int32_t general, int32_t cause);
+// Board screen, chat and redraw.
+void DrawBoardPanel();
+void RedrawBoardScreen();
+void PollChatInput(int32_t flag);
+void DrawChatLines();
+void ShowTileObjectName(int32_t cell);
+// Events and road gates.
+void RunNormalEvent();
+void RunPersonalEvent();
+void CollectPassBonus();
+int FindGateNextTo(int32_t cell);  // -1 none
+int OpenRoadGate(int master, int gate);
+void RemoveRoadGate(int gate);
+// Venues.
+void GatherDiceGamblePlayers();
+void GatherHorseRacePlayers();
+void RunWeaponStore();
+void RunMethodStore();
+void RunTrapStore();
+void RunBlueprintStore();
+void RunHospital();
+void RunKongfuStore();
+void RunBookstore();
+void RunHotel();
+void RunBank(int master);
+void RunSoldierDraft();
+void RunCityScreen(int city, int mode);
+// Walk-by, battles and the computer at its own city.
+int RunWalkBy(int master, int city);      // 0 duel, 1 field war, 2 siege, 3 toll, else nothing
+int RunDuel(int master, int city);        // 0: the walk-by is shown again
+int FieldWarEntry(int master, int city);
+int EnterSiege(int master, int city);
+void AiVisitOwnCity(int master, int city);
+// The network game services are the network layer's (netplay/net_game.h).

@@ -11,4 +11,5 @@ lr_content_generator(popup_pictures
     interface/gendead.idx1 interface/gendead.pic1
     interface/methodgen.idx1 interface/methodgen.pic1
     interface/digital.idx1 interface/digital.pic1
-    interface/general.idx1 interface/general.pic1)
+    interface/general.idx1 interface/general.pic1
+    man/general.idx1 man/general.pic1)

@@ -11,7 +11,8 @@
 #include "foundation/textwriter.h"
 #include "foundation/ui_deps.h"
 
-int32_t PopupDelay = 800;
+// The game sets it from the message speed at every stage start; until then, speed 3.
+int32_t PopupDelay = 3 * 500 + 300;
 int32_t PopupX = 0;
 int32_t PopupY = 0;
 PictureSet BoardPopwin;

@@ -50,13 +50,29 @@ std::string TwinName(const char* path, const char* extension) {
   return p + extension;
 }
 
-int TextLength(const char* raw, int rawLen) {
-  for (int i = 0; i < rawLen; ++i) {
-    char c = raw[i];
-    if (c == '\n' || c == '\r' || c == 0) return i;
-    if (c == '/' && i + 1 < rawLen && raw[i + 1] == '/') return i;
+// The text of one piece of a line: its first LF and then its first CR are dropped wherever they
+// stand, and what is left is cut at its first "//" (a NUL ends it too). Returns the text's length;
+// the text goes to `text` when given, and *rawCut receives the number of raw bytes before the cut.
+int PieceText(const char* raw, int rawLen, char* text, int* rawCut) {
+  int n = 0;
+  while (n < rawLen && raw[n] != 0) ++n;
+  const void* lf = std::memchr(raw, '\n', static_cast<size_t>(n));
+  const void* cr = std::memchr(raw, '\r', static_cast<size_t>(n));
+  int len = 0, cut = n, lastKept = -1;
+  for (int i = 0; i < n; ++i) {
+    if (raw + i == lf || raw + i == cr) continue;
+    if (raw[i] == '/' && lastKept >= 0 && raw[lastKept] == '/') {
+      --len;
+      cut = lastKept;
+      break;
+    }
+    if (text) text[len] = raw[i];
+    ++len;
+    lastKept = i;
   }
-  return rawLen;
+  if (text) text[len] = 0;
+  if (rawCut) *rawCut = cut;
+  return len;
 }
 
 constexpr int MEANINGFUL_MIN = 3;
@@ -65,7 +81,7 @@ constexpr int MEANINGFUL_MIN = 3;
 
 // ---- Files -------------------------------------------------------------------------------------
 
-int TextFileReader::ReadPiece(TextFileHandle& h, char* raw, int* textLen) {
+int TextFileReader::ReadPiece(TextFileHandle& h, char* raw, int* textLen, char* text, int* rawCut) {
   int n = 0;
   int c = h.file.getc();
   if (c < 0) return -1;
@@ -75,7 +91,7 @@ int TextFileReader::ReadPiece(TextFileHandle& h, char* raw, int* textLen) {
     c = h.file.getc();
   }
   raw[n] = 0;
-  *textLen = TextLength(raw, n);
+  *textLen = PieceText(raw, n, text, rawCut);
   return n;
 }
 
@@ -143,9 +159,9 @@ int TextFileReader::ReadTextLine(char* dst, int dstSize, TextFileHandle& h, int3
   if (n == -1) n = h.cursor;
   SeekTextLine(h, n);
   char shortText[TEXT_LINE_MAX] = {};
+  char raw[TEXT_LINE_MAX];
   int textLen = 0;
-  while (ReadPiece(h, line_, &textLen) >= 0) {
-    line_[textLen] = 0;
+  while (ReadPiece(h, raw, &textLen, line_) >= 0) {
     if (h.twin) {
       for (int i = 0; i < textLen; ++i) line_[i] = static_cast<char>(TwinUnscramble(static_cast<unsigned char>(line_[i])));
     }
@@ -244,11 +260,12 @@ void TextFileReader::ScrambleTextFile(const char* path, const char* from, const 
   if (!h.file.open_read(path)) return;
   std::string out;
   char raw[TEXT_LINE_MAX];
-  int textLen = 0;
+  int textLen = 0, cut = 0;
   int rawLen;
-  while ((rawLen = ReadPiece(h, raw, &textLen)) >= 0) {
+  while ((rawLen = ReadPiece(h, raw, &textLen, nullptr, &cut)) >= 0) {
     if (textLen < MEANINGFUL_MIN) continue;
-    for (int i = 0; i < textLen; ++i) raw[i] = static_cast<char>(TwinScramble(static_cast<unsigned char>(raw[i])));
+    // CR and LF are their own images, so the twin's line drops the same bytes as the plain one.
+    for (int i = 0; i < cut; ++i) raw[i] = static_cast<char>(TwinScramble(static_cast<unsigned char>(raw[i])));
     out.append(raw, static_cast<size_t>(rawLen));
   }
   CloseTextFile(h);

@@ -83,9 +83,11 @@ class TextFileReader {
   static int32_t ParseInt(const char* text);
 
  private:
-  // Reads the next physical piece (at most 255 bytes, through its LF). Returns its raw length, -1
-  // at the end of the file. `textLen` receives the length of its text (before LF, CR, "//", NUL).
-  int ReadPiece(TextFileHandle& h, char* raw, int* textLen);
+  // Reads the next physical piece (at most 255 bytes, through its LF) into raw. Returns its raw
+  // length, -1 at the end of the file. `textLen` receives the length of its text (the first LF and
+  // the first CR dropped, cut at "//" or a NUL); the text goes to `text` when given, and `rawCut`
+  // receives the number of raw bytes before the cut.
+  int ReadPiece(TextFileHandle& h, char* raw, int* textLen, char* text = nullptr, int* rawCut = nullptr);
   int CountLines(TextFileHandle& h);
   void Rewind(TextFileHandle& h);
   int Lookup(char* dst, int dstSize, const char* path, int32_t n, const char* key, int32_t number, int fields);

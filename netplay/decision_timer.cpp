@@ -41,6 +41,7 @@ int32_t ComputeDecisionSpeed() {
 int IsDecisionTimerOff() { return DecisionSpeed == 5; }
 
 void StartDecisionTimer(int32_t row, int32_t x, int32_t y) {
+  if (NetRecorder) NetRecorder("StartDecisionTimer", row, -1);
   DecisionTimeUp = 0;
   if (!IsDecisionTimerOff() && row >= 0 && row < 10 && DecisionSpeed >= 0 && DecisionSpeed < 5)
     SecondsLeft = DecisionTimeTable[row][DecisionSpeed];

@@ -15,6 +15,7 @@
 #include "netplay/net_internal.h"
 
 NetSeat NetSeats[NET_SEATS];
+NetCallRecorder NetRecorder = nullptr;
 int32_t NetHeaderSize = 52;
 std::atomic<int32_t> IsNetServer{0};
 int32_t OwnSeat = -1;
@@ -81,6 +82,14 @@ struct Piece {
 };
 
 int SendPieces(int32_t type, const Piece* pieces, int count, bool quiet, bool toServer) {
+  if (NetRecorder) {
+    int32_t total = 0;
+    for (int i = 0; i < count; ++i) total += pieces[i].length;
+    char name[24];
+    std::snprintf(name, sizeof name, count == 1 ? "SendNetMessage" : "SendNetMessage%d", count);
+    NetRecorder(name, type, total);
+    return 1;
+  }
   std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
   if (!NetSendBuffer) return 1;
   int32_t total = 0;

@@ -41,9 +41,6 @@ void AddChatLine(int32_t seat, const char* text, int32_t withName) {
   a_log("[chat] %s", line);
 }
 
-void PollChatInput(int32_t) {}
-void RedrawBoardScreen() {}
-void ReplayDiceRoll() { TurnPhase = 2; }
 void PlayMethodSound(int32_t) {}
 void FinishMethodUse(int32_t) {}
 void ShowMethodFailure() {}

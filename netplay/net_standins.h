@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <mutex>
 
+#include "board/dice.h"
+#include "board/standins.h"
+
 // The board's chat log: 16 lines of {in use, text, time the line was added or became the first}.
 struct ChatLine {
   int32_t inUse;
@@ -23,12 +26,6 @@ void AddChatLine(int32_t seat, const char* text, int32_t withName);
 extern int32_t QuickPhraseListOpen;
 extern uint32_t QuickPhraseListTime;
 extern char QuickPhrases[12][16];
-void PollChatInput(int32_t flag);
-
-// The board under a popup or waiting box.
-void RedrawBoardScreen();
-// The remote master's dice roll acted out as the local roll would be.
-void ReplayDiceRoll();
 
 // Steps of a stratagem's use.
 void PlayMethodSound(int32_t card);

@@ -91,6 +91,10 @@ int IsSyncPointPassed(int32_t point) {
 
 int SyncBarrier(int32_t point, int32_t line) {
   if (!NetGameFlag || point < 0 || point >= SYNC_POINTS) return 0;
+  if (NetRecorder) {
+    NetRecorder("SyncBarrier", point, -1);
+    return 1;
+  }
   const uint32_t start = NetNow();
   Announce(point);
   int passed = IsSyncPointPassed(point);
@@ -136,6 +140,10 @@ int SyncBarrier(int32_t point, int32_t line) {
 
 int SyncBarrierQuiet(int32_t point) {
   if (!NetGameFlag || point < 0 || point >= SYNC_POINTS) return 0;
+  if (NetRecorder) {
+    NetRecorder("SyncBarrierQuiet", point, -1);
+    return 1;
+  }
   const uint32_t start = NetNow();
   Announce(point);
   if (IsSyncPointPassed(point)) return 1;
@@ -159,6 +167,10 @@ int SyncBarrierQuiet(int32_t point) {
 }
 
 int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type) {
+  if (NetRecorder) {
+    NetRecorder("WaitForRemoteAction", -1, -1);
+    return 0;
+  }
   const int32_t length = PopupLength();
   const PopupBox box = MessageBoxFor(length);
   A_SURFACE background;
@@ -204,6 +216,10 @@ int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type
 }
 
 void WaitForRemoteCityVisit(int32_t city) {
+  if (NetRecorder) {
+    NetRecorder("WaitForRemoteCityVisit", city, -1);
+    return;
+  }
   const int32_t length = PopupLength();
   const PopupBox box = MessageBoxFor(length);
   ResetInput();

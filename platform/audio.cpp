@@ -74,6 +74,11 @@ void advance(Buffer& b, int64_t frames) {
   }
 }
 
+// A full-scale jump (65,535) times a 16-bit fraction does not fit 32 bits.
+inline int32_t Blend(int32_t a, int32_t b, int32_t frac) {
+  return a + static_cast<int32_t>((static_cast<int64_t>(b - a) * frac) >> 16);
+}
+
 // Adds one buffer's sound to acc (interleaved stereo), linear interpolation between source frames.
 template <int Bits, int Channels>
 void mix_into(Buffer& b, int32_t* acc, int frames) {
@@ -95,18 +100,16 @@ void mix_into(Buffer& b, int32_t* acc, int frames) {
         b.pos = 0;
         return;
       }
-      pos -= static_cast<uint64_t>(n) << 32;
-      idx -= n;
+      // A loop shorter than one step can be passed more than once per device frame.
+      pos %= static_cast<uint64_t>(n) << 32;
+      idx = static_cast<int64_t>(pos >> 32);
     }
     int64_t next = idx + 1 < n ? idx + 1 : (b.loop ? 0 : idx);
     int32_t frac = static_cast<int32_t>((pos >> 16) & 0xFFFF);
     int32_t l0 = get(idx, 0), l1 = get(next, 0);
-    int32_t l = l0 + (((l1 - l0) * frac) >> 16);
+    int32_t l = Blend(l0, l1, frac);
     int32_t r = l;
-    if constexpr (Channels == 2) {
-      int32_t r0 = get(idx, 1), r1 = get(next, 1);
-      r = r0 + (((r1 - r0) * frac) >> 16);
-    }
+    if constexpr (Channels == 2) r = Blend(get(idx, 1), get(next, 1), frac);
     acc[2 * i] += static_cast<int32_t>((static_cast<int64_t>(l) * gain) >> 16);
     acc[2 * i + 1] += static_cast<int32_t>((static_cast<int64_t>(r) * gain) >> 16);
     pos += b.step;

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -123,6 +124,15 @@ int net_accept(int s, uint32_t* addr_be, uint16_t* port_be) {
   return fd;
 }
 
+bool net_is_dead(int s) {
+  pollfd p{s, POLLIN, 0};
+  if (poll(&p, 1, 0) != 1) return false;
+  if (p.revents & (POLLERR | POLLNVAL)) return true;
+  char c;
+  ssize_t r = recv(s, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+  return r == 0 || (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 int net_wait_readable(int s, int64_t timeout_us) {
   pollfd p{s, POLLIN, 0};
   return poll_retry(&p, 1, poll_ms(timeout_us)) > 0 ? 1 : 0;
@@ -186,6 +196,81 @@ int net_send_some(int s, const void* buf, int len, int timeout_ms) {
     if (r == 0) return 0;
     if (p.revents & (POLLERR | POLLNVAL)) return -1;
   }
+}
+
+int net_send_now(int s, const void* buf, int len) {
+  for (;;) {
+    ssize_t n = send(s, buf, static_cast<size_t>(len), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return static_cast<int>(n);
+    if (errno == EINTR) continue;
+    return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+  }
+}
+
+int net_wait_writable(int s, int timeout_ms) {
+  pollfd p{s, POLLOUT, 0};
+  int r = poll_retry(&p, 1, timeout_ms < 0 ? 0 : timeout_ms);
+  if (r < 0) return -1;
+  if (r == 0) return 0;
+  return (p.revents & (POLLERR | POLLNVAL | POLLHUP)) ? -1 : 1;
+}
+
+void net_set_recv_timeout(int s, int64_t timeout_us) {
+  // A zero time-out would mean "wait for ever" to the system.
+  if (timeout_us < 1000) timeout_us = 1000;
+  timeval tv{};
+  tv.tv_sec = static_cast<time_t>(timeout_us / 1000000);
+  tv.tv_usec = static_cast<suseconds_t>(timeout_us % 1000000);
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+}
+
+int net_recv_wait(int s, void* buf, int len) {
+  ssize_t r = recv(s, buf, static_cast<size_t>(len), 0);
+  if (r >= 0) return static_cast<int>(r);
+  // An interrupted wait counts as a time-out: the caller's loop comes back at once.
+  return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? -2 : -1;
+}
+
+int net_poll_items(net_poll_item* items, int n, int64_t timeout_us, int wake_handle, bool* woken) {
+  constexpr int kOnStack = 64;
+  pollfd local[kOnStack + 1];
+  pollfd* p = n + 1 <= kOnStack + 1 ? local : new pollfd[static_cast<size_t>(n) + 1];
+  int k = 0;
+  if (wake_handle >= 0) p[k++] = pollfd{wake_handle, POLLIN, 0};
+  for (int i = 0; i < n; ++i)
+    p[k++] = pollfd{items[i].s, static_cast<short>(POLLIN | (items[i].want_write ? POLLOUT : 0)), 0};
+  int r = poll_retry(p, static_cast<nfds_t>(k), poll_ms(timeout_us));
+  int base = wake_handle >= 0 ? 1 : 0;
+  if (woken) *woken = r > 0 && base && (p[0].revents & POLLIN);
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    short ev = r > 0 ? p[base + i].revents : 0;
+    items[i].readable = (ev & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) ? 1 : 0;
+    items[i].writable = (ev & (POLLOUT | POLLERR | POLLHUP)) && items[i].want_write ? 1 : 0;
+    count += items[i].readable || items[i].writable;
+  }
+  if (p != local) delete[] p;
+  return r < 0 ? -1 : count;
+}
+
+int net_wake_create() { return eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
+
+void net_wake_signal(int h) {
+  if (h < 0) return;
+  uint64_t one = 1;
+  ssize_t r = write(h, &one, sizeof one);
+  (void)r;  // a full counter is still signalled
+}
+
+void net_wake_clear(int h) {
+  if (h < 0) return;
+  uint64_t v;
+  ssize_t r = read(h, &v, sizeof v);
+  (void)r;
+}
+
+void net_wake_close(int h) {
+  if (h >= 0) close(h);
 }
 
 void net_shutdown(int s) {

@@ -25,6 +25,9 @@ uint16_t net_local_port(int s);
 bool net_connect(int s, uint32_t addr_be, uint16_t port, int timeout_ms);
 // Accepts one waiting connection: the new socket (blocking), or -1 when none was waiting.
 int net_accept(int s, uint32_t* addr_be, uint16_t* port_be);
+// True when a connected socket has already been reset or closed by its peer with nothing left
+// to read (asked without waiting).
+bool net_is_dead(int s);
 
 // 1 when s becomes readable (data, end of stream or error) within timeout_us, else 0.
 int net_wait_readable(int s, int64_t timeout_us);
@@ -38,6 +41,33 @@ int net_send_to(int s, const void* buf, int len, uint32_t addr_be, uint16_t port
 // Waits at most timeout_ms for room, then sends what the socket takes: bytes sent (> 0),
 // 0 when no room came in time, -1 on an error (a broken connection included).
 int net_send_some(int s, const void* buf, int len, int timeout_ms);
+
+// Sends what the socket takes now without waiting: bytes sent (0 when its buffer is full), -1 on
+// an error (a broken connection included).
+int net_send_now(int s, const void* buf, int len);
+// 1 when s has room for more bytes within timeout_ms, 0 when not, -1 on an error.
+int net_wait_writable(int s, int timeout_ms);
+// A blocking receive that gives up after timeout_us (at least 1 ms): bytes (> 0), 0 on an orderly
+// close, -1 on an error, -2 when nothing came in time. Sets the socket's receive time-out.
+void net_set_recv_timeout(int s, int64_t timeout_us);
+int net_recv_wait(int s, void* buf, int len);
+
+// One wait over many sockets, with no limit on their number. want_write asks for room to send.
+struct net_poll_item {
+  int s;
+  bool want_write;
+  uint8_t readable;  // data, end of stream or an error
+  uint8_t writable;
+};
+// The number of items ready, 0 on a time-out, -1 on an error. A wake handle (below) passed as
+// wake_handle (or -1 for none) ends the wait early when it is signalled; *woken tells.
+int net_poll_items(net_poll_item* items, int n, int64_t timeout_us, int wake_handle, bool* woken);
+
+// A wake handle: another thread signals it to end a net_poll_items wait at once.
+int net_wake_create();  // -1 on failure
+void net_wake_signal(int h);
+void net_wake_clear(int h);
+void net_wake_close(int h);
 
 // Ends both directions: a thread waiting on the socket wakes and sees the end of the stream.
 void net_shutdown(int s);

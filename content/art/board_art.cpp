@@ -1,9 +1,11 @@
 // Draws the board's picture sets that game set-up loads: map objects (cities, venues, signs,
 // gates, flags), the effects over pieces and cells, and the board frame with its panel.
 // Usage: board_art GAME_DIR
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "content/art/canvas.h"
 #include "tools/picset_writer.h"
@@ -223,6 +225,55 @@ void Diamond(Canvas& c, Rgba fill, Rgba edge) {
   c.line(64, 112, 32, 96, 1.2f, edge);
 }
 
+// What each "interface\groundeffect" frame shows: bit-1 overlays 1-3 (healing) and 4-7 (good and
+// bad luck), marker icons 8-20, bit-2 overlays 22-24 (wounds), 25-27 (wounds over soldier losses),
+// bit-4 overlays 28-30 (soldier losses), bit-8 overlays 34-36 (cards barred), 47 (two different
+// bit-1 overlays) and 57-65 (a bit-1 overlay under a wound).
+struct GroundLook {
+  uint32_t colour = 0, second = 0;
+  int strength = 0;
+  bool icon = false, cross = false;
+  const char* sign = "";
+};
+GroundLook GroundEffectLook(int f) {
+  static const uint32_t kBlue[7] = {0x58C878, 0x40B060, 0x289848, 0xE8C040, 0xF0D860, 0x9A5AC8, 0x7A3AA8};
+  static const char* kIcons[13] = {"名", "辱", "奪", "圖", "陷", "計", "卡", "阱", "械", "稅", "稅", "稅", "停"};
+  static const uint32_t kIconColours[13] = {0x3C8C3C, 0x8A3A2E, 0xB23A2E, 0x5A3A6A, 0x6A2E6A, 0x2E5A8C, 0x2E7A5A,
+                                            0x3A6A8A, 0x8A6A2E, 0xB8862E, 0xC8702E, 0xD8502E, 0x5A5A5A};
+  GroundLook g;
+  if (f >= 1 && f <= 7) {
+    g.colour = kBlue[f - 1];
+    g.strength = f <= 3 ? f : 1 + (f - 4) % 2;
+  } else if (f >= 8 && f <= 20) {
+    g.icon = true;
+    g.colour = kIconColours[f - 8];
+    g.sign = kIcons[f - 8];
+  } else if (f >= 22 && f <= 24) {
+    g.colour = 0xD83A2E;
+    g.strength = f - 21;
+  } else if (f >= 25 && f <= 27) {
+    g.colour = 0xD83A2E;
+    g.second = 0xE8902E;
+    g.strength = f - 24;
+  } else if (f >= 28 && f <= 30) {
+    g.colour = 0xE8902E;
+    g.strength = f - 27;
+  } else if (f >= 34 && f <= 36) {
+    g.colour = 0x6A7A9A;
+    g.strength = f - 33;
+    g.cross = true;
+  } else if (f == 47) {
+    g.colour = 0x58C878;
+    g.second = 0xE8C040;
+    g.strength = 2;
+  } else if (f >= 57 && f <= 65) {
+    g.colour = 0xD83A2E;
+    g.second = kBlue[std::min(6, f - 57 - 2 + 1 < 0 ? 0 : (f - 57) % 7)];
+    g.strength = 1 + (f - 57) % 3;
+  }
+  return g;
+}
+
 void CellOverlays() {
   {
     picset::PicsetWriter w(1, 24);
@@ -239,17 +290,30 @@ void CellOverlays() {
     Save("interface/ground", w);
   }
   {
-    // Overlays tinting an influenced cell, and marker icons stacked above city roads.
+    // Overlays tinting an influenced cell (frames named by data\building.txt and the combined ones
+    // the influence rules derive), and the icons stacked above a city's road markers.
     picset::PicsetWriter w(1, 24);
-    for (int f = 0; f < 64; ++f) {
+    for (int f = 0; f < 66; ++f) {
       Canvas c = CellCanvas();
-      const Rgba col = Hex(kOwnerColours[f % 8]);
-      if (f % 2 == 0) {
-        Diamond(c, Rgba{col.r, col.g, col.b, 0.28f}, Rgba{col.r, col.g, col.b, 0.7f});
-      } else {
-        c.disc(64, 80, 9, col);
-        c.ring(64, 80, 9, 2, kGold);
-        c.line(64, 89, 64, 96, 2, kInk);
+      const GroundLook g = GroundEffectLook(f);
+      if (g.icon) {
+        c.ellipse(64, 96, 10, 5, Hex(0, 0.3f));
+        c.line(64, 96, 64, 84, 2, kInk);
+        c.disc(64, 76, 10, Hex(g.colour));
+        c.ring(64, 76, 10, 2, kGold);
+        const float tw = c.text_width(g.sign, "ukai", 13);
+        c.text(g.sign, 64 - tw / 2, 81, "ukai", 13, kPaper);
+      } else if (g.colour != 0) {
+        Diamond(c, Hex(g.colour, 0.22f + 0.08f * g.strength), Hex(g.colour, 0.85f));
+        if (g.second != 0) {  // a stripe of the second influence across the diamond
+          c.polygon({48, 104, 80, 88, 88, 92, 56, 108}, Hex(g.second, 0.55f));
+          c.polygon({40, 100, 72, 84, 76, 86, 44, 102}, Hex(g.second, 0.4f));
+        }
+        for (int k = 0; k < g.strength; ++k) c.disc(54 + 10 * k, 96, 2, Hex(g.colour, 0.9f));
+        if (g.cross) {
+          c.line(54, 91, 74, 101, 2, Hex(0xE0E0F0, 0.8f));
+          c.line(54, 101, 74, 91, 2, Hex(0xE0E0F0, 0.8f));
+        }
       }
       AddCell(w, c);
     }

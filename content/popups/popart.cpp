@@ -75,7 +75,9 @@ bool WriteSets(const std::string& game_dir, const std::string& tga_dir) {
         c.save_tga(tga_dir + "/" + name + file);
       }
     }
-    if (!w.write(game_dir + "/interface/" + name)) {
+    // Names with a folder ("man/general") are written as they stand, the others into "interface".
+    const std::string path = name.find('/') == std::string::npos ? game_dir + "/interface/" + name : game_dir + "/" + name;
+    if (!w.write(path)) {
       std::fprintf(stderr, "popart: %s: %s\n", name.c_str(), w.error().c_str());
       return false;
     }
@@ -499,10 +501,40 @@ Canvas Portrait(int n, int mood) {
   return c;
 }
 
+// Half the size, each pixel the mean of four (weighted by their cover).
+Canvas Half(const Canvas& c) {
+  Canvas out(c.w / 2, c.h / 2);
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) {
+      float a = 0, r = 0, g = 0, b = 0;
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t p = c.px[static_cast<size_t>(2 * y + k / 2) * c.w + 2 * x + k % 2];
+        const float pa = (p >> 24) / 255.0f;
+        a += pa;
+        r += pa * ((p >> 16) & 0xFF);
+        g += pa * ((p >> 8) & 0xFF);
+        b += pa * (p & 0xFF);
+      }
+      if (a <= 0) continue;
+      out.px[static_cast<size_t>(y) * out.w + x] = (static_cast<uint32_t>(a / 4 * 255 + 0.5f) << 24) |
+                                                   (static_cast<uint32_t>(r / a + 0.5f) << 16) |
+                                                   (static_cast<uint32_t>(g / a + 0.5f) << 8) |
+                                                   static_cast<uint32_t>(b / a + 0.5f);
+    }
+  return out;
+}
+
 void Generals() {
   // Four moods per portrait number: 0 plain, 1 pleased, 2 stern, 3 sad.
   for (int n = 0; n < kPortraits; ++n)
     for (int mood = 0; mood < 4; ++mood) Save("general", 4 * n + mood, Portrait(n, mood));
+  // The board panel's party slots ("man\general"): 2n plain, 2n + 1 pointed at (a gold frame).
+  for (int n = 0; n < kPortraits; ++n) {
+    Canvas small = Half(Portrait(n, 0));
+    Save("man/general", 2 * n, small);
+    small.round_frame(0, 0, small.w, small.h, 3, 2, kGoldLight);
+    Save("man/general", 2 * n + 1, small);
+  }
 }
 
 }  // namespace

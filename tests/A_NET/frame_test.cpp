@@ -204,7 +204,7 @@ TEST_F(FrameTest, PayloadLimit) {
 }
 
 TEST_F(FrameTest, HostileLengthsEndTheStream) {
-  for (uint32_t length : {0xFFFFFu, uint32_t(ANET_MAX_PAYLOAD + 1)}) {
+  for (uint32_t length : {0xFFFFFu, uint32_t(ANET_MAX_RECEIVED + 1)}) {
     A_FRAME_READER r;
     RecordingSink s;
     // Refused on the length alone, before its bytes are waited for.

@@ -1,14 +1,18 @@
-// Loopback benchmark: round-trip latency and one-way throughput of A_EXT_TCP (frames, resend layer)
-// beside a plain TCP socket pair doing the same exchange. Not a test; run by hand:
-//   build/tests/a_net_bench
-#include <benchmark/benchmark.h>
+// Loopback benchmark, side by side in one run: round-trip time and one-way throughput of A_EXT_TCP
+// (frames, checksums, resend layer) against a plain TCP socket pair doing the same exchange. Rounds
+// alternate between the two, so a machine whose load changes affects both alike; each figure is the
+// median over the rounds, each ratio the median of the rounds' ratios. Not a test; run by hand:
+//   build/tests/a_net_bench [rounds]
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,9 +22,9 @@
 
 namespace {
 
-constexpr int32_t kPollUs = 100000;
+using Clock = std::chrono::steady_clock;
+constexpr int32_t kPollUs = 1000000;  // the game's time-out: no figure may depend on it
 constexpr int32_t kRing = 1024000;
-constexpr int kBatch = 256;  // messages per throughput iteration
 
 uint32_t loopback() { return a_inet_addr("127.0.0.1"); }
 
@@ -44,7 +48,10 @@ bool write_exact(int s, const char* p, size_t n) {
   return true;
 }
 
-// A connected pair of plain TCP sockets on loopback, Nagle off on both.
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// ---- Plain TCP: a connected pair, Nagle off on both, the server end served by its own thread ----
+
 struct PlainPair {
   int client = -1, server = -1;
   PlainPair() {
@@ -66,8 +73,8 @@ struct PlainPair {
   }
 };
 
-void BM_RoundTrip_PlainTcp(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
+// Seconds per round trip of n-byte messages.
+double plain_round_trip(size_t n, int trips) {
   PlainPair pair;
   std::thread echo([&] {
     std::vector<char> buf(n);
@@ -75,21 +82,45 @@ void BM_RoundTrip_PlainTcp(benchmark::State& state) {
     }
   });
   std::vector<char> msg(n, 'p'), back(n);
-  for (auto _ : state) {
+  auto t0 = Clock::now();
+  for (int i = 0; i < trips; ++i) {
     write_exact(pair.client, msg.data(), n);
     read_exact(pair.client, back.data(), n);
   }
+  double t = seconds_since(t0) / trips;
   ::shutdown(pair.client, SHUT_RDWR);
   echo.join();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n * 2));
+  return t;
 }
 
-// ---- A_EXT_TCP ---------------------------------------------------------------------------------
+// Bytes per second of `count` n-byte messages one way, until the receiver has them all.
+double plain_throughput(size_t n, int count) {
+  PlainPair pair;
+  std::thread sink([&] {
+    std::vector<char> buf(n);
+    for (int i = 0; i < count && read_exact(pair.server, buf.data(), n); ++i) {
+    }
+    char ack = 'a';
+    write_exact(pair.server, &ack, 1);
+  });
+  std::vector<char> msg(n, 't');
+  auto t0 = Clock::now();
+  for (int i = 0; i < count; ++i) write_exact(pair.client, msg.data(), n);
+  char ack;
+  read_exact(pair.client, &ack, 1);
+  double t = seconds_since(t0);
+  sink.join();
+  return static_cast<double>(n) * count / t;
+}
+
+// ---- A_EXT_TCP: the server echoes from its receive callback (as the game's relay sends) ----------
 
 std::atomic<uint64_t> g_client_got{0};
 std::atomic<uint64_t> g_server_got{0};
 std::atomic<bool> g_echo{true};
+std::atomic<int> g_ping_left{0};
 A_EXT_TCP* g_server = nullptr;
+A_EXT_TCP* g_client = nullptr;
 
 void server_proc(A_EXT_TCP_SERVER*, A_TCP_CLIENT_ENTRY* c, int32_t size, char* data) {
   if (size <= 0) return;
@@ -101,18 +132,20 @@ void server_proc(A_EXT_TCP_SERVER*, A_TCP_CLIENT_ENTRY* c, int32_t size, char* d
   }
 }
 
-void client_proc(A_EXT_TCP_CLIENT*, int32_t size, char*) {
+void client_proc(A_EXT_TCP_CLIENT*, int32_t size, char* data) {
   if (size <= 0) return;
+  // Ping-pong driven from the callbacks: the next message leaves from the receive thread.
+  if (g_ping_left.load() > 0 && g_ping_left.fetch_sub(1) > 1) g_client->send(0, data, size, 0);
   g_client_got.fetch_add(1);
   g_client_got.notify_all();
 }
 
 struct ExtPair {
   A_EXT_TCP server, client;
-  ExtPair(bool echo) {
-    a_net_set_quiet(true);
+  explicit ExtPair(bool echo) {
     g_echo = echo;
     g_server = &server;
+    g_client = &client;
     server.start_server(loopback(), 0, server_proc, kPollUs, kRing);
     client.start_client(loopback(), server.server().port(), client_proc, kPollUs, kRing);
   }
@@ -121,59 +154,96 @@ struct ExtPair {
     client.wait_thread_end();
     server.close();
     server.wait_thread_end();
-    g_server = nullptr;
+    g_server = g_client = nullptr;
   }
 };
 
-void BM_RoundTrip_ExtTcp(benchmark::State& state) {
-  const int32_t n = static_cast<int32_t>(state.range(0));
+// A user thread sends and waits for the echo to reach the client's callback.
+double ext_round_trip(int32_t n, int trips) {
   ExtPair pair(true);
   std::vector<char> msg(static_cast<size_t>(n), 'e');
-  for (auto _ : state) {
+  auto t0 = Clock::now();
+  for (int i = 0; i < trips; ++i) {
     uint64_t before = g_client_got.load();
     pair.client.send(0, msg.data(), n, 0);
     while (g_client_got.load() == before) g_client_got.wait(before);
   }
-  state.SetBytesProcessed(state.iterations() * n * 2);
+  return seconds_since(t0) / trips;
 }
 
-void BM_Throughput_PlainTcp(benchmark::State& state) {
-  const size_t n = static_cast<size_t>(state.range(0));
-  PlainPair pair;
-  std::thread sink([&] {
-    std::vector<char> buf(n * kBatch);
-    char ack = 'a';
-    while (read_exact(pair.server, buf.data(), buf.size()) && write_exact(pair.server, &ack, 1)) {
-    }
-  });
-  std::vector<char> msg(n, 't');
-  char ack;
-  for (auto _ : state) {
-    for (int i = 0; i < kBatch; ++i) write_exact(pair.client, msg.data(), n);
-    read_exact(pair.client, &ack, 1);
-  }
-  ::shutdown(pair.client, SHUT_RDWR);
-  sink.join();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n * kBatch));
+// The same with each next message sent by the client's receive callback: no user thread between.
+double ext_callback_round_trip(int32_t n, int trips) {
+  ExtPair pair(true);
+  std::vector<char> msg(static_cast<size_t>(n), 'c');
+  uint64_t target = g_client_got.load() + static_cast<uint64_t>(trips);
+  g_ping_left = trips;
+  auto t0 = Clock::now();
+  pair.client.send(0, msg.data(), n, 0);
+  for (uint64_t got = g_client_got.load(); got < target; got = g_client_got.load()) g_client_got.wait(got);
+  return seconds_since(t0) / trips;
 }
 
-void BM_Throughput_ExtTcp(benchmark::State& state) {
-  const int32_t n = static_cast<int32_t>(state.range(0));
+double ext_throughput(int32_t n, int count) {
   ExtPair pair(false);
   std::vector<char> msg(static_cast<size_t>(n), 't');
-  for (auto _ : state) {
-    uint64_t target = g_server_got.load() + kBatch;
-    for (int i = 0; i < kBatch; ++i) pair.client.send(0, msg.data(), n, 0);
-    for (uint64_t got = g_server_got.load(); got < target; got = g_server_got.load()) g_server_got.wait(got);
-  }
-  state.SetBytesProcessed(state.iterations() * n * kBatch);
+  uint64_t target = g_server_got.load() + static_cast<uint64_t>(count);
+  auto t0 = Clock::now();
+  for (int i = 0; i < count; ++i) pair.client.send(0, msg.data(), n, 0);
+  for (uint64_t got = g_server_got.load(); got < target; got = g_server_got.load()) g_server_got.wait(got);
+  return static_cast<double>(n) * count / seconds_since(t0);
 }
 
-BENCHMARK(BM_RoundTrip_PlainTcp)->Arg(64)->Arg(1024)->Arg(16384)->UseRealTime();
-BENCHMARK(BM_RoundTrip_ExtTcp)->Arg(64)->Arg(1024)->Arg(16384)->UseRealTime();
-BENCHMARK(BM_Throughput_PlainTcp)->Arg(1024)->Arg(16384)->UseRealTime();
-BENCHMARK(BM_Throughput_ExtTcp)->Arg(1024)->Arg(16384)->UseRealTime();
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct Row {
+  const char* name;
+  std::vector<double> plain, ext, ratio;  // ratio: ext / plain for times, ext / plain for rates
+};
+
+void print_time(const Row& r) {
+  std::printf("%-34s plain %8.1f us   A_EXT_TCP %8.1f us   ratio %5.2f (rounds %.2f-%.2f)\n", r.name,
+              median(r.plain) * 1e6, median(r.ext) * 1e6, median(r.ratio),
+              *std::min_element(r.ratio.begin(), r.ratio.end()), *std::max_element(r.ratio.begin(), r.ratio.end()));
+}
+
+void print_rate(const Row& r) {
+  std::printf("%-34s plain %8.2f GB/s A_EXT_TCP %8.2f GB/s ratio %5.2f (rounds %.2f-%.2f)\n", r.name,
+              median(r.plain) / 1e9, median(r.ext) / 1e9, median(r.ratio),
+              *std::min_element(r.ratio.begin(), r.ratio.end()), *std::max_element(r.ratio.begin(), r.ratio.end()));
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  a_net_set_quiet(true);
+  a_net_startup();
+  Row rt64{"round trip 64 B", {}, {}, {}}, rt1k{"round trip 1 KB", {}, {}, {}}, rt16k{"round trip 16 KB", {}, {}, {}};
+  Row cb64{"round trip 64 B, sent from callback", {}, {}, {}};
+  Row tp1k{"throughput 1 KB messages", {}, {}, {}}, tp16k{"throughput 16 KB messages", {}, {}, {}};
+  for (int r = 0; r < rounds; ++r) {
+    auto time_row = [](Row& row, double plain, double ext) {
+      row.plain.push_back(plain);
+      row.ext.push_back(ext);
+      row.ratio.push_back(ext / plain);
+    };
+    time_row(rt64, plain_round_trip(64, 3000), ext_round_trip(64, 3000));
+    time_row(cb64, plain_round_trip(64, 3000), ext_callback_round_trip(64, 3000));
+    time_row(rt1k, plain_round_trip(1024, 3000), ext_round_trip(1024, 3000));
+    time_row(rt16k, plain_round_trip(16384, 2000), ext_round_trip(16384, 2000));
+    time_row(tp1k, plain_throughput(1024, 20000), ext_throughput(1024, 20000));
+    time_row(tp16k, plain_throughput(16384, 4000), ext_throughput(16384, 4000));
+  }
+  std::printf("%d rounds, loopback, medians:\n", rounds);
+  print_time(rt64);
+  print_time(cb64);
+  print_time(rt1k);
+  print_time(rt16k);
+  print_rate(tp1k);
+  print_rate(tp16k);
+  a_net_cleanup();
+  return 0;
+}

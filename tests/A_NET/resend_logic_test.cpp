@@ -212,9 +212,9 @@ TEST_F(ResendLogic, CompressedMessagesArriveUnpacked) {
 TEST_F(ResendLogic, SizeLimits) {
   std::vector<char> data(A_EXT_MAX_DATA + 1, 7);
   EXPECT_EQ(sender.queue(data.data(), A_EXT_MAX_DATA + 1, 0), -1);
-  // The header shares the frame's limit: only what fits one frame is taken.
-  EXPECT_EQ(sender.queue(data.data(), ANET_MAX_PAYLOAD - A_EXT_HEADER_SIZE + 1, 0), -1);
-  EXPECT_EQ(sender.queue(data.data(), ANET_MAX_PAYLOAD - A_EXT_HEADER_SIZE, 0), 1);
+  // The frame limit leaves room for the message header: every size up to the limit is taken.
+  EXPECT_EQ(sender.queue(data.data(), ANET_MAX_PAYLOAD - A_EXT_HEADER_SIZE + 1, 0), 1);
+  EXPECT_EQ(sender.queue(data.data(), A_EXT_MAX_DATA, 0), 1);
   // Well-packing data up to the full size goes compressed.
   EXPECT_EQ(sender.queue(data.data(), A_EXT_MAX_DATA, 1), 1);
 }

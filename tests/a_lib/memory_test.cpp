@@ -103,6 +103,51 @@ TEST_F(MemoryTest, ConcurrentAllocFreeReallocKeepExactTotals) {
   EXPECT_TRUE(plat::message_boxes().empty());
 }
 
+TEST_F(MemoryTest, TotalsKeepCountingPastTwoGibibytes) {
+  // A long session moves more than 2 GiB through the allocator; the totals must not wrap.
+  A_MEM_COUNTERS before = a_mem_counters();
+  constexpr int32_t kBlock = 64 * 1024 * 1024;
+  constexpr int kRounds = 40;  // 2.5 GiB, never touched, so the heap hands it out cheaply
+  for (int i = 0; i < kRounds; ++i) {
+    void* p = A_ALLOC(kBlock);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(A_FREE(p), 1);
+  }
+  A_MEM_COUNTERS after = a_mem_counters();
+  const int64_t moved = int64_t(kRounds) * (kBlock + A_ALLOC_HEADER_COUNTED);
+  EXPECT_EQ(int64_t(after.alloc_size) - int64_t(before.alloc_size), moved);
+  EXPECT_EQ(int64_t(after.free_size) - int64_t(before.free_size), moved);
+  a_mem_report();
+  EXPECT_TRUE(plat::message_boxes().empty());
+}
+
+TEST_F(MemoryTest, TwoThreadsFreeingOneBlockReleaseItOnce) {
+  void* keep = A_ALLOC(8);  // so the live count stays above 0
+  constexpr int kRounds = 500;
+  std::atomic<void*> block{nullptr};
+  std::atomic<int> round{0}, arrived{0}, released{0}, finished{0};
+  auto worker = [&] {
+    for (int r = 1; r <= kRounds; ++r) {
+      while (round.load() < r) std::this_thread::yield();
+      arrived.fetch_add(1);
+      while (arrived.load() < 2 * r) {  // both threads start their free together
+      }
+      released.fetch_add(A_FREE(block.load()));
+      finished.fetch_add(1);
+    }
+  };
+  std::thread a(worker), b(worker);
+  for (int r = 1; r <= kRounds; ++r) {
+    block = A_ALLOC(24);
+    round = r;
+    while (finished.load() < 2 * r) std::this_thread::yield();
+  }
+  a.join();
+  b.join();
+  EXPECT_EQ(released.load(), kRounds);
+  EXPECT_EQ(A_FREE(keep), 1);
+}
+
 TEST_F(MemoryTest, ReportWaitsForSpawnedThreads) {
   static std::atomic<bool> finished{false};
   static void* block = nullptr;

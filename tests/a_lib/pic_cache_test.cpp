@@ -2,6 +2,7 @@
 // that stay intact under heavy reuse.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -157,6 +158,51 @@ TEST_F(Cache, SizesFileClaimingHugeFramesIsCheckedNotObeyed) {
   int32_t sizes[2];
   std::memcpy(sizes, lrtest::read_file(base("huge") + ".ch1").data(), 8);
   EXPECT_EQ(sizes[1], 2 * 16);
+}
+
+// Rewrites frame `index`'s header in "<base>.pic1" to claim `unpacked` bytes from `packed` bytes.
+void claim_frame_size(const std::string& base, int index, int32_t unpacked, int32_t packed) {
+  const std::string idx = lrtest::read_file(base + ".idx1");
+  std::string pic = lrtest::read_file(base + ".pic1");
+  int32_t offset;
+  std::memcpy(&offset, idx.data() + 4 + 4 * index, 4);
+  std::memcpy(&pic[offset + 14], &unpacked, 4);
+  if (packed >= 0) std::memcpy(&pic[offset + 18], &packed, 4);
+  lrtest::write_file(base + ".pic1", pic);
+}
+
+TEST_F(Cache, FrameClaimingMoreThanItsDataHoldsIsDamagedNotFatal) {
+  // Frame 1 claims 4 MB: once with a 1-byte stream, once with its own 5,000 bytes of noise, which
+  // zlib could in principle unpack that far but which do not. Neither may end the program; the
+  // frame comes back empty and the others are untouched.
+  for (int32_t packed : {1, -1}) {
+    SCOPED_TRACE(packed);
+    picset::PicsetWriter w(0, 8);
+    add_sized(w, 10, 1, 0);
+    A_SURFACE noise;
+    noise.create(100, 50, 8);
+    std::mt19937 rng(7);
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 100; ++x) noise.rows[y][x] = uint8_t(1 + rng() % 250);
+    ASSERT_TRUE(w.add(noise));
+    add_sized(w, 12, 2, 2);
+    ASSERT_TRUE(w.write(base("liar")));
+    claim_frame_size(base("liar"), 1, 4 * 1024 * 1024, packed);
+    std::remove((base("liar") + ".ch1").c_str());
+    A_PIC_CACHE c;
+    ASSERT_EQ(c.open_pic_cache(base("liar").c_str(), 8, 0), 1);
+    A_PIC_FRAME* f = c.get_cached_frame(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->data, nullptr);
+    EXPECT_EQ(f->span_count, 0);
+    for (int i : {0, 2}) {
+      A_PIC_FRAME* good = c.get_cached_frame(i);
+      ASSERT_NE(good, nullptr);
+      EXPECT_NE(good->data, nullptr) << i;
+    }
+    EXPECT_EQ(c.get_cached_frame(1)->data, nullptr);
+    c.free();
+  }
 }
 
 TEST_F(Cache, FramesStayIntactUnderReuse) {

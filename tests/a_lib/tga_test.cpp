@@ -6,6 +6,7 @@
 #include <string>
 
 #include "a_lib/a_graph.h"
+#include "a_lib/a_util.h"
 #include "support/test_support.h"
 
 namespace {
@@ -174,6 +175,24 @@ TEST_F(Tga, BadFilesAreRefusedAndLeaveTheSurface) {
   }
   A_SURFACE s;
   EXPECT_EQ(s.load_tga(path("missing.tga").c_str()), 0);
+}
+
+TEST_F(Tga, HeaderAloneAllocatesNothingBig) {
+  // 8,192 x 8,192 at 32 bits is 256 MB of pixels that a few header bytes cannot hold, plain or as
+  // runs (one run packet of five bytes covers at most 128 pixels).
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"plain", header(0, 0, 2, 0, 0, 8192, 8192, 32, 0) + std::string(64, '\0')},
+               {"runs", header(0, 0, 10, 0, 0, 8192, 8192, 32, 0) + std::string(5000, '\xFF')}};
+  for (const Case& c : cases) {
+    lrtest::write_file(path("big.tga"), c.bytes);
+    const A_MEM_COUNTERS before = a_mem_counters();
+    A_SURFACE s;
+    EXPECT_EQ(s.load_tga(path("big.tga").c_str()), 0) << c.what;
+    const A_MEM_COUNTERS after = a_mem_counters();
+    EXPECT_LT(int64_t(after.alloc_size) - int64_t(before.alloc_size), 64 * 1024) << c.what;
+  }
 }
 
 TEST_F(Tga, RunPastTheLastRowIsCutThere) {

@@ -5,5 +5,5 @@ lr_test(board_map_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_map_test.cpp ${CM
 lr_test(map_objects_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_objects_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS ${lr_board_libs} TIMEOUT 60)
 lr_test(game_setup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_setup_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
-        LIBS ${lr_board_libs} TIMEOUT 60)
+        LIBS lr_picset_writer ${lr_board_libs} TIMEOUT 60)
 lr_test(text_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_entry_test.cpp LIBS ${lr_board_libs} TIMEOUT 30)

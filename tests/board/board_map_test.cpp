@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "board/board_map.h"
 #include "board/map_fixture.h"
@@ -116,6 +117,27 @@ TEST_F(BoardMapTest, VenueAreaMarksItsCellsAndTheBorderingRoads) {
   EXPECT_EQ(DirectionBetweenCells(9, 10), 3);
   EXPECT_EQ(DirectionBetweenCells(9, 1), 2);
   EXPECT_EQ(DirectionBetweenCells(9, 8), 1);
+}
+
+TEST_F(BoardMapTest, AreasAtTheMapsEdgesDoNotWrapToAnotherRow) {
+  // A venue at column 0 and one at the last column, with roads all down both edge columns: only
+  // the cells of their own rows and the roads beside them take the venue's kind.
+  MapFixture m(8, 6);
+  for (int y = 0; y < 6; ++y) {
+    m.road(0, y);
+    m.road(7, y);
+  }
+  m.add(kObjVenue, 0, 3, 1, 4 * 4);  // venue kind 4, rows 2..3; its second column would be off the map
+  m.add(kObjVenue, 7, 1, 1, 9 * 4);  // venue kind 9, rows 0..1, columns 6..7
+  ASSERT_TRUE(m.load(dir_));
+  SortMapObjects();
+  MarkCityAreaCells();
+  // Venue 4: its cells (0, 2), (0, 3) and the roads above and below. Venue 9: its four cells and
+  // the road below (7, 1); nothing on the other edge.
+  std::vector<int> want(48, kCellPlain);
+  for (int y : {1, 2, 3, 4}) want[y * 8] = 4;
+  for (int c : {6, 7, 14, 15, 23}) want[c] = 9;
+  for (int c = 0; c < 48; ++c) EXPECT_EQ(CellStates[c].kind, want[c]) << "cell (" << c % 8 << ", " << c / 8 << ")";
 }
 
 TEST_F(BoardMapTest, CityAreasTakeTheirKindAndRoadMarkers) {

@@ -2,6 +2,7 @@
 // saved game read back (and refused when damaged).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "board/board_pictures.h"
 #include "board/game_state.h"
 #include "board/map_objects.h"
+#include "foundation/game_clock.h"
+#include "foundation/popup.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -89,6 +92,12 @@ TEST_F(GameFlowTest, RestartingTheStageKeepsTheOptions) {
   EXPECT_EQ(GameState.storyTotal1, 4200);
   EXPECT_EQ(GameState.DayCounter, 0);
   EXPECT_EQ(PopupDelay, 1 * 500 + 300);
+  // The game's popups wait for the delay set-up chose.
+  const uint32_t start = GameClock();
+  ShowMessagePopup(0, 0);
+  const uint32_t took = GameClock() - start;
+  EXPECT_GT(took, 800u);
+  EXPECT_LT(took, 830u);
   EXPECT_EQ(SeatTable[3], 0);
   EXPECT_EQ(MissionPendingFlag, 1);
 }
@@ -118,7 +127,16 @@ TEST_F(GameFlowTest, SavedGameComesBackAndDamagedOnesAreRefused) {
   lrtest::write_file(dir_ + "/history/hx6v.003", save);
   MasterRecords[2].cash = -1;
   GameState.DayCounter = 0;
+  // Marks a reload would wipe: a pixel of the board picture and a word of the stage buffers.
+  ASSERT_NE(BoardPicture.pixels, nullptr);
+  const uint16_t mark = 0x5A5A;
+  std::memcpy(BoardPicture.pixels, &mark, 2);
+  ReachArray[0] = 4242;
   ASSERT_EQ(StartGame(1, 3), 1);  // the same stage: pictures and buffers kept
+  uint16_t pixel;
+  std::memcpy(&pixel, BoardPicture.pixels, 2);
+  EXPECT_EQ(pixel, mark);
+  EXPECT_EQ(ReachArray[0], 4242);
   EXPECT_EQ(MasterRecords[2].cash, -12345);
   EXPECT_EQ(GameState.DayCounter, 17);
   EXPECT_EQ(GameState.stage, 26);
@@ -137,12 +155,31 @@ TEST_F(GameFlowTest, SavedGameComesBackAndDamagedOnesAreRefused) {
   std::string badObject = save;
   const int32_t cell = 1 << 20;
   std::memcpy(&badObject[save.size() - 44 + 8], &cell, 4);
+  // A state word out of its range: the options are 0 to 5, and the calendar words feed sums and
+  // products that must stay inside 32 bits.
+  auto stateWord = [&save](size_t offset, int32_t value) {
+    std::string bytes = save;
+    std::memcpy(&bytes[offset], &value, 4);
+    return bytes;
+  };
   const Damage damages[] = {{"short", save.substr(0, save.size() - 1)},
                             {"long", save + "x"},
                             {"tiny", save.substr(0, 50)},
                             {"bad seat", badSeat},
                             {"bad stage", badStage},
-                            {"object off the map", badObject}};
+                            {"object off the map", badObject},
+                            {"message speed 6", stateWord(offsetof(GameStateBlock, messageSpeed), 6)},
+                            {"huge message speed", stateWord(offsetof(GameStateBlock, messageSpeed), 1 << 30)},
+                            {"negative message speed", stateWord(offsetof(GameStateBlock, messageSpeed), -1)},
+                            {"walk speed 6", stateWord(offsetof(GameStateBlock, walkSpeed), 6)},
+                            {"music level 6", stateWord(offsetof(GameStateBlock, musicLevel), 6)},
+                            {"huge music level", stateWord(offsetof(GameStateBlock, musicLevel), 0x7FFFFFFF)},
+                            {"effects level -1", stateWord(offsetof(GameStateBlock, effectsLevel), -1)},
+                            {"huge effects level", stateWord(offsetof(GameStateBlock, effectsLevel), 1 << 28)},
+                            {"negative day", stateWord(offsetof(GameStateBlock, DayCounter), -1)},
+                            {"huge day", stateWord(offsetof(GameStateBlock, DayCounter), 0x7FFFFFF0)},
+                            {"day offset past a year", stateWord(offsetof(GameStateBlock, startDayOffset), 360)},
+                            {"huge start year", stateWord(offsetof(GameStateBlock, startYear), 0x7FFFFFFF)}};
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
     lrtest::write_file(dir_ + "/history/hx6v.004", d.bytes);

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "a_lib/a_util.h"
 #include "board/board_links.h"
 #include "board/board_map.h"
+#include "board/board_pictures.h"
 #include "board/game_state.h"
+#include "board/map_draw.h"
 #include "board/map_fixture.h"
 #include "board/map_objects.h"
+#include "board/standins.h"
 #include "foundation/records.h"
+#include "foundation/stage_data.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
+#include "tools/picset_writer.h"
 
 using lrtest::MapFixture;
 
@@ -88,6 +94,93 @@ TEST_F(GameSetupTest, StageKeysSetCalendarGoalAndOptions) {
   EXPECT_EQ(GameState.startDayOffset, 0);  // month 1: a valid date
   EXPECT_EQ(GameState.victoryKind, 0);
   EXPECT_EQ(GameState.victoryParam, -1);
+}
+
+TEST_F(GameSetupTest, StageStartResetsTheViewCountersAndReplacesLivePictures) {
+  MapFixture m(8, 8);
+  for (int i = 1; i <= 6; ++i) m.road(i, 1), m.road(i, 6), m.road(1, i), m.road(6, i);
+  ASSERT_TRUE(m.load(dir_));
+  GameState.stage = 5;
+  for (int32_t& s : SeatTable) s = -1;
+  Write("stage/005/stage.txt", "[xMap,000]\r\n[StartDate,3,2]\r\n");
+  // The stage's board picture and the map's own object pictures.
+  A_SURFACE board;
+  board.create(64, 32, 16);
+  std::filesystem::create_directories(dir_ + "/map");
+  ASSERT_EQ(board.save_tga((dir_ + "/map/map000.pic").c_str()), 1);
+  picset::PicsetWriter objects(0, 16, -1, false);
+  ASSERT_TRUE(objects.add(board));
+  ASSERT_TRUE(objects.write(dir_ + "/map/obj000"));
+
+  AnimCount8 = 5;
+  AnimCount16 = 11;
+  const int32_t live = a_mem_counters().live_block_count;
+  StartStageBoard(0, -1, 0);
+  EXPECT_EQ(AnimCount8, 0);
+  EXPECT_EQ(AnimCount16, 0);
+  EXPECT_EQ(ObjectPicturesLoaded, 1);
+  EXPECT_EQ(BoardMap.pictureWidth, 64);
+  // A second stage start without freeing the first stage's pictures replaces them.
+  StartStageBoard(0, -1, 0);
+  EXPECT_EQ(ObjectPicturesLoaded, 1);
+  FreeStagePictures();
+  EXPECT_EQ(a_mem_counters().live_block_count, live);
+  EXPECT_TRUE(plat::message_boxes().empty());
+}
+
+TEST_F(GameSetupTest, LevelGainsAndFixedGeneralDataComeFromTheirColumns) {
+  // Every column of every general in the general table holds its own value: general g, column c
+  // (counted from 1 as the table's columns are) holds 100 g + c; stats and affinities stay small.
+  auto value = [](int g, int c) {
+    if (c == 12 || c == 15 || c == 17 || c == 19 || c == 21 || c == 23) return 10 + c;  // stored negated, 0..200
+    if (c >= 36) return c - 36 < 4 ? c - 36 : 1;                                       // affinity bytes
+    if (c == 7) return 16;                                                              // a free general...
+    if (c == 8) return g % 64;                                                          // ...in a city
+    if (c == 9) return -1;                                                              // no weapon
+    if (c == 10) return g % 10;                                                         // a skill
+    return 100 * g + c;
+  };
+  std::string table;
+  for (int g = 0; g < GENERAL_COUNT; ++g) {
+    table += "[" + std::to_string(g) + ",g" + std::to_string(g);
+    for (int c = 3; c <= 42; ++c) table += "," + std::to_string(value(g, c));
+    table += "]\r\n";
+  }
+  Write("data/general.txt", table);
+  ASSERT_EQ(Stage.LoadGenerals(0), 1);  // writes the cache "data\mandata.dat"
+  ASSERT_TRUE(lrtest::file_exists(dir_ + "/data/mandata.dat"));
+  LoadLevelGains();
+  for (int g : {0, 1, 88, GENERAL_COUNT - 1}) {
+    SCOPED_TRACE(g);
+    // Max HP, force, intelligence and the three troop skills: the words after duelValue1,
+    // force, intelligence and each troop skill, i.e. columns 13, 16, 18, 20, 22 and 24.
+    const int32_t want[kLevelGainWords] = {value(g, 13), value(g, 16), value(g, 18),
+                                           value(g, 20), value(g, 22), value(g, 24)};
+    for (int k = 0; k < kLevelGainWords; ++k) EXPECT_EQ(LevelGainTable[g][k], want[k]) << k;
+  }
+  // The fixed words come back over a live table whose every word was changed; the rest stay.
+  for (auto& r : GeneralRecords) std::memset(&r, 0x11, sizeof r);
+  LoadGeneralBaseData();
+  for (int g : {0, 87, GENERAL_COUNT - 1}) {
+    SCOPED_TRACE(g);
+    const GeneralRecord& r = GeneralRecords[g];
+    EXPECT_EQ(r.portrait, value(g, 3));
+    EXPECT_EQ(r.fightFigure, value(g, 4));
+    EXPECT_EQ(r.specialSkill, value(g, 10));
+    EXPECT_EQ(r.skillLevel, value(g, 11));
+    EXPECT_EQ(r.duelValue2, value(g, 14));
+    EXPECT_EQ(r.ownMethod, value(g, 25));
+    EXPECT_EQ(r.ownWarMethod, value(g, 26));
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(r.specialAttack[k], value(g, 27 + 2 * k)) << k;
+      EXPECT_EQ(r.specialAttackChance[k], value(g, 28 + 2 * k)) << k;
+      EXPECT_EQ(r.troopValue[k], value(g, 33 + k)) << k;
+    }
+    for (int32_t kept : {r.lord, r.personality, r.owner, r.place, r.weapon, r.level, r.duelValue1, r.spare1, r.spare2,
+                         r.troopSpare[0], r.troopSpare[2]})
+      EXPECT_EQ(kept, 0x11111111);
+    EXPECT_EQ(r.affinity[0], 0x11);
+  }
 }
 
 TEST_F(GameSetupTest, MasterPositionsTakeAtMostFourLines) {

@@ -135,6 +135,49 @@ TEST_F(InputPollTest, WheelIsSetByThePumpAndClearedByTheNextPoll) {
   EXPECT_EQ(InputState.Wheel, 120) << "the pump alone does not clear it";
 }
 
+// What the keep-alive hook saw of the poll it was called from.
+struct KeepAliveView {
+  int32_t cursorX, wheel;
+  size_t dispatched;
+};
+std::vector<KeepAliveView> g_keep_alive_views;
+void RecordKeepAlive() {
+  g_keep_alive_views.push_back({InputState.CursorX, InputState.Wheel, g_seen.size()});
+}
+
+TEST_F(InputPollTest, EveryPollSendsTheKeepAliveBeforeAnythingElse) {
+  // Before each poll the cursor moves and a message waits: the keep-alive must run once, and
+  // before the poll reads the cursor, clears the wheel or pumps the message.
+  struct Case {
+    const char* what;
+    void (*poll)();
+    bool readsCursor;
+  } cases[] = {{"PollInput", [] { PollInput(); }, true},
+               {"PollInputOrPump(1)", [] { PollInputOrPump(1); }, true},
+               {"PollInputOrPump(0)", [] { PollInputOrPump(0); }, false},
+               {"PollMouse", [] { PollMouse(); }, true}};
+  SetKeepAliveHook(RecordKeepAlive);
+  int x = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PollInput();  // settles buttons and the queue
+    g_keep_alive_views.clear();
+    const int32_t cursorBefore = InputState.CursorX;
+    InputState.Wheel = 77;
+    const size_t seenBefore = g_seen.size();
+    plat::input_mouse_move(x += 10, 20);
+    plat::post_message(plat::MSG_USER, 1, 0);
+    c.poll();
+    ASSERT_EQ(g_keep_alive_views.size(), 1u);
+    EXPECT_EQ(g_keep_alive_views[0].cursorX, cursorBefore);
+    EXPECT_EQ(g_keep_alive_views[0].wheel, 77);
+    EXPECT_EQ(g_keep_alive_views[0].dispatched, seenBefore);
+    EXPECT_GT(g_seen.size(), seenBefore) << "the poll pumped the message";
+    if (c.readsCursor) EXPECT_EQ(InputState.CursorX, x);
+  }
+  SetKeepAliveHook(nullptr);
+}
+
 TEST_F(InputPollTest, ResetDropsInputMessagesAndStalePresses) {
   plat::input_text("xy");
   plat::post_message(plat::MSG_USER, 7, 0);

@@ -63,6 +63,35 @@ TEST_F(Text, MeaningfulLinesAndComments) {
   EXPECT_EQ(Fetch("msg\\a.msg", -1), "out of index");
 }
 
+TEST_F(Text, OnlyTheFirstCarriageReturnIsDroppedAndItDoesNotEndTheLine) {
+  // A line loses its first LF, then its first CR, wherever it stands; the rest of the line stays,
+  // in the plain file and in its twin alike.
+  Write("talk/cr.txt",
+        "ab\rcd\n"        // "abcd": meaningful
+        "[k]\r[v]\n"       // "[k][v]"
+        "x\r\ry\n"        // "x\ry": the second CR is text
+        "a/\r/note\n"     // "a//note" is cut at its comment: "a", too short
+        "[m]\r\n");       // the usual line end
+  const char* expected[] = {"abcd", "[k][v]", "x\ry", "[m]"};
+  for (bool twin : {false, true}) {
+    SCOPED_TRACE(twin ? "twin" : "plain");
+    if (twin) TextReader.ScrambleTextFile("talk\\cr.txt", ".txt", ".zt3");
+    TextFileHandle h;
+    ASSERT_EQ(TextReader.OpenTextFile("talk\\cr.txt", h, TWIN_EXTENSION), 1);
+    EXPECT_EQ(h.twin, twin ? 1 : 0);
+    ASSERT_EQ(h.lineCount, 4);
+    for (int i = 0; i < 4; ++i) {
+      char line[TEXT_LINE_MAX];
+      TextReader.ReadTextLine(line, sizeof line, h, i);
+      EXPECT_STREQ(line, expected[i]) << i;
+    }
+    TextReader.CloseTextFile(h);
+    char dst[16];
+    TextReader.GetKeyLine(dst, sizeof dst, "talk\\cr.txt", 0, "k");
+    EXPECT_STREQ(dst, "v");
+  }
+}
+
 TEST_F(Text, ShortTrailingLineAfterTheLastMeaningfulOne) {
   Write("t.txt", "[one]\nxy\n");
   TextFileHandle h;

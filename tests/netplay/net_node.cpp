@@ -185,7 +185,8 @@ int main() {
       }
       if (r == 0 || r == 2) {
         if (GameOverFlag) break;
-        ReplayRemoteAction();
+        // The board would walk the piece here (ReplayRemoteAction); this loop acts the roll out itself.
+        RemoteActionKind.store(-1);
         ActOut(CurrentMaster, StepsLeft, turn);
       }
     }

@@ -209,7 +209,8 @@ TEST(NetworkGame, AKilledClientPassesToTheComputerAndTheOthersGoOn) {
   const std::vector<NodeResult> r = game.Run(60);
   EXPECT_TRUE(r[2].Has("killed 5"));
   ExpectSameGame(r, {0, 1}, 16);
-  EXPECT_TRUE(r[0].Has("takeover 5 master 2 server 1"));
+  // The server decides for the computer now (after a takeover, or at once when the drop came
+  // before its wait began); the other client's wait hands the turn over.
   EXPECT_TRUE(r[1].Has("takeover 5 master 2 server 0"));
   for (int n : {0, 1}) EXPECT_EQ(r[n].seats.substr(0, 13), "seats 1 1 0 0") << "node " << n;
 }

@@ -98,6 +98,32 @@ TEST_F(MixerTest, LoopingWrapsAndTheCursorCountsBytes) {
   EXPECT_EQ(plat::audio_position(b), 40);
 }
 
+TEST_F(MixerTest, LoopShorterThanOneStepStaysInsideItsBuffer) {
+  // One frame looped at 192 kHz: every device frame steps over more than four whole loops.
+  plat::AudioBuffer b = constant({1, 192000, 16}, 1, 1234);
+  ASSERT_TRUE(plat::audio_play(b, true));
+  auto out = mix(44100);
+  for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], 1234) << "device frame " << i / 2;
+  EXPECT_TRUE(plat::audio_is_playing(b));
+  EXPECT_EQ(plat::audio_position(b), 0);
+}
+
+TEST_F(MixerTest, BlendingAFullScaleJumpStaysBetweenItsEnds) {
+  // From the lowest to the highest sample: every blended value lies between them and rises.
+  for (int rate : {8000, 11025, 32000, 48000}) {
+    SCOPED_TRACE(rate);
+    plat::AudioBuffer b = plat::audio_create({1, rate, 16}, 4);
+    const int16_t samples[2] = {-32768, 32767};
+    ASSERT_TRUE(plat::audio_write(b, 0, samples, 4));
+    ASSERT_TRUE(plat::audio_play(b, false));
+    const int frames = 44100 / rate + 1;  // the device frames inside the first source step
+    auto out = mix(frames);
+    for (int i = 1; i < frames; ++i) EXPECT_GE(out[2 * i], out[2 * (i - 1)]) << "device frame " << i;
+    EXPECT_EQ(out[0], -32768);
+    plat::audio_release(b);
+  }
+}
+
 TEST_F(MixerTest, WritesWrapAndBadHandlesAreRefused) {
   plat::AudioBuffer b = plat::audio_create({1, 44100, 16}, 8);
   uint8_t data[6] = {1, 2, 3, 4, 5, 6};

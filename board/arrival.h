@@ -1,0 +1,11 @@
+// Arrival at a cell: what stopping there means, in a fixed order (building events, a road gate, the
+// cell's name, a normal event, an own or unowned city, the walk-by at a rival's city, a venue),
+// with the sync points that keep the machines of a network game together.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kCityVisitMessage = 104;
+
+void ArriveAtCell();
+void ArriveAtOwnCity(int master, int city);

@@ -1,0 +1,122 @@
+// Arrival at a cell on a small board: the order of the stops, the own-city stop by controller and
+// machine, the joined game's rule for humans' cities, and the sync points of a network game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/arrival.h"
+#include "board/board_globals.h"
+#include "board/board_map.h"
+#include "board/game_state.h"
+#include "board/standins.h"
+#include "board/walk_fixture.h"
+#include "support/test_support.h"
+#include "foundation/record_tables.h"
+#include "foundation/textwriter.h"
+
+using lrtest::MapFixture;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+class ArrivalTest : public lrtest::BoardEngineTest {
+ protected:
+  void SetUp() override {
+    BoardEngineTest::SetUp();
+    StandinAnswers.clear();
+    // The board messages, line n reading "[n %s %s]".
+    std::string msg;
+    for (int n = 0; n < 40; ++n) msg += "[" + std::to_string(n) + " %s %s]\n";
+    lrtest::write_file(dir_ + "/msg/hx6v.msg", msg);
+    MapFixture m(8, 4);
+    for (int x = 0; x < 8; ++x) m.road(x, 1);
+    Load(m);
+    Seat(0, 0, 2, 1, 3);
+    Seat(1, 1, 6, 1, 3);
+    CurrentMaster = 0;
+    City(5, -1, {Cell(2, 1)});
+  }
+  Calls Arrive() {
+    StandinCallLog.clear();
+    ArriveAtCell();
+    return StandinCallLog;
+  }
+};
+
+TEST_F(ArrivalTest, OwnCityStopByControllerAndMachine) {
+  const std::string cell = std::to_string(Cell(2, 1));
+  struct Case {
+    const char* what;
+    int32_t controller, net, server;
+    Calls calls;
+  } cases[] = {
+      {"local human: the city screen", CONTROL_LOCAL, 0, 0,
+       {"ShowTileObjectName " + cell, "RunCityScreen 5 1"}},
+      {"computer on one machine", CONTROL_COMPUTER, 0, 0, {"ShowTileObjectName " + cell, "AiVisitOwnCity 0 5"}},
+      {"computer on the server: decided and sent", CONTROL_COMPUTER, 1, 1,
+       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "AiVisitOwnCity 0 5", "SendNetMessage4 104 1208",
+        "SyncBarrier 2", "SyncBarrier 4"}},
+      {"computer seen from a client: waits", CONTROL_COMPUTER, 1, 0,
+       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
+        "SyncBarrier 4"}},
+      {"remote human: waits", CONTROL_REMOTE, 1, 1,
+       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
+        "SyncBarrier 4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MasterRecords[0].controller = c.controller;
+    NetGameFlag = c.net;
+    IsNetServer = c.server;
+    CityRecords[5].owner = -1;
+    EXPECT_EQ(Arrive(), c.calls);
+  }
+}
+
+TEST_F(ArrivalTest, AJoinedGamesHumanMeetsAnotherHumansCityAsAPlainCell) {
+  NetGameFlag = 1;
+  HostFlag = 0;
+  MasterRecords[0].controller = CONTROL_LOCAL;
+  MasterRecords[1].controller = CONTROL_REMOTE;
+  CityRecords[5].owner = 1;
+  const std::string cell = std::to_string(Cell(2, 1));
+  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "RunNormalEvent",
+                             "SyncBarrier 4"}));
+  // A hosted game, or a computer owner: the walk-by, with the decision countdown for the local human.
+  HostFlag = 1;
+  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "StartDecisionTimer 3",
+                             "RunWalkBy 0 5", "SyncBarrier 10", "PayToll 0 5", "SyncBarrier 4"}));
+  EXPECT_EQ(Masters.GetFame(0), 1);  // a network game's toll gives 1 fame
+}
+
+TEST_F(ArrivalTest, PlainCellGivesANormalEventAndClearsTheStratagemTargets) {
+  CellStates[Cell(3, 1)].kind = kCellPlain;
+  MasterRecords[0].cell = Cell(3, 1);
+  MethodUseState.targetCity = 4;
+  TurnPhase = 2;
+  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + std::to_string(Cell(3, 1)), "RunNormalEvent"}));
+  EXPECT_EQ(TurnPhase, 0);
+  // A venue stop ends by forgetting the stratagem's targets.
+  CellStates[Cell(3, 1)].kind = 9;
+  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + std::to_string(Cell(3, 1)), "RunHotel"}));
+  EXPECT_EQ(MethodUseState.targetCity, -1);
+}
+
+TEST_F(ArrivalTest, AnUnownedCityTakenShowsItsMessageAndARivalsCityAsksAgainAfterALostBattle) {
+  MasterRecords[0].controller = CONTROL_COMPUTER;
+  Arrive();
+  EXPECT_EQ(CityRecords[5].owner, 0);
+  EXPECT_STREQ(PopupMessage.full, "22 M0 C5");  // line 22 with the master's and the city's names
+  CityRecords[5].owner = 1;
+  // A duel and a siege that ask for the walk-by again, a field war that ends it.
+  StandinAnswers = {0, 0, 2, 0, 1, 1};
+  const std::string cell = std::to_string(Cell(2, 1));
+  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell, "RunWalkBy 0 5", "RunDuel 0 5", "RunWalkBy 0 5",
+                             "EnterSiege 0 5", "RunWalkBy 0 5", "FieldWarEntry 0 5"}));
+  EXPECT_EQ(Masters.GetFame(0), 0);
+  EXPECT_EQ(Arrive()[2], "PayToll 0 5");
+  EXPECT_EQ(Masters.GetFame(0), 10);  // one machine: 10 fame for the toll
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Turns played on the shipped boards: every cell kind reaches its arrival handler in order, and a
+// free game of computer masters plays 200 turns with the pieces on the road and the object list in
+// step after every move.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/arrival.h"
+#include "board/board_globals.h"
+#include "board/board_links.h"
+#include "board/board_map.h"
+#include "board/board_pictures.h"
+#include "board/dice.h"
+#include "board/game_state.h"
+#include "board/map_objects.h"
+#include "board/standins.h"
+#include "board/walk.h"
+#include "board/walk_fixture.h"
+#include "board/walk_rules.h"
+#include "foundation/input_poll.h"
+#include "foundation/record_tables.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+class BoardPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    plat::set_data_dir(lrtest::game_dir());
+    plat::set_write_dir(dir_);
+    plat::clear_message_boxes();
+    InstallBoardLinks();
+    GameState.stage = -1;
+    NetGameFlag = 0;
+    SeedRandom(2024);
+  }
+  void TearDown() override {
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+  // A free game on the map with four computer masters.
+  void StartComputerGame(int map) {
+    int32_t seats[4] = {0, 1, 2, 3};
+    ASSERT_EQ(StartFreeGame(seats, 0, map, 0, -1), 1);
+    for (int32_t m : SeatTable)
+      if (m >= 0) MasterRecords[m].controller = CONTROL_COMPUTER;
+    GameState.walkSpeed = 0;
+    PopupDelay = 0;
+    EliminatedMaster = -1;
+    StageEndFlag = 0;
+    TurnPhase = 0;
+  }
+  // Stands the current master on the cell (piece and record) and lets him arrive.
+  std::vector<std::string> ArriveOn(int32_t cell) {
+    MasterRecords[CurrentMaster].cell = cell;
+    MoveMapObject(PieceObjectOfMaster(CurrentMaster), cell);
+    StandinCallLog.clear();
+    ArriveAtCell();
+    return StandinCallLog;
+  }
+  std::string dir_;
+};
+
+std::string Call(const char* name, int a = -1, int b = -1) {
+  std::string s = name;
+  if (a != -1 || b != -1) s += " " + std::to_string(a);
+  if (b != -1) s += " " + std::to_string(b);
+  return s;
+}
+
+TEST_F(BoardPlayTest, EveryCellKindOfAShippedBoardReachesItsHandlerInOrder) {
+  StartComputerGame(0);
+  // The road cells of each kind on the board (the pieces stand only on road cells).
+  std::map<int32_t, int32_t> cellOfKind;
+  for (int32_t c = 0; c < BoardCellCount(); ++c)
+    if (IsRoadCell(c) && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
+  static const char* const kVenues[] = {"GatherDiceGamblePlayers", "GatherHorseRacePlayers", "RunWeaponStore",
+                                        "RunMethodStore", "RunTrapStore", "RunBlueprintStore", "RunHospital",
+                                        "RunKongfuStore", "RunBookstore", "RunHotel", "RunBank", "RunPersonalEvent",
+                                        "RunPersonalEvent", "RunSoldierDraft"};
+  const int m = CurrentMaster;
+  int venues = 0, cities = 0;
+  ASSERT_TRUE(cellOfKind.count(kCellPlain));
+  for (auto [kind, cell] : cellOfKind) {
+    SCOPED_TRACE(kind);
+    if (kind == kCellPlain) {
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), "RunNormalEvent"}));
+    } else if (kind >= 0 && kind <= 13) {
+      ++venues;
+      const std::string venue = kind == 10 ? Call("RunBank", m) : kVenues[kind];
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), venue}));
+    } else if (kind >= kCellCityBase) {
+      ++cities;
+      const int city = kind - kCellCityBase;
+      // Unowned: the master's own-city stop takes it; then it is his own; then a rival's.
+      CityRecords[city].owner = -1;
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell),
+                                                           Call("AiVisitOwnCity", m, city)}));
+      EXPECT_EQ(CityRecords[city].owner, m);
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell),
+                                                           Call("AiVisitOwnCity", m, city)}));
+      const int rival = SeatTable[(GameState.turnSeat + 1) % 4];
+      CityRecords[city].owner = rival;
+      const int32_t fame = Masters.GetFame(m);
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), Call("RunWalkBy", m, city),
+                                                           Call("PayToll", m, city)}));
+      EXPECT_EQ(Masters.GetFame(m), std::min(fame + 10, 999));
+    }
+    EXPECT_EQ(TurnPhase, 0);
+  }
+  EXPECT_GE(venues, 5);
+  EXPECT_GE(cities, 4);
+  EXPECT_TRUE(plat::message_boxes().empty());
+}
+
+TEST_F(BoardPlayTest, TwoHundredTurnsOfComputerMastersKeepTheBoardConsistent) {
+  for (int map = 0; map < 3; ++map) {
+    SCOPED_TRACE(map);
+    StartComputerGame(map);
+    int played = 0;
+    std::set<int> moved;
+    for (int turn = 0; turn < 200 && !StageEndFlag; ++turn) {
+      const int m = CurrentMaster;
+      const int32_t from = MasterRecords[m].cell;
+      RunDiceRoll();
+      TurnPhase = 2;
+      StartWalk(m);
+      WalkPiece();
+      ASSERT_EQ(TurnPhase, 0);
+      if (MasterRecords[m].cell != from) moved.insert(m);
+      lrtest::ExpectObjectListConsistent();
+      if (EliminatedMaster == -1) ArriveAtCell();
+      if (EliminatedMaster != -1) {
+        MasterRecords[EliminatedMaster].eliminated = 1;
+        EliminatedMaster = -1;
+      }
+      lrtest::ExpectObjectListConsistent();
+      if (::testing::Test::HasFailure()) return;
+      NextTurn();
+      ++played;
+    }
+    EXPECT_EQ(played, 200);
+    EXPECT_EQ(moved.size(), 4u);
+    EXPECT_GT(GameState.DayCounter, 40);
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+}
+
+}  // namespace
