@@ -11,6 +11,8 @@
 #include "board/game_state.h"
 #include "board/influence.h"
 #include "board/program.h"
+#include "board/day_step.h"
+#include "board/victory.h"
 #include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"

@@ -3,7 +3,9 @@
 #include "board/board_map.h"
 #include "board/game_state.h"
 #include "board/influence.h"
+#include "board/standins.h"
 #include "foundation/game_links.h"
+#include "foundation/popup_links.h"
 #include "foundation/picture_helpers.h"
 
 namespace {
@@ -25,5 +27,7 @@ void InstallBoardLinks() {
   GameLinks.mapWidth = [] { return BoardMap.width; };
   GameLinks.loadBuildingPictures = LoadBuildingPictures;
   GameLinks.cellHasInfluence = CellHasInfluence;
+  // Popups over the board show the board under them.
+  PopupLinks.redrawBoardScreen = RedrawBoardScreen;
   // The computer's moves of generals keep their stand-in until that rule is part of the program.
 }

@@ -11,6 +11,8 @@
 #include "board/board_text.h"
 #include "board/game_state.h"
 #include "board/screens.h"
+#include "board/rules.h"
+#include "board/victory.h"
 #include "board/standins.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"

@@ -11,6 +11,7 @@
 #include "board/map_draw.h"
 #include "board/map_view.h"
 #include "board/screens.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"

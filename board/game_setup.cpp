@@ -15,7 +15,11 @@
 #include "board/map_objects.h"
 #include "board/map_view.h"
 #include "board/program.h"
+#include "board/saved_game.h"
 #include "board/screens.h"
+#include "board/stage_text.h"
+#include "board/day_step.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"
@@ -419,6 +423,17 @@ void StartStageBoard(int fromSave, int previousStage, int keepOptions) {
 }
 
 int StartGame(int load, int slot) {
+  // A slot is checked whole before anything of the running game is let go: a refused one leaves
+  // that game as it was.
+  if (load) {
+    if (const std::string fault = CheckSaveSlot(slot); !fault.empty()) {
+      char name[64], text[256];
+      SavedGameName(name, sizeof name, slot);
+      std::snprintf(text, sizeof text, "Saved game %s cannot be loaded: %s", name, fault.c_str());
+      FailSetUp(text);
+      return 0;
+    }
+  }
   ShowLoadingScreen();
   for (auto& o : MapObjects) o.kind = kObjEnd;
   FirstGamePictures();

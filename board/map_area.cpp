@@ -3,6 +3,7 @@
 
 #include "board/board_map.h"
 #include "board/game_state.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "foundation/records.h"
 

@@ -16,7 +16,11 @@
 #include "board/game_state.h"
 #include "board/main_services.h"
 #include "board/screens.h"
+#include "board/board_globals.h"
+#include "board/day_step.h"
+#include "board/end_screens.h"
 #include "board/standins.h"
+#include "board/system_menu.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
@@ -30,12 +34,12 @@
 TextEntryField TextEntryFields[2];
 int32_t ActiveTextField = -1;
 int32_t BoardMusicTrack = 40;
+plat::Window* MainWindow = nullptr;
 
 namespace {
 
 constexpr const char* kInstanceName = "Good Lantern Road Tycoon !";
 
-plat::Window* MainWindow = nullptr;
 A_DIB_DC* BackDc = nullptr;
 A_DIB_DC* SecondDc = nullptr;
 A_SURFACE SecondDibSurface;

@@ -36,3 +36,5 @@ void RunStartMenuLoop();
 int LanternRoadMain();
 
 extern int32_t BoardMusicTrack;
+// The game's one window (movies play in it).
+extern plat::Window* MainWindow;

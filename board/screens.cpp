@@ -4,6 +4,7 @@
 
 #include "a_lib/a_font.h"
 #include "board/game_state.h"
+#include "board/day_step.h"
 #include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"

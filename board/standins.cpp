@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "a_lib/a_util.h"
+#include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
@@ -11,6 +12,8 @@
 #include "board/map_objects.h"
 #include "board/map_view.h"
 #include "board/screens.h"
+#include "board/standins_rules.h"
+#include "board/system_menu.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"
 #include "foundation/record_tables.h"
@@ -34,29 +37,19 @@ void NoteStandinCall(const char* name, int a, int b) {
 
 int32_t MethodPickHighlight[256] = {};
 
-int MasterOnCell(int32_t cell) {
-  for (int32_t m : SeatTable)
-    if (m >= 0 && m < MASTER_COUNT && !MasterRecords[m].eliminated && MasterRecords[m].cell == cell) return m;
-  return -1;
-}
-
-void PlayMusicTrack(int track, int loop) {
-  char path[32];
-  std::snprintf(path, sizeof path, "bgm\\%03d.mp3", track);
-  SoundManager.PlayMusic(path, loop);
-}
-
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
-void ShowStageIntro(int) {}
-void CheckCellKind10() {}
-void ListExclusiveMethodUsers() {}
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
-int LoadMenu(int) { return -1; }
-void RunSystemMenu(int) {}
-void ShowScoreBoard(int, int) {}
 void ShowNetGameEnd() {}
+void BoardLoopInit() {
+  PanelRedrawFlag = 1;
+  GameOverFlag = 0;
+  StageEndFlag = StageLost = StageWon = 0;
+  EliminatedMaster = -1;
+  ResetMethodTargets();
+  TurnPhase = 0;
+}
 
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam) {
   // Until the free-game screen exists: the first four kings on map 0, with the stage's own goal.
@@ -101,9 +94,18 @@ void BoardLoop() {
   ClearDirtyRects();
   CursorVisible = 1;
   plat::async_key_state(plat::key::Escape);  // forget an Esc pressed before the board opened
-  const uint32_t start = GameClock();
+  uint32_t start = GameClock();
   for (;;) {
     PollInput();
+    // The board's system button opens the system menu; any other click or Esc ends the game.
+    if (InputState.LeftButton == 2 && MouseInRect(749, 5, 799, 45)) {
+      EndPress();
+      RunSystemMenu(0);
+      if (GameOverFlag) break;
+      DumpGameState("after the system menu");
+      start = GameClock();
+      continue;
+    }
     if (InputState.LeftButton == 2 || plat::async_key_state(plat::key::Escape)) break;
     // Nothing is played yet: the board closes by itself after half a minute.
     if (GameClock() - start > 30000) break;
@@ -120,9 +122,10 @@ void DumpGameState(const char* label) {
   FILE* f = std::fopen(path, "a");
   if (!f) return;
   std::fprintf(f, "game %s\n", label);
-  std::fprintf(f, "state story %d master %d stage %d map %d turnSeat %d victoryKind %d victoryParam %d year %d offset %d\n",
+  std::fprintf(f, "state story %d master %d stage %d map %d turnSeat %d victoryKind %d victoryParam %d year %d offset %d day %d\n",
                GameState.storyGame, GameState.chosenMaster, GameState.stage, GameState.map, GameState.turnSeat,
-               GameState.victoryKind, GameState.victoryParam, GameState.startYear, GameState.startDayOffset);
+               GameState.victoryKind, GameState.victoryParam, GameState.startYear, GameState.startDayOffset,
+               GameState.DayCounter);
   std::fprintf(f, "seats %d %d %d %d\n", SeatTable[0], SeatTable[1], SeatTable[2], SeatTable[3]);
   std::fprintf(f, "board width %d height %d columns %d rows %d camera %d picture %d %d\n", BoardMap.width,
                BoardMap.height, BoardMap.columns, BoardMap.rows, BoardMap.cameraCell, BoardMap.pictureWidth,
@@ -145,57 +148,11 @@ void DumpGameState(const char* label) {
 
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
-void AdvanceDay() {
-  ++GameState.DayCounter;
-  ComputeGameDate(&GameDate, GameState.DayCounter);
-  NoteStandinCall("AdvanceDay", GameState.DayCounter);
-}
-
-// The quiet walk of the rule queries: the prediction, then its junction turns written.
-void WalkQuietly(int32_t cell, int32_t facing, int32_t steps) {
-  PredictWalk(cell, facing, steps);
-  for (int i = 0; i < WalkTurns.count; ++i) {
-    SetCellDirection(WalkTurns.cell[i], WalkTurns.newDirection[i]);
-    TurnSignObject(WalkTurns.cell[i], WalkTurns.newDirection[i]);
-  }
-  FullRedraw = 1;
-}
-
-int32_t BestAffinityFollower(int master) {
-  if (master < 0 || master >= MASTER_COUNT) return -1;
-  for (int s = 1; s < PARTY_SLOTS; ++s) {
-    const int32_t g = MasterRecords[master].party[s];
-    if (g >= 0 && g < GENERAL_COUNT) return g;
-  }
-  return -1;
-}
-
-int32_t RandomTrap() { return RandomBelow(TRAP_COUNT); }
-int32_t RandomWeapon(int32_t) { return RandomBelow(WEAPON_COUNT); }
-int32_t RandomMethod() { return RandomBelow(METHOD_COUNT); }
-int32_t RandomWarMethod() { return RandomBelow(WAR_METHOD_COUNT); }
-
-void PayToll(int master, int city) {
-  NoteStandinCall("PayToll", master, city);
-  const int32_t owner = CityRecords[city].owner;
-  int32_t toll = Cities.GetToll(city) + Cities.GetTollBonus(city);
-  if (toll > Masters.GetCash(master)) toll = Masters.GetCash(master);
-  Masters.AddCash(master, -toll);
-  if (owner >= 0 && owner < MASTER_COUNT) Masters.AddCash(owner, toll);
-}
-
-void CheckGeneralDeath(int32_t general, int32_t cause) {
-  NoteStandinCall("CheckGeneralDeath", general, cause);
-  if (general < 0 || general >= GENERAL_COUNT || Generals.GetHp(general, 1) > 0) return;
-  GeneralRecord& g = GeneralRecords[general];
-  if (g.owner >= 0 && g.owner < MASTER_COUNT)
-    for (int32_t& slot : MasterRecords[g.owner].party)
-      if (slot == general) slot = -1;
-  g.place = PLACE_DEAD;
-}
-
 void DrawBoardPanel() {}
-void RedrawBoardScreen() { DrawBoardMap(BoardMap.cameraCell); }
+void RedrawBoardScreen() {
+  FullRedraw = 1;
+  DrawBoardView();
+}
 void PollChatInput(int32_t) {}
 void DrawChatLines() {}
 void ShowTileObjectName(int32_t cell) { NoteStandinCall("ShowTileObjectName", cell); }

@@ -12,8 +12,6 @@
 
 // The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
 extern int32_t MethodPickHighlight[256];
-// The first seated master still in the game standing on the cell, -1 none.
-int MasterOnCell(int32_t cell);
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
@@ -23,16 +21,6 @@ void NoteStandinCall(const char* name, int a = -1, int b = -1);
 // when empty the walk-by pays the toll and a battle ends the walk-by.
 extern std::vector<int> StandinAnswers;
 
-// Day step (one day passes).
-void AdvanceDay();
-// Music tracks "bgm\%.3d.mp3".
-void PlayMusicTrack(int track, int loop);
-
-// Stage texts, portraits, building pictures, influence and rule caches of the board.
-void ShowStageIntro(int stage);
-void CheckCellKind10();
-void ListExclusiveMethodUsers();
-
 // Venue tables loaded with a new story game.
 void LoadKongfuData(int stage);
 void LoadBookTable(int stage);
@@ -40,9 +28,6 @@ void LoadBookTable(int stage);
 // Screens of the start menu's other buttons.
 // The free-game choice: fills seats, king, map and the victory condition; 0 when cancelled.
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam);
-int LoadMenu(int fromStartMenu);
-void RunSystemMenu(int fromStartMenu);
-void ShowScoreBoard(int master, int mode);
 
 // The network game's end screen (the network services themselves are in netplay/net_game.h).
 void ShowNetGameEnd();
@@ -55,16 +40,6 @@ void DumpGameState(const char* label);
 
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
-// Rule queries.
-void WalkQuietly(int32_t cell, int32_t facing, int32_t steps);
-int32_t BestAffinityFollower(int master);  // -1 none
-int32_t RandomTrap();                      // -1 none
-int32_t RandomWeapon(int32_t tier);        // -1 none
-int32_t RandomMethod();                    // -1 none
-int32_t RandomWarMethod();                 // -1 none
-// Toll, death and elimination.
-void PayToll(int master, int city);
-void CheckGeneralDeath(int32_t general, int32_t cause);
 // Board screen, chat and redraw.
 void DrawBoardPanel();
 void RedrawBoardScreen();
@@ -99,3 +74,6 @@ int FieldWarEntry(int master, int city);
 int EnterSiege(int master, int city);
 void AiVisitOwnCity(int master, int city);
 // The network game services are the network layer's (netplay/net_game.h).
+
+// The board loop's reset after a loaded game.
+void BoardLoopInit();

@@ -9,6 +9,7 @@
 #include "board/board_map.h"
 #include "board/board_text.h"
 #include "board/map_objects.h"
+#include "board/day_step.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "foundation/records.h"

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -177,6 +178,23 @@ void advance_virtual(uint32_t ms) { g_virtual_now.fetch_add(ms); }
 uint64_t real_ms() {
   auto d = std::chrono::steady_clock::now() - g_start;
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+LocalTime local_time() {
+  LocalTime t{2000, 1, 1, 0, 0};
+  if (headless()) {
+    const char* fixed = std::getenv("LR_LOCAL_TIME");
+    LocalTime v{};
+    if (fixed && std::sscanf(fixed, "%d-%d-%d %d:%d", &v.year, &v.month, &v.day, &v.hour, &v.minute) == 5 &&
+        v.month >= 1 && v.month <= 12 && v.day >= 1 && v.day <= 31 && v.hour >= 0 && v.hour <= 23 && v.minute >= 0 &&
+        v.minute <= 59)
+      t = v;
+    return t;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return t;
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
 }
 
 void set_data_dir(const std::string& dir) {

@@ -33,6 +33,14 @@ void advance_virtual(uint32_t ms);   // headless: move virtual time on without s
 // Wall-clock milliseconds, for pacing that must be real even headless (network time-outs).
 uint64_t real_ms();
 
+// ---- Local time --------------------------------------------------------------------------------
+struct LocalTime {
+  int year, month, day, hour, minute;  // month 1-12, day 1-31, hour 0-23
+};
+// The local wall-clock time. Headless: the fixed moment LR_LOCAL_TIME names ("YYYY-MM-DD HH:MM"),
+// 2000-01-01 00:00 without it, so what a headless run writes does not depend on when it ran.
+LocalTime local_time();
+
 // ---- Files -------------------------------------------------------------------------------------
 // Resource names use backslashes and any letter case ("interface\BookStore"). The data folder holds
 // the game's files; the writable folder receives everything the game writes (by default the data

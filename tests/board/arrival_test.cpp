@@ -9,6 +9,7 @@
 #include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/game_state.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "board/walk_fixture.h"
 #include "support/test_support.h"
@@ -86,7 +87,7 @@ TEST_F(ArrivalTest, AJoinedGamesHumanMeetsAnotherHumansCityAsAPlainCell) {
   // A hosted game, or a computer owner: the walk-by, with the decision countdown for the local human.
   HostFlag = 1;
   EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "StartDecisionTimer 3",
-                             "RunWalkBy 0 5", "SyncBarrier 10", "PayToll 0 5", "SyncBarrier 4"}));
+                             "RunWalkBy 0 5", "SyncBarrier 10", "SyncBarrier 4"}));
   EXPECT_EQ(Masters.GetFame(0), 1);  // a network game's toll gives 1 fame
 }
 
@@ -115,7 +116,11 @@ TEST_F(ArrivalTest, AnUnownedCityTakenShowsItsMessageAndARivalsCityAsksAgainAfte
   EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell, "RunWalkBy 0 5", "RunDuel 0 5", "RunWalkBy 0 5",
                              "EnterSiege 0 5", "RunWalkBy 0 5", "FieldWarEntry 0 5"}));
   EXPECT_EQ(Masters.GetFame(0), 0);
-  EXPECT_EQ(Arrive()[2], "PayToll 0 5");
+  // The walk-by ends in payment (the toll itself is the toll rules' own test).
+  Masters.SetCash(0, 100000);
+  const int32_t toll = ComputeToll(0, 5);
+  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell, "RunWalkBy 0 5"}));
+  EXPECT_EQ(Masters.GetCash(0), 100000 - toll);
   EXPECT_EQ(Masters.GetFame(0), 10);  // one machine: 10 fame for the toll
 }
 

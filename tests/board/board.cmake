@@ -7,3 +7,13 @@ lr_test(map_objects_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_objects_test.cpp 
 lr_test(game_setup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_setup_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS lr_picset_writer ${lr_board_libs} TIMEOUT 60)
 lr_test(text_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_entry_test.cpp LIBS ${lr_board_libs} TIMEOUT 30)
+lr_test(saved_game_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/saved_game_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
+        LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(system_menu_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_menu_test.cpp LIBS ${lr_board_libs} TIMEOUT 30)
+lr_test(stage_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stage_text_test.cpp LIBS ${lr_board_libs} TIMEOUT 30)
+lr_test(rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(victory_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/victory_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(day_step_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/day_step_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(score_board_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/score_board_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(end_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/end_screens_content_test.cpp
+        LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)

@@ -16,6 +16,7 @@
 #include "board/dice.h"
 #include "board/game_state.h"
 #include "board/map_objects.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "board/walk_fixture.h"
@@ -108,8 +109,12 @@ TEST_F(BoardPlayTest, EveryCellKindOfAShippedBoardReachesItsHandlerInOrder) {
       const int rival = SeatTable[(GameState.turnSeat + 1) % 4];
       CityRecords[city].owner = rival;
       const int32_t fame = Masters.GetFame(m);
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), Call("RunWalkBy", m, city),
-                                                           Call("PayToll", m, city)}));
+      // The walk-by ends in payment: the toll goes from the passer to the owner.
+      Masters.SetCash(m, 9000000);
+      const int32_t toll = ComputeToll(m, city), rivalCash = Masters.GetCash(rival);
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), Call("RunWalkBy", m, city)}));
+      EXPECT_EQ(Masters.GetCash(m), 9000000 - toll);
+      EXPECT_EQ(Masters.GetCash(rival), std::min(rivalCash + toll, CASH_MAX));
       EXPECT_EQ(Masters.GetFame(m), std::min(fame + 10, 999));
     }
     EXPECT_EQ(TurnPhase, 0);

@@ -83,7 +83,6 @@ TEST_F(BuildingEventsTest, EventTableOverKindsImmunityAndPreconditions) {
        [&] {
          EXPECT_EQ(GeneralRecords[1].place, PLACE_DEAD);
          EXPECT_EQ(r.party[1], 2);  // packed
-         EXPECT_EQ(StandinCallLog.back(), "CheckGeneralDeath 1 19");
        }},
       {"no wounds when immune", 22, true, [] {}, [&] { EXPECT_EQ(Hp(1), 50); }},
       {"19 soldiers x 5 % takes nothing", 24, false, [] { Masters.SetSoldiers(0, 19); },

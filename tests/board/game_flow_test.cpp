@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "a_lib/a_util.h"
 #include "board/board_links.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
 #include "board/map_objects.h"
+#include "board/saved_game.h"
 #include "foundation/game_clock.h"
 #include "foundation/popup.h"
 #include "foundation/records.h"
+#include "foundation/stage_data.h"
+#include "foundation/textfile.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -28,8 +34,11 @@ class GameFlowTest : public ::testing::Test {
     plat::clear_message_boxes();
     InstallBoardLinks();
     GameState.stage = -1;
+    // Esc held: the stage intro of each new stage ends at its first frame.
+    plat::input_key(plat::key::Escape, true);
   }
   void TearDown() override {
+    plat::input_key(plat::key::Escape, false);
     FreeGameResources();
     FreeBoardPictures();
     GameState.stage = -1;
@@ -180,19 +189,78 @@ TEST_F(GameFlowTest, SavedGameComesBackAndDamagedOnesAreRefused) {
                             {"huge day", stateWord(offsetof(GameStateBlock, DayCounter), 0x7FFFFFF0)},
                             {"day offset past a year", stateWord(offsetof(GameStateBlock, startDayOffset), 360)},
                             {"huge start year", stateWord(offsetof(GameStateBlock, startYear), 0x7FFFFFFF)}};
+  // A refused slot leaves the game that runs as it was.
+  const std::string running = SaveBytes();
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
     lrtest::write_file(dir_ + "/history/hx6v.004", d.bytes);
     plat::clear_message_boxes();
     EXPECT_EQ(StartGame(1, 4), 0);
     EXPECT_FALSE(plat::message_boxes().empty());
-    EXPECT_EQ(GameState.stage, -1);
-    EXPECT_EQ(MapCells, nullptr);
-    EXPECT_EQ(BoardPicturesLoaded, 0);
+    EXPECT_EQ(GameState.stage, 26);
+    EXPECT_EQ(SaveBytes(), running);
+    EXPECT_EQ(BoardPicturesLoaded, 1);
   }
   plat::clear_message_boxes();
   EXPECT_EQ(StartGame(1, 9), 0);  // no such slot
   EXPECT_FALSE(plat::message_boxes().empty());
+}
+
+TEST_F(GameFlowTest, SaveAndLoadGiveBackTheSameGameAndTheSameBytes) {
+  setenv("LR_LOCAL_TIME", "2026-03-04 05:06", 1);
+  GameState.chosenMaster = 1;
+  ASSERT_EQ(StartGame(0, -1), 1);
+  GameState.DayCounter = 23;
+  GameState.musicLevel = 5;
+  GameState.walkSpeed = 1;
+  GameState.computerBattles = 0;
+  MasterRecords[1].cash = -4321;
+  ASSERT_EQ(WriteSaveFile(2), 1);
+  const std::string first = lrtest::read_file(dir_ + "/history/hx6v.002");
+  EXPECT_EQ(first.size(), 41436u + 12u * BoardCellCount() + 44u * CountMapObjects());
+  // Another game runs; then the slot brings the first one back, options and all.
+  GameState.chosenMaster = 2;
+  ASSERT_EQ(StartGame(0, -1), 1);
+  ASSERT_EQ(StartGame(1, 2), 1);
+  EXPECT_EQ(GameState.DayCounter, 23);
+  EXPECT_EQ(GameState.musicLevel, 5);
+  EXPECT_EQ(GameState.walkSpeed, 1);
+  EXPECT_EQ(GameState.computerBattles, 0);
+  EXPECT_EQ(MasterRecords[1].cash, -4321);
+  EXPECT_STREQ(GameState.saveDate, " 3/ 4/05:06");
+  ASSERT_EQ(WriteSaveFile(3), 1);
+  EXPECT_EQ(lrtest::read_file(dir_ + "/history/hx6v.003"), first);
+  unsetenv("LR_LOCAL_TIME");
+}
+
+TEST_F(GameFlowTest, EveryStageSetUpSavesAFileThatPassesItsChecks) {
+  GameState.chosenMaster = 0;
+  ASSERT_EQ(StartGame(0, -1), 1);
+  int played = 0;
+  for (int stage = 0; stage < kStageCount; ++stage) {
+    SCOPED_TRACE(stage);
+    // Only the stages whose board map the game folder has can be played.
+    char key[32], map[64];
+    Stage.GetStageKey(key, sizeof key, stage, "xMap");
+    std::snprintf(map, sizeof map, "map\\data\\%03d_map%03d.dat", stage, TextFileReader::ParseInt(key));
+    if (!a_file_exists(map)) continue;
+    ++played;
+    if (stage < kFreeStageBase) {
+      FreeGameResources();
+      GameState.stage = stage;
+      GameState.chosenMaster = stage / kStagesPerStory;
+      ASSERT_EQ(StartCurrentStage(), 1);
+    } else {
+      FreeGameResources();
+      FreeBoardPictures();
+      int32_t seats[4] = {0, 1, 2, 3};
+      ASSERT_EQ(StartFreeGame(seats, 0, stage - kFreeStageBase, 0, -1), 1);
+    }
+    ASSERT_EQ(WriteSaveFile(0), 1);
+    EXPECT_EQ(CheckSaveSlot(0), "");
+  }
+  EXPECT_GE(played, 6);
+  EXPECT_TRUE(plat::message_boxes().empty());
 }
 
 }  // namespace

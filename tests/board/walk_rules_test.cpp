@@ -7,6 +7,7 @@
 #include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/game_state.h"
+#include "board/rules.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "board/walk_fixture.h"

@@ -24,6 +24,8 @@ cat > "$out/story.script" <<'SCRIPT'
 +500 click 480 280
 +800 shot select_master.tga
 +200 click 345 573
++3000 shot stage_intro.tga
++200 press Escape
 +5000 shot board_story.tga
 +500 click 400 300
 +3000 move 790 590
@@ -48,13 +50,73 @@ cat > "$out/cancel.script" <<'SCRIPT'
 +3000 click 358 300
 SCRIPT
 
-for run in story free cancel; do
+# Save from the board's system menu, quit to the start menu, load the slot there: the game goes
+# on at the same day and turn. Shots of the intro, the system menu, both slot menus and the board.
+# Board system button (749, 5); system menu buttons at x 356, y 403 + 34k; slot rows 28 px from
+# y 179 (save) or 178 (load) at x 131; confirm buttons at (298, 448) and (298, 476); the quit
+# question's yes at (324, 257); the start menu's load tablet at x 488.
+cat > "$out/saveload.script" <<'SCRIPT'
+500 press Escape
++3000 click 664 300
++3000 click 480 120
++500 click 345 573
++3000 shot saveload_intro.tga
++200 press Escape
++4000 click 770 20
++1500 shot system_menu.tga
++200 click 400 418
++1500 shot save_menu_empty.tga
++200 click 300 193
++300 move 300 249
++800 shot save_menu.tga
++200 click 340 466
++1500 click 770 20
++1500 click 400 554
++1500 shot quit_question.tga
++200 click 340 267
++3000 click 510 300
++1500 click 300 192
++300 move 300 250
++800 shot load_menu.tga
++200 click 340 494
++5000 shot board_loaded.tga
++500 click 400 300
++3000 click 358 300
+SCRIPT
+
+# The system menu over the start menu: its quit ends the program without a question.
+cat > "$out/sysquit.script" <<'SCRIPT'
+500 press Escape
++3000 click 460 300
++1500 move 420 250
++500 shot system_menu_start.tga
++200 click 400 554
+SCRIPT
+
+for run in story free cancel saveload sysquit; do
   rm -f "$out/$run.dump"
   (cd "$out" && LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
      LR_INPUT_SCRIPT="$out/$run.script" LR_STATE_DUMP="$out/$run.dump" \
      timeout 120 "$game/lanternroad" > "$out/$run.log" 2>&1) || { echo "$run: the program failed"; cat "$out/$run.log"; exit 1; }
-  if [ "$run" = cancel ]; then
-    [ ! -s "$out/$run.dump" ] || { echo "cancel: a game was set up"; exit 1; }
+  if [ "$run" = saveload ]; then
+    python3 - "$out/$run.dump" <<'PY' || { cat "$out/$run.log"; exit 1; }
+import sys
+blocks, cur = [], None
+for line in open(sys.argv[1]):
+    w = line.split()
+    if w[0] == "game":
+        cur = {"label": " ".join(w[1:]), "lines": []}
+        blocks.append(cur)
+    elif w[0] in ("state", "seats", "master"):
+        cur["lines"].append(line)
+labels = [b["label"] for b in blocks]
+assert labels == ["story", "after the system menu", "story"], labels
+assert blocks[0]["lines"] == blocks[2]["lines"], "the loaded game differs from the saved one"
+print("saveload: the loaded game goes on at the saved day and turn")
+PY
+    [ -s "$out/write/history/hx6v.000" ] || { echo "saveload: slot 0 was not written"; exit 1; }
+  elif [ "$run" = cancel ] || [ "$run" = sysquit ]; then
+    [ ! -s "$out/$run.dump" ] || { echo "$run: a game was set up"; exit 1; }
   else
     python3 "$here/check_state.py" "$out/$run.dump" "$run" || { cat "$out/$run.log"; exit 1; }
   fi

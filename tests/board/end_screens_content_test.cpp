@@ -1,0 +1,110 @@
+// The ranking, victory, defeat, story score and score board screens with the built game's own
+// pictures, fonts and texts, driven by scripted input. Each screen must close on its own or on its
+// button, and what it showed is kept as a frame beside the test's scratch folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "a_lib/a_util.h"
+#include "board/board_pictures.h"
+#include "board/day_step.h"
+#include "board/end_screens.h"
+#include "board/program.h"
+#include "board/rules_fixture.h"
+#include "board/screens.h"
+#include "foundation/stage_data.h"
+#include "foundation/textwriter.h"
+
+namespace {
+
+class EndScreensContentTest : public rulestest::BoardRulesTest {
+ protected:
+  void SetUp() override {
+    BoardRulesTest::SetUp();
+    plat::set_data_dir(lrtest::game_dir());
+    if (!lrtest::file_exists(lrtest::game_dir() + "/interface/month.pic1")) GTEST_SKIP() << "no game folder";
+    ASSERT_EQ(CursorBackup.create(CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT, 16), 1);
+    Stage.LoadStrIni();
+    ASSERT_EQ(LoadGameFonts(), 1);
+    InitTextStyles();
+    LoadBoardPictures();
+    LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
+    PopupDelay = 800;
+    // Four masters: the local player in seat 0 against three computers.
+    for (int s = 0; s < 4; ++s) {
+      MasterRecord& m = Seat(s, s, s == 0 ? CONTROL_LOCAL : CONTROL_COMPUTER);
+      std::snprintf(m.name, sizeof m.name, "%s", StrIni(89 + s));
+      m.ownGeneral = s;
+      InParty(s, 0, s);
+      GeneralRecords[s].lord = 1;
+      GeneralRecords[s].portrait = s;
+      Masters.SetCash(s, 8000 - 1500 * s);
+      Masters.SetFame(s, 40 + 7 * s);
+      Masters.SetSoldiers(s, 900 + 300 * s);
+      City(s, s);
+      NegatedSet(CityRecords[s].development, 12000, DEVELOPMENT_MAX);
+      SeatRevenue[s] = 400 + 90 * s;
+    }
+    GameState.chosenMaster = 0;
+    GameState.DayCounter = 45;
+  }
+  void TearDown() override {
+    if (BoardPicturesLoaded) FreeBoardPictures();
+    if (CursorPictures.frames) FreePictureSet(&CursorPictures);
+    FreeGameFonts();
+    BoardRulesTest::TearDown();
+  }
+  // The script's frames go to the scratch folder; the bytes of one come back.
+  void Script(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(plat::load_input_script_text(text, dir_, &error)) << error;
+  }
+  std::string Frame(const std::string& name) const { return lrtest::read_file(dir_ + "/" + name); }
+  // A frame shows something: not one colour all over.
+  static bool Varied(const std::string& tga) {
+    if (tga.size() < 18 + 3 * 800 * 600) return false;
+    for (size_t i = 18 + 3; i < tga.size(); i += 3)
+      if (std::memcmp(&tga[18], &tga[i], 3) != 0) return true;
+    return false;
+  }
+};
+
+TEST_F(EndScreensContentTest, RankingScreenTalksThenWaitsForTheLocalPlayer) {
+  Script("1200 shot ranking_talk.tga\n"
+         "+4500 move 400 570\n"
+         "+300 shot ranking.tga\n"
+         "+200 click 400 570\n");
+  GameState.DayCounter = 14;
+  AdvanceDay();  // day 15: the settlement
+  EXPECT_TRUE(Varied(Frame("ranking_talk.tga")));
+  EXPECT_TRUE(Varied(Frame("ranking.tga")));
+  EXPECT_EQ(RankCount, 4);
+}
+
+TEST_F(EndScreensContentTest, VictoryAndDefeatBannersCloseByThemselves) {
+  Script("4000 shot victory.tga\n+1000 move 1 1\n+2800 shot defeat.tga\n");
+  StageWinner = 0;
+  ShowMasterVictory();
+  EliminatedMaster = 2;
+  ShowMasterDefeated();
+  EXPECT_TRUE(Varied(Frame("victory.tga")));
+  EXPECT_TRUE(Varied(Frame("defeat.tga")));
+}
+
+TEST_F(EndScreensContentTest, StoryScoreAndScoreBoardCloseOnTheirButtons) {
+  GameState.storyGame = 1;
+  GameState.stage = 0;
+  StageWinner = 0;
+  Script("800 shot story_score.tga\n+200 click 415 479\n"
+         "+1000 move 790 590\n+400 shot score_board.tga\n+200 click 400 551\n");
+  const int32_t score = ShowStoryScore();
+  EXPECT_EQ(score, ComputeStoryScore(0));
+  EXPECT_EQ(GameState.storyTotal2, score);
+  ShowScoreBoard(0, score);
+  EXPECT_EQ(NewScoreRank, 0);
+  EXPECT_TRUE(Varied(Frame("story_score.tga")));
+  EXPECT_TRUE(Varied(Frame("score_board.tga")));
+}
+
+}  // namespace
