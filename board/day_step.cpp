@@ -7,6 +7,7 @@
 
 #include "a_lib/a_pic.h"
 #include "board/board_globals.h"
+#include "board/board_map.h"
 #include "board/board_pictures.h"
 #include "board/program.h"
 #include "board/rules.h"
@@ -340,7 +341,9 @@ void DrawRankingPanel(int32_t network, int32_t showNames) {
         FreePicture(&face);
       }
     }
-    if (A_PIC_FRAME* f = SetFrame(&BoardPictures[PIC_MAINFRAME], 26 + 3 * m)) f->draw_frame(&ScreenCopy, x - 71, 274);
+    // The board frame holds seat frames for masters 0-6 only; later frames are other pictures.
+    if (m < RELATION_SLOTS)
+      if (A_PIC_FRAME* f = SetFrame(&BoardPictures[PIC_MAINFRAME], 26 + 3 * m)) f->draw_frame(&ScreenCopy, x - 71, 274);
     if (network && showNames && netSeat) {
       char name[sizeof netSeat->name + 1] = {};
       std::memcpy(name, netSeat->name, sizeof netSeat->name);
@@ -389,4 +392,78 @@ void FreePortraitList() {
 
 // ---- Master-table messages -----------------------------------------------------------------------
 
-int32_t HandleMasterTableMessage(const unsigned char*, int32_t) { return 0; }
+namespace {
+
+constexpr int32_t kHeaderBytes = 52;
+constexpr int32_t kHeaderSeatOffset = 44;
+constexpr int32_t kMasterTableBytes = 4 + 4 * static_cast<int32_t>(sizeof(NetSeatRecord)) +
+                                      MASTER_COUNT * static_cast<int32_t>(sizeof(MasterRecord));
+static_assert(kMasterTableBytes == 6980);
+constexpr int32_t kStrSeatRejoined = 43;
+
+int32_t ReadInt(const unsigned char* p) {
+  int32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+bool Terminated(const char* text, size_t size) { return std::memchr(text, 0, size) != nullptr; }
+
+bool SlotsValid(const int32_t* slots, int count, int32_t limit) {
+  for (int i = 0; i < count; ++i)
+    if (!InRange(slots[i], -1, limit - 1)) return false;
+  return true;
+}
+
+bool NetSeatValid(const NetSeatRecord& n) {
+  return InRange(n.inUse, 0, 1) && InRange(n.master, -1, MASTER_COUNT - 1) && InRange(n.speedChoice, 0, 5) &&
+         InRange(n.state, 0, 2) && Terminated(n.name, sizeof n.name);
+}
+
+// Every index a master record carries, before any of it is used.
+bool MasterValid(const MasterRecord& m) {
+  const int32_t cells = MapCells ? BoardCellCount() : 0;
+  return InRange(m.defined, 0, 1) && InRange(m.ownGeneral, -1, GENERAL_COUNT - 1) &&
+         InRange(m.controller, CONTROL_LOCAL, CONTROL_AUTO) && InRange(m.inPlay, 0, 1) && InRange(m.eliminated, 0, 1) &&
+         Terminated(m.name, sizeof m.name) && InRange(m.facing, 0, 3) && (cells == 0 || InRange(m.cell, -1, cells - 1)) &&
+         SlotsValid(m.party, PARTY_SLOTS, GENERAL_COUNT) && SlotsValid(m.blueprints, BLUEPRINT_SLOTS, BUILDING_COUNT) &&
+         SlotsValid(m.methods, METHOD_SLOTS, METHOD_COUNT) && SlotsValid(m.warMethods, METHOD_SLOTS, WAR_METHOD_COUNT) &&
+         SlotsValid(m.traps, TRAP_SLOTS, TRAP_COUNT) && SlotsValid(m.weapons, WEAPON_SLOTS, WEAPON_COUNT);
+}
+
+}  // namespace
+
+int32_t HandleMasterTableMessage(const unsigned char* packet, int32_t size) {
+  if (!packet || size < kHeaderBytes + 4) return 0;
+  const int32_t type = ReadInt(packet);
+  if (ReadInt(packet + kHeaderSeatOffset) == OwnSeat) return 0;  // our own message, relayed back
+  const unsigned char* payload = packet + kHeaderBytes;
+  const int32_t seat = ReadInt(payload);
+  if (!InRange(seat, 0, kSeatCount - 1)) return 0;
+  if (type == 1001) {
+    if (size != kHeaderBytes + 4) return 0;
+    SeatReadyFlags[seat] = 1;
+    return 1;
+  }
+  if (type != 1000 || size != kHeaderBytes + kMasterTableBytes) return 0;
+  // Checked whole in a staging copy; nothing is applied unless every record passes.
+  NetSeatRecord seats[kSeatCount];
+  static MasterRecord masters[MASTER_COUNT];
+  std::memcpy(seats, payload + 4, sizeof seats);
+  std::memcpy(masters, payload + 4 + sizeof seats, sizeof masters);
+  for (const NetSeatRecord& n : seats)
+    if (!NetSeatValid(n)) return 0;
+  for (const MasterRecord& m : masters)
+    if (!MasterValid(m)) return 0;
+  // Controller words are each machine's own view (local, remote, computer), and our seat record
+  // is ours: both stay as they are here.
+  for (int m = 0; m < MASTER_COUNT; ++m) {
+    masters[m].controller = MasterRecords[m].controller;
+    MasterRecords[m] = masters[m];
+  }
+  for (int s = 0; s < kSeatCount; ++s)
+    if (s != OwnSeat) NetSeats[s] = seats[s];
+  AddChatLine(seat, StrIni(kStrSeatRejoined), 1);
+  return 1;
+}

@@ -88,8 +88,9 @@ int FirstSeatWithMaster() {
 }
 
 // The turn goes to the first seat; a missing or eliminated master passes it on.
-void FirstTurn(bool nextWhenMissing) {
-  GameState.turnSeat = FirstSeatWithMaster();
+// A saved game goes on with the seat whose turn it was.
+void FirstTurn(bool nextWhenMissing, bool keepSeat = false) {
+  if (!keepSeat) GameState.turnSeat = FirstSeatWithMaster();
   const int m = SeatTable[GameState.turnSeat];
   if (nextWhenMissing && (m < 0 || Masters.IsEliminated(m))) NextTurn();
   LocalMaster = GameState.chosenMaster;
@@ -478,7 +479,7 @@ int StartGame(int load, int slot) {
   }
   LoadGeneralBaseData();
   RefreshGeneralPortraits();
-  FirstTurn(true);
+  FirstTurn(true, load != 0);
   return 1;
 }
 

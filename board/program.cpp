@@ -311,7 +311,10 @@ int LanternRoadMain() {
   // writes goes to LR_WRITE_DIR when set (a system test keeps the game folder clean so).
   if (const char* d = std::getenv("LR_DATA_DIR"); d && *d) plat::set_data_dir(d);
   if (const char* d = std::getenv("LR_WRITE_DIR"); d && *d) plat::set_write_dir(d);
-  SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+  // LR_SEED fixes the game's random draws, so a scripted run plays the same game every time.
+  const char* seed = std::getenv("LR_SEED");
+  SeedRandom(seed && *seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10))
+                           : static_cast<uint32_t>(std::time(nullptr)));
   InstallBoardLinks();
   InstallNetLinks();
   if (!plat::acquire_instance_lock(kInstanceName)) {

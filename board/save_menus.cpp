@@ -89,6 +89,7 @@ int RunSlotMenu(const SlotMenuLayout& layout, int fromStartMenu, HoverCallback h
   OpenPictures = &set;
   HoverTip tip;
   UiUtility.ResetHoverTip(&tip, 1);
+  const HoverCallback screenBelow = UiUtility.hoverCallback;  // the board's, given back on leaving
   UiUtility.hoverCallback = hover;
   int32_t markX = -1, markY = -1;  // where the hover mark was drawn last
   ResetInput();
@@ -137,7 +138,7 @@ int RunSlotMenu(const SlotMenuLayout& layout, int fromStartMenu, HoverCallback h
     PresentFrame(&CursorPictures, CursorFrame);
   }
   EndPress();
-  UiUtility.hoverCallback = nullptr;
+  UiUtility.hoverCallback = screenBelow;
   OpenLayout = nullptr;
   OpenPictures = nullptr;
   if (overStartMenu) FreePictureSet(&backdrop);

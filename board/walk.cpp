@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "board/board_globals.h"
 #include "board/board_map.h"
@@ -138,6 +139,39 @@ void StartPathStep(int32_t a, int32_t b, int direction) {
   WalkState.freeStepChange = FreeStepCellChanges(a, b);
 }
 
+// 1 when the object list and the cells' object words agree and every seated master's piece stands
+// on his cell, a road cell.
+int BoardObjectsConsistent() {
+  const int n = CountMapObjects();
+  for (int i = 0; i < n; ++i)
+    if (!BoardCellInMap(MapObjects[i].cell)) return 0;
+  for (int32_t c = 0; c < BoardCellCount(); ++c) {
+    const int32_t w = MapCells[c].object;
+    if (w != -1 && (w < 0 || w >= n || MapObjects[w].cell != c)) return 0;
+    if (w == -1)
+      for (int i = 0; i < n; ++i)
+        if (MapObjects[i].cell == c) return 0;
+  }
+  for (int32_t m : SeatTable) {
+    if (m < 0 || m >= MASTER_COUNT || MasterRecords[m].eliminated) continue;
+    const int piece = PieceObjectOfMaster(m);
+    if (piece < 0 || MapObjects[piece].cell != MasterRecords[m].cell || !IsRoadCell(MasterRecords[m].cell)) return 0;
+  }
+  return 1;
+}
+
+// Headless runs: LR_MOVE_LOG names a file that gets one line per finished walk (the walker, his
+// cell, the day and whether the board's objects are consistent).
+void LogMove(int master) {
+  static const char* path = std::getenv("LR_MOVE_LOG");
+  if (!path || !*path) return;
+  if (FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "move master %d cell %d day %d consistent %d\n", master, MasterRecords[master].cell,
+                 GameState.DayCounter, BoardObjectsConsistent());
+    std::fclose(f);
+  }
+}
+
 }  // namespace
 
 // ---- Starting a walk and a slide ---------------------------------------------------------------
@@ -242,6 +276,7 @@ void WalkPiece() {
   SlideState.warp = 0;
   UpdateFacing(m);
   TurnPhase = 0;
+  LogMove(m);
 }
 
 void WalkPath() {
@@ -295,6 +330,7 @@ void WalkPath() {
   UpdateFacing(m);
   r.walkTarget = -1;
   TurnPhase = 0;
+  LogMove(m);
 }
 
 // ---- Passing ----------------------------------------------------------------------------------

@@ -75,8 +75,10 @@ std::string Call(const char* name, int a = -1, int b = -1) {
   return s;
 }
 
-TEST_F(BoardPlayTest, EveryCellKindOfAShippedBoardReachesItsHandlerInOrder) {
-  StartComputerGame(0);
+class ShippedBoardTest : public BoardPlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
+  StartComputerGame(GetParam());
   // The road cells of each kind on the board (the pieces stand only on road cells).
   std::map<int32_t, int32_t> cellOfKind;
   for (int32_t c = 0; c < BoardCellCount(); ++c)
@@ -119,10 +121,13 @@ TEST_F(BoardPlayTest, EveryCellKindOfAShippedBoardReachesItsHandlerInOrder) {
     }
     EXPECT_EQ(TurnPhase, 0);
   }
-  EXPECT_GE(venues, 5);
+  EXPECT_EQ(venues, 14) << "venue kinds on road cells";
+  for (int k = 0; k <= 13; ++k) EXPECT_TRUE(cellOfKind.count(k)) << "no road cell of venue kind " << k;
   EXPECT_GE(cities, 4);
   EXPECT_TRUE(plat::message_boxes().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedBoardTest, ::testing::Values(0, 1, 2));
 
 TEST_F(BoardPlayTest, TwoHundredTurnsOfComputerMastersKeepTheBoardConsistent) {
   for (int map = 0; map < 3; ++map) {

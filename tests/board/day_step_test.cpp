@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "board/day_step.h"
@@ -193,6 +195,64 @@ TEST_F(DayStepTest, NetworkRankingScoresLeaversZeroAndLiftsTheLowestToTen) {
   EXPECT_EQ(RankScore[2], 0);
   EXPECT_EQ(RankScore[3], -1);
   for (NetSeat& n : NetSeats) n = NetSeat{};
+}
+
+// A group-10 message: the 52-byte header (type, sender seat at 44), the seat, and for 1000 the
+// four network seats and the sixteen masters.
+std::vector<unsigned char> MasterTableMessage(int32_t type, int32_t sender, int32_t seat, const NetSeatRecord* seats,
+                                              const MasterRecord* masters) {
+  std::vector<unsigned char> p(52 + 4);
+  std::memcpy(&p[0], &type, 4);
+  std::memcpy(&p[44], &sender, 4);
+  std::memcpy(&p[52], &seat, 4);
+  if (seats) {
+    const auto* sb = reinterpret_cast<const unsigned char*>(seats);
+    p.insert(p.end(), sb, sb + 4 * sizeof(NetSeatRecord));
+    const auto* mb = reinterpret_cast<const unsigned char*>(masters);
+    p.insert(p.end(), mb, mb + MASTER_COUNT * sizeof(MasterRecord));
+  }
+  return p;
+}
+
+TEST_F(DayStepTest, MasterTableMessagesAreCheckedWholeAndKeepOurOwnControllers) {
+  OwnSeat = 0;
+  NetSeats[0] = NetSeatRecord{1, {}, "me", 0, 2, 0, 0};
+  NetSeatRecord seats[4] = {{1, {}, "them", 0, 5, 0, 0}, {1, {}, "peer", 1, 3, 7, 0}, {}, {}};
+  static MasterRecord masters[MASTER_COUNT];
+  std::memcpy(masters, MasterRecords, sizeof masters);
+  masters[1].controller = CONTROL_LOCAL;  // the sender's own view of his master
+  Masters.SetCash(1, 0);
+  NegatedSet(masters[1].cash, 4321, CASH_MAX);
+  const auto good = MasterTableMessage(1000, 1, 1, seats, masters);
+  struct Row {
+    const char* what;
+    std::function<void(std::vector<unsigned char>&)> spoil;
+  } rows[] = {
+      {"one byte short", [](auto& p) { p.pop_back(); }},
+      {"one byte long", [](auto& p) { p.push_back(0); }},
+      {"from our own seat", [](auto& p) { p[44] = 0; }},
+      {"seat out of range", [](auto& p) { p[52] = 4; }},
+      {"a party general out of range",
+       [](auto& p) { std::memcpy(&p[56 + 192 + 424 * 2 + 76], "\xAF\0\0\0", 4); }},
+      {"an unterminated seat name", [](auto& p) { std::memset(&p[56 + 48 + 16], 'x', 16); }},
+      {"an unknown type of the group (1007)", [](auto& p) { p[0] = 0xEF; p[1] = 0x03; }},
+  };
+  for (const Row& r : rows) {
+    auto p = good;
+    r.spoil(p);
+    EXPECT_EQ(HandleMasterTableMessage(p.data(), static_cast<int32_t>(p.size())), 0) << r.what;
+    EXPECT_EQ(Masters.GetCash(1), 0) << r.what;
+  }
+  EXPECT_EQ(HandleMasterTableMessage(good.data(), static_cast<int32_t>(good.size())), 1);
+  EXPECT_EQ(Masters.GetCash(1), 4321);
+  EXPECT_EQ(MasterRecords[1].controller, CONTROL_COMPUTER);  // kept
+  EXPECT_STREQ(NetSeats[0].name, "me");                     // our own seat kept
+  EXPECT_EQ(NetSeats[1].startValue, 7);
+  const auto ready = MasterTableMessage(1001, 2, 3, nullptr, nullptr);
+  SeatReadyFlags[3] = 0;
+  EXPECT_EQ(HandleMasterTableMessage(ready.data(), static_cast<int32_t>(ready.size())), 1);
+  EXPECT_EQ(SeatReadyFlags[3], 1);
+  for (NetSeatRecord& n : NetSeats) n = NetSeatRecord{};
 }
 
 }  // namespace

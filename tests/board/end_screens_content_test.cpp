@@ -97,7 +97,7 @@ TEST_F(EndScreensContentTest, StoryScoreAndScoreBoardCloseOnTheirButtons) {
   GameState.stage = 0;
   StageWinner = 0;
   Script("800 shot story_score.tga\n+200 click 415 479\n"
-         "+1000 move 790 590\n+400 shot score_board.tga\n+200 click 400 551\n");
+         "+1000 move 790 590\n+400 shot score_board.tga\n+310 shot score_board_blink.tga\n+200 click 400 551\n");
   const int32_t score = ShowStoryScore();
   EXPECT_EQ(score, ComputeStoryScore(0));
   EXPECT_EQ(GameState.storyTotal2, score);
@@ -105,6 +105,8 @@ TEST_F(EndScreensContentTest, StoryScoreAndScoreBoardCloseOnTheirButtons) {
   EXPECT_EQ(NewScoreRank, 0);
   EXPECT_TRUE(Varied(Frame("story_score.tga")));
   EXPECT_TRUE(Varied(Frame("score_board.tga")));
+  // The new entry's row blinks: one of the two frames shows it, the other does not.
+  EXPECT_NE(Frame("score_board.tga"), Frame("score_board_blink.tga"));
 }
 
 }  // namespace

@@ -211,6 +211,7 @@ TEST_F(GameFlowTest, SaveAndLoadGiveBackTheSameGameAndTheSameBytes) {
   GameState.chosenMaster = 1;
   ASSERT_EQ(StartGame(0, -1), 1);
   GameState.DayCounter = 23;
+  GameState.turnSeat = 3;  // the human's turn, after the computers' of this day
   GameState.musicLevel = 5;
   GameState.walkSpeed = 1;
   GameState.computerBattles = 0;
@@ -223,6 +224,8 @@ TEST_F(GameFlowTest, SaveAndLoadGiveBackTheSameGameAndTheSameBytes) {
   ASSERT_EQ(StartGame(0, -1), 1);
   ASSERT_EQ(StartGame(1, 2), 1);
   EXPECT_EQ(GameState.DayCounter, 23);
+  EXPECT_EQ(GameState.turnSeat, 3);
+  EXPECT_EQ(CurrentMaster, SeatTable[3]);
   EXPECT_EQ(GameState.musicLevel, 5);
   EXPECT_EQ(GameState.walkSpeed, 1);
   EXPECT_EQ(GameState.computerBattles, 0);

@@ -6,6 +6,7 @@
 
 #include "board/end_screens.h"
 #include "board/rules_fixture.h"
+#include "foundation/sound.h"
 
 namespace {
 
@@ -119,6 +120,24 @@ TEST_F(BoardRulesTest, StoryScoreIsNeverZeroAndNeverDividesByZero) {
   // S = 12000 + 3000 + 3 x 300 + 200 x 7 + 10000 + 6 = 27306; T = 2.
   const int64_t s = 27306;
   EXPECT_EQ(ComputeStoryScore(0), 2 * 5 * (s / 50) / (30 + 10));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardRulesTest, StoryMoviesGiveBackTheSoundAtThePlayersLevels) {
+  GameState.chosenMaster = 1;
+  GameState.musicLevel = 4;
+  GameState.effectsLevel = 1;
+  SoundManager.InitSound(nullptr);
+  PlayLoseMovie();  // no movie in the scratch folder: it returns at once
+  EXPECT_EQ(SoundManager.music_volume(), 100);
+  EXPECT_EQ(SoundManager.effects_volume(), 25);
+  GameState.musicLevel = 0;
+  PlayEndingMovie();
+  EXPECT_EQ(SoundManager.music_volume(), 0);
+  SoundManager.ShutdownSound();
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ cat > "$out/story.script" <<'SCRIPT'
 +3000 shot stage_intro.tga
 +200 press Escape
 +5000 shot board_story.tga
-+500 click 400 300
++500 click 400 500
 +3000 move 790 590
 +500 shot story_back.tga
 +500 click 358 300
@@ -36,7 +36,7 @@ cat > "$out/free.script" <<'SCRIPT'
 500 press Escape
 +3000 click 613 300
 +5000 shot board_free.tga
-+500 click 400 300
++500 click 400 500
 +3000 move 790 590
 +500 shot free_back.tga
 +500 click 358 300
@@ -50,11 +50,12 @@ cat > "$out/cancel.script" <<'SCRIPT'
 +3000 click 358 300
 SCRIPT
 
-# Save from the board's system menu, quit to the start menu, load the slot there: the game goes
-# on at the same day and turn. Shots of the intro, the system menu, both slot menus and the board.
-# Board system button (749, 5); system menu buttons at x 356, y 403 + 34k; slot rows 28 px from
-# y 179 (save) or 178 (load) at x 131; confirm buttons at (298, 448) and (298, 476); the quit
-# question's yes at (324, 257); the start menu's load tablet at x 488.
+# Save from the board's system menu, quit to the start menu, load the slot there and save the
+# loaded game into the next slot at once: both slots hold the same bytes. Shots of the intro, the
+# system menu, both slot menus and the board. Board system button (749, 5); system menu buttons at
+# x 356, y 403 + 34k; slot rows 28 px from y 179 (save) or 178 (load) at x 131; confirm buttons at
+# (298, 448) and (298, 476); the quit question's yes at (324, 257); the start menu's load tablet at
+# x 488.
 cat > "$out/saveload.script" <<'SCRIPT'
 500 press Escape
 +3000 click 664 300
@@ -80,7 +81,13 @@ cat > "$out/saveload.script" <<'SCRIPT'
 +800 shot load_menu.tga
 +200 click 340 494
 +5000 shot board_loaded.tga
-+500 click 400 300
++500 click 770 20
++1500 click 400 418
++1500 click 300 221
++300 click 340 466
++1500 click 770 20
++1500 click 400 554
++1500 click 340 267
 +3000 click 358 300
 SCRIPT
 
@@ -93,28 +100,43 @@ cat > "$out/sysquit.script" <<'SCRIPT'
 +200 click 400 554
 SCRIPT
 
-for run in story free cancel saveload sysquit; do
+# Restarting the stage from the system menu asks (line 29), shows the stage's intro again and
+# goes on on the board; then quit through the menu.
+cat > "$out/restart.script" <<'SCRIPT'
+500 press Escape
++3000 click 664 300
++3000 click 480 120
++500 click 345 573
++3000 press Escape
++4000 click 770 20
++1500 click 400 486
++1500 shot restart_question.tga
++200 click 340 267
++3000 shot restart_intro.tga
++200 press Escape
++4000 click 770 20
++1500 click 400 554
++1500 click 340 267
++3000 click 358 300
+SCRIPT
+
+for run in story free cancel saveload sysquit restart; do
   rm -f "$out/$run.dump"
-  (cd "$out" && LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
+  (cd "$out" && LR_BACKEND=headless LR_SEED=20261217 LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
      LR_INPUT_SCRIPT="$out/$run.script" LR_STATE_DUMP="$out/$run.dump" \
      timeout 120 "$game/lanternroad" > "$out/$run.log" 2>&1) || { echo "$run: the program failed"; cat "$out/$run.log"; exit 1; }
   if [ "$run" = saveload ]; then
-    python3 - "$out/$run.dump" <<'PY' || { cat "$out/$run.log"; exit 1; }
-import sys
-blocks, cur = [], None
-for line in open(sys.argv[1]):
-    w = line.split()
-    if w[0] == "game":
-        cur = {"label": " ".join(w[1:]), "lines": []}
-        blocks.append(cur)
-    elif w[0] in ("state", "seats", "master"):
-        cur["lines"].append(line)
-labels = [b["label"] for b in blocks]
-assert labels == ["story", "after the system menu", "story"], labels
-assert blocks[0]["lines"] == blocks[2]["lines"], "the loaded game differs from the saved one"
-print("saveload: the loaded game goes on at the saved day and turn")
-PY
-    [ -s "$out/write/history/hx6v.000" ] || { echo "saveload: slot 0 was not written"; exit 1; }
+    for slot in 000 001; do
+      [ -s "$out/write/history/hx6v.$slot" ] || { echo "saveload: slot $slot was not written"; exit 1; }
+    done
+    cmp "$out/write/history/hx6v.000" "$out/write/history/hx6v.001" ||
+      { echo "saveload: the loaded game is not the saved one"; exit 1; }
+  elif [ "$run" = restart ]; then
+    # The intro's picture again (its sky and mark, above the rising text), not the board.
+    convert "$out/saveload_intro.tga" -crop 300x220+0+0 +repage "$out/intro_area.png"
+    convert "$out/restart_intro.tga" -crop 300x220+0+0 +repage "$out/restart_area.png"
+    n=$(compare -fuzz 3% -metric AE "$out/intro_area.png" "$out/restart_area.png" null: 2>&1 || true)
+    [ "${n%%.*}" -lt 100 ] || { echo "restart: no stage intro after the restart ($n pixels differ)"; exit 1; }
   elif [ "$run" = cancel ] || [ "$run" = sysquit ]; then
     [ ! -s "$out/$run.dump" ] || { echo "$run: a game was set up"; exit 1; }
   else
@@ -135,6 +157,12 @@ for run in story free; do
   n=$(compare -metric AE "$out/menu_area.png" "$out/${run}_back_area.png" null: 2>&1 || true)
   [ "${n%%.*}" = 0 ] || { echo "$run: not the start menu after the game ($n pixels differ)"; exit 1; }
 done
+# The same seed and input give the same game: a second run saves the same bytes.
+mkdir -p "$out/again"
+(cd "$out" && LR_BACKEND=headless LR_SEED=20261217 LR_DATA_DIR="$game" LR_WRITE_DIR="$out/again" \
+   LR_FRAMES_DIR="$out/again" LR_INPUT_SCRIPT="$out/saveload.script" \
+   timeout 120 "$game/lanternroad" > "$out/again.log" 2>&1) || { echo "again: the program failed"; cat "$out/again.log"; exit 1; }
+cmp "$out/write/history/hx6v.000" "$out/again/history/hx6v.000" || { echo "the same game saved different bytes"; exit 1; }
 # Saves go to "history" in the writable folder, made at start-up.
 [ -d "$out/write/history" ] || { echo "no history folder in the writable folder"; exit 1; }
 echo "headless runs passed"
