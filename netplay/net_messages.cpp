@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 #include <mutex>
 
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/board_map.h"
+#include "board/day_step.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
@@ -281,6 +283,21 @@ void ApplyDropStateOf(int32_t, const char* p, int32_t) {
   ApplyDropState(Type, p);
 }
 
+// Group 10 belongs to the board's master-table handler, which takes the whole message and checks it
+// again itself.
+template <int32_t Type>
+void ApplyMasterTableMessage(int32_t seat, const char* p, int32_t size) {
+  std::vector<unsigned char> packet(52 + size);
+  NetPacketHeader h{};
+  h.type = Type;
+  h.seat = seat;
+  h.length = static_cast<uint32_t>(size);
+  std::memcpy(packet.data(), &h, sizeof h);
+  std::memcpy(packet.data() + 52, p, size);
+  HandleMasterTableMessage(packet.data(), static_cast<int32_t>(packet.size()));
+}
+int CheckSeatWord(const char* p, int32_t) { return IsSeatIndex(W(p, 0)); }
+
 NetMessageEntry Fixed(int32_t type, int32_t size, int (*check)(const char*, int32_t),
                       void (*apply)(int32_t, const char*, int32_t)) {
   return NetMessageEntry{type, size, size, check, apply, 1, 0, 0};
@@ -369,6 +386,8 @@ void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(903, 4, CheckProtectionAnswer, ApplyProtectionAnswer));
   RegisterNetMessage(Fixed(904, 24, CheckMethodBlocked, ApplyMethodBlocked));
 
-  RegisterDropStates(std::integer_sequence<int32_t, 200, 500, 600, 1000, 1100, 3000, 3100, 3200, 3300, 3400, 3500,
-                                           3600, 3700, 3800, 3900>{});
+  RegisterDropStates(std::integer_sequence<int32_t, 200, 500, 600, 1100, 3000, 3100, 3200, 3300, 3400, 3500, 3600,
+                                           3700, 3800, 3900>{});
+  RegisterNetMessage(Fixed(1000, sizeof(PlayerDropState), CheckDropState, ApplyMasterTableMessage<1000>));
+  RegisterNetMessage(Fixed(1001, 4, CheckSeatWord, ApplyMasterTableMessage<1001>));
 }

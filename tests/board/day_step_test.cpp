@@ -199,7 +199,7 @@ TEST_F(DayStepTest, NetworkRankingScoresLeaversZeroAndLiftsTheLowestToTen) {
 
 // A group-10 message: the 52-byte header (type, sender seat at 44), the seat, and for 1000 the
 // four network seats and the sixteen masters.
-std::vector<unsigned char> MasterTableMessage(int32_t type, int32_t sender, int32_t seat, const NetSeatRecord* seats,
+std::vector<unsigned char> MasterTableMessage(int32_t type, int32_t sender, int32_t seat, const NetSeat* seats,
                                               const MasterRecord* masters) {
   std::vector<unsigned char> p(52 + 4);
   std::memcpy(&p[0], &type, 4);
@@ -207,7 +207,7 @@ std::vector<unsigned char> MasterTableMessage(int32_t type, int32_t sender, int3
   std::memcpy(&p[52], &seat, 4);
   if (seats) {
     const auto* sb = reinterpret_cast<const unsigned char*>(seats);
-    p.insert(p.end(), sb, sb + 4 * sizeof(NetSeatRecord));
+    p.insert(p.end(), sb, sb + 4 * sizeof(NetSeat));
     const auto* mb = reinterpret_cast<const unsigned char*>(masters);
     p.insert(p.end(), mb, mb + MASTER_COUNT * sizeof(MasterRecord));
   }
@@ -216,8 +216,8 @@ std::vector<unsigned char> MasterTableMessage(int32_t type, int32_t sender, int3
 
 TEST_F(DayStepTest, MasterTableMessagesAreCheckedWholeAndKeepOurOwnControllers) {
   OwnSeat = 0;
-  NetSeats[0] = NetSeatRecord{1, {}, "me", 0, 2, 0, 0};
-  NetSeatRecord seats[4] = {{1, {}, "them", 0, 5, 0, 0}, {1, {}, "peer", 1, 3, 7, 0}, {}, {}};
+  NetSeats[0] = NetSeat{1, 0, 0, 0, "me", 0, 2, 0, 0};
+  NetSeat seats[4] = {{1, 0, 0, 0, "them", 0, 5, 0, 0}, {1, 0, 0, 0, "peer", 1, 3, 7, 0}, {}, {}};
   static MasterRecord masters[MASTER_COUNT];
   std::memcpy(masters, MasterRecords, sizeof masters);
   masters[1].controller = CONTROL_LOCAL;  // the sender's own view of his master
@@ -252,7 +252,7 @@ TEST_F(DayStepTest, MasterTableMessagesAreCheckedWholeAndKeepOurOwnControllers) 
   SeatReadyFlags[3] = 0;
   EXPECT_EQ(HandleMasterTableMessage(ready.data(), static_cast<int32_t>(ready.size())), 1);
   EXPECT_EQ(SeatReadyFlags[3], 1);
-  for (NetSeatRecord& n : NetSeats) n = NetSeatRecord{};
+  for (NetSeat& n : NetSeats) n = NetSeat{};
 }
 
 }  // namespace
