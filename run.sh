@@ -3,7 +3,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh" build
+# Only the program and its content; ./test.sh builds the test programs into the same folder.
+LR_BUILD_TARGET=game "$top/scripts/build.sh" build
 if [ -x "$top/build/game/lanternroad" ]; then
   cd "$top/build/game" && exec ./lanternroad "$@"
 else

@@ -159,45 +159,60 @@ int LoadBoardMapFile(int stage, int map) {
   return 1;
 }
 
+int OpenMapView(int map, MapViewScreen* v) {
+  v->loaded = LoadBoardMapFile(map + kFreeStageBase, map) && LoadMapViewData(map);
+  if (v->loaded) {
+    LoadPictureSet(&v->window, "interface\\onemapview", -1, 0);
+    char name[32];
+    std::snprintf(name, sizeof name, "interface\\mapview%02d", MapViewStyle);
+    LoadPictureSet(&v->overview, name, -1, 0);
+    const A_PIC_FRAME* back = SetFrame(&v->overview, 0);
+    CreateSurface(&v->surface, back ? back->width : 1, back ? back->height : 1);
+    DrawMapOverview(&v->surface, &v->overview);
+  }
+  v->close = MakeButton(kCloseButtonX, kCloseButtonY, 1, 1, 2, 100);
+  return v->loaded;
+}
+
+void DrawMapViewScreen(MapViewScreen* v) {
+  RedrawSurface(&ScreenCopy, 0, 0);
+  RedrawFrame(&v->window, 0, kWindowX, kWindowY);
+  if (v->loaded) RedrawSurface(&v->surface, kOverviewX, kOverviewY);
+  DrawButton(&v->window, &v->close, 1);
+}
+
+void CloseMapView(MapViewScreen* v) {
+  if (v->loaded) {
+    FreeSurface(&v->surface);
+    if (v->overview.frames) FreePictureSet(&v->overview);
+    if (v->window.frames) FreePictureSet(&v->window);
+  }
+  v->loaded = 0;
+  FreeStageBuffers();
+  FreeMapViewData();
+}
+
 void ShowMapView(int map) {
   ScreenCopy.set_clip(nullptr);
   ScreenCopy.blit(0, 0, &BackSurface, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-  const bool loaded = LoadBoardMapFile(map + kFreeStageBase, map) && LoadMapViewData(map);
-  PictureSet window, overview;
-  A_SURFACE surface;
-  if (loaded) {
-    LoadPictureSet(&window, "interface\\onemapview", -1, 0);
-    char name[32];
-    std::snprintf(name, sizeof name, "interface\\mapview%02d", MapViewStyle);
-    LoadPictureSet(&overview, name, -1, 0);
-    const A_PIC_FRAME* back = SetFrame(&overview, 0);
-    CreateSurface(&surface, back ? back->width : 1, back ? back->height : 1);
-    DrawMapOverview(&surface, &overview);
-  }
-  ButtonRecord close = MakeButton(kCloseButtonX, kCloseButtonY, 1, 1, 2, 100);
-  ResetInput();
-  FullRedraw = 1;
-  CursorFrame = 0;
-  CursorVisible = 1;
-  for (bool done = !loaded; !done;) {
-    PollInput();
-    if (InputState.LeftButton == 1 && ButtonPressed(&window, &close)) SoundManager.PlaySoundEffect(0, 1);
-    if (InputState.LeftButton == 2) {
-      done = ButtonClicked(&window, &close) != 0;
-      EndPress();
+  MapViewScreen v;
+  // A board or layout that cannot be read has shown its box; the screen does not open.
+  if (OpenMapView(map, &v)) {
+    ResetInput();
+    FullRedraw = 1;
+    CursorFrame = 0;
+    CursorVisible = 1;
+    for (bool done = false; !done;) {
+      PollInput();
+      if (InputState.LeftButton == 1 && ButtonPressed(&v.window, &v.close)) SoundManager.PlaySoundEffect(0, 1);
+      if (InputState.LeftButton == 2) {
+        done = ButtonClicked(&v.window, &v.close) != 0;
+        EndPress();
+      }
+      DrawMapViewScreen(&v);
+      PresentFrame(&CursorPictures, CursorFrame);
     }
-    RedrawSurface(&ScreenCopy, 0, 0);
-    RedrawFrame(&window, 0, kWindowX, kWindowY);
-    RedrawSurface(&surface, kOverviewX, kOverviewY);
-    DrawButton(&window, &close, 1);
-    PresentFrame(&CursorPictures, CursorFrame);
   }
-  if (loaded) {
-    FreeSurface(&surface);
-    FreePictureSet(&overview);
-    FreePictureSet(&window);
-  }
-  FreeStageBuffers();
-  FreeMapViewData();
+  CloseMapView(&v);
   FullRedraw = 1;
 }

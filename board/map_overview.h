@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "a_lib/a_graph.h"
+#include "foundation/input_poll.h"
 #include "foundation/picture_helpers.h"
 
 extern int32_t MapViewStyle;  // picks "interface\mapview%.2d" and where city marks sit
@@ -25,6 +26,17 @@ void DrawMapOverview(A_SURFACE* surface, const PictureSet* pictureSet);
 int LoadBoardMapFile(int stage, int map);
 // The overview screen for a free-game map.
 void ShowMapView(int map);
+// Its steps: open (the board, layout and pictures; the overview drawn; 0 when something could not
+// be read), one frame's drawing over the screen kept in ScreenCopy, and close (frees all of it).
+struct MapViewScreen {
+  int loaded = 0;
+  PictureSet window, overview;
+  A_SURFACE surface;
+  ButtonRecord close;
+};
+int OpenMapView(int map, MapViewScreen* screen);
+void DrawMapViewScreen(MapViewScreen* screen);
+void CloseMapView(MapViewScreen* screen);
 
 // Overview mark frames.
 constexpr int32_t kOverviewFreeStep = 29, kOverviewLink = 19, kOverviewWarp = 21, kOverviewGateRoad = 25,

@@ -4,7 +4,8 @@ if(NOT TARGET PkgConfig::FREETYPE)
 endif()
 set(_lr_board_sets map/public map/ground map/flag map/mapobj map/effect45 map/effect46 map/effect47
     map/effect48 map/effect49 map/grid interface/ground interface/groundeffect interface/cityeffect
-    interface/clock interface/method interface/mainframe)
+    interface/clock interface/method interface/mainframe interface/mapview00 interface/mapview01
+    interface/onemapview)
 set(_lr_board_outputs "")
 foreach(s ${_lr_board_sets})
   list(APPEND _lr_board_outputs ${s}.idx1 ${s}.pic1)

@@ -5,14 +5,22 @@ set(LR_FONT_UKAI /usr/share/fonts/truetype/arphic/ukai.ttc:2)
 set(LR_FONT_ZENHEI /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc:0)
 set(LR_FONT_ZENHEI_MONO /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc:1)
 
+# Every character of the game's texts must have a glyph in every font (the build fails otherwise);
+# the grid's other gaps are listed in a log beside the content work files.
+set(lr_font_texts ${CMAKE_CURRENT_LIST_DIR}/text)
+file(GLOB_RECURSE lr_font_text_files CONFIGURE_DEPENDS ${lr_font_texts}/*)
+set(lr_font_log ${CMAKE_BINARY_DIR}/content-work/fonts.log)
+
 set(lr_font_outputs "")
 # lr_font(name size face [builder options...])
 function(lr_font name size face)
   set(base ${LR_GAME_DIR}/font/${name})
   string(REGEX REPLACE ":[0-9]+$" "" face_file ${face})
   add_custom_command(OUTPUT ${base}.idx1 ${base}.pic1 ${base}.fts
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/content-work
     COMMAND lr_fontbuild ${base} --size ${size} --face ${face} --fallback ${LR_FONT_UMING} ${ARGN}
-    DEPENDS lr_fontbuild ${face_file}
+            --texts ${lr_font_texts} --log ${lr_font_log}
+    DEPENDS lr_fontbuild ${face_file} ${lr_font_text_files}
     COMMENT "Font ${name}"
     VERBATIM)
   set(lr_font_outputs ${lr_font_outputs} ${base}.idx1 ${base}.pic1 ${base}.fts PARENT_SCOPE)

@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -166,6 +171,38 @@ void sdl_pull(void*, Uint8* stream, int len) {
   mix_locked(m, reinterpret_cast<int16_t*>(stream), len / (2 * kAudioChannels));
 }
 
+// The sound libraries below SDL write their own error lines while they look for a card; on a
+// machine without one that is a screenful that reads like a crash. They are kept off the error
+// stream, and the program says once that it goes on without sound.
+SDL_AudioDeviceID open_sdl_device() {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
+  SDL_AudioDeviceID device = 0;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kAudioChannels;
+    want.samples = 1024;
+    want.callback = sdl_pull;
+    SDL_AudioSpec have{};
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  std::fflush(stderr);
+  if (saved >= 0 && quiet >= 0) dup2(saved, STDERR_FILENO);
+  if (saved >= 0) close(saved);
+  if (quiet >= 0) close(quiet);
+  return device;
+}
+
+void say_no_sound_once() {
+  static std::atomic<bool> said{false};
+  if (!said.exchange(true)) std::fprintf(stderr, "No sound device found: the game goes on without sound.\n");
+}
+
 bool open_as(Mode mode) {
   Mixer& m = mixer();
   std::lock_guard<std::mutex> g(m.lock);
@@ -174,17 +211,9 @@ bool open_as(Mode mode) {
     return true;
   }
   if (mode == Mode::Sdl) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = kAudioChannels;
-    want.samples = 1024;
-    want.callback = sdl_pull;
-    SDL_AudioSpec have{};
-    m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    m.device = open_sdl_device();
     if (m.device == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      say_no_sound_once();
       return false;
     }
     SDL_PauseAudioDevice(m.device, 0);

@@ -3,6 +3,11 @@
 //
 //   lr_fontbuild OUT_BASE --size PX --face FILE[:INDEX] [--fallback FILE[:INDEX]]
 //                [--bold STRENGTH] [--mode M] [--hint light|normal|auto|none] [--contrast PERCENT]
+//                [--texts DIR]... [--log FILE]
+//
+// Characters of the grid that neither face has stay empty; that is normal and goes to the log
+// (--log, appended; else standard output). A character that the UTF-8 texts below a --texts
+// folder use and that has no glyph fails the build.
 //
 // Frame i is the glyph of code i: one byte for ASCII, first byte x 256 + second byte for Big5.
 // ASCII glyphs sit in a half-width cell, Big5 glyphs in the full PX x PX cell; every glyph shares
@@ -16,8 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tools/picset_writer.h"
 
@@ -27,13 +36,15 @@ struct Options {
   std::string out, face, fallback;
   int size = 0, mode = 0, bold = 0, contrast = 100;
   FT_Int32 hint = FT_LOAD_TARGET_LIGHT;
+  std::vector<std::string> texts;
+  std::string log;
 };
 
 int usage() {
   std::fprintf(stderr,
                "usage: lr_fontbuild OUT_BASE --size PX --face FILE[:INDEX] [--fallback FILE[:INDEX]]\n"
                "                    [--bold STRENGTH] [--mode M] [--hint light|normal|auto|none]\n"
-               "                    [--contrast PERCENT]\n");
+               "                    [--contrast PERCENT] [--texts DIR]... [--log FILE]\n");
   return 2;
 }
 
@@ -156,6 +167,10 @@ bool parse(int argc, char** argv, Options* o) {
       o->mode = std::atoi(v);
     } else if (a == "--contrast") {
       o->contrast = std::atoi(v);
+    } else if (a == "--texts") {
+      o->texts.push_back(v);
+    } else if (a == "--log") {
+      o->log = v;
     } else if (a == "--hint") {
       const std::string h = v;
       if (h == "light") o->hint = FT_LOAD_TARGET_LIGHT;
@@ -171,6 +186,31 @@ bool parse(int argc, char** argv, Options* o) {
 }
 
 }  // namespace
+
+// Every code point the UTF-8 files below the folders use (malformed bytes are skipped).
+std::set<uint32_t> used_code_points(const std::vector<std::string>& dirs) {
+  std::set<uint32_t> used;
+  for (const std::string& dir : dirs) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+      if (!e.is_regular_file()) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (size_t i = 0; i < t.size();) {
+        const uint8_t b = uint8_t(t[i]);
+        const int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > t.size()) {
+          ++i;
+          continue;
+        }
+        uint32_t cp = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (uint8_t(t[i + k]) & 0x3F);
+        if (cp >= 0x20) used.insert(cp);
+        i += size_t(n);
+      }
+    }
+  }
+  return used;
+}
 
 int main(int argc, char** argv) {
   Options o;
@@ -190,6 +230,8 @@ int main(int argc, char** argv) {
   w.set_whole_rows(true);
   const int half = (o.size + 1) / 2;
   int glyphs = 0, missing = 0;
+  const std::set<uint32_t> used = used_code_points(o.texts);
+  std::vector<uint32_t> missing_used;
   const int last = 0xF9FE;  // the last code of the Big5 grid
   for (int code = 0; code <= last; ++code) {
     const int lead = code >> 8, trail = code & 0xFF;
@@ -204,6 +246,7 @@ int main(int argc, char** argv) {
     A_SURFACE cell;
     if (cp == 0 || !r.render(cp, cell_w, &cell)) {
       if (cp != 0) ++missing;
+      if (cp != 0 && used.count(cp)) missing_used.push_back(cp);
       w.add_empty();
       continue;
     }
@@ -212,6 +255,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     ++glyphs;
+  }
+  if (!missing_used.empty()) {
+    std::fprintf(stderr, "lr_fontbuild: %s: %zu characters the game's texts use have no glyph:", o.out.c_str(),
+                 missing_used.size());
+    for (size_t i = 0; i < missing_used.size() && i < 20; ++i) std::fprintf(stderr, " U+%04X", missing_used[i]);
+    std::fprintf(stderr, "\n");
+    return 1;
   }
   if (!w.write(o.out)) {
     std::fprintf(stderr, "lr_fontbuild: %s\n", w.error().c_str());
@@ -224,7 +274,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lr_fontbuild: cannot write %s.fts\n", o.out.c_str());
     return 1;
   }
-  std::printf("lr_fontbuild: %s: %d glyphs, %d characters without a glyph\n", o.out.c_str(), glyphs, missing);
+  FILE* log = o.log.empty() ? stdout : std::fopen(o.log.c_str(), "a");
+  if (log) {
+    std::fprintf(log, "lr_fontbuild: %s: %d glyphs, %d characters without a glyph (none the texts use)\n",
+                 o.out.c_str(), glyphs, missing);
+    if (log != stdout) std::fclose(log);
+  }
   FT_Done_Face(primary);
   if (fallback) FT_Done_Face(fallback);
   FT_Done_FreeType(lib);

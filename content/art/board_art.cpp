@@ -333,6 +333,105 @@ void CellOverlays() {
   }
 }
 
+// ---- The map overview: "interface\mapview00" and "01" (the two overview styles) and the window
+// of the overview screen "interface\onemapview" ----------------------------------------------------
+
+// The overview surface (frame 0) and the cell step the layout files "map\data\mapview%.3d.txt" use.
+constexpr int kOverviewWidth = 570, kOverviewHeight = 420, kOverviewStepX = 18, kOverviewStepY = 9;
+
+void CloseButton(Canvas& c, float x, float y, bool hover, bool pressed) {
+  c.round_rect(x, y, x + 120, y + 34, 8, pressed ? Hex(0x5A1212) : (hover ? Hex(0x9A2A22) : kLacquer));
+  c.round_frame(x + 1, y + 1, x + 119, y + 33, 8, 2, hover ? kGold : kDeepGold);
+  const float bw = c.text_width("關閉", "ukai", 18);
+  c.text("關閉", x + 60 - bw / 2 + (pressed ? 1 : 0), y + 24 + (pressed ? 1 : 0), "ukai", 18, kPaper);
+}
+
+void MapViewSets() {
+  for (int style = 0; style < 2; ++style) {
+    picset::PicsetWriter w(1, 24);
+    {  // 0: the background, parchment (style 0) or a night-blue lacquer board (style 1)
+      Canvas c(kOverviewWidth, kOverviewHeight);
+      for (int y = 0; y < kOverviewHeight; ++y)
+        for (int x = 0; x < kOverviewWidth; ++x) {
+          const float n = art::Noise(x / 60.0f, y / 60.0f, 3 + style);
+          c.blend(x, y, style == 0 ? art::Mix(Hex(0xE8D8B0), Hex(0xD0B888), n) : art::Mix(Hex(0x1E2A3A), Hex(0x2A3A4E), n));
+        }
+      c.round_frame(3, 3, kOverviewWidth - 3, kOverviewHeight - 3, 6, 2, style == 0 ? kDeepGold : kGold);
+      Add(w, c, 0, 0);
+    }
+    const Rgba road = style == 0 ? Hex(0x8A6A3A) : Hex(0xD8C8A0);
+    auto roadMark = [&](Rgba fill, Rgba dot) {  // a cell diamond one step wide, drawn at (X + 2, Y + 1)
+      Canvas c(kOverviewStepX - 2, kOverviewStepY);
+      c.polygon({0, 3.5f, 7, 0, 14, 3.5f, 7, 7}, fill);
+      if (dot.a > 0) c.disc(7, 3.5f, 2.2f, dot);
+      Add(w, c, 0, 0);
+    };
+    for (int f = 1; f < 44; ++f) {
+      if (f == 19) roadMark(road, Hex(0x2E9AE8));             // a link cell
+      else if (f == 21) roadMark(road, Hex(0xA050D0));        // a warp cell
+      else if (f == 23) roadMark(road, Rgba{});               // a plain road cell
+      else if (f == 25) roadMark(Hex(0xC83A2E), Hex(0xF2CF6B));  // a road beside a gate
+      else if (f == 29) roadMark(Hex(0x3A8AC8), Rgba{});     // a cell that costs no step
+      else Add(w, Canvas(1, 1), 0, 0);  // unused: an empty picture, so the whole set loads
+    }
+    // 44-152: city marks by owner (12 frames each from 44 for owners 0-6, then 128 no owner and 140
+    // owners from 7 on): + 3 for city kinds 2 and 3, + slots - 1.
+    auto cityMark = [&](uint32_t colour, int kindRow, int slots) {
+      Canvas c(22, 18);
+      const float w0 = 6 + 3 * slots;
+      c.polygon({11 - w0 / 2, 14, 11 + w0 / 2, 14, 11 + w0 / 2, 6, 11 - w0 / 2, 6}, Hex(colour));
+      c.polygon({11 - w0 / 2 - 2, 6, 11, kindRow ? 0.5f : 1.5f, 11 + w0 / 2 + 2, 6}, art::Mix(Hex(colour), Hex(0), 0.35f));
+      c.line(11 - w0 / 2, 14, 11 + w0 / 2, 14, 1.5f, kInk);
+      if (kindRow) c.fill_rect(10, 9, 12, 14, kInk);
+      Add(w, c, -2, -8);
+    };
+    for (int f = 44; f < 152; ++f) {
+      const int owner = f < 128 ? (f - 44) / 12 : (f < 140 ? -1 : 7);
+      const int within = (f - 44) % 12;
+      if (within >= 6) {
+        Add(w, Canvas(1, 1), 0, 0);
+        continue;
+      }
+      cityMark(owner < 0 ? 0x9A9A9A : kOwnerColours[owner], within / 3, within % 3 + 1);
+    }
+    {  // 152: a venue
+      Canvas c(16, 14);
+      c.polygon({8, 0, 16, 6, 8, 12, 0, 6}, kGold);
+      c.polygon({8, 3, 12, 6, 8, 9, 4, 6}, kLacquer);
+      Add(w, c, -1, -5);
+    }
+    Save(style == 0 ? "interface/mapview00" : "interface/mapview01", w);
+  }
+  {
+    picset::PicsetWriter w(1, 24);
+    // 0: the window, 612 x 520 at (94, 42); the overview goes to (115, 68) and the close button
+    // to (345, 506).
+    Canvas c(612, 520);
+    c.round_rect(0, 0, 612, 520, 12, Hex(0x3A2216));
+    c.round_frame(2, 2, 610, 518, 12, 3, kGold);
+    c.round_frame(19, 24, 593, 450, 6, 2, kDeepGold);
+    const float tw = c.text_width("地圖總覽", "ukai", 18);
+    c.text("地圖總覽", 306 - tw / 2, 19, "ukai", 18, kGold);
+    // The close button at rest (frames 1 and 2 are its hover and pressed looks).
+    CloseButton(c, 251, 464, false, false);
+    // A legend along the bottom.
+    static const char* kLegend[4] = {"城市", "設施", "連結", "傳送"};
+    static const uint32_t kLegendColours[4] = {0xB23A2E, 0xF2CF6B, 0x2E9AE8, 0xA050D0};
+    for (int i = 0; i < 4; ++i) {
+      const float x = 40 + 50 * i;
+      c.disc(x, 472, 5, Hex(kLegendColours[i]));
+      c.text(kLegend[i], x + 9, 478, "ukai", 14, kPaper);
+    }
+    Add(w, c, 0, 0);
+    for (int pressed = 0; pressed < 2; ++pressed) {  // 1-2: the close button, hover and pressed
+      Canvas b(120, 34);
+      CloseButton(b, 0, 0, true, pressed != 0);
+      Add(w, b, 0, 0);
+    }
+    Save("interface/onemapview", w);
+  }
+}
+
 // ---- The decision clock and the stratagem card faces -----------------------------------------------------
 
 void ClockAndCards() {
@@ -441,5 +540,6 @@ int main(int argc, char** argv) {
   CellOverlays();
   ClockAndCards();
   MainFrame();
+  MapViewSets();
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace art {
 
@@ -292,6 +293,32 @@ int Canvas::wrapped_text(const std::string& utf8, float x, float baseline, float
   }
   if (!line.empty()) flush();
   return lines;
+}
+
+void Canvas::dither_gradients() {
+  static const float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  constexpr float kLevels = 31;
+  std::vector<Rgba> out = px_;
+  for (int y = 0; y < h_; ++y) {
+    for (int x = 0; x < w_; ++x) {
+      const Rgba& p = at(x, y);
+      float step = 0;  // the largest difference to a neighbour, in levels
+      for (const auto [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}}) {
+        if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
+        const Rgba& q = at(nx, ny);
+        step = std::max({step, std::fabs(p.r - q.r) * kLevels, std::fabs(p.g - q.g) * kLevels,
+                         std::fabs(p.b - q.b) * kLevels});
+      }
+      if (step == 0 || step >= 2) continue;
+      const float t = (kBayer[y & 3][x & 3] + 0.5f) / 16;
+      auto level = [&](float v) { return std::min(std::floor(Clamp01(v) * kLevels + t), kLevels) / kLevels; };
+      Rgba& o = out[static_cast<size_t>(y) * w_ + x];
+      o.r = level(p.r);
+      o.g = level(p.g);
+      o.b = level(p.b);
+    }
+  }
+  px_ = std::move(out);
 }
 
 void Canvas::to_surface(A_SURFACE* out) const {

@@ -43,6 +43,10 @@ class Canvas {
   void polygon(const std::vector<float>& xy, Rgba c);  // even-odd, 4x4 supersampled
   void line(float x0, float y0, float x1, float y1, float width, Rgba c);
   void draw(const Canvas& src, int x, int y);
+  // Ordered dithering to the 5-bit levels of the game's 16-bit pictures wherever the picture is a
+  // smooth gradient (neighbours less than two levels apart), so gradients show no bands; flat areas
+  // and edges keep their colours. The pattern follows the canvas's own coordinates.
+  void dither_gradients();
   Canvas crop(int x, int y, int w, int h) const;
 
   // Text in a font file ("ukai", "uming", "zenhei"), pixel size, UTF-8. Returns the advance.

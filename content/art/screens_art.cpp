@@ -56,7 +56,12 @@ void Preview(const std::string& name, const Canvas& c) {
 
 // ---- The night road behind the start-up screens --------------------------------------------------
 
-void NightScene(Canvas& c, int seed) {
+// The moon stands where the screen's own title and lantern leave the sky free.
+struct Moon {
+  float x, y, r;
+};
+
+void NightScene(Canvas& c, int seed, Moon moon) {
   c.vertical_gradient(0, 360, kNight, Hex(0x3A2A52));
   c.vertical_gradient(360, 600, Hex(0x3A2A52), Hex(0x24182E));
   for (int i = 0; i < 220; ++i) {
@@ -64,9 +69,10 @@ void NightScene(Canvas& c, int seed) {
     const float b = 0.35f + 0.65f * art::Hash(i, 3, seed);
     c.disc(x, y, 0.6f + art::Hash(i, 4, seed) * 0.9f, Rgba{1, 0.95f, 0.85f, b * (1 - y / 400)});
   }
-  c.glow(705, 92, 120, Hex(0xFFF1C8, 0.25f));
-  c.disc(705, 92, 38, Hex(0xFFF4D8));
-  c.disc(719, 84, 34, Hex(0x26204A, 0.55f));  // the moon's shadowed side
+  const float k = moon.r / 38;
+  c.glow(moon.x, moon.y, 120 * k, Hex(0xFFF1C8, 0.25f));
+  c.disc(moon.x, moon.y, moon.r, Hex(0xFFF4D8));
+  c.disc(moon.x + 14 * k, moon.y - 8 * k, 34 * k, Hex(0x26204A, 0.55f));  // the moon's shadowed side
   // Hills, far to near.
   for (int layer = 0; layer < 3; ++layer) {
     std::vector<float> hill{0, 600};
@@ -125,7 +131,7 @@ void StartMenu() {
   static const char* kLabels[7] = {"劇情", "自由", "連線", "讀取", "系統", "排行", "離開"};
   picset::PicsetWriter w(0, 16);
   Canvas bg(800, 600, Hex(0));
-  NightScene(bg, 3);
+  NightScene(bg, 3, {282, 56, 32});  // between the lantern and the title
   // Title.
   bg.glow(560, 120, 230, Hex(0xFFC870, 0.12f));
   bg.outlined_text("燈路天下", 345, 150, "ukai", 100, kGold, Hex(0x2A1006), 3);
@@ -144,6 +150,7 @@ void StartMenu() {
   for (int k = 0; k < 7; ++k) tablet(bg, k, false);
   const Canvas base = bg;  // everything but the lantern, under the animation frames
   HangingLantern(bg, 160, 68, 0);
+  bg.dither_gradients();
   Add(w, bg);
   Preview("startmenu", bg);
   for (int k = 0; k < 7; ++k) {
@@ -164,6 +171,7 @@ void StartMenu() {
   for (int phase = 0; phase < 3; ++phase) {
     Canvas frame = base;
     HangingLantern(frame, 160, 68, static_cast<float>(phase == 0 ? 0 : phase == 1 ? 1.5f : 0.7f));
+    frame.dither_gradients();  // over the whole scene, so the piece matches the picture under it
     Add(w, frame.crop(0, 68, 330, 332), 0, 0);
   }
   Save("interface/startmenu", w);
@@ -172,13 +180,14 @@ void StartMenu() {
 void Loading() {
   picset::PicsetWriter w(0, 16);
   Canvas c(800, 600);
-  NightScene(c, 11);
+  NightScene(c, 11, {705, 92, 38});
   HangingLantern(c, 400, 60, 1);
   c.outlined_text("燈路天下", 262, 470, "ukai", 72, kGold, Hex(0x2A1006), 3);
   const float tw = c.text_width("旅途準備中，請稍候……", "uming", 24);
   c.text("旅途準備中，請稍候……", 400 - tw / 2, 520, "uming", 24, kPaper);
   // The corner under the version number stays plain and dark.
   c.fill_rect(0, 568, 120, 600, Hex(0x140E18));
+  c.dither_gradients();
   Add(w, c);
   Preview("loading", c);
   Save("interface/loading", w);
@@ -194,6 +203,21 @@ void Emblem(Canvas& c, float cx, float cy, float r, const MasterLook& m, float b
   c.ring(cx, cy, r - 10, 1.2f, Hex(0xFFF0C0, 0.7f));
   const float w = c.text_width(m.emblem, "ukai", r * 1.15f);
   c.outlined_text(m.emblem, cx - w / 2, cy + r * 0.42f, "ukai", r * 1.15f, kPaper, Hex(0x1A0A04), 2);
+}
+
+// The chosen card's highlight: the card's whole box (203..748) seen from x = 307 - the reach.
+constexpr int kHighlightReach = 307 - 203;
+Canvas CardHighlight(bool withLabel) {
+  Canvas c(kHighlightReach + 446, 158);
+  const float right = kHighlightReach + 441;
+  c.round_rect(0, 3, right, 153, 8, Hex(0xFFD060, 0.22f));
+  c.round_frame(1, 4, right - 1, 152, 8, 3, Hex(0xFF9A1E, 0.95f));
+  // The emblem keeps its own colours: the glow leaves its disc (centre (252, 118) on the screen).
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x)
+      if (std::hypot(x - (252.0f - 203), y - 78.0f) < 45) c.at(x, y) = {};
+  if (withLabel) c.text("出征", kHighlightReach + 380, 140, "ukai", 26, Hex(0xA8200E, 0.9f));
+  return c;
 }
 
 void SelectMaster() {
@@ -240,14 +264,9 @@ void SelectMaster() {
       Add(w, c.crop(static_cast<int>(x) - 2, 553, 102, 42), -2, -2);
     }
   }
-  // Highlights of masters 0..2, drawn at (307, 40 + 162c): a warm glow over the text area.
-  for (int i = 0; i < 3; ++i) {
-    Canvas c(446, 158);
-    c.round_rect(0, 3, 441, 153, 8, Hex(0xFFD060, 0.22f));
-    c.round_frame(1, 4, 440, 152, 8, 3, Hex(0xFF9A1E, 0.95f));
-    c.text("出征", 380, 140, "ukai", 26, Hex(0xA8200E, 0.9f));
-    Add(w, c);
-  }
+  // Highlights of masters 0..2, drawn at (307, 40 + 162c): a warm glow over the whole card, emblem
+  // included (the frame reaches 104 pixels left of where it is drawn), so the card keeps one tone.
+  for (int i = 0; i < 3; ++i) Add(w, CardHighlight(true), -kHighlightReach, 0);
   // The marker at (197, 37 + 162c): a vermilion ring round the emblem.
   {
     Canvas c(112, 162);
@@ -261,12 +280,7 @@ void SelectMaster() {
   }
   Save("interface/selectmaster", w);
   Canvas preview = bg;
-  {
-    Canvas c(446, 158);
-    c.round_rect(0, 3, 441, 153, 8, Hex(0xFFD060, 0.22f));
-    c.round_frame(1, 4, 440, 152, 8, 3, Hex(0xFF9A1E, 0.95f));
-    preview.draw(c, 307, 40 + 162);
-  }
+  preview.draw(CardHighlight(false), 307 - kHighlightReach, 40 + 162);
   Preview("selectmaster_chosen", preview);
 }
 

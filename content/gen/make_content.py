@@ -214,12 +214,14 @@ def read_map_description(m):
     path = os.path.join(MAP_DESCRIPTIONS, "map%03d.txt" % m)
     if not os.path.exists(path):
         return None
-    cities, starts, gates = {}, [], []
+    cities, starts, gates, used = {}, [], [], None
     for line in open(path, encoding="utf-8"):
         words = line.split("#")[0].split()
         if not words:
             continue
-        if words[0] == "city":
+        if words[0] in ("size", "used") and len(words) >= 3:
+            used = (int(words[1]), int(words[2])) if words[0] == "used" or used is None else used
+        elif words[0] == "city":
             cid, x, y, _, kind, slots = (int(w) for w in words[1:7])
             cities[cid] = (x, y, slots, kind)
         elif words[0] == "start":
@@ -227,7 +229,23 @@ def read_map_description(m):
             starts.append((int(words[1]), int(words[2]), FACINGS[f] if f in FACINGS else int(f)))
         elif words[0] == "gate":
             gates.append(int(words[1]))
-    return dict(cities=[cities[k] for k in sorted(cities)], starts=starts, gates=gates)
+    return dict(cities=[cities[k] for k in sorted(cities)], starts=starts, gates=gates, used=used or (MAP_WIDTH, MAP_WIDTH))
+
+
+# The map overview's surface ("interface\\mapview%.2d" frame 0) and the cell step its marks are drawn for.
+OVERVIEW_SIZE, OVERVIEW_STEP = (570, 420), (18, 9)
+
+
+def mapview_lines(m):
+    """Style, position of cell 0 and step of the overview of map m, the board centred on the surface."""
+    desc = read_map_description(m)
+    cols, rows = desc["used"] if desc else (MAP_WIDTH, MAP_WIDTH)
+    sx, sy = OVERVIEW_STEP
+    width = sx * (cols + rows - 2) // 2 + sx
+    height = sy * (cols + rows - 2) // 2 + sy
+    x0 = (OVERVIEW_SIZE[0] - width) // 2 + sx * (rows - 1) // 2
+    y0 = (OVERVIEW_SIZE[1] - height) // 2 + 4
+    return [f"[style,{m % 2}]", f"[origin,{x0},{y0}]", f"[step,{sx},{sy}]"]
 
 
 def map_sites(m):
@@ -417,6 +435,8 @@ def main():
     for stage in range(52):
         plans[stage] = stage_tables(stage, gens)
     texts.write_all(write, row, plans, gens, map_sites)
+    for m in range(MAPS):
+        write("map\\data\\mapview%03d.txt" % m, mapview_lines(m), ["地圖總覽：樣式；零號格原點；格距"])
 
 
 if __name__ == "__main__":

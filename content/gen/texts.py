@@ -603,10 +603,6 @@ def stage_files(write, plans, map_sites):
         write("one\\Map0%d.txt" % m, lines, ["自由遊戲地圖說明"])
     write("one\\AllKing.TXT", ["[" + world.MASTERS[k][4] + "]" for k in range(7)], ["自由遊戲七位君主"])
 
-    for m in range(13):
-        write("map\\data\\mapview%03d.txt" % m,
-              [f"[style,{m % 2}]", "[origin,270,8]", "[step,16,8]"], ["地圖總覽：樣式；零號格原點；格距"])
-
 
 def write_all(write, row, plans, gens, map_sites):
     write("msg\\str.ini", str_table(), ["字串表：第零項是遊戲名稱"])

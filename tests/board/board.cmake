@@ -17,3 +17,5 @@ lr_test(day_step_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/day_step_test.cpp LIBS $
 lr_test(score_board_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/score_board_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
 lr_test(end_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/end_screens_content_test.cpp
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
+lr_test(system_menu_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_menu_content_test.cpp
+        LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)

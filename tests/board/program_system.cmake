@@ -8,3 +8,9 @@ if(LR_CONTENT AND TARGET lanternroad)
             ${LR_GAME_DIR} ${CMAKE_BINARY_DIR}/testtmp/lanternroad_display_run)
   set_tests_properties(lanternroad_display_run PROPERTIES TIMEOUT 300 LABELS "content;nosan")
 endif()
+# ./run.sh builds the `game` target: it must make the program and leave every test program out.
+if(LR_CONTENT AND TARGET lanternroad AND CMAKE_GENERATOR STREQUAL "Ninja")
+  add_test(NAME game_target_builds_no_tests
+    COMMAND bash -c "cmds=$(ninja -C '${CMAKE_BINARY_DIR}' -t commands game) && grep -q -- '-o game/lanternroad' <<<\"$cmds\" && ! grep -q 'tests/CMakeFiles' <<<\"$cmds\"")
+  set_tests_properties(game_target_builds_no_tests PROPERTIES TIMEOUT 60 LABELS "content;nosan")
+endif()

@@ -16,6 +16,21 @@
 
 namespace {
 
+TEST(AudioDevice, NoSoundCardIsOneLineNotAFloodOfLibraryErrors) {
+  // ALSA on a machine without a card: the library's own complaints stay off the error stream, and
+  // two attempts (the game opens the device again after each movie) say one line between them.
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  plat::set_backend(plat::Backend::Sdl);
+  ::testing::internal::CaptureStderr();
+  const bool first = plat::audio_open();
+  if (first) plat::audio_close();
+  const bool second = !first && plat::audio_open();
+  if (second) plat::audio_close();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (first || second) GTEST_SKIP() << "this machine has a sound card";
+  EXPECT_EQ(said, "No sound device found: the game goes on without sound.\n");
+}
+
 TEST(AudioDevice, DiskCaptureOfASineHasTheExpectedLevelAndLength) {
   std::string file = lrtest::scratch_dir("disk_capture") + "/out.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
