@@ -70,11 +70,15 @@ const char* MasterName(int32_t master) {
   return name;
 }
 
-void ShowNumberedMessage(const char* file, int32_t line, const char* a1, const char* a2) {
+void BuildNumberedMessage(const char* file, int32_t line, const char* a1, const char* a2) {
   char format[TEXT_LINE_MAX];
   TextReader.FetchMessage(format, sizeof format, file, line);
   BuildMessageLine(&PopupMessage, format, a1, a2);
   PopupStyle = MessageStyle;
+}
+
+void ShowNumberedMessage(const char* file, int32_t line, const char* a1, const char* a2) {
+  BuildNumberedMessage(file, line, a1, a2);
   ShowMessagePopup(0, 1);
 }
 
@@ -104,8 +108,9 @@ void PayToll(int32_t master, int32_t city) {
   }
   char followerName[sizeof GeneralRecords[0].name + 1] = {};
   std::memcpy(followerName, GeneralRecords[follower].name, sizeof GeneralRecords[follower].name);
-  ShowNumberedMessage("msg\\fight.msg", 15, payer, followerName);
+  BuildNumberedMessage("msg\\fight.msg", 15, payer, followerName);
   SoundManager.PlaySoundEffect(kSoundFollowerLeaves, 0);
+  ShowMessagePopup(0, 1);
   MasterRecord& r = MasterRecords[master];
   const int slot = FindInSlots(r.party, PARTY_SLOTS, follower);
   if (slot >= 0) RemoveSlotAt(r.party, PARTY_SLOTS, slot);
@@ -150,10 +155,7 @@ int32_t AbandonEmptyCity(int32_t city) {
   Cities.ClearBuildings(city);
   char name[sizeof c.name + 1] = {};
   std::memcpy(name, c.name, sizeof c.name);
-  char format[TEXT_LINE_MAX];
-  TextReader.FetchMessage(format, sizeof format, "msg\\fight.msg", 16);
-  BuildMessageLine(&PopupMessage, format, name);
-  PopupStyle = MessageStyle;
+  BuildNumberedMessage("msg\\fight.msg", 16, name, nullptr);
   SoundManager.PlaySoundEffect(kSoundCityAbandoned, 0);
   ShowMessagePopup(0, 1);
   return 1;

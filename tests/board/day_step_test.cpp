@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/day_step.h"
+#include "foundation/game_clock.h"
 #include "board/rules_fixture.h"
 #include "board/standins_rules.h"
 
@@ -115,6 +116,27 @@ TEST_F(DayStepTest, SettlementOnlyOnMultiplesOfFifteen) {
       EXPECT_EQ(Masters.GetCash(0), SeatRevenue[0]);
     }
   }
+}
+
+TEST_F(DayStepTest, TheRankingScreenWaitsOnlyForALocalPlayerOffline) {
+  // A network game: the screen closes by itself even with a human at this machine, and the leader
+  // is ranked by the network scores.
+  MasterRecords[0].controller = CONTROL_LOCAL;
+  NetGameFlag = 1;
+  NetSeats[0] = NetSeatRecord{1, {}, "me", 0, 0, 0, 0};
+  GameState.DayCounter = 29;
+  const uint32_t start = GameClock();
+  AdvanceDay();
+  EXPECT_EQ(RankCount, 1);
+  EXPECT_EQ(std::vector<int32_t>(RankedMaster, RankedMaster + 4), (std::vector<int32_t>{0, -1, -1, -1}));
+  EXPECT_GT(GameClock() - start, 3u * static_cast<uint32_t>(PopupDelay));  // one talk line, then 2 x the delay
+  NetSeats[0] = NetSeatRecord{};
+  NetGameFlag = 0;
+  // Offline with computers only it closes too (the fixture's masters); a local player would click.
+  GameState.DayCounter = 44;
+  MasterRecords[0].controller = CONTROL_COMPUTER;
+  AdvanceDay();
+  EXPECT_EQ(RankCount, 2);
 }
 
 TEST_F(DayStepTest, GarrisonExperienceLevelsUpTheHeadWithHisGains) {

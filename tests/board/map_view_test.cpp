@@ -339,6 +339,41 @@ TEST_F(CityDrawTest, FartherBuildingFirstAndTheFlagOfOwnersFromSevenOn) {
   }
 }
 
+TEST_F(CityDrawTest, TheCityAreaShowsTheReachAndDarkensCitiesOutsideThePick) {
+  LoadCity({3, 2, 1});
+  PictureSet cityScreen;
+  CityAreaPictureSet = &cityScreen;
+  for (int32_t c = 0; c < BoardCellCount(); ++c) ReachArray[c] = c == 12 * 16 + 9;
+  for (int32_t& h : MethodPickHighlight) h = 0;
+  A_SURFACE surface;
+  CreateSurface(&surface, 800, 600);
+  DrawCityAreaMap(&surface, 0);
+  std::map<int32_t, int32_t> cellFrames;
+  int darkCity = 0, cityPictures = 0;
+  for (const MapDrawEvent& e : Events) {
+    if (e.set == &cityScreen) cellFrames[e.cell] = e.frame;
+    if (e.object == 0) {
+      ++cityPictures;
+      darkCity += e.look == MapLook::Tinted;
+    }
+  }
+  EXPECT_EQ(cellFrames[12 * 16 + 9], 15);  // within the reach
+  EXPECT_EQ(cellFrames[12 * 16 + 3], 16);
+  EXPECT_GT(cityPictures, 3);  // back, buildings, front, flag
+  EXPECT_EQ(darkCity, cityPictures);
+  Events.clear();
+  MethodPickHighlight[0] = 1;
+  DrawCityAreaMap(&surface, 0);
+  for (const MapDrawEvent& e : Events) {
+    if (e.object == 0) {
+      EXPECT_EQ(e.look, MapLook::Plain);
+    }
+  }
+  MethodPickHighlight[0] = 0;
+  CityAreaPictureSet = nullptr;
+  FreeSurface(&surface);
+}
+
 TEST_F(ViewTest, PiecesOfEliminatedMastersAreNotDrawn) {
   ASSERT_TRUE(LoadPieceRow(1, 2, 8 * 16 + 5));
   MasterRecords[2].eliminated = 1;

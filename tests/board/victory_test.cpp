@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "board/rules.h"
 #include "board/rules_fixture.h"
 #include "board/victory.h"
+#include "foundation/textfile.h"
+#include "foundation/textwriter.h"
 
 namespace {
 
@@ -26,9 +29,20 @@ class TollTest : public BoardRulesTest {
   int32_t toll_ = 0;
 };
 
+// Message files whose line n reads "n %s %s", so a popup shows which line it took.
+void WriteNumberedMessages(const std::string& dir, const char* name, int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += "[" + std::to_string(i) + " %s %s]\r\n";
+  lrtest::write_file(dir + "/msg/" + name, text);
+}
+
 TEST_F(TollTest, ExactCashPaysTheOwnerWhoWarmsToThePayer) {
+  WriteNumberedMessages(dir_, "hx6v.msg", 30);
   Masters.SetCash(1, toll_);
   PayToll(1, 6);
+  char amount[24];
+  TextFileReader::FormatEvenNumber(toll_, amount, sizeof amount);
+  EXPECT_EQ(std::string(PopupMessage.full), "27 M1 " + std::string(amount));
   EXPECT_EQ(Masters.GetCash(1), 0);
   EXPECT_EQ(Masters.GetCash(2), 1000 + toll_);
   EXPECT_EQ(MasterRecords[2].relations[1], 50);
@@ -43,6 +57,7 @@ TEST_F(TollTest, ExactCashPaysTheOwnerWhoWarmsToThePayer) {
 }
 
 TEST_F(TollTest, OneShortLosesAllCashAndTheMostAttachedFollower) {
+  WriteNumberedMessages(dir_, "fight.msg", 20);
   InParty(1, 0, 10);
   InParty(1, 1, 11);
   InParty(1, 2, 12);
@@ -61,6 +76,7 @@ TEST_F(TollTest, OneShortLosesAllCashAndTheMostAttachedFollower) {
   EXPECT_EQ(GeneralRecords[12].owner, OWNER_FREE);
   EXPECT_EQ(GeneralRecords[12].freedCount, 3);
   EXPECT_EQ(EliminatedMaster, -1);
+  EXPECT_EQ(std::string(PopupMessage.full), "15 M1 G12");
 }
 
 TEST_F(TollTest, ShortWithoutAFollowerIsMarkedForElimination) {

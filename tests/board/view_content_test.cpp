@@ -17,6 +17,7 @@
 #include "board/map_overview.h"
 #include "board/map_pick.h"
 #include "board/map_view.h"
+#include "foundation/game_clock.h"
 #include "foundation/picture_helpers.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
@@ -87,6 +88,31 @@ TEST_F(ViewContentTest, TheDrawingWindowCoversTheViewWhereverTheCameraStands) {
     EXPECT_EQ(missed, 0);
     FreeStageBuffers();
   }
+}
+
+TEST_F(ViewContentTest, ArrowKeysNeverTakeTheViewOffAnyBoardPicture) {
+  plat::set_virtual_step(0);
+  for (int map = 0; map < kMaps; ++map) {
+    SCOPED_TRACE(map);
+    ASSERT_TRUE(LoadFreeBoard(map));
+    // The picture's size as the map builder drew it (the stage start replaces it with the loaded one).
+    CenterViewOnCell(BoardMap.cameraCell);
+    LastScrollTime = GameClock() - 1000;
+    int outside = 0, moves = 0;
+    for (int direction : {0, 2, 4, 6, 2, 0, 6, 4}) {
+      for (int i = 0; i < 60; ++i) {
+        plat::advance_virtual(1);
+        moves += ScrollViewByKey(BoardMap.cameraCell, direction);
+        const int32_t l = ViewOriginX + BoardMap.originPictureX - BoardMap.cameraScreenX + BoardMap.viewLeft;
+        const int32_t t = ViewOriginY + BoardMap.originPictureY - BoardMap.cameraScreenY + BoardMap.viewTop;
+        outside += l < 0 || t < 0 || l + 794 > BoardMap.pictureWidth || t + 453 > BoardMap.pictureHeight;
+      }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(moves, 100);
+    FreeStageBuffers();
+  }
+  plat::set_virtual_step(1);
 }
 
 TEST_F(ViewContentTest, EveryOverviewFitsItsPicture) {
