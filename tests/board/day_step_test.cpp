@@ -123,14 +123,14 @@ TEST_F(DayStepTest, TheRankingScreenWaitsOnlyForALocalPlayerOffline) {
   // is ranked by the network scores.
   MasterRecords[0].controller = CONTROL_LOCAL;
   NetGameFlag = 1;
-  NetSeats[0] = NetSeatRecord{1, {}, "me", 0, 0, 0, 0};
+  NetSeats[0] = NetSeat{1, 0, 0, 0, "me", 0, 0, 0, 0};
   GameState.DayCounter = 29;
   const uint32_t start = GameClock();
   AdvanceDay();
   EXPECT_EQ(RankCount, 1);
   EXPECT_EQ(std::vector<int32_t>(RankedMaster, RankedMaster + 4), (std::vector<int32_t>{0, -1, -1, -1}));
   EXPECT_GT(GameClock() - start, 3u * static_cast<uint32_t>(PopupDelay));  // one talk line, then 2 x the delay
-  NetSeats[0] = NetSeatRecord{};
+  NetSeats[0] = NetSeat{};
   NetGameFlag = 0;
   // Offline with computers only it closes too (the fixture's masters); a local player would click.
   GameState.DayCounter = 44;
