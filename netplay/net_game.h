@@ -11,9 +11,9 @@
 // ---- A seam for the tests of screens that call these services without other machines ----------
 
 // When set, the services that would meet or wait for other machines report the call and return at
-// once (a barrier as passed, a wait as arrived), and every message is reported with its type and
-// payload length instead of being sent. Arguments of -1 are not part of the call.
-using NetCallRecorder = void (*)(const char* service, int32_t a, int32_t b);
+// once (a barrier as passed, a wait with the recorder's answer), and every message is reported with
+// its type and payload length instead of being sent. Arguments of -1 are not part of the call.
+using NetCallRecorder = int32_t (*)(const char* service, int32_t a, int32_t b);
 extern NetCallRecorder NetRecorder;
 
 // ---- Sync barriers and remote waits ----------------------------------------------------------------

@@ -167,10 +167,7 @@ int SyncBarrierQuiet(int32_t point) {
 }
 
 int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type) {
-  if (NetRecorder) {
-    NetRecorder("WaitForRemoteAction", -1, -1);
-    return 0;
-  }
+  if (NetRecorder) return NetRecorder("WaitForRemoteAction", allowTakeover, -1);
   const int32_t length = PopupLength();
   const PopupBox box = MessageBoxFor(length);
   A_SURFACE background;

@@ -83,7 +83,10 @@ TEST(SystemMenuTest, NetworkSpeedChoiceGoesToTheOwnSeat) {
   EXPECT_EQ(v.levels[4], 4);
   // An unchanged choice sends nothing; a changed one goes out as message 107 of 8 bytes.
   StandinCallLog.clear();
-  NetRecorder = [](const char* service, int32_t a, int32_t b) { NoteStandinCall(service, a, b); };
+  NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
+    NoteStandinCall(service, a, b);
+    return 0;
+  };
   ApplySystemMenuValues(v, 4);
   EXPECT_TRUE(StandinCallLog.empty());
   v.levels[4] = 0;
