@@ -1,13 +1,16 @@
 // Services that game set-up and the start menu call whose own screens and rules are not in the
 // program yet. Each does what a game on one machine needs of it and no more: venues and battles
-// return at once, the network never runs a game, the board loop only shows the board and records
-// the game's state.
+// return at once and the network never runs a game.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "board/board_chat.h"     // the board chat and redraw
+#include "board/board_loop.h"     // the board loop's reset after a loaded game
+#include "board/board_screen.h"   // the board panel
+#include "board/loop_standins.h"  // the network services the board loop calls
 #include "netplay/net_game.h"
 
 // The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
@@ -32,20 +35,9 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 // The network game's end screen (the network services themselves are in netplay/net_game.h).
 void ShowNetGameEnd();
 
-// The board loop: runs one game until it ends.
-void BoardLoop();
-// Writes the running game's state (seats, stage, map, marked cells, object order) as text to the
-// file named by LR_STATE_DUMP, appending one block per game; nothing when it is not set.
-void DumpGameState(const char* label);
 
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
-// Board screen, chat and redraw.
-void DrawBoardPanel();
-void RedrawBoardScreen();
-void PollChatInput(int32_t flag);
-void DrawChatLines();
-void ShowTileObjectName(int32_t cell);
 // Events and road gates.
 void RunNormalEvent();
 void RunPersonalEvent();
@@ -76,5 +68,3 @@ int EnterSiege(int master, int city);
 void UseMethodAi();
 // The network game services are the network layer's (netplay/net_game.h).
 
-// The board loop's reset after a loaded game.
-void BoardLoopInit();

@@ -9,23 +9,8 @@
 #include "board/dice.h"
 #include "board/standins.h"
 
-// The board's chat log: 16 lines of {in use, text, time the line was added or became the first}.
-struct ChatLine {
-  int32_t inUse;
-  char text[64];
-  int32_t time;
-};
-static_assert(sizeof(ChatLine) == 72);
-constexpr int CHAT_LINES = 16;
-extern ChatLine ChatLog[CHAT_LINES];
-// One lock around every add, scroll and the copy taken for drawing.
-extern std::mutex ChatLogLock;
-// Appends "<name> text" (withName 1) or the text alone; ignores an empty text; scrolls when full.
-void AddChatLine(int32_t seat, const char* text, int32_t withName);
-// The quick-phrase list: open flag and the tick count when it opened; the 12 phrases.
-extern int32_t QuickPhraseListOpen;
-extern uint32_t QuickPhraseListTime;
-extern char QuickPhrases[12][16];
+#include "board/board_chat.h"
+#include "board/loop_standins.h"
 
 // Steps of a stratagem's use.
 void PlayMethodSound(int32_t card);
@@ -38,10 +23,6 @@ void MethodResultRivalMaster();
 void MethodResultOwnCity();
 void MethodResultRivalCity();
 void MethodResultGeneral();
-void RedrawBoardFor(int32_t cell);
-
-// The result report of a network game (its end screen's part): fills the result record.
-void ReportNetGameResult();
 
 // Level of an account's experience: (floor(sqrt(200 x experience + 2500)) + 50) div 100.
 int32_t LevelFromExperience(int32_t experience);

@@ -281,7 +281,7 @@ void ReplayMethodUsed() {
       break;
     case 0:
       MethodPopup("msg\\method.msg", 4, nullptr, nullptr, nullptr, 0);
-      RedrawBoardFor(MethodUseState.targetCell);
+      RedrawBoardFor();
       PayMethodCost(card, MethodUseState.userGeneral, -1, 0);
       TurnPhase = 2;
       MasterRecords[user].walkTarget = MethodUseState.targetCell;

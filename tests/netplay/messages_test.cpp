@@ -15,6 +15,7 @@
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
 #include "netplay/net_standins.h"
+#include "board/board_chat.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -151,7 +152,8 @@ struct Snapshot {
     s.seats = Raw(NetSeats, sizeof NetSeats);
     s.acks = Raw(SyncAck, sizeof SyncAck);
     s.arrived = Raw(RemoteAckArrived, sizeof RemoteAckArrived);
-    s.chat = Raw(ChatLog, sizeof ChatLog);
+    const ChatLogRecord log = CopyChatLog();
+    s.chat = Raw(&log, sizeof log);
     s.dice[0] = DieFace1;
     s.dice[1] = DieFace2;
     s.dice[2] = StepsLeft;
@@ -192,7 +194,7 @@ class NetMessagesTest : public ::testing::Test {
     ClearNetQueue();
     ClearNetMailbox();
     UnbindAllSeats();
-    std::memset(ChatLog, 0, sizeof ChatLog);
+    ClearChatLog();
     for (int m = 0; m < MASTER_COUNT; ++m) MasterRecords[m] = GoodMaster();
     for (int s = 0; s < NET_SEATS; ++s) {
       NetSeats[s] = NetSeat{};
@@ -343,7 +345,7 @@ TEST_F(NetMessagesTest, GoodMessagesAreApplied) {
   EXPECT_EQ(TakeNetResult(102), 1);
 
   EXPECT_TRUE(Deliver(Packet(101, 2, Chat("hello", 64))));
-  EXPECT_STREQ(ChatLog[0].text, "<P3> hello");
+  EXPECT_STREQ(CopyChatLog().lines[0].text, "<P3> hello");
 
   MasterRecords[CurrentMaster].controller = CONTROL_REMOTE;
   EXPECT_TRUE(Deliver(Packet(104, 2, CityVisit([](MasterRecord& m, auto&, auto&, int32_t* p) {
@@ -444,7 +446,7 @@ TEST_F(NetMessagesTest, DropStateKeepsOwnControllersAndOwnSeat) {
   EXPECT_EQ(MasterRecords[1].controller, CONTROL_LOCAL);
   EXPECT_EQ(MasterRecords[4].cash, -777);
   EXPECT_EQ(NetSeats[1].master, 1);  // the own seat stays
-  EXPECT_STREQ(ChatLog[0].text, "P2");
+  EXPECT_STREQ(CopyChatLog().lines[0].text, "P2");
   (void)before;
 }
 
@@ -535,9 +537,9 @@ TEST_F(NetMessagesTest, DecisionSpeedIsTheMeanOfTheSeatsInUse) {
   EXPECT_TRUE(Deliver(Packet(107, 2, Words({2, 1}))));
   EXPECT_EQ(NetSeats[2].speedChoice, 1);
   EXPECT_EQ(DecisionSpeed, 3);
-  EXPECT_STREQ(ChatLog[0].text, "<P3> faster");
+  EXPECT_STREQ(CopyChatLog().lines[0].text, "<P3> faster");
   EXPECT_TRUE(Deliver(Packet(107, 2, Words({2, 2}))));
-  EXPECT_STREQ(ChatLog[1].text, "<P3> slower");
+  EXPECT_STREQ(CopyChatLog().lines[1].text, "<P3> slower");
   NetSeats[0].speedChoice = NetSeats[1].speedChoice = NetSeats[2].speedChoice = 5;
   ComputeDecisionSpeed();
   EXPECT_EQ(IsDecisionTimerOff(), 1);
