@@ -62,7 +62,10 @@ void ApplySeatLeft(int32_t seat, const char* p, int32_t) {
 }
 
 int CheckChat(const char* p, int32_t size) { return (size == 24 || size == 64) && IsTerminated(p, size); }
-void ApplyChat(int32_t seat, const char* p, int32_t size) { AddReceivedChatLine(seat, p, static_cast<size_t>(size)); }
+void ApplyChat(int32_t seat, const char* p, int32_t size) {
+  AddReceivedChatLine(seat, p, static_cast<size_t>(size));
+  a_log("[chat] seat %d: %s", seat, p);  // checked: terminated inside the payload
+}
 
 int CheckDice(const char* p, int32_t) {
   return InRange(W(p, 0), 0, 5) && InRange(W(p, 4), 0, 5) && InRange(W(p, 8), 1, 12);

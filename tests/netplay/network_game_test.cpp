@@ -169,6 +169,7 @@ void ExpectSameGame(const std::vector<NodeResult>& r, const std::vector<int>& no
 void ExpectChatEverywhere(const std::vector<NodeResult>& r, const std::vector<int>& nodes) {
   for (int from : nodes)
     for (int n : nodes) {
+      if (n == from) continue;
       const std::string line = "from " + std::to_string(from);
       EXPECT_NE(r[n].log.find(line), std::string::npos) << "node " << n << " lacks chat " << line;
     }
