@@ -1,7 +1,9 @@
 // Building influence over cells and cities.
 #include "board/influence.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "board/board_map.h"
 #include "board/game_state.h"
@@ -33,13 +35,22 @@ int32_t Neighbour(int32_t cell, int d) {
 
 bool HasRoad(int32_t cell) { return cell >= 0 && MapCells[cell].roadCode != -1; }
 
-void SpreadReach(int32_t cell, int32_t v) {
-  if (v <= 0) return;
-  for (int d = 0; d < 4; ++d) {
-    const int32_t n = Neighbour(cell, d);
-    if (HasRoad(n) && ReachArray[n] < v - 1) {
-      ReachArray[n] = v - 1;
-      SpreadReach(n, v - 1);
+// Spreads a value along the road from a cell, one less per step. Each cell ends with the largest
+// value any path brings it, so a queue gives what the recursive fill gives, without a deep stack
+// for a large area.
+void SpreadReach(int32_t cell, int32_t v, std::vector<int32_t>& queue) {
+  queue.clear();
+  queue.push_back(cell);
+  ReachArray[cell] = std::max(ReachArray[cell], v);
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const int32_t c = queue[i], value = ReachArray[c];
+    if (value <= 0) continue;
+    for (int d = 0; d < 4; ++d) {
+      const int32_t n = Neighbour(c, d);
+      if (HasRoad(n) && ReachArray[n] < value - 1) {
+        ReachArray[n] = value - 1;
+        queue.push_back(n);
+      }
     }
   }
 }
@@ -82,16 +93,15 @@ void FloodReach(const int32_t starts[2], int32_t value) {
   const int32_t count = BoardCellCount();
   for (int32_t c = 0; c < count; ++c) ReachArray[c] = 0;
   if (value <= 0) return;
+  std::vector<int32_t> queue;
   for (int i = 0; i < 2; ++i) {
     const int32_t s = starts[i];
     if (s < 0 || s >= count) continue;
+    // The start takes the value whatever the cell; only road cells carry it on.
     ReachArray[s] = value;
     for (int d = 0; d < 4; ++d) {
       const int32_t n = Neighbour(s, d);
-      if (HasRoad(n) && ReachArray[n] < value - 1) {
-        ReachArray[n] = value - 1;
-        SpreadReach(n, value - 1);
-      }
+      if (HasRoad(n) && ReachArray[n] < value - 1) SpreadReach(n, value - 1, queue);
     }
   }
 }

@@ -113,6 +113,13 @@ TEST_F(InfluenceTest, ReachFollowsTheRoadNotTheGrid) {
   EXPECT_EQ(ReachArray[Cell(4, 6)], 2);
   EXPECT_EQ(ReachArray[Cell(5, 6)], 1);
   EXPECT_EQ(ReachArray[Cell(4, 8)], 0);
+  // A reach far beyond the board fills every connected road cell, nearer cells holding more.
+  const int32_t gates[2] = {Cell(4, 6), Cell(3, 6)};
+  FloodReach(gates, 1000000);
+  EXPECT_EQ(ReachArray[Cell(4, 6)], 1000000);
+  EXPECT_EQ(ReachArray[Cell(4, 8)], 1000000 - 9);  // (3, 6) -> (0, 6) -> (0, 8) -> (4, 8)
+  EXPECT_EQ(ReachArray[Cell(8, 15)], 1000000 - 13);
+  EXPECT_EQ(ReachArray[Cell(8, 5)], 0);  // no road
 }
 
 TEST_F(InfluenceTest, OneEntryPerGroupAndTheHigherKindWins) {

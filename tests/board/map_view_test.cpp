@@ -386,6 +386,34 @@ TEST_F(ViewTest, PiecesOfEliminatedMastersAreNotDrawn) {
   EXPECT_EQ(sets, (std::vector<const PictureSet*>{&PiecePictures[1], &BoardPictures[PIC_EFFECT47]}));
 }
 
+TEST_F(ViewTest, MovingPicturesMarkTheirBoxesInsideTheView) {
+  // A sign and a venue: in dirtyMode the sign (a moving picture) registers its box,
+  // cut to the view, for the next frame; the venue (static) registers nothing.
+  lrtest::WriteSolidSet(dir_, "t/obj", std::vector<lrtest::SolidFrame>(48, {64, 48, 0, -16, 0x7FFF}));
+  LoadPictureSet(&BoardPictures[PIC_MAP_MAPOBJ], "t\\obj", -1, 0);
+  LoadPictureSet(&BoardPictures[PIC_MAP_PUBLIC], "t\\obj", -1, 0);
+  MapFixture m(16, 16);
+  for (int x = 0; x < 16; ++x) m.road(x, 8);
+  m.add(kObjSign, 2, 9, 1, 16);
+  m.add(kObjVenue, 9, 7, 1, 8);
+  lrtest::SetViewWords(&m.header, 8 * 16 + 8);
+  ASSERT_TRUE(m.load(dir_));
+  RecenterView();
+  if (!BackSurface.pixels) CreateSurface(&BackSurface, 800, 600);
+  FullRedraw = 0;
+  ClearDirtyRects();
+  DrawBoardMap(BoardMap.cameraCell);
+  const IsoPoint sign = CellScreenPosition(9 * 16 + 2);
+  ASSERT_EQ(PendingDirtyRects.count, 1);
+  const DirtyRect& r = PendingDirtyRects.rects[0];
+  EXPECT_EQ(r.x1, std::max(sign.x, 3));
+  EXPECT_EQ(r.y1, sign.y - 16);
+  EXPECT_LE(r.x2, 797);
+  EXPECT_LE(r.y2, 456);
+  ClearDirtyRects();
+  FullRedraw = 1;
+}
+
 TEST_F(ViewTest, BackgroundIsRepaintedOnlyWhereSomethingChanged) {
   ASSERT_TRUE(LoadRoadGrid(16, 8 * 16 + 8));
   CreateSurface(&BoardPicture, BoardMap.pictureWidth, BoardMap.pictureHeight);
