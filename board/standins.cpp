@@ -1,4 +1,6 @@
 #include "board/standins.h"
+#include "board/computer_player.h"
+#include "board/walk_by.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -225,11 +227,6 @@ int NextAnswer(int otherwise) {
 
 }  // namespace
 
-// Until the walk-by is built, a rival's city is always paid for.
-int RunWalkBy(int master, int city) {
-  NoteStandinCall("RunWalkBy", master, city);
-  return NextAnswer(3);
-}
 int RunDuel(int master, int city) {
   NoteStandinCall("RunDuel", master, city);
   return NextAnswer(1);
@@ -269,3 +266,43 @@ void StartDecisionTimer(int row, int, int) {
   NoteStandinCall("StartDecisionTimer", row);
 }
 void UpdateNetChat() {}
+
+int32_t DuelSide[2] = {-1, -1};
+int32_t FieldWarSetup[58] = {};
+int32_t SiegeSetup[66] = {};
+int32_t NetAnswer = 0;
+int32_t NetChoice = 0;
+int32_t DecisionTimerActive = 0;
+int CheckNetLink() { return 0; }
+
+// ---- The computer player's walk-by answers, until the computer player is in the program ----------
+// It pays when it can, else takes the first open fight; it never plays a card; as owner it meets
+// every attack with its first garrison general and all the city's soldiers.
+ComputerPlayer Computer;
+ComputerChoices ComputerChoice;
+
+int32_t ComputerPlayer::ChooseWalkByAction(int32_t master, int32_t) {
+  NoteStandinCall("ChooseWalkByAction", master);
+  if (WalkByOptions[WALKBY_PAY]) return WALKBY_PAY;
+  for (int i = 0; i < 3; ++i)
+    if (WalkByOptions[i]) return i;
+  return WALKBY_PAY;
+}
+int32_t ComputerPlayer::MaxPartyHp(int32_t master) {
+  int32_t best = 0;
+  for (int32_t g : MasterRecords[master].party)
+    if (g >= 0 && g < GENERAL_COUNT && Generals.GetHp(g, 1) > best) best = Generals.GetHp(g, 1);
+  return best;
+}
+void ComputerPlayer::ChooseDuelDefenderAi(int32_t city, int32_t, int32_t* out) { *out = CityRecords[city].garrison[0]; }
+void ComputerPlayer::FillFieldWarDefenceAi(int32_t city, const int32_t*, int32_t* defender) {
+  defender[kFieldSideLeader] = CityRecords[city].garrison[0];
+  defender[kFieldSideSoldiers] = Cities.GetCitySoldiers(city);
+}
+void ComputerPlayer::FillSiegeDefenceAi(int32_t city, const int32_t*, int32_t* defender) {
+  defender[kSiegeSideLane] = CityRecords[city].garrison[0];
+  defender[kSiegeSideSoldiers] = Cities.GetCitySoldiers(city);
+}
+int32_t ComputerChoices::AiPlayForcePayCard(int32_t, int32_t) { return 0; }
+int32_t ComputerChoices::AiPlaySiegeBlockCard(int32_t, int32_t) { return 0; }
+int32_t ComputerChoices::AiPlayFreePassCard(int32_t, int32_t) { return 0; }

@@ -73,7 +73,6 @@ void RunBank(int master);
 void RunSoldierDraft();
 void RunCityScreen(int city, int mode);
 // Walk-by, battles and the computer at its own city.
-int RunWalkBy(int master, int city);      // 0 duel, 1 field war, 2 siege, 3 toll, else nothing
 int RunDuel(int master, int city);        // 0: the walk-by is shown again
 int FieldWarEntry(int master, int city);
 int EnterSiege(int master, int city);
@@ -105,3 +104,16 @@ void SendNetMessage2(int32_t type, const void* piece1, int32_t length1, const vo
 void DrawDecisionTimer(int32_t counting);
 int IsDecisionTimeUp();
 void ReportNetGameResult();
+
+// ---- Battle records the battle entries store and the walk-by's owner screens read -----------------
+// Duel: attacker's general, owner's general. Field war and siege: the attacker's side, then the
+// owner's (words as in board/computer_player.h).
+extern int32_t DuelSide[2];
+extern int32_t FieldWarSetup[58];
+extern int32_t SiegeSetup[66];
+
+// ---- Network decisions the walk-by takes (a game on one machine never runs one) -------------------
+extern int32_t NetAnswer;            // yes/no of message 105
+extern int32_t NetChoice;            // value of message 106
+extern int32_t DecisionTimerActive;
+int CheckNetLink();                  // nonzero: the network game ended

@@ -19,3 +19,7 @@ lr_test(end_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/end_screens_c
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
 lr_test(system_menu_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_menu_content_test.cpp
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
+if(TARGET lr_picset_writer)
+  lr_test(walk_by_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/walk_by_test.cpp LIBS ${lr_board_libs} lr_picset_writer
+          TIMEOUT 60)
+endif()
