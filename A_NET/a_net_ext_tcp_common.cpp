@@ -272,7 +272,6 @@ void a_ext_receive(A_EXT_PEER* peer, A_EXT_LINK& link, int32_t size, char* data,
   if (type == A_EXT_TYPE_DATA) {
     char* body = data + A_EXT_HEADER_SIZE;
     int32_t length = static_cast<int32_t>(carried);
-    uint64_t now = plat::real_ms();
     bool ask = false, deliver = false;
     uint32_t asked = 0;
     {
@@ -281,6 +280,7 @@ void a_ext_receive(A_EXT_PEER* peer, A_EXT_LINK& link, int32_t size, char* data,
       if (d < 0) return;  // a copy sent again after a rewind
       if (d > 0) {
         // A gap: this one is dropped and the missing number asked for.
+        uint64_t now = plat::real_ms();
         if (peer->last_asked == peer->expected && now - peer->ask_time < A_EXT_ASK_GAP_MS) return;
         ask = true;
         asked = peer->expected;
@@ -340,13 +340,14 @@ void a_ext_receive(A_EXT_PEER* peer, A_EXT_LINK& link, int32_t size, char* data,
 
 void a_ext_idle(A_EXT_PEER* peer, A_EXT_LINK& link) {
   a_ext_flush(peer, link, 10);
-  uint64_t now = plat::real_ms();
   uint32_t n;
   {
     std::lock_guard<std::mutex> g(peer->guard);
     // Ten records a tick: the rest follow at the next tick, which comes at once.
     if (!peer->closing.load() && peer->has_unsent()) link.more_to_send();
     n = peer->expected;
+    if (peer->last_asked != n && peer->damaged_asked != n) return;  // no request waits
+    uint64_t now = plat::real_ms();
     bool gap = peer->last_asked == n && now - peer->ask_time > A_EXT_ASK_AGAIN_MS;
     bool damaged = peer->damaged_asked == n && now - peer->damaged_time > A_EXT_ASK_AGAIN_MS;
     if (!gap && !damaged) return;

@@ -105,11 +105,25 @@ void A_FRAME_READER::start_clock(uint64_t now) {
 }
 
 bool A_FRAME_READER::timed_out(uint64_t now, int32_t idle_ms, int32_t partial_ms) const {
-  if (idle_ms > 0 && now - last_frame_ms_ > static_cast<uint64_t>(idle_ms)) return true;
-  return partial_ms > 0 && kept_ > 0 && now - partial_since_ms_ > static_cast<uint64_t>(partial_ms);
+  // Times are read on two threads: one a little ahead of `now` has not passed anything.
+  auto over = [now](uint64_t since, int32_t limit) {
+    return limit > 0 && now > since && now - since > static_cast<uint64_t>(limit);
+  };
+  return over(last_frame_ms_, idle_ms) || (kept_ > 0 && over(partial_since_ms_, partial_ms));
 }
 
 int A_FRAME_READER::feed(char* data, int32_t size, SINK& sink) {
+  // Larger pieces than one receive call (tests, or a layer above) are read a call's worth at a time.
+  while (size > 0) {
+    int32_t n = size > A_NET_RECV_SIZE ? A_NET_RECV_SIZE : size;
+    if (!feed_chunk(data, n, sink)) return 0;
+    data += n;
+    size -= n;
+  }
+  return 1;
+}
+
+int A_FRAME_READER::feed(char* data, int32_t size, SINK& sink, uint64_t now) {
   // The clocks of the time-outs: a whole frame restarts the idle one; an unfinished frame's
   // starts when it is first kept.
   struct Timing final : SINK {
@@ -124,15 +138,7 @@ int A_FRAME_READER::feed(char* data, int32_t size, SINK& sink) {
     void damaged(char* payload) override { inner.damaged(payload); }
   } timing(sink);
   bool had_partial = kept_ > 0;
-  // Larger pieces than one receive call (tests, or a layer above) are read a call's worth at a time.
-  int ok = 1;
-  while (size > 0 && ok) {
-    int32_t n = size > A_NET_RECV_SIZE ? A_NET_RECV_SIZE : size;
-    ok = feed_chunk(data, n, timing);
-    data += n;
-    size -= n;
-  }
-  uint64_t now = plat::real_ms();
+  int ok = feed(data, size, timing);
   if (timing.any) last_frame_ms_ = now;
   if (kept_ == 0)
     partial_since_ms_ = 0;
@@ -312,7 +318,7 @@ void A_PACKET_TCP_SERVER::reader(A_PURE_TCP_SERVER* pure, A_TCP_CLIENT_ENTRY* cl
     frames->start_clock(plat::real_ms());
   }
   if (size == A_NET_IDLE && !(client->flags.load() & A_CLIENT_OFFLINE) &&
-      frames->timed_out(plat::real_ms(), self->idle_timeout_ms_.load(), self->partial_timeout_ms_.load())) {
+      frames->timed_out(self->pass_ms(), self->idle_timeout_ms_.load(), self->partial_timeout_ms_.load())) {
     a_net_print(" [socket %d silent or unfinished too long, dropped]\n", client->socket);
     self->kick(client->socket);
   }
@@ -321,7 +327,7 @@ void A_PACKET_TCP_SERVER::reader(A_PURE_TCP_SERVER* pure, A_TCP_CLIENT_ENTRY* cl
     return;
   }
   ServerSink sink(self, client, self->user_);
-  if (!frames->feed(data, size, sink)) self->kick(client->socket);
+  if (!frames->feed(data, size, sink, self->pass_ms())) self->kick(client->socket);
 }
 
 // ---- Framed client -----------------------------------------------------------------------------

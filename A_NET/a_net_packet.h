@@ -50,6 +50,8 @@ class A_FRAME_READER {
   // Feeds the bytes of one receive call (frames may be handed on in place, so data is not const). 0 when the stream cannot be read on (a frame length above
   // the limit): the caller drops the connection.
   int feed(char* data, int32_t size, SINK& sink);
+  // The same for a reader whose time-outs run: `now` is the wall-clock ms of this receive.
+  int feed(char* data, int32_t size, SINK& sink, uint64_t now);
   void reset() { kept_ = 0; }
   int32_t kept() const { return kept_; }
 

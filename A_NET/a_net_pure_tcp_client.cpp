@@ -151,8 +151,8 @@ void A_PURE_TCP_CLIENT::receive_loop() {
       }
       close();
     }
-    if (out_.pending() > 0 &&
-        plat::real_ms() - out_.last_progress() > static_cast<uint64_t>(send_timeout_ms_.load())) {
+    uint64_t progress = out_.last_progress();
+    if (out_.pending() > 0 && plat::real_ms() > progress + static_cast<uint64_t>(send_timeout_ms_.load())) {
       a_net_print(" [server took nothing, dropped]\n");
       drop();
     }

@@ -1,6 +1,7 @@
 #include "A_NET/a_net_pure_tcp_server.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,30 +118,60 @@ int a_send_all(int32_t socket, const void* data, int32_t length, const std::atom
 A_NET_OUTBOX::~A_NET_OUTBOX() { clear(); }
 
 void A_NET_OUTBOX::clear() {
-  if (buf_) A_FREE(buf_);
-  buf_ = nullptr;
-  size_ = start_ = len_ = 0;
+  while (head_) {
+    BLOCK* next = head_->next;
+    A_FREE(head_);
+    head_ = next;
+  }
+  tail_ = nullptr;
+  len_ = 0;
   failed_ = false;
   pending_.store(0);
 }
 
-int64_t A_NET_OUTBOX::send_held(int32_t socket) {
-  while (len_ > 0) {
-    int32_t chunk = len_ > (1 << 30) ? (1 << 30) : static_cast<int32_t>(len_);
-    int r = plat::net_send_now(socket, buf_ + start_, chunk);
-    if (r < 0) {
-      failed_ = true;
-      return -1;
+void A_NET_OUTBOX::append(const char* p, int32_t n) {
+  while (n > 0) {
+    if (!tail_ || tail_->end == kBlockData) {
+      auto* b = static_cast<BLOCK*>(A_ALLOC(static_cast<int32_t>(offsetof(BLOCK, data)) + kBlockData));
+      b->next = nullptr;
+      b->start = b->end = 0;
+      (tail_ ? tail_->next : head_) = b;
+      tail_ = b;
     }
-    if (r == 0) break;
-    progress_ms_.store(plat::real_ms(), std::memory_order_relaxed);
-    start_ += r;
-    len_ -= r;
+    int32_t room = kBlockData - tail_->end;
+    int32_t k = n < room ? n : room;
+    std::memcpy(tail_->data + tail_->end, p, static_cast<size_t>(k));
+    tail_->end += k;
+    p += k;
+    n -= k;
+    len_ += k;
   }
-  if (len_ == 0) {
-    start_ = 0;
-    // A burst's large buffer is not kept for ever.
-    if (size_ > A_NET_SEND_AHEAD) clear();
+  pending_.store(len_, std::memory_order_relaxed);
+}
+
+int64_t A_NET_OUTBOX::send_held(int32_t socket) {
+  while (head_) {
+    int32_t n = head_->end - head_->start;
+    if (n > 0) {
+      int r = plat::net_send_now(socket, head_->data + head_->start, n);
+      if (r < 0) {
+        failed_ = true;
+        return -1;
+      }
+      if (r == 0) break;
+      progress_ms_.store(plat::real_ms(), std::memory_order_relaxed);
+      head_->start += r;
+      len_ -= r;
+      if (r < n) break;  // the socket is full
+    }
+    // A block sent whole is given back; the last one is kept for the next bytes.
+    if (head_ == tail_) {
+      head_->start = head_->end = 0;
+      break;
+    }
+    BLOCK* next = head_->next;
+    A_FREE(head_);
+    head_ = next;
   }
   pending_.store(len_, std::memory_order_relaxed);
   return len_;
@@ -169,25 +200,7 @@ int64_t A_NET_OUTBOX::push(int32_t socket, const void* data, int32_t length) {
     p += r;
     length -= r;
   }
-  if (start_ + len_ + length > size_) {
-    // Move the waiting bytes down only when more has gone out than waits (each byte then moves
-    // a bounded number of times); otherwise grow.
-    if (len_ + length <= size_ && start_ >= len_) {
-      std::memmove(buf_, buf_ + start_, static_cast<size_t>(len_));
-    } else {
-      int64_t size = size_ ? size_ : 65536;
-      while (size < len_ + length) size *= 2;
-      char* grown = static_cast<char*>(A_ALLOC(static_cast<int32_t>(size)));
-      if (len_) std::memcpy(grown, buf_ + start_, static_cast<size_t>(len_));
-      if (buf_) A_FREE(buf_);
-      buf_ = grown;
-      size_ = size;
-    }
-    start_ = 0;
-  }
-  std::memcpy(buf_ + start_ + len_, p, static_cast<size_t>(length));
-  len_ += length;
-  pending_.store(len_, std::memory_order_relaxed);
+  append(p, length);
   return len_;
 }
 
@@ -202,7 +215,9 @@ int a_net_wait_outbox(std::mutex& m, A_NET_OUTBOX& out, int32_t socket, int64_t 
       if (left < 0) return -1;
       if (left <= limit) return 1;
     }
-    uint64_t idle = plat::real_ms() - out.last_progress();
+    uint64_t progress = out.last_progress();
+    uint64_t now = plat::real_ms();
+    uint64_t idle = now > progress ? now - progress : 0;
     if (idle >= static_cast<uint64_t>(timeout_ms)) return 0;
     // Short slices: a close, or the receive thread sending for us, is noticed soon.
     uint64_t slice = static_cast<uint64_t>(timeout_ms) - idle;
@@ -467,7 +482,7 @@ bool A_PURE_TCP_SERVER::accept_one() {
     // so quick connect-and-abort cycles cannot fill the table.
     std::lock_guard<std::mutex> g(table_mutex_);
     int32_t cap = max_clients_.load();
-    int32_t wide = cap < (1 << 27) ? cap * 4 : cap;
+    int32_t wide = cap < (1 << 29) ? cap * 2 : cap;
     if (live_count() >= cap || count_ >= wide) {
       a_net_print(" [too many clients, refused socket %d]\n", fd);
       a_close_socket(fd);
@@ -591,6 +606,8 @@ void A_PURE_TCP_SERVER::receive_loop() {
     bool was_again = again_.exchange(false);
     int ready = plat::net_poll_items(items, n, was_again ? 0 : timeout_us_, wake, &woken);
     if (woken) plat::net_wake_clear(wake);
+    const uint64_t now = plat::real_ms();
+    pass_ms_.store(now, std::memory_order_relaxed);
     if (ready <= 0 && !woken && !was_again && timeout_us_ < 1000) plat::net_sleep_ms(1);  // never spin
     for (int32_t i = n - 1; i >= 0; --i) {
       A_TCP_CLIENT_ENTRY* e = snap[i];
@@ -616,13 +633,13 @@ void A_PURE_TCP_SERVER::receive_loop() {
       }
     }
     {
-      uint64_t now = plat::real_ms();
       uint64_t limit = static_cast<uint64_t>(send_timeout_ms_.load());
       for (int32_t i = n - 1; i >= 0; --i) {
         A_TCP_CLIENT_ENTRY* e = snap[i];
         call(e, A_NET_IDLE, nullptr);
         // A client whose socket has taken nothing for the send time-out is not reading.
-        if (e->out.pending() > 0 && now - e->out.last_progress() > limit && !(e->flags.load() & A_CLIENT_OFFLINE)) {
+        uint64_t progress = e->out.last_progress();
+        if (e->out.pending() > 0 && now > progress && now - progress > limit && !(e->flags.load() & A_CLIENT_OFFLINE)) {
           a_net_print(" [socket %d took nothing for %u ms, dropped]\n", e->socket, static_cast<unsigned>(limit));
           drop_entry(e);
         }

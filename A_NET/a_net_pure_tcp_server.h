@@ -67,9 +67,18 @@ class A_NET_OUTBOX {
   void clear();
 
  private:
+  // The bytes wait in a chain of fixed blocks: appending never moves what already waits.
+  struct BLOCK {
+    BLOCK* next;
+    int32_t start, end;  // the waiting bytes are data[start, end)
+    char data[1];
+  };
+  static constexpr int32_t kBlockData = 65536 - 64;
   int64_t send_held(int32_t socket);
-  char* buf_ = nullptr;
-  int64_t size_ = 0, start_ = 0, len_ = 0;
+  void append(const char* p, int32_t n);
+  BLOCK* head_ = nullptr;
+  BLOCK* tail_ = nullptr;
+  int64_t len_ = 0;
   bool failed_ = false;
   std::atomic<int64_t> pending_{0};
   std::atomic<uint64_t> progress_ms_{0};
@@ -138,12 +147,16 @@ class A_PURE_TCP_SERVER {
 
   void set_hooks(A_PURE_TCP_SERVER_HOOK new_client, A_PURE_TCP_SERVER_HOOK offline);
   // Connections beyond this many are closed as they are accepted.
-  // Only live clients count: entries already offline do not hold places.
+  // Only live clients count: entries already offline do not hold places (the table holds at
+  // most twice n entries in all, those on their way out included).
   void set_max_clients(int32_t n) { max_clients_.store(n); }
   // A client whose socket takes nothing for this long while bytes wait for it is dropped.
   void set_send_timeout_ms(int32_t ms) { send_timeout_ms_.store(ms > 0 ? ms : 1); }
-  void set_outbound_cap(int64_t bytes) { outbound_cap_.store(bytes > 0 ? bytes : 1); }
+  void set_outbound_cap(int64_t bytes) { outbound_cap_.store(bytes < 1 ? 1 : bytes > (1 << 28) ? (1 << 28) : bytes); }
   int32_t send_timeout_ms() const { return send_timeout_ms_.load(); }
+  // Wall-clock ms (platform real_ms) read once per receive pass, when its wait ended: the time
+  // of every receive and idle tick of that pass.
+  uint64_t pass_ms() const { return pass_ms_.load(std::memory_order_relaxed); }
   uint16_t port() const { return port_.load(); }  // the port bound, host order
   int32_t state() const { return state_.load(); }
   int32_t client_count();
@@ -201,6 +214,7 @@ class A_PURE_TCP_SERVER {
   std::atomic<int64_t> outbound_cap_{A_NET_OUTBOUND_CAP};
   std::atomic<int> wake_{-1};
   std::atomic<bool> again_{false};  // set on the receive thread: its next wait returns at once
+  std::atomic<uint64_t> pass_ms_{0};
   RELEASE_PROC release_client_ = nullptr;
 };
 
@@ -235,7 +249,7 @@ class A_PURE_TCP_CLIENT {
   // nothing for the send time-out (the connection is then dropped) or the client stopped.
   int wait_send_room();
   void set_send_timeout_ms(int32_t ms) { send_timeout_ms_.store(ms > 0 ? ms : 1); }
-  void set_outbound_cap(int64_t bytes) { outbound_cap_.store(bytes > 0 ? bytes : 1); }
+  void set_outbound_cap(int64_t bytes) { outbound_cap_.store(bytes < 1 ? 1 : bytes > (1 << 28) ? (1 << 28) : bytes); }
   int32_t state() const { return state_.load(); }
   bool threads_running() const { return thread_flag_.load() != 0; }
   A_LOCK& lock() { return lock_; }

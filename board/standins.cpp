@@ -256,9 +256,9 @@ void SendNetMessage4(int32_t type, const void*, int32_t l1, const void*, int32_t
                      const void*, int32_t l4) {
   NoteStandinCall("SendNetMessage4", type, l1 + l2 + l3 + l4);
 }
-int WaitForRemoteAction(int, int) {
-  NoteStandinCall("WaitForRemoteAction");
-  return 0;
+int WaitForRemoteAction(int, int endOnTurnOver) {
+  NoteStandinCall("WaitForRemoteAction", endOnTurnOver);
+  return NextAnswer(0);
 }
 void WaitForRemoteCityVisit(int city) { NoteStandinCall("WaitForRemoteCityVisit", city); }
 void StartDecisionTimer(int row, int, int) {

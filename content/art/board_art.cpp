@@ -88,29 +88,76 @@ void Venues() {
   Save("map/public", w);
 }
 
-// ---- map\ground: a walled town; frame + 24 x level, back and front parts -----------------------------
+// ---- map\ground: a walled town on the city's footprint; frame + 24 x level, back and front parts ---
+//
+// Pair p (frames 2p, 2p + 1) is the town for city kind (p < 6: kind 0, else kind 3), width in
+// columns (1 + (p / 3) % 2) and building slots (1 + p % 3): the map builder's descriptions give
+// each city the pair of its footprint. The back part paves the footprint and raises the far walls;
+// the front part is the near walls with the gate on the side of the city's road.
+
+struct TownShape {
+  int kind, cols, rows;
+};
+TownShape TownOfPair(int pair) {
+  const int kind = pair < 6 ? 0 : 3, cols = 1 + (pair / 3) % 2, slots = 1 + pair % 3;
+  return {kind, cols, kind == 0 ? slots + 1 : 2};
+}
 
 void Towns() {
   picset::PicsetWriter w(1, 24);
+  // Canvas origin: the site cell's box top-left sits at (kOx, kOy).
+  constexpr float kOx = 110, kOy = 190;
   for (int level = 0; level < 4; ++level) {
     for (int pair = 0; pair < 12; ++pair) {
-      Canvas back(200, 200), front(200, 200);
-      const float cx = 100, cy = 168;
-      back.ellipse(cx, cy + 6, 70, 24, Hex(0, 0.22f));
-      // Back: the keep, taller with the town's level.
-      Building(back, cx - 10, cy - 14, 30, 28 + 10 * level, Hex(level >= 2 ? 0x7A1D1D : 0x3A3C58));
-      if (level >= 1) Building(back, cx - 44, cy - 2, 18, 20, kRoof);
-      if (level >= 3) Building(back, cx + 26, cy - 6, 18, 24, kRoof);
-      // Front: a low wall with a gate.
-      front.polygon({cx - 62, cy, cx, cy + 30, cx, cy + 20, cx - 62, cy - 10}, Hex(0x9A9488));
-      front.polygon({cx, cy + 30, cx + 62, cy, cx + 62, cy - 10, cx, cy + 20}, Hex(0x7A756A));
-      for (int k = 0; k < 6; ++k) {
-        front.fill_rect(cx - 60 + k * 10, cy - 14 + k * 5, cx - 55 + k * 10, cy - 9 + k * 5, Hex(0xB0AA9C));
-        front.fill_rect(cx + 6 + k * 10, cy + 24 - k * 5 - 14, cx + 11 + k * 10, cy + 24 - k * 5 - 9, Hex(0x8A8478));
+      const TownShape t = TownOfPair(pair);
+      Canvas back(300, 240), front(300, 240);
+      // Footprint corners (cells run up-left by column and up-right by row from the site cell).
+      const float bx = kOx + 32, by = kOy + 32;                                          // bottom
+      const float rx = kOx + 64 + (t.rows - 1) * 32, ry = kOy + 16 - (t.rows - 1) * 16;  // right
+      const float lx = kOx - (t.cols - 1) * 32, ly = kOy + 16 - (t.cols - 1) * 16;        // left
+      const float tx = lx + (rx - bx), ty = ly + (ry - by);                              // top
+      const float wall = 10 + 3 * level;
+      const Rgba stone = Hex(level >= 2 ? 0xA8A090 : 0x9A9488), dark = art::Mix(stone, Hex(0), 0.3f);
+      // Back: paving, the shadow, the two far walls.
+      back.polygon({lx, ly + 4, bx, by + 6, rx + 4, ry + 4, tx, ty}, Hex(0, 0.18f));
+      back.polygon({lx, ly, bx, by, rx, ry, tx, ty}, Hex(0xC8BCA0));
+      for (int k = 1; k < 4; ++k) {  // paving lines
+        const float f = k / 4.0f;
+        back.line(lx + (bx - lx) * f, ly + (by - ly) * f, tx + (rx - tx) * f, ty + (ry - ty) * f, 1, Hex(0x9A8E74, 0.6f));
       }
-      front.polygon({cx - 8, cy + 26, cx + 8, cy + 26, cx + 8, cy + 12, cx - 8, cy + 12}, kWood);
-      Add(w, back, 32 - 100, 16 - 168);
-      Add(w, front, 32 - 100, 16 - 168);
+      back.polygon({lx, ly, tx, ty, tx, ty - wall, lx, ly - wall}, stone);
+      back.polygon({tx, ty, rx, ry, rx, ry - wall, tx, ty - wall}, dark);
+      for (float f = 0; f <= 1.0f; f += 0.125f) {  // crenels
+        back.fill_rect(lx + (tx - lx) * f - 2, ly + (ty - ly) * f - wall - 4, lx + (tx - lx) * f + 2,
+                       ly + (ty - ly) * f - wall, stone);
+        back.fill_rect(tx + (rx - tx) * f - 2, ty + (ry - ty) * f - wall - 4, tx + (rx - tx) * f + 2,
+                       ty + (ry - ty) * f - wall, dark);
+      }
+      if (level >= 1) Block(back, tx, ty, 6, 3, wall + 12, stone, Hex(0x7A1D1D));  // the far corner tower
+      // Front: the two near walls, towers at the corners from level 1, the gate toward the road.
+      front.polygon({lx, ly, bx, by, bx, by - wall, lx, ly - wall}, art::Mix(stone, Hex(0xFFFFFF), 0.08f));
+      front.polygon({bx, by, rx, ry, rx, ry - wall, bx, by - wall}, dark);
+      for (float f = 0; f <= 1.0f; f += 0.125f) {
+        front.fill_rect(lx + (bx - lx) * f - 2, ly + (by - ly) * f - wall - 4, lx + (bx - lx) * f + 2,
+                        ly + (by - ly) * f - wall, stone);
+        front.fill_rect(bx + (rx - bx) * f - 2, by + (ry - by) * f - wall - 4, bx + (rx - bx) * f + 2,
+                        by + (ry - by) * f - wall, dark);
+      }
+      // The gate: in the middle of the site cell's edge that faces the road.
+      const float gx = t.kind == 0 ? (lx + bx) / 2 + (bx - lx) * 0.25f : bx + 16, gy = t.kind == 0 ? by - 8 : by - 8;
+      front.polygon({gx - 6, gy + 3, gx + 6, gy - 3, gx + 6, gy - 3 - wall - 6, gx - 6, gy + 3 - wall - 6}, kWood);
+      front.polygon({gx - 8, gy - wall - 4, gx, gy - wall - 14, gx + 8, gy - wall - 8, gx, gy - wall + 2}, Hex(0x7A1D1D));
+      if (level >= 1) {
+        Block(front, lx, ly, 6, 3, wall + 12, stone, Hex(0x7A1D1D));
+        Block(front, rx, ry, 6, 3, wall + 12, dark, Hex(0x7A1D1D));
+      }
+      if (level >= 2) Block(front, bx, by, 7, 3.5f, wall + 16, stone, Hex(0x7A1D1D));
+      if (level >= 3) {
+        front.line(bx, by - wall - 16, bx, by - wall - 34, 2, kWood);
+        front.polygon({bx + 1, by - wall - 34, bx + 14, by - wall - 30, bx + 1, by - wall - 26}, kGold);
+      }
+      Add(w, back, -static_cast<int>(kOx), -static_cast<int>(kOy));
+      Add(w, front, -static_cast<int>(kOx), -static_cast<int>(kOy));
     }
   }
   Save("map/ground", w);

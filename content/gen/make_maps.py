@@ -27,6 +27,12 @@ NAMES = ["Lantern Plain", "Twin Rivers", "Cloud Ridge", "Thousand Sails", "Red G
 DIRS = {(0, 1): "down", (-1, 0): "left", (0, -1): "up", (1, 0): "right"}
 
 
+def town_frame(size, kind, slots):
+    """The "map\\ground" pair drawn for a city's footprint (content/art/board_art.cpp, Towns)."""
+    pair = (6 if kind == 3 else 0) + (min(max(size, 1), 2) - 1) * 3 + (min(max(slots, 1), 3) - 1)
+    return 2 * pair
+
+
 class Board:
     def __init__(self, m, rng):
         self.m, self.rng = m, rng
@@ -324,8 +330,9 @@ class Board:
             for i, (a, b) in enumerate(self.warps):
                 out.append(f"warp {i + 1} {a[0]} {a[1]} {b[0]} {b[1]}")
         out.append("")
-        out.append("# Cities: number, bottom-right cell, columns, kind, building slots")
-        out += [f"city {i} {x} {y} {size} {kind} {slots}" for i, (x, y, size, kind, slots) in enumerate(cities)]
+        out.append("# Cities: number, bottom-right cell, columns, kind, building slots, town picture")
+        out += [f"city {i} {x} {y} {size} {kind} {slots} {town_frame(size, kind, slots)}"
+                for i, (x, y, size, kind, slots) in enumerate(cities)]
         out.append("")
         out.append("# Venues on 2 x 2 plots")
         out += [f"venue {name} {x} {y} {v}" for name, x, y, v in venues]

@@ -59,11 +59,13 @@ const std::vector<Offence>& offences() {
        false},
       {"NeverReadsLargeEchoes",
        [](EchoServer&, RawPeer& p) {
-         std::string m = message(1, 16384);
+         std::string frame = data_frame(0, message(1, 16384));
          // Writes until the server gives it up (its writes then fail) or 8 s have passed.
          auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-         for (uint32_t i = 0; std::chrono::steady_clock::now() < end; ++i)
-           if (!p.write(data_frame(i, m), 500)) break;
+         for (uint32_t i = 0; std::chrono::steady_clock::now() < end; ++i) {
+           renumber(frame, i);
+           if (!p.write(frame, 500)) break;
+         }
          return true;
        },
        true},

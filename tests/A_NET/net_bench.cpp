@@ -117,6 +117,7 @@ double plain_throughput(size_t n, int count) {
 
 std::atomic<uint64_t> g_client_got{0};
 std::atomic<uint64_t> g_server_got{0};
+std::atomic<uint64_t> g_server_target{0};
 std::atomic<bool> g_echo{true};
 std::atomic<int> g_ping_left{0};
 A_EXT_TCP* g_server = nullptr;
@@ -126,16 +127,20 @@ void server_proc(A_EXT_TCP_SERVER*, A_TCP_CLIENT_ENTRY* c, int32_t size, char* d
   if (size <= 0) return;
   if (g_echo.load()) {
     g_server->send(c->socket, data, size, 0);
-  } else {
-    g_server_got.fetch_add(1);
-    g_server_got.notify_all();
+  } else if (g_server_got.fetch_add(1) + 1 == g_server_target.load()) {
+    g_server_got.notify_all();  // only the last: the plain receiver wakes nobody either
   }
 }
 
 void client_proc(A_EXT_TCP_CLIENT*, int32_t size, char* data) {
   if (size <= 0) return;
-  // Ping-pong driven from the callbacks: the next message leaves from the receive thread.
-  if (g_ping_left.load() > 0 && g_ping_left.fetch_sub(1) > 1) g_client->send(0, data, size, 0);
+  // Ping-pong driven from the callbacks: the next message leaves from the receive thread, and
+  // nobody is woken until the last one (the waiting thread only looks now and then).
+  if (g_ping_left.load() > 0) {
+    if (g_ping_left.fetch_sub(1) > 1) g_client->send(0, data, size, 0);
+    g_client_got.fetch_add(1);
+    return;
+  }
   g_client_got.fetch_add(1);
   g_client_got.notify_all();
 }
@@ -179,7 +184,7 @@ double ext_callback_round_trip(int32_t n, int trips) {
   g_ping_left = trips;
   auto t0 = Clock::now();
   pair.client.send(0, msg.data(), n, 0);
-  for (uint64_t got = g_client_got.load(); got < target; got = g_client_got.load()) g_client_got.wait(got);
+  while (g_client_got.load() < target) std::this_thread::sleep_for(std::chrono::microseconds(200));
   return seconds_since(t0) / trips;
 }
 
@@ -187,6 +192,7 @@ double ext_throughput(int32_t n, int count) {
   ExtPair pair(false);
   std::vector<char> msg(static_cast<size_t>(n), 't');
   uint64_t target = g_server_got.load() + static_cast<uint64_t>(count);
+  g_server_target = target;
   auto t0 = Clock::now();
   for (int i = 0; i < count; ++i) pair.client.send(0, msg.data(), n, 0);
   for (uint64_t got = g_server_got.load(); got < target; got = g_server_got.load()) g_server_got.wait(got);
@@ -221,6 +227,19 @@ int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   a_net_set_quiet(true);
   a_net_startup();
+  if (argc > 2) {
+    // One kind alone, for a profiler: "user" or "callback" round trips of 64 B, "stream" 16 KB.
+    std::string kind = argv[2];
+    double t = 0;
+    for (int r = 0; r < rounds; ++r)
+      t += kind == "user"       ? ext_round_trip(64, 20000)
+           : kind == "callback" ? ext_callback_round_trip(64, 20000)
+           : kind == "plain"    ? plain_round_trip(64, 20000)
+                                : 1 / ext_throughput(16384, 20000);
+    std::printf("%s: %.2f us\n", kind.c_str(), t / rounds * 1e6);
+    a_net_cleanup();
+    return 0;
+  }
   Row rt64{"round trip 64 B", {}, {}, {}}, rt1k{"round trip 1 KB", {}, {}, {}}, rt16k{"round trip 16 KB", {}, {}, {}};
   Row cb64{"round trip 64 B, sent from callback", {}, {}, {}};
   Row tp1k{"throughput 1 KB messages", {}, {}, {}}, tp16k{"throughput 16 KB messages", {}, {}, {}};

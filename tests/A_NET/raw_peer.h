@@ -36,6 +36,20 @@ inline std::string ext_message(uint32_t type, uint32_t seq, const std::string& p
 inline std::string data_frame(uint32_t seq, const std::string& payload) { return anet_frame(ext_message(0, seq, payload)); }
 inline std::string request_frame(uint32_t seq) { return anet_frame(ext_message(1, seq)); }
 
+// The same data frame with another number: the payload's bytes only add to the checksum (the
+// word's own bytes come before them), so the number's bytes are swapped in the sum too.
+inline void renumber(std::string& frame, uint32_t seq) {
+  uint32_t word, sum_old = 0, sum_new = 0;
+  for (int k = 0; k < 4; ++k) {
+    sum_old += static_cast<unsigned char>(frame[12 + k]);
+    sum_new += (seq >> (8 * k)) & 0xFF;
+  }
+  std::memcpy(&frame[12], &seq, 4);
+  std::memcpy(&word, &frame[4], 4);
+  word += (sum_new - sum_old) << 21;
+  std::memcpy(&frame[4], &word, 4);
+}
+
 class RawPeer {
  public:
   explicit RawPeer(uint16_t port) : s_(raw_connect(port)) {}

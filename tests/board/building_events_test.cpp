@@ -203,6 +203,8 @@ TEST_F(BuildingEventsTest, NetworkDrawIsSentByTheActingMachineAndCheckedWhereRec
   NetGameFlag = 1;
   MasterRecord& r = MasterRecords[0];
   SetList(Here(), 0, {{kSource, 37}});
+  StandinAnswers.clear();
+  r.controller = CONTROL_REMOTE;  // a human's master, played on one of the machines
   // This machine plays the master: it draws and sends 108, then meets the others at point 13.
   OwnMaster = 0;
   ApplyCellBuildingEvents();
@@ -216,12 +218,24 @@ TEST_F(BuildingEventsTest, NetworkDrawIsSentByTheActingMachineAndCheckedWhereRec
   StandinCallLog.clear();
   NetOutcome[0] = 5;
   ApplyCellBuildingEvents();
-  EXPECT_EQ(StandinCallLog.front(), "WaitForRemoteAction");
+  EXPECT_EQ(StandinCallLog.front(), "WaitForRemoteAction 1");
   EXPECT_EQ(r.weapons[1], 5);
   // A received value outside the weapon table is refused.
   NetOutcome[0] = 42;
   ApplyCellBuildingEvents();
   EXPECT_EQ(Masters.CountWeapons(0), 2);
+  // The acting player dropped while this machine waited: the server now draws and sends, a client
+  // waits on for the server's values instead of using the stale ones.
+  for (int server = 1; server >= 0; --server) {
+    IsNetServer = server;
+    StandinCallLog.clear();
+    StandinAnswers = {1};
+    ApplyCellBuildingEvents();
+    const std::vector<std::string> want =
+        server ? std::vector<std::string>{"WaitForRemoteAction 1", "SendNetMessage 108 16", "SyncBarrier 13"}
+               : std::vector<std::string>{"WaitForRemoteAction 1", "WaitForRemoteAction 0", "SyncBarrier 13"};
+    EXPECT_EQ(StandinCallLog, want) << "server " << server;
+  }
 }
 
 TEST(BuildingEventValues, ReceivedValuesMustFitTheKindsList) {

@@ -91,6 +91,25 @@ TEST_F(SystemMenuScreenTest, DisabledButtonsTakeNoClick) {
   EXPECT_EQ(SystemMenuScreen(1), SYSTEM_RESUME);
 }
 
+// Load menu rows at y 178 + 28i, save menu rows at y 179 + 28i (x from 131); confirm and cancel
+// at (298, 476) / (409, 476) for loading and (298, 448) / (409, 448) for saving.
+TEST_F(SystemMenuScreenTest, EmptyLoadMenuNeverConfirms) {
+  Script("500 click 300 192\n+300 click 340 494\n+300 click 300 444\n+300 click 340 494\n+300 click 450 494\n");
+  EXPECT_EQ(LoadMenu(1), -1);
+}
+
+TEST_F(SystemMenuScreenTest, AutomaticSaveIsTheLoadMenusTenthRowAndNotInTheSaveMenu) {
+  lrtest::write_file(dir_ + "/history/hx6v.009", std::string(200, '\0'));
+  plat::set_write_dir(dir_);
+  Script("500 click 300 444\n+300 click 340 494\n");
+  EXPECT_EQ(LoadMenu(0), 9);
+  // The save menu has nine rows: a click below the ninth selects nothing, so confirm stays closed.
+  Script("500 click 300 445\n+300 click 340 466\n+300 click 300 417\n+300 click 340 466\n");
+  EXPECT_EQ(SaveMenu(), 8);
+  Script("500 click 450 466\n");
+  EXPECT_EQ(SaveMenu(), -1);
+}
+
 TEST_F(SystemMenuScreenTest, RunOutDecisionTimeResumes) {
   NetGameFlag = 1;
   DecisionTimeUp = 1;
