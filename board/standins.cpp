@@ -261,8 +261,9 @@ int WaitForRemoteAction(int, int endOnTurnOver) {
   return NextAnswer(0);
 }
 void WaitForRemoteCityVisit(int city) { NoteStandinCall("WaitForRemoteCityVisit", city); }
+int32_t StandinCountdownRunsOut = 0;
 void StartDecisionTimer(int row, int, int) {
-  DecisionTimeUp = 0;
+  DecisionTimeUp = StandinCountdownRunsOut;
   NoteStandinCall("StartDecisionTimer", row);
 }
 void UpdateNetChat() {}
@@ -283,10 +284,11 @@ ComputerChoices ComputerChoice;
 
 int32_t ComputerPlayer::ChooseWalkByAction(int32_t master, int32_t) {
   NoteStandinCall("ChooseWalkByAction", master);
-  if (WalkByOptions[WALKBY_PAY]) return WALKBY_PAY;
-  for (int i = 0; i < 3; ++i)
-    if (WalkByOptions[i]) return i;
-  return WALKBY_PAY;
+  int32_t choice = WALKBY_PAY;
+  if (!WalkByOptions[WALKBY_PAY])
+    for (int i = 2; i >= 0; --i)
+      if (WalkByOptions[i]) choice = i;
+  return NextAnswer(choice);
 }
 int32_t ComputerPlayer::MaxPartyHp(int32_t master) {
   int32_t best = 0;

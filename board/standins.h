@@ -90,6 +90,8 @@ void SendNetMessage4(int32_t type, const void* p1, int32_t l1, const void* p2, i
 int WaitForRemoteAction(int redrawBoard, int endOnTurnOver);
 void WaitForRemoteCityVisit(int city);
 void StartDecisionTimer(int row, int x, int y);
+// Tests: every countdown started runs out at once (the local player lets it run out).
+extern int32_t StandinCountdownRunsOut;
 void UpdateNetChat();
 
 // The board loop's reset after a loaded game.

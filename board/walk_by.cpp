@@ -54,7 +54,15 @@ void DrawFrameOn(A_SURFACE* s, int i, int x, int y) {
 }
 
 // One picture of another set, loaded and freed around its drawing.
+// Sets that other screens' content brings may not be shipped yet: the panel then goes without.
+bool PictureFileExists(const char* name) {
+  char path[64];
+  std::snprintf(path, sizeof path, "%s.pic1", name);
+  return FileExists(path) != 0;
+}
+
 void DrawLoadedFrameOn(A_SURFACE* s, const char* name, int index, int x, int y) {
+  if (!PictureFileExists(name)) return;
   A_PIC_FRAME frame;
   if (!LoadPicture(&frame, name, index)) return;
   frame.draw_frame(s, x, y);
@@ -73,7 +81,14 @@ void DrawPanelCommon(int city, int background, int expression, int revenueX, int
   s->clear();
   s->fill_rect(0, 0, s->width, s->height, SURFACE_COLOUR_KEY);
   DrawFrameOn(s, background, -8, -8);
-  if (WalkByOpen->cityName) WalkByOpen->cityName->draw_frame(s, 19, 11);
+  if (WalkByOpen->cityName) {
+    WalkByOpen->cityName->draw_frame(s, 19, 11);
+  } else {
+    A_FONT* font = Writer.CurrentFont();
+    Writer.SetFont(&GameFont(FONT_YKAI13));
+    Writer.DrawShadowTextOn(CityNameText(city).text, 27, 17, kWhite, kShadow, s);
+    Writer.SetFont(font);
+  }
   DrawFrameOn(s, CitySiteRecords[city].cityType + kFrameCityKind, 176, 11);
   A_FONT* previous = Writer.CurrentFont();
   Writer.SetFont(&GameFont(FONT_FIX16));
@@ -160,8 +175,8 @@ void OpenWalkByResources(WalkByResources* r, int city) {
   LoadPictureSet(&r->set, "interface\\walkby", -1, 0);
   char name[32];
   std::snprintf(name, sizeof name, "city\\cityname%.3d", GameState.map);
-  r->cityName = new A_PIC_FRAME;
-  if (!LoadPicture(r->cityName, name, city)) {
+  r->cityName = PictureFileExists(name) ? new A_PIC_FRAME : nullptr;
+  if (r->cityName && !LoadPicture(r->cityName, name, city)) {
     delete r->cityName;
     r->cityName = nullptr;
   }

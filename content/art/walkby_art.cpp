@@ -141,7 +141,8 @@ void WalkBy() {
   AddButton(w, "付錢");
   for (int look = 0; look < 4; ++look) art::AddFrame(w, Button("迎戰", look));
   for (int look = 0; look < 4; ++look) art::AddFrame(w, Button("投降", look));
-  for (int i = 36; i < 40; ++i) w.add_empty();
+  // 36-39 are not drawn; they hold one pixel so that every frame of the set loads.
+  for (int i = 36; i < 40; ++i) art::AddFrame(w, Canvas(1, 1, Hex(0x000000)));
   // 40: the building highlight, 2 pixels around a slot.
   Canvas mark(55, 79);
   mark.round_frame(0, 0, 54, 78, 4, 2, Hex(0xFFE070));

@@ -26,6 +26,7 @@ class ArrivalTest : public lrtest::BoardEngineTest {
   void SetUp() override {
     BoardEngineTest::SetUp();
     StandinAnswers.clear();
+    StandinCountdownRunsOut = 0;
     // The board messages, line n reading "[n %s %s]".
     std::string msg;
     for (int n = 0; n < 40; ++n) msg += "[" + std::to_string(n) + " %s %s]\n";
@@ -86,8 +87,11 @@ TEST_F(ArrivalTest, AJoinedGamesHumanMeetsAnotherHumansCityAsAPlainCell) {
                              "SyncBarrier 4"}));
   // A hosted game, or a computer owner: the walk-by, with the decision countdown for the local human.
   HostFlag = 1;
+  StandinCountdownRunsOut = 1;  // the local passer lets the countdown run out: he pays
+  Masters.SetSoldiers(0, 0);    // no soldiers: the city is not offered empty
   EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "StartDecisionTimer 3",
-                             "RunWalkBy 0 5", "SyncBarrier 10", "SyncBarrier 4"}));
+                             "SyncBarrier 11", "SendNetMessage 106 4", "SyncBarrier 12", "SyncBarrier 10",
+                             "SyncBarrier 4"}));
   EXPECT_EQ(Masters.GetFame(0), 1);  // a network game's toll gives 1 fame
 }
 
@@ -110,16 +114,18 @@ TEST_F(ArrivalTest, AnUnownedCityTakenShowsItsMessageAndARivalsCityAsksAgainAfte
   EXPECT_EQ(CityRecords[5].owner, 0);
   EXPECT_STREQ(PopupMessage.full, "22 M0 C5");  // line 22 with the master's and the city's names
   CityRecords[5].owner = 1;
-  // A duel and a siege that ask for the walk-by again, a field war that ends it.
+  // A duel and a siege that ask for the walk-by again, a field war that ends it (the passer has no
+  // soldiers, so the empty city is not offered to him).
+  Masters.SetSoldiers(0, 0);
   StandinAnswers = {0, 0, 2, 0, 1, 1};
   const std::string cell = std::to_string(Cell(2, 1));
-  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell, "RunWalkBy 0 5", "RunDuel 0 5", "RunWalkBy 0 5",
-                             "EnterSiege 0 5", "RunWalkBy 0 5", "FieldWarEntry 0 5"}));
+  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell, "ChooseWalkByAction 0", "RunDuel 0 5", "ChooseWalkByAction 0",
+                             "EnterSiege 0 5", "ChooseWalkByAction 0", "FieldWarEntry 0 5"}));
   EXPECT_EQ(Masters.GetFame(0), 0);
   // The walk-by ends in payment (the toll itself is the toll rules' own test).
   Masters.SetCash(0, 100000);
   const int32_t toll = ComputeToll(0, 5);
-  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell, "RunWalkBy 0 5"}));
+  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell, "ChooseWalkByAction 0"}));
   EXPECT_EQ(Masters.GetCash(0), 100000 - toll);
   EXPECT_EQ(Masters.GetFame(0), 10);  // one machine: 10 fame for the toll
 }

@@ -114,7 +114,7 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
       // The walk-by ends in payment: the toll goes from the passer to the owner.
       Masters.SetCash(m, 9000000);
       const int32_t toll = ComputeToll(m, city), rivalCash = Masters.GetCash(rival);
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), Call("RunWalkBy", m, city)}));
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), Call("ChooseWalkByAction", m)}));
       EXPECT_EQ(Masters.GetCash(m), 9000000 - toll);
       EXPECT_EQ(Masters.GetCash(rival), std::min(rivalCash + toll, CASH_MAX));
       EXPECT_EQ(Masters.GetFame(m), std::min(fame + 10, 999));
