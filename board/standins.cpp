@@ -281,35 +281,3 @@ int32_t NetChoice = 0;
 int32_t DecisionTimerActive = 0;
 int CheckNetLink() { return 0; }
 
-// ---- The computer player's walk-by answers, until the computer player is in the program ----------
-// It pays when it can, else takes the first open fight; it never plays a card; as owner it meets
-// every attack with its first garrison general and all the city's soldiers.
-ComputerPlayer Computer;
-ComputerChoices ComputerChoice;
-
-int32_t ComputerPlayer::ChooseWalkByAction(int32_t master, int32_t) {
-  NoteStandinCall("ChooseWalkByAction", master);
-  int32_t choice = WALKBY_PAY;
-  if (!WalkByOptions[WALKBY_PAY])
-    for (int i = 2; i >= 0; --i)
-      if (WalkByOptions[i]) choice = i;
-  return NextAnswer(choice);
-}
-int32_t ComputerPlayer::MaxPartyHp(int32_t master) {
-  int32_t best = 0;
-  for (int32_t g : MasterRecords[master].party)
-    if (g >= 0 && g < GENERAL_COUNT && Generals.GetHp(g, 1) > best) best = Generals.GetHp(g, 1);
-  return best;
-}
-void ComputerPlayer::ChooseDuelDefenderAi(int32_t city, int32_t, int32_t* out) { *out = CityRecords[city].garrison[0]; }
-void ComputerPlayer::FillFieldWarDefenceAi(int32_t city, const int32_t*, int32_t* defender) {
-  defender[kFieldSideLeader] = CityRecords[city].garrison[0];
-  defender[kFieldSideSoldiers] = Cities.GetCitySoldiers(city);
-}
-void ComputerPlayer::FillSiegeDefenceAi(int32_t city, const int32_t*, int32_t* defender) {
-  defender[kSiegeSideLane] = CityRecords[city].garrison[0];
-  defender[kSiegeSideSoldiers] = Cities.GetCitySoldiers(city);
-}
-int32_t ComputerChoices::AiPlayForcePayCard(int32_t, int32_t) { return 0; }
-int32_t ComputerChoices::AiPlaySiegeBlockCard(int32_t, int32_t) { return 0; }
-int32_t ComputerChoices::AiPlayFreePassCard(int32_t, int32_t) { return 0; }
