@@ -1,12 +1,16 @@
 // Services that game set-up and the start menu call whose own screens and rules are not in the
 // program yet. Each does what a game on one machine needs of it and no more: venues and battles
-// return at once, the network never runs a game, the board loop only shows the board and records
-// the game's state.
+// return at once and the network never runs a game.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "board/board_chat.h"     // the board chat and redraw
+#include "board/board_loop.h"     // the board loop's reset after a loaded game
+#include "board/board_screen.h"   // the board panel
+#include "board/loop_standins.h"  // the network services the board loop calls
 
 // The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
 extern int32_t MethodPickHighlight[256];
@@ -37,20 +41,9 @@ void PrepareNetGameData();
 void FreeNetBuffers();
 void ShowNetGameEnd();
 
-// The board loop: runs one game until it ends.
-void BoardLoop();
-// Writes the running game's state (seats, stage, map, marked cells, object order) as text to the
-// file named by LR_STATE_DUMP, appending one block per game; nothing when it is not set.
-void DumpGameState(const char* label);
 
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
-// Board screen, chat and redraw.
-void DrawBoardPanel();
-void RedrawBoardScreen();
-void PollChatInput(int32_t flag);
-void DrawChatLines();
-void ShowTileObjectName(int32_t cell);
 // Events and road gates.
 void RunNormalEvent();
 void RunPersonalEvent();
@@ -95,8 +88,6 @@ void StartDecisionTimer(int row, int x, int y);
 extern int32_t StandinCountdownRunsOut;
 void UpdateNetChat();
 
-// The board loop's reset after a loaded game.
-void BoardLoopInit();
 
 // ---- Network play services the system menu uses (a game on one machine never runs one) ---------
 
@@ -104,9 +95,6 @@ extern int32_t DecisionSpeed;
 // DecisionSpeed := the mean choice of the seats in use; returns it.
 int32_t ComputeDecisionSpeed();
 void SendNetMessage2(int32_t type, const void* piece1, int32_t length1, const void* piece2, int32_t length2);
-void DrawDecisionTimer(int32_t counting);
-int IsDecisionTimeUp();
-void ReportNetGameResult();
 
 // ---- Battle records the battle entries store and the walk-by's owner screens read -----------------
 // Duel: attacker's general, owner's general. Field war and siege: the attacker's side, then the
@@ -119,4 +107,3 @@ extern int32_t SiegeSetup[66];
 extern int32_t NetAnswer;            // yes/no of message 105
 extern int32_t NetChoice;            // value of message 106
 extern int32_t DecisionTimerActive;
-int CheckNetLink();                  // nonzero: the network game ended

@@ -12,6 +12,7 @@
 #include "board/program.h"
 #include "board/rules.h"
 #include "board/screens.h"
+#include "board/loop_standins.h"
 #include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"

@@ -55,16 +55,16 @@ TEST_F(ArrivalTest, OwnCityStopByControllerAndMachine) {
     Calls calls;
   } cases[] = {
       {"local human: the city screen", CONTROL_LOCAL, 0, 0,
-       {"ShowTileObjectName " + cell, "RunCityScreen 5 1"}},
-      {"computer on one machine", CONTROL_COMPUTER, 0, 0, {"ShowTileObjectName " + cell}},
+       {"RunCityScreen 5 1"}},
+      {"computer on one machine", CONTROL_COMPUTER, 0, 0, {}},
       {"computer on the server: decided and sent", CONTROL_COMPUTER, 1, 1,
-       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "SendNetMessage4 104 1208",
+       {"SyncBarrier 1", "SyncBarrier 3", "SendNetMessage4 104 1208",
         "SyncBarrier 2", "SyncBarrier 4"}},
       {"computer seen from a client: waits", CONTROL_COMPUTER, 1, 0,
-       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
+       {"SyncBarrier 1", "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
         "SyncBarrier 4"}},
       {"remote human: waits", CONTROL_REMOTE, 1, 1,
-       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
+       {"SyncBarrier 1", "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
         "SyncBarrier 4"}},
   };
   for (const Case& c : cases) {
@@ -84,13 +84,13 @@ TEST_F(ArrivalTest, AJoinedGamesHumanMeetsAnotherHumansCityAsAPlainCell) {
   MasterRecords[1].controller = CONTROL_REMOTE;
   CityRecords[5].owner = 1;
   const std::string cell = std::to_string(Cell(2, 1));
-  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "RunNormalEvent",
+  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "SyncBarrier 3", "RunNormalEvent",
                              "SyncBarrier 4"}));
   // A hosted game, or a computer owner: the walk-by, with the decision countdown for the local human.
   HostFlag = 1;
   StandinCountdownRunsOut = 1;  // the local passer lets the countdown run out: he pays
   Masters.SetSoldiers(0, 0);    // no soldiers: the city is not offered empty
-  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "StartDecisionTimer 3",
+  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "SyncBarrier 3", "StartDecisionTimer 3",
                              "SyncBarrier 11", "SendNetMessage 106 4", "SyncBarrier 12", "SyncBarrier 10",
                              "SyncBarrier 4"}));
   EXPECT_EQ(Masters.GetFame(0), 1);  // a network game's toll gives 1 fame
@@ -101,11 +101,11 @@ TEST_F(ArrivalTest, PlainCellGivesANormalEventAndClearsTheStratagemTargets) {
   MasterRecords[0].cell = Cell(3, 1);
   MethodUseState.targetCity = 4;
   TurnPhase = 2;
-  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + std::to_string(Cell(3, 1)), "RunNormalEvent"}));
+  EXPECT_EQ(Arrive(), (Calls{"RunNormalEvent"}));
   EXPECT_EQ(TurnPhase, 0);
   // A venue stop ends by forgetting the stratagem's targets.
   CellStates[Cell(3, 1)].kind = 9;
-  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + std::to_string(Cell(3, 1)), "RunHotel"}));
+  EXPECT_EQ(Arrive(), (Calls{"RunHotel"}));
   EXPECT_EQ(MethodUseState.targetCity, -1);
 }
 
@@ -129,13 +129,13 @@ TEST_F(ArrivalTest, AnUnownedCityTakenShowsItsMessageAndARivalsCityAsksAgainAfte
   AiSiegeIntent = 1;
   StandinAnswers = {0};
   const std::string cell = std::to_string(Cell(2, 1));
-  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell, "EnterSiege 0 5"}));
+  EXPECT_EQ(Arrive(), (Calls{"EnterSiege 0 5"}));
   EXPECT_EQ(Masters.GetFame(0), 10);
   Masters.SetFame(0, 0);
   // The walk-by ends in payment (the toll itself is the toll rules' own test).
   Masters.SetCash(0, 100000);
   const int32_t toll = ComputeToll(0, 5);
-  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell}));
+  EXPECT_EQ(Arrive(), (Calls{}));
   EXPECT_EQ(Masters.GetCash(0), 100000 - toll);
   EXPECT_EQ(Masters.GetFame(0), 10);  // one machine: 10 fame for the toll
 }
