@@ -29,11 +29,6 @@
 
 std::vector<std::string> StandinCallLog;
 std::vector<int> StandinAnswers;
-int32_t OwnMaster = -1;
-int32_t IsNetServer = 0;
-int32_t NetOutcome[4] = {};
-int32_t DecisionTimeUp = 0;
-int32_t DecisionSpeed = 5;
 
 void NoteStandinCall(const char* name, int a, int b) {
   std::string line = name;
@@ -42,32 +37,13 @@ void NoteStandinCall(const char* name, int a, int b) {
   StandinCallLog.push_back(line);
 }
 
-void* HostedGameRecord = nullptr;
-void* JoinedGameRecord = nullptr;
 int32_t MethodPickHighlight[256] = {};
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
-void RunLobby() {}
-int StartOnlineSession() { return 0; }
-void EndOnlineSession() {}
-void PrepareNetGameData() {}
-void FreeNetBuffers() {}
 void ShowNetGameEnd() {}
-void SendNetMessage2(int32_t type, const void*, int32_t l1, const void*, int32_t l2) {
-  NoteStandinCall("SendNetMessage2", type, l1 + l2);
-}
-
-int32_t ComputeDecisionSpeed() {
-  int32_t sum = 0, count = 0;
-  for (const NetSeatRecord& s : NetSeats)
-    if (s.inUse) sum += s.speedChoice, ++count;
-  DecisionSpeed = count ? sum / count : 5;
-  return DecisionSpeed;
-}
-
 
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam) {
   // Until the free-game screen exists: the first four kings on map 0, with the stage's own goal.
@@ -151,32 +127,8 @@ void UseMethodAi() {
   ResetMethodTargets();
 }
 
-int NetSeatInUse(int) { return 0; }
-int SyncBarrier(int point, int) {
-  if (NetGameFlag) NoteStandinCall("SyncBarrier", point);
-  return 0;
-}
-void SendNetMessage(int32_t type, const void*, int32_t length) { NoteStandinCall("SendNetMessage", type, length); }
-void SendNetMessage4(int32_t type, const void*, int32_t l1, const void*, int32_t l2, const void*, int32_t l3,
-                     const void*, int32_t l4) {
-  NoteStandinCall("SendNetMessage4", type, l1 + l2 + l3 + l4);
-}
-int WaitForRemoteAction(int, int endOnTurnOver) {
-  NoteStandinCall("WaitForRemoteAction", endOnTurnOver);
-  return NextAnswer(0);
-}
-void WaitForRemoteCityVisit(int city) { NoteStandinCall("WaitForRemoteCityVisit", city); }
-int32_t StandinCountdownRunsOut = 0;
-void StartDecisionTimer(int row, int, int) {
-  DecisionTimeUp = StandinCountdownRunsOut;
-  NoteStandinCall("StartDecisionTimer", row);
-}
-void UpdateNetChat() {}
-
+// The battle records, until the battles are in the program.
 int32_t DuelSide[2] = {-1, -1};
 int32_t FieldWarSetup[58] = {};
 int32_t SiegeSetup[66] = {};
-int32_t NetAnswer = 0;
-int32_t NetChoice = 0;
-int32_t DecisionTimerActive = 0;
-
+int32_t NetDataArrivedFlag = 0;

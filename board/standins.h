@@ -11,6 +11,7 @@
 #include "board/board_loop.h"     // the board loop's reset after a loaded game
 #include "board/board_screen.h"   // the board panel
 #include "board/loop_standins.h"  // the network services the board loop calls
+#include "netplay/net_game.h"
 
 // The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
 extern int32_t MethodPickHighlight[256];
@@ -31,14 +32,7 @@ void LoadBookTable(int stage);
 // The free-game choice: fills seats, king, map and the victory condition; 0 when cancelled.
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam);
 
-// Network play and the internet lobby (no online game in this program yet).
-extern void* HostedGameRecord;
-extern void* JoinedGameRecord;
-void RunLobby();
-int StartOnlineSession();
-void EndOnlineSession();
-void PrepareNetGameData();
-void FreeNetBuffers();
+// The network game's end screen (the network services themselves are in netplay/net_game.h).
 void ShowNetGameEnd();
 
 
@@ -71,30 +65,7 @@ int FieldWarEntry(int master, int city);
 int EnterSiege(int master, int city);
 // The stratagem flow's computer entry.
 void UseMethodAi();
-// Network game services (a game on one machine: never a network game).
-extern int32_t OwnMaster;
-extern int32_t IsNetServer;
-extern int32_t NetOutcome[4];
-extern int32_t DecisionTimeUp;
-int NetSeatInUse(int seat);
-int SyncBarrier(int point, int line);
-void SendNetMessage(int32_t type, const void* payload, int32_t length);
-void SendNetMessage4(int32_t type, const void* p1, int32_t l1, const void* p2, int32_t l2, const void* p3, int32_t l3,
-                     const void* p4, int32_t l4);
-int WaitForRemoteAction(int redrawBoard, int endOnTurnOver);
-void WaitForRemoteCityVisit(int city);
-void StartDecisionTimer(int row, int x, int y);
-// Tests: every countdown started runs out at once (the local player lets it run out).
-extern int32_t StandinCountdownRunsOut;
-void UpdateNetChat();
-
-
-// ---- Network play services the system menu uses (a game on one machine never runs one) ---------
-
-extern int32_t DecisionSpeed;
-// DecisionSpeed := the mean choice of the seats in use; returns it.
-int32_t ComputeDecisionSpeed();
-void SendNetMessage2(int32_t type, const void* piece1, int32_t length1, const void* piece2, int32_t length2);
+// The network game services are the network layer's (netplay/net_game.h).
 
 // ---- Battle records the battle entries store and the walk-by's owner screens read -----------------
 // Duel: attacker's general, owner's general. Field war and siege: the attacker's side, then the
@@ -102,8 +73,6 @@ void SendNetMessage2(int32_t type, const void* piece1, int32_t length1, const vo
 extern int32_t DuelSide[2];
 extern int32_t FieldWarSetup[58];
 extern int32_t SiegeSetup[66];
-
-// ---- Network decisions the walk-by takes (a game on one machine never runs one) -------------------
-extern int32_t NetAnswer;            // yes/no of message 105
-extern int32_t NetChoice;            // value of message 106
-extern int32_t DecisionTimerActive;
+// Set when the message a walk-by screen waits for (106, 131, 141) has been applied; the network
+// layer does not set it yet.
+extern int32_t NetDataArrivedFlag;

@@ -14,6 +14,8 @@
 #include "board/screens.h"
 #include "board/loop_standins.h"
 #include "board/standins.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"

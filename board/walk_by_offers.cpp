@@ -11,6 +11,8 @@
 #include "board/screens.h"
 #include "board/loop_standins.h"
 #include "board/standins.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 #include "board/walk_by.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -82,7 +84,7 @@ int RunOffer(const Offer& o) {
   }
   BuildMessageFromLine(kNetMessages, o.waitLine, o.w1.text, o.w2.text);
   // A holder who passed to the computer meanwhile counts as answering no.
-  answer = WaitForRemoteAction(0, 1) ? 0 : NetAnswer;
+  answer = WaitForRemoteAction(0, 1, 105) ? 0 : NetAnswer;
   BuildMessageFromLine(o.file, o.line, o.a1.text, o.a2.text);
   ShowPopupAt(answer, kQuestionX, kQuestionY);
   return answer;
