@@ -32,6 +32,7 @@
 #include "board/loop_standins.h"
 #include "board/program.h"
 #include "board/screens.h"
+#include "board/self_play.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "board/walk_rules.h"
@@ -114,13 +115,7 @@ void ShareBoardPictures() {
 void UnshareBoardPictures() { BoardPopwin = BoardDigital = BoardHintBuilding = PictureSet{}; }
 
 void InstallPopupLinks() {
-  PopupLinks.redrawBoardScreen = RedrawBoardScreen;
-  PopupLinks.updateNetChat = UpdateNetChat;
-  PopupLinks.netGame = [] { return NetGameFlag; };
-  PopupLinks.checkNetLink = [] { return static_cast<int32_t>(CheckNetLink()); };
-  PopupLinks.drawDecisionTimer = DrawDecisionTimer;
-  PopupLinks.isDecisionTimeUp = [] { return static_cast<int32_t>(IsDecisionTimeUp()); };
-  PopupLinks.currentIsOwnMaster = [] { return static_cast<int32_t>(!NetGameFlag || CurrentMaster == OwnMaster); };
+  InstallGamePopupLinks();
   PopupLinks.currentIsLocalHuman = [] { return static_cast<int32_t>(CurrentIsLocalHuman()); };
   PopupLinks.cursorPictures = &CursorPictures;
 }
@@ -129,11 +124,8 @@ void InstallPopupLinks() {
 void ReadRunSettings() {
   const char* limit = std::getenv("LR_TURN_LIMIT");
   BoardTurnLimit = limit && *limit ? std::atoi(limit) : 0;
-  // The local player's master goes on automatic play, so the game still has its human side.
   const char* computers = std::getenv("LR_COMPUTER_SEATS");
-  if (computers && std::strcmp(computers, "1") == 0)
-    for (int32_t m : SeatTable)
-      if (m >= 0) MasterRecords[m].controller = MasterRecords[m].controller == CONTROL_LOCAL ? CONTROL_AUTO : CONTROL_COMPUTER;
+  if (computers && std::strcmp(computers, "1") == 0) PutSeatsOnComputer();
 }
 
 // A cancelled or forced walk is played in phase 2 without a roll; a forced walk onto a cell another
@@ -211,6 +203,7 @@ void WalkAndArrive() {
   CheckStageEnd();
   if (StageEndFlag || GameOverFlag) return;
   BoardTurnStart();
+  SelfPlayAfterTurn();
   CursorVisible = CurrentIsLocalHuman() ? 1 : 0;
   CheckStageEnd();
   if (NetGameFlag && CurrentIsLocalHuman())
@@ -271,6 +264,25 @@ std::mutex QueueMutex;
 std::deque<StateMessage> Queue;
 
 }  // namespace
+
+void InstallGamePopupLinks() {
+  PopupLinks.redrawBoardScreen = RedrawBoardScreen;
+  PopupLinks.updateNetChat = UpdateNetChat;
+  PopupLinks.netGame = [] { return NetGameFlag; };
+  PopupLinks.checkNetLink = [] { return static_cast<int32_t>(CheckNetLink()); };
+  PopupLinks.drawDecisionTimer = DrawDecisionTimer;
+  PopupLinks.isDecisionTimeUp = [] { return static_cast<int32_t>(IsDecisionTimeUp()); };
+  PopupLinks.currentIsOwnMaster = [] { return static_cast<int32_t>(!NetGameFlag || CurrentMaster == OwnMaster); };
+}
+
+void PutSeatsOnComputer() {
+  for (int32_t m : SeatTable) {
+    if (m < 0 || m >= MASTER_COUNT) continue;
+    const int32_t c = MasterRecords[m].controller;
+    const int32_t want = c == CONTROL_LOCAL || c == CONTROL_AUTO ? CONTROL_AUTO : CONTROL_COMPUTER;
+    if (MasterRecords[m].controller != want) MasterRecords[m].controller = want;
+  }
+}
 
 // ---- Clearing the map's highlights -----------------------------------------------------------------
 

@@ -28,3 +28,10 @@ void ApplyBoardMessages();
 // automatic play).
 extern int32_t BoardTurnsPlayed;
 extern int32_t BoardTurnLimit;
+// Every seated master plays by himself: a local player's master on automatic play, so the game
+// keeps its human side (a game of computers only is lost at once), the rest as computers.
+void PutSeatsOnComputer();
+
+// The popup services a game gives: the board under a popup, the network chat, link and decision
+// timer. The board loop adds its own while it runs; the network layer installs these at start-up.
+void InstallGamePopupLinks();

@@ -99,7 +99,9 @@ std::string CheckMasters() {
 std::string CheckGenerals() {
   for (int g = 0; g < GENERAL_COUNT; ++g) {
     GeneralRecord& r = GeneralRecords[g];
-    if (!InRange(r.maxHp, STAT_MAX) || !InRange(r.hp, STAT_MAX) || Magnitude(r.hp) > Magnitude(r.maxHp))
+    if (r.weapon != -1 && !IsWeaponIndex(r.weapon)) return Say("general %d: weapon %d", g, r.weapon);
+    // HP is kept up to the maximum with the weapon's bonus.
+    if (!InRange(r.maxHp, STAT_MAX) || Magnitude(r.hp) < 0 || Magnitude(r.hp) > Generals.GetMaxHp(g, 1))
       return Say("general %d: HP %d of %d out of range", g, r.hp, r.maxHp);
     const int32_t stats[] = {r.force, r.intelligence, r.troopSkill[0], r.troopSkill[1], r.troopSkill[2]};
     for (int32_t s : stats)

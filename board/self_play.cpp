@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/board_globals.h"
+#include "board/board_loop.h"
 #include "board/game_checks.h"
 #include "board/game_state.h"
 #include "board/program.h"
@@ -39,11 +40,6 @@ void WriteDigest(const std::string& line) {
   std::fputs(line.c_str(), Run.digest);
   std::fputc('\n', Run.digest);
   std::fflush(Run.digest);
-}
-
-void AllSeatsToComputer() {
-  for (int32_t m : SeatTable)
-    if (IsMasterIndex(m) && MasterRecords[m].controller != CONTROL_COMPUTER) MasterRecords[m].controller = CONTROL_COMPUTER;
 }
 
 }  // namespace
@@ -85,7 +81,7 @@ int SelfPlayRunning() { return Run.running; }
 
 void SelfPlayAfterTurn() {
   if (!Run.running) return;
-  AllSeatsToComputer();
+  PutSeatsOnComputer();
   if (GameState.DayCounter == Run.lastDay) return;
   Run.lastDay = GameState.DayCounter;
   const std::string broken = CheckGameInvariants();
@@ -128,7 +124,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
   int result = 2;
   if (ok) {
     Run.running = 1;
-    AllSeatsToComputer();
+    PutSeatsOnComputer();
     SelfPlayAfterTurn();
     if (!Run.failed) PlayOneGame(0);
     Run.running = 0;

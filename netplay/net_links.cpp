@@ -1,5 +1,6 @@
 // Hands the layer's services to the foundation (popups and the input poll) and puts the layer's
 // message types in the table.
+#include "board/board_loop.h"
 #include "board/game_state.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup_links.h"
@@ -15,12 +16,6 @@ void NetPollHook() {
 void InstallNetLinks() {
   RegisterLayerMessages();
   SetKeepAliveHook(NetPollHook);
-  PopupLinks.redrawBoardScreen = RedrawBoardScreen;
-  PopupLinks.updateNetChat = UpdateNetChat;
-  PopupLinks.netGame = [] { return NetGameFlag; };
-  PopupLinks.checkNetLink = [] { return static_cast<int32_t>(CheckNetLink()); };
-  PopupLinks.drawDecisionTimer = DrawDecisionTimer;
-  PopupLinks.isDecisionTimeUp = [] { return static_cast<int32_t>(IsDecisionTimeUp()); };
-  PopupLinks.currentIsOwnMaster = [] { return static_cast<int32_t>(!NetGameFlag || CurrentMaster == OwnMaster); };
+  InstallGamePopupLinks();
   PopupLinks.syncBarrier = [](int32_t point, int32_t line) { SyncBarrier(point, line); };
 }

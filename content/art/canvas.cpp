@@ -349,4 +349,12 @@ void SaveSet(const std::string& gameDir, const std::string& name, picset::Picset
   }
 }
 
+void SavePreview(const std::string& folder, const std::string& name, const Canvas& c) {
+  if (folder.empty()) return;
+  A_SURFACE s;
+  c.to_surface(&s);
+  s.save_tga((folder + "/" + name + ".tga").c_str());
+  s.free();
+}
+
 }  // namespace art

@@ -83,5 +83,7 @@ namespace art {
 void AddFrame(picset::PicsetWriter& w, const Canvas& c, int dx = 0, int dy = 0);
 // Writes the set as "<game folder>/<name>"; a failure ends the generator with a message.
 void SaveSet(const std::string& gameDir, const std::string& name, picset::PicsetWriter& w);
+// Writes the canvas as "<folder>/<name>.tga" for looking at; nothing when the folder is "".
+void SavePreview(const std::string& folder, const std::string& name, const Canvas& c);
 
 }  // namespace art

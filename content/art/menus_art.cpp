@@ -23,13 +23,7 @@ const Rgba kGold = Hex(0xF2CF6B), kDeepGold = Hex(0xB8862E), kLacquer = Hex(0x7A
 void Save(const std::string& name, picset::PicsetWriter& w) { art::SaveSet(GameDir, name, w); }
 void Add(picset::PicsetWriter& w, const Canvas& c, int dx = 0, int dy = 0) { art::AddFrame(w, c, dx, dy); }
 
-void Preview(const std::string& name, const Canvas& c) {
-  if (PreviewDir.empty()) return;
-  A_SURFACE s;
-  c.to_surface(&s);
-  s.save_tga((PreviewDir + "/" + name + ".tga").c_str());
-  s.free();
-}
+void Preview(const std::string& name, const Canvas& c) { art::SavePreview(PreviewDir, name, c); }
 
 void Centred(Canvas& c, const char* text, float cx, float baseline, const char* font, float size, Rgba colour) {
   c.text(text, cx - c.text_width(text, font, size) / 2, baseline, font, size, colour);

@@ -27,13 +27,7 @@ void Save(const std::string& name, picset::PicsetWriter& w) { art::SaveSet(GameD
 
 void Add(picset::PicsetWriter& w, const Canvas& c, int dx = 0, int dy = 0) { art::AddFrame(w, c, dx, dy); }
 
-void Preview(const std::string& name, const Canvas& c) {
-  if (PreviewDir.empty()) return;
-  A_SURFACE s;
-  c.to_surface(&s);
-  s.save_tga((PreviewDir + "/" + name + ".tga").c_str());
-  s.free();
-}
+void Preview(const std::string& name, const Canvas& c) { art::SavePreview(PreviewDir, name, c); }
 
 // ---- The night road behind the start-up screens --------------------------------------------------
 

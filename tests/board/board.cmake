@@ -28,3 +28,10 @@ if(TARGET lr_picset_writer)
   lr_test(walk_by_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/walk_by_test.cpp LIBS ${lr_board_libs} lr_picset_writer
           TIMEOUT 60)
 endif()
+# Self-play: seeds on free maps 0 and 1 and master 0's first story stage, every seat playing by
+# itself, the records checked every game day; two runs of one seed give the same digest.
+if(LR_CONTENT AND TARGET lanternroad AND EXISTS ${CMAKE_SOURCE_DIR}/board/board_loop.cpp)
+  add_test(NAME lanternroad_self_play
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/self_play.sh ${LR_GAME_DIR} ${CMAKE_BINARY_DIR}/testtmp/lanternroad_self_play 15 1 2)
+  set_tests_properties(lanternroad_self_play PROPERTIES TIMEOUT 900 LABELS "content;nosan")
+endif()

@@ -13,6 +13,7 @@
 #include "board/computer_player.h"
 #include "board/game_checks.h"
 #include "board/game_state.h"
+#include "board/rules_fixture.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
 #include "foundation/records.h"
@@ -30,12 +31,8 @@ class StateBuilder {
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
   void Build() {
-    std::memset(MasterRecords, 0, sizeof MasterRecords);
-    std::memset(GeneralRecords, 0, sizeof GeneralRecords);
-    std::memset(CityRecords, 0, sizeof CityRecords);
-    std::memset(CitySiteRecords, 0, sizeof CitySiteRecords);
+    rulestest::ClearRecordTables();
     for (int w = 0; w < WEAPON_COUNT; ++w) {
-      WeaponRecords[w] = WeaponRecord{};
       WeaponRecords[w].forceBonus = Pick(0, 2) ? Pick(0, 20) : 0;
       WeaponRecords[w].intelligenceBonus = Pick(0, 2) ? Pick(0, 20) : 0;
     }
@@ -45,18 +42,11 @@ class StateBuilder {
       BuildingRuleRecords[b].aiPower = Pick(0, 12);
     }
     for (int t = 0; t < TRAP_COUNT; ++t) TrapRecords[t].siegeSide = Pick(0, 3);
-    for (int& s : SeatTable) s = -1;
     for (int m = 0; m < kMasters; ++m) {
       SeatTable[m] = m;
       MasterRecord& r = MasterRecords[m];
       r.defined = r.inPlay = 1;
       r.controller = CONTROL_COMPUTER;
-      std::fill(std::begin(r.party), std::end(r.party), -1);
-      std::fill(std::begin(r.blueprints), std::end(r.blueprints), -1);
-      std::fill(std::begin(r.methods), std::end(r.methods), -1);
-      std::fill(std::begin(r.warMethods), std::end(r.warMethods), -1);
-      std::fill(std::begin(r.traps), std::end(r.traps), -1);
-      std::fill(std::begin(r.weapons), std::end(r.weapons), -1);
       NegatedSet(r.cash, Pick(0, 300000), CASH_MAX);
       NegatedSet(r.soldiers, Pick(0, 60000), SOLDIERS_MAX);
       for (int i = 0, n = Pick(0, 10); i < n; ++i) r.weapons[i] = Pick(0, WEAPON_COUNT - 1);
@@ -66,10 +56,6 @@ class StateBuilder {
     }
     for (int g = 0; g < GENERAL_COUNT; ++g) {
       GeneralRecord& r = GeneralRecords[g];
-      r.owner = OWNER_NONE;
-      r.place = PLACE_RESERVE;
-      r.weapon = -1;
-      r.level = 1;
       NegatedSet(r.maxHp, Pick(60, 200), STAT_MAX);
       NegatedSet(r.hp, Pick(0, -r.maxHp), STAT_MAX);
       NegatedSet(r.force, Pick(40, 200), STAT_MAX);
@@ -81,8 +67,6 @@ class StateBuilder {
       CityRecord& r = CityRecords[c];
       r.exists = 1;
       r.owner = Pick(0, 4) == 4 ? -1 : c % kMasters;
-      std::fill(std::begin(r.buildings), std::end(r.buildings), -1);
-      std::fill(std::begin(r.garrison), std::end(r.garrison), -1);
       NegatedSet(r.development, Pick(0, 100000), DEVELOPMENT_MAX);
       r.garrisonCap = Pick(0, 20000);
       NegatedSet(r.soldiers, Pick(0, r.garrisonCap), CITY_SOLDIERS_MAX);

@@ -9,6 +9,7 @@
 #include "board/game_state.h"
 #include "board/map_fixture.h"
 #include "board/map_objects.h"
+#include "board/rules_fixture.h"
 #include "foundation/record_tables.h"
 #include "foundation/records.h"
 #include "support/test_support.h"
@@ -41,32 +42,18 @@ class GameChecksTest : public ::testing::Test {
   // Master 0 seated on the road with generals 0 (his own) and 1 in the party, 2 in the reserve and
   // 3 in his city 5; master 1 defined, not seated; every other general unowned.
   static void BuildRecords() {
-    std::memset(MasterRecords, 0, sizeof MasterRecords);
-    std::memset(GeneralRecords, 0, sizeof GeneralRecords);
-    std::memset(CityRecords, 0, sizeof CityRecords);
-    std::memset(CitySiteRecords, 0, sizeof CitySiteRecords);
+    rulestest::ClearRecordTables();
     for (int m = 0; m < 2; ++m) {
       MasterRecord& r = MasterRecords[m];
       r.defined = 1;
-      std::fill(std::begin(r.party), std::end(r.party), -1);
-      std::fill(std::begin(r.blueprints), std::end(r.blueprints), -1);
-      std::fill(std::begin(r.methods), std::end(r.methods), -1);
-      std::fill(std::begin(r.warMethods), std::end(r.warMethods), -1);
-      std::fill(std::begin(r.traps), std::end(r.traps), -1);
-      std::fill(std::begin(r.weapons), std::end(r.weapons), -1);
       r.cash = -5000;
       r.soldiers = -1200;
       r.cell = kRoadRow * 8 + 1;
       r.walkTarget = -1;
     }
     for (int g = 0; g < GENERAL_COUNT; ++g) {
-      GeneralRecord& r = GeneralRecords[g];
-      r.owner = OWNER_NONE;
-      r.place = PLACE_RESERVE;
-      r.weapon = -1;
-      r.level = 1;
-      r.maxHp = -100;
-      r.hp = -80;
+      GeneralRecords[g].maxHp = -100;
+      GeneralRecords[g].hp = -80;
     }
     GeneralRecords[0].lord = 1;
     for (int g : {0, 1}) GeneralRecords[g].owner = 0, GeneralRecords[g].place = PLACE_PARTY;
@@ -79,12 +66,9 @@ class GameChecksTest : public ::testing::Test {
     CityRecord& c = CityRecords[5];
     c.exists = 1;
     c.owner = 0;
-    std::fill(std::begin(c.buildings), std::end(c.buildings), -1);
-    std::fill(std::begin(c.garrison), std::end(c.garrison), -1);
     c.garrison[0] = 3;
     c.buildings[0] = 4;
     CitySiteRecords[5].slotCount = 1;
-    for (int& s : SeatTable) s = -1;
     SeatTable[3] = 0;
   }
   std::string dir_;
