@@ -269,3 +269,23 @@ void StartDecisionTimer(int row, int, int) {
   NoteStandinCall("StartDecisionTimer", row);
 }
 void UpdateNetChat() {}
+
+// Until the board redraw for a master's turn exists the whole board is drawn again.
+void RedrawBoardFor(int32_t master) {
+  NoteStandinCall("RedrawBoardFor", master);
+  RedrawBoardScreen();
+}
+// Until the computer's stratagem checks exist it always spends a protection card it holds.
+int AiProtectAgainstMasterMethod(int32_t master, int32_t card) {
+  NoteStandinCall("AiProtectAgainstMasterMethod", master, card);
+  return NextAnswer(1);
+}
+int AiProtectAgainstCityMethod(int32_t owner, int32_t card) {
+  NoteStandinCall("AiProtectAgainstCityMethod", owner, card);
+  return NextAnswer(1);
+}
+int32_t NetYesNoValue = 0;
+void SendMethodSucceeded() { NoteStandinCall("SendMethodSucceeded", MethodUseState.card); }
+void SendMethodFailed() { NoteStandinCall("SendMethodFailed", MethodUseState.card); }
+void AskMethodProtection() { NoteStandinCall("AskMethodProtection", MethodUseState.value1); }
+void SendMethodBlocked() { NoteStandinCall("SendMethodBlocked", MethodUseState.value1); }

@@ -105,3 +105,17 @@ void SendNetMessage2(int32_t type, const void* piece1, int32_t length1, const vo
 void DrawDecisionTimer(int32_t counting);
 int IsDecisionTimeUp();
 void ReportNetGameResult();
+
+// ---- What the stratagem flow calls of parts not yet in the program -----------------------------
+
+// The board redraw for one master's turn while the computer shows a target.
+void RedrawBoardFor(int32_t master);
+// The computer's answer to a protection question: 1 spends the protection card.
+int AiProtectAgainstMasterMethod(int32_t master, int32_t card);
+int AiProtectAgainstCityMethod(int32_t owner, int32_t card);
+// Stratagem messages of a network game (a game on one machine sends none).
+extern int32_t NetYesNoValue;
+void SendMethodSucceeded();
+void SendMethodFailed();
+void AskMethodProtection();
+void SendMethodBlocked();
