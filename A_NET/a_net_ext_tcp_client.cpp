@@ -11,7 +11,7 @@ struct A_EXT_CLIENT_LINK final : A_EXT_LINK {
     if (client->user_) client->user_(client, size, data);
   }
   bool running() override { return client->state() == 1; }
-  bool on_receive_thread() override { return a_net_on_receive_thread(client); }
+  bool on_receive_thread() override { return a_net_on_receive_thread(static_cast<A_PURE_TCP_CLIENT*>(client)); }
   void more_to_send() override { client->wake(); }
 };
 

@@ -14,7 +14,7 @@ struct A_EXT_SERVER_LINK final : A_EXT_LINK {
     if (server->user_) server->user_(server, client, size, data);
   }
   bool running() override { return server->state() == 1; }
-  bool on_receive_thread() override { return a_net_on_receive_thread(server); }
+  bool on_receive_thread() override { return a_net_on_receive_thread(static_cast<A_PURE_TCP_SERVER*>(server)); }
   void more_to_send() override { server->wake(); }
 };
 

@@ -94,6 +94,8 @@ void a_play_movie(A_HWND window, int32_t x, int32_t y, int32_t width, int32_t he
   g_report.stopped = r == plat::MovieResult::Stopped;
   g_report.frames_shown = stats.frames_shown;
   g_report.audio_bytes = stats.audio_bytes;
+  g_report.audio_late_ms = stats.audio_late_ms;
+  g_report.audio_unplayed_bytes = stats.audio_unplayed_bytes;
 }
 
 A_MOVIE_REPORT a_last_movie_report() { return g_report; }

@@ -18,5 +18,7 @@ struct A_MOVIE_REPORT {
   int32_t stopped;       // 1 when a key or a click ended it
   int32_t frames_shown;
   int64_t audio_bytes;
+  int64_t audio_late_ms;         // the most any sound was reached after its time on the movie's clock
+  int64_t audio_unplayed_bytes;  // sound handed over but not yet played when the movie returned
 };
 A_MOVIE_REPORT a_last_movie_report();

@@ -8,6 +8,7 @@
 #include "board/board_map.h"
 #include "board/board_text.h"
 #include "board/building_events.h"
+#include "board/computer_player.h"
 #include "board/game_state.h"
 #include "board/influence.h"
 #include "board/program.h"

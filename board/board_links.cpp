@@ -1,6 +1,7 @@
 #include "board/board_links.h"
 
 #include "board/board_map.h"
+#include "board/computer_player.h"
 #include "board/game_state.h"
 #include "board/influence.h"
 #include "board/standins.h"
@@ -27,7 +28,9 @@ void InstallBoardLinks() {
   GameLinks.mapWidth = [] { return BoardMap.width; };
   GameLinks.loadBuildingPictures = LoadBuildingPictures;
   GameLinks.cellHasInfluence = CellHasInfluence;
+  GameLinks.moveGeneralToOtherCityAi = [](int32_t general, int32_t city) {
+    return Computer.MoveGeneralToOtherCityAi(general, city);
+  };
   // Popups over the board show the board under them.
   PopupLinks.redrawBoardScreen = RedrawBoardScreen;
-  // The computer's moves of generals keep their stand-in until that rule is part of the program.
 }

@@ -1,4 +1,5 @@
 #include "board/program.h"
+#include "board/self_play.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -305,6 +306,8 @@ int LanternRoadMain() {
   // writes goes to LR_WRITE_DIR when set (a system test keeps the game folder clean so).
   if (const char* d = std::getenv("LR_DATA_DIR"); d && *d) plat::set_data_dir(d);
   if (const char* d = std::getenv("LR_WRITE_DIR"); d && *d) plat::set_write_dir(d);
+  SelfPlaySettings selfPlay;
+  if (!ReadSelfPlaySettings(&selfPlay)) return 2;
   // LR_SEED fixes the game's random draws, so a scripted run plays the same game every time.
   const char* seed = std::getenv("LR_SEED");
   SeedRandom(seed && *seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10))
@@ -322,7 +325,7 @@ int LanternRoadMain() {
   a_set_display_mode(800, 600, 16);
   ResetInput();
   plat::show_system_cursor(false);
-  a_play_movie(MainWindow, 0, 0, 800, 600, "data\\open.mpg", plat::key::Escape);
+  if (!selfPlay.active) a_play_movie(MainWindow, 0, 0, 800, 600, "data\\open.mpg", plat::key::Escape);
   SoundManager.InitSound(MainWindow);
   LoadGameFonts();
   LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
@@ -336,7 +339,11 @@ int LanternRoadMain() {
   SoundManager.SetEffectsVolume(50);
   InitTextStyles();
 
-  RunStartMenuLoop();
+  int exitCode = 0;
+  if (selfPlay.active)
+    exitCode = RunSelfPlay(selfPlay);
+  else
+    RunStartMenuLoop();
 
   FreeSurface(&CursorBackup);
   if (CursorPictures.frames) FreePictureSet(&CursorPictures);
@@ -347,5 +354,5 @@ int LanternRoadMain() {
   if (MainWindow) plat::destroy_window(MainWindow);
   MainWindow = nullptr;
   plat::release_instance_lock();
-  return 0;
+  return exitCode;
 }

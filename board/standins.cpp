@@ -243,10 +243,15 @@ int EnterSiege(int master, int city) {
   return NextAnswer(1);
 }
 
-// Until the computer's own-city rules exist it takes an unowned city and does nothing else.
-void AiVisitOwnCity(int master, int city) {
-  NoteStandinCall("AiVisitOwnCity", master, city);
-  if (CityRecords[city].owner == -1) CityRecords[city].owner = master;
+// Until the stratagem flow exists the computer's chosen card is spent without its effect, so its
+// hand does not stay full of cards it keeps choosing.
+void UseMethodAi() {
+  NoteStandinCall("UseMethodAi", MethodUseState.card, MethodUseState.userGeneral);
+  if (IsMasterIndex(CurrentMaster) && SelectedMethodSlot >= 0 && SelectedMethodSlot < METHOD_SLOTS)
+    Masters.RemoveMethodAt(CurrentMaster, SelectedMethodSlot);
+  SelectedMethodSlot = -1;
+  MethodUseState.card = MethodUseState.userGeneral = -1;
+  ResetMethodTargets();
 }
 
 int NetSeatInUse(int) { return 0; }

@@ -77,7 +77,8 @@ int RunWalkBy(int master, int city);      // 0 duel, 1 field war, 2 siege, 3 tol
 int RunDuel(int master, int city);        // 0: the walk-by is shown again
 int FieldWarEntry(int master, int city);
 int EnterSiege(int master, int city);
-void AiVisitOwnCity(int master, int city);
+// The stratagem flow's computer entry.
+void UseMethodAi();
 // Network game services (a game on one machine: never a network game).
 extern int32_t OwnMaster;
 extern int32_t IsNetServer;

@@ -22,7 +22,12 @@ namespace {
 
 constexpr int kIoBufferSize = 32768;
 constexpr int32_t kAudioRing = kAudioRate * 4 * 2;  // two seconds of 16-bit stereo
-constexpr size_t kMaxQueuedFrames = 3;
+// Pictures decoded ahead of their time. Sound may be stored well after its pictures in the file,
+// so keeping the sound half a second ahead can take a second or two of pictures in hand.
+constexpr size_t kMaxQueuedFrames = 75;
+constexpr int64_t kSoundAhead = kAudioRate * 4 / 2;  // half a second
+constexpr int32_t kSilenceGuard = kAudioRate * 4 / 4;  // a quarter second
+const std::vector<uint8_t> kSilence(kSilenceGuard, 0);
 
 int read_packet(void* opaque, uint8_t* buf, int size) {
   auto* src = static_cast<const MovieSource*>(opaque);
@@ -56,7 +61,10 @@ struct Player {
   bool at_end = false;
   bool audio_device = false;
   AudioBuffer ring = 0;
-  int32_t write_offset = 0;
+  int32_t write_offset = 0;  // ring offset of the next sound byte
+  int32_t cursor = 0;        // the ring's play position when last read
+  int64_t played = 0;        // ring bytes played, unwrapped
+  int64_t written = 0;       // unwrapped ring position just past the sound written
   MovieStats stats;
 
   ~Player() {
@@ -177,17 +185,45 @@ struct Player {
     av_packet_unref(packet);
   }
 
-  // Moves resampled sound into the ring, never onto bytes that have not been played yet.
+  // Sound decoded and not yet played; with no device, enough by definition.
+  int64_t sound_ahead() const {
+    return ring ? written - played + static_cast<int64_t>(pending_audio.size()) : kSoundAhead;
+  }
+
+  // The play cursor, unwrapped: bytes of the ring played since playback started. Read at least
+  // once per ring's length (the loop reads it every millisecond).
+  void follow_cursor() {
+    if (!ring) return;
+    const int32_t pos = audio_position(ring);
+    played += ((pos - cursor + kAudioRing) % kAudioRing);
+    cursor = pos;
+  }
+
+  // Moves resampled sound into the ring just ahead of what is still to be played. When the cursor
+  // has run past the sound (the decoder fell behind), the sound goes on from the cursor rather than
+  // a whole ring later.
   void feed_audio() {
-    if (!ring || pending_audio.empty()) return;
-    int32_t space = audio_position(ring) - write_offset;
-    if (space <= 0) space += kAudioRing;
-    int32_t n = std::min<int32_t>(static_cast<int32_t>(pending_audio.size()), space - 4) & ~3;
+    if (!ring) return;
+    follow_cursor();
+    if (written < played) {
+      written = played;
+      write_offset = cursor;
+    }
+    if (pending_audio.empty()) return;
+    const int64_t space = kAudioRing - 4 - (written - played);
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(pending_audio.size()), space)) & ~3;
     if (n <= 0) return;
     audio_write(ring, write_offset, pending_audio.data(), n);
+    // Lateness on the mixer's clock: where the cursor will reach this sound, against its place in
+    // the movie's sound.
+    stats.audio_late_ms = std::max(stats.audio_late_ms, (written - stats.audio_bytes) * 1000 / (kAudioRate * 4));
+    written += n;
     write_offset = (write_offset + n) % kAudioRing;
     stats.audio_bytes += n;
     pending_audio.erase(pending_audio.begin(), pending_audio.begin() + n);
+    // Silence just past the sound, in case the cursor ever runs past it: never an old lap's sound.
+    const int32_t guard = static_cast<int32_t>(std::min<int64_t>(space - n, kSilenceGuard)) & ~3;
+    if (guard > 0) audio_write(ring, write_offset, kSilence.data(), guard);
   }
 };
 
@@ -212,16 +248,16 @@ MovieResult play_movie(const MovieSource& source, int width, int height, const M
     p.audio_device = audio_open();
     if (p.audio_device) p.ring = audio_create(AudioFormat{2, kAudioRate, 16}, kAudioRing);
   }
-  // Start with a picture (and the sound that comes before it) in hand.
-  while (!p.at_end && p.frames.empty()) p.decode_step();
+  // Start with a picture and half a second of sound in hand, so the sound starts with the picture.
+  while (!p.at_end && (p.frames.empty() || p.sound_ahead() < kSoundAhead) && p.frames.size() < kMaxQueuedFrames)
+    p.decode_step();
   p.feed_audio();
   if (p.ring) audio_play(p.ring, true);
   uint32_t t0 = ticks();
   MovieResult result = MovieResult::Ended;
   for (;;) {
-    // Keep a few pictures ready and the sound about half a second ahead.
-    while (!p.at_end && (p.frames.size() < 2 || (p.ring && p.pending_audio.size() < kAudioRate * 2)) &&
-           p.frames.size() < kMaxQueuedFrames)
+    // Keep pictures ready and the sound about half a second ahead of the cursor.
+    while (!p.at_end && (p.frames.size() < 2 || p.sound_ahead() < kSoundAhead) && p.frames.size() < kMaxQueuedFrames)
       p.decode_step();
     p.feed_audio();
     int64_t now = static_cast<int32_t>(ticks() - t0);
@@ -234,12 +270,15 @@ MovieResult play_movie(const MovieSource& source, int width, int height, const M
       result = MovieResult::Stopped;
       break;
     }
-    int64_t audio_end = p.stats.audio_bytes * 1000 / (kAudioRate * 4);
-    if (p.at_end && p.frames.empty() && p.pending_audio.empty() && now >= audio_end &&
+    // The end: the last picture's time has come and the mixer has played the last sound.
+    p.follow_cursor();
+    if (p.at_end && p.frames.empty() && p.pending_audio.empty() && p.played >= p.written &&
         now >= due_ms(p.stats.frames_shown))
       break;
     sleep_ms(1);
   }
+  p.follow_cursor();
+  p.stats.audio_unplayed_bytes = std::max<int64_t>(0, p.written - p.played);
   if (p.ring) audio_stop(p.ring);
   if (stats) *stats = p.stats;
   return result;

@@ -28,6 +28,10 @@ struct MovieStats {
   int frames_shown = 0;
   int frames_decoded = 0;
   int64_t audio_bytes = 0;  // 44,100 Hz 16-bit stereo handed to the mixer
+  // Measured on the mixer's play cursor: the most any sound was reached after its time on the
+  // movie's clock, and the sound not yet played when the movie returned.
+  int64_t audio_late_ms = 0;
+  int64_t audio_unplayed_bytes = 0;
 };
 
 // Plays the movie paced by the clock of platform.h (the virtual clock when headless) and returns

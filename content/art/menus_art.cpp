@@ -240,6 +240,7 @@ Canvas StagePicture(int m, bool ending, int phase) {
   }
   static const char* kMasterMark[3] = {"燈", "硯", "棠"};
   c.outlined_text(kMasterMark[m], 40, 200, "ukai", 96, Hex(0xF2CF6B, 0.85f), Hex(0x2A1006), 3);
+  c.dither_gradients();  // the sky and the glows without bands in 16 bits
   return c;
 }
 

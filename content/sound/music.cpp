@@ -179,6 +179,7 @@ bool make_music(int track, const std::string& wav_path) {
   if (it == styles().end()) return false;
   Bus b(44100, it->second.seconds, true);
   render(b, it->second, 0xB6E0000u + static_cast<uint64_t>(track) * 7919);
+  synth::normalize_loudness(b, synth::kFileLufs, 0.95);
   return synth::write_wav(wav_path, b);
 }
 
@@ -203,6 +204,7 @@ bool make_movie_audio(const std::string& movie, double seconds, const std::strin
     b.l[b.frames() - 1 - i] *= g;
     b.r[b.frames() - 1 - i] *= g;
   }
+  synth::normalize_loudness(b, synth::kMovieLufs, 0.95);
   return synth::write_wav(wav_path, b);
 }
 

@@ -286,6 +286,85 @@ void finish(Bus& b, double peak) {
   }
 }
 
+namespace {
+
+// A biquad from the audio EQ cookbook, run over one channel.
+struct Biquad {
+  double b0, b1, b2, a1, a2;
+  void run(std::vector<double>& x) const {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (double& v : x) {
+      const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+      x2 = x1, x1 = v, y2 = y1, y1 = y;
+      v = y;
+    }
+  }
+};
+
+// The K-weighting's two stages at any rate: a high shelf (+4 dB above about 1.7 kHz) and a high pass
+// at about 38 Hz.
+Biquad high_shelf(int rate) {
+  const double f0 = 1681.974450955533, gain_db = 3.999843853973347, q = 0.7071752369554196;
+  const double a = std::pow(10.0, gain_db / 40), w = 2 * kPi * f0 / rate, alpha = std::sin(w) / (2 * q);
+  const double c = std::cos(w), sa = 2 * std::sqrt(a) * alpha;
+  const double a0 = (a + 1) - (a - 1) * c + sa;
+  return {a * ((a + 1) + (a - 1) * c + sa) / a0, -2 * a * ((a - 1) + (a + 1) * c) / a0,
+          a * ((a + 1) + (a - 1) * c - sa) / a0, 2 * ((a - 1) - (a + 1) * c) / a0, ((a + 1) - (a - 1) * c - sa) / a0};
+}
+
+Biquad high_pass(int rate) {
+  const double f0 = 38.13547087602444, q = 0.5003270373238773;
+  const double w = 2 * kPi * f0 / rate, alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
+  return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+}
+
+}  // namespace
+
+double loudness_lufs(const Bus& b) {
+  const size_t n = b.frames();
+  if (n == 0) return -70;
+  std::vector<std::vector<double>> ch;
+  for (const std::vector<float>* c : {&b.l, &b.r}) {
+    if (c == &b.r && !b.stereo) break;
+    std::vector<double> x(c->begin(), c->end());
+    high_shelf(b.rate).run(x);
+    high_pass(b.rate).run(x);
+    ch.push_back(std::move(x));
+  }
+  // Mean squares of 400 ms blocks, 75 % overlapping; one block for a shorter sound.
+  const size_t block = std::min(n, static_cast<size_t>(0.4 * b.rate)), hop = std::max<size_t>(1, block / 4);
+  std::vector<double> z;
+  for (size_t at = 0; at + block <= n; at += hop) {
+    double sum = 0;
+    for (const auto& x : ch)
+      for (size_t i = at; i < at + block; ++i) sum += x[i] * x[i];
+    z.push_back(sum / block);
+  }
+  auto lufs = [](double ms) { return ms > 0 ? -0.691 + 10 * std::log10(ms) : -200.0; };
+  auto gated_mean = [&](double gate) {
+    double sum = 0;
+    int count = 0;
+    for (double v : z)
+      if (lufs(v) > gate) sum += v, ++count;
+    return count ? sum / count : 0.0;
+  };
+  const double absolute = gated_mean(-70);
+  if (absolute <= 0) return -70;
+  const double relative = gated_mean(lufs(absolute) - 10);
+  return lufs(relative > 0 ? relative : absolute);
+}
+
+void normalize_loudness(Bus& b, double lufs, double peak) {
+  double m = 0;
+  for (float s : b.l) m = std::max(m, static_cast<double>(std::fabs(s)));
+  for (float s : b.r) m = std::max(m, static_cast<double>(std::fabs(s)));
+  const double now = loudness_lufs(b);
+  if (m <= 0 || now <= -70) return;
+  const double g = std::min(std::pow(10.0, (lufs - now) / 20), peak / m);
+  for (float& s : b.l) s = static_cast<float>(s * g);
+  for (float& s : b.r) s = static_cast<float>(s * g);
+}
+
 void trim(Bus& b, double tail) {
   double m = 0;
   for (float s : b.l) m = std::max(m, static_cast<double>(std::fabs(s)));

@@ -72,6 +72,16 @@ void vowel(Bus& b, Rng& rng, double start, double length, char vowel_from, char 
 void room(Bus& b, double wet, double size = 1.0);
 // Scales to the peak, with a short fade at both ends so nothing clicks.
 void finish(Bus& b, double peak);
+// The game's loudness target, as heard at the default volumes: music and effects play through
+// their volume settings (50 %, i.e. -10 dB, by default), movies at full level. So music tracks and
+// effects are mastered to kFileLufs and movie soundtracks 10 dB lower.
+constexpr double kFileLufs = -18.0;
+constexpr double kMovieLufs = kFileLufs - 10.0;
+// Integrated loudness (ITU-R BS.1770: K-weighting, 400 ms blocks, absolute and relative gates); a
+// sound shorter than one block is measured as one block.
+double loudness_lufs(const Bus& b);
+// Scales the sound to the loudness, but never so far that a sample passes `peak`.
+void normalize_loudness(Bus& b, double lufs, double peak);
 // Trims trailing near-silence (keeping `tail` seconds after the last sound).
 void trim(Bus& b, double tail);
 

@@ -62,6 +62,10 @@ TEST_F(MovieTest, PlaysToTheEndInsideItsBoxWithSound) {
     // Two seconds of 44,100 Hz stereo, whatever the movie's own rate and channels.
     EXPECT_NEAR(static_cast<double>(r.audio_bytes), 2 * 176400.0, 176400.0 * 0.1);
     EXPECT_GE(plat::ticks() - t0, 1900u) << "paced by the clock";
+    // On the mixer's own clock: each piece of sound is reached when its time on the movie's
+    // clock comes (not a ring's length later), and the movie returns after its last sound played.
+    EXPECT_LE(r.audio_late_ms, 30);
+    EXPECT_EQ(r.audio_unplayed_bytes, 0);
     // The test picture fills the box; outside it the window keeps its black.
     int red, green, blue;
     rgb_at(300, 150, &red, &green, &blue);

@@ -2,7 +2,9 @@
 // the game loads it: waves as PCM, music as constant-rate MP3 the stream can time, movies that play.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,48 @@ TEST_F(SoundContent, EveryMoviePlays) {
     EXPECT_NEAR(static_cast<double>(r.audio_bytes), m.seconds * 176400.0, 176400.0 * 0.5);
   }
   plat::destroy_window(w);
+}
+
+// Integrated loudness (EBU R128) as ffmpeg measures it, or NaN when it cannot.
+double measured_lufs(const std::string& path) {
+  const std::string cmd = "ffmpeg -hide_banner -nostats -i '" + path + "' -af ebur128 -f null - 2>&1";
+  FILE* f = popen(cmd.c_str(), "r");
+  if (!f) return NAN;
+  char line[512];
+  double lufs = NAN;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, " I: %lf LUFS", &lufs) == 1) {
+    }
+  pclose(f);
+  return lufs;
+}
+
+// Music and effects play through their volume settings (-10 dB at the default 50 %), movies at
+// full level: at the default settings all three are heard at one loudness (content/README.md).
+TEST_F(SoundContent, MusicMoviesAndEffectsMeetOneLoudnessTarget) {
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg missing";
+  constexpr double kFile = -18, kMovie = -28;
+  for (int track : {30, 31, 40, 50, 60, 70, 80, 81, 90, 100, 110, 120, 130, 140, 160, 170}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "bgm\\%.3d.mp3", track);
+    EXPECT_NEAR(measured_lufs(plat::resolve_read(name)), kFile, 1.0) << name;
+  }
+  for (const char* movie : {"data\\open.mpg", "data\\00.mpg", "data\\01.mpg", "data\\02.mpg", "loser\\lose00.mpg",
+                            "loser\\lose01.mpg", "loser\\lose02.mpg"})
+    EXPECT_NEAR(measured_lufs(plat::resolve_read(movie)), kMovie, 1.0) << movie;
+  // A sample of the effects (every fifth) long enough to measure (400 ms blocks): never louder than
+  // the target; sharp ones may stay a little below it rather than clip.
+  int measured = 0;
+  const std::vector<std::string> waves = wanted_waves();
+  for (size_t i = 0; i < waves.size(); i += 5) {
+    const std::string& name = waves[i];
+    const double lufs = measured_lufs(plat::resolve_read(name.c_str()));
+    if (std::isnan(lufs) || lufs <= -69) continue;
+    ++measured;
+    EXPECT_LE(lufs, kFile + 1.0) << name;
+    EXPECT_GE(lufs, kFile - 5.0) << name;
+  }
+  EXPECT_GT(measured, 10);
 }
 
 }  // namespace

@@ -54,9 +54,9 @@ TEST_F(ArrivalTest, OwnCityStopByControllerAndMachine) {
   } cases[] = {
       {"local human: the city screen", CONTROL_LOCAL, 0, 0,
        {"ShowTileObjectName " + cell, "RunCityScreen 5 1"}},
-      {"computer on one machine", CONTROL_COMPUTER, 0, 0, {"ShowTileObjectName " + cell, "AiVisitOwnCity 0 5"}},
+      {"computer on one machine", CONTROL_COMPUTER, 0, 0, {"ShowTileObjectName " + cell}},
       {"computer on the server: decided and sent", CONTROL_COMPUTER, 1, 1,
-       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "AiVisitOwnCity 0 5", "SendNetMessage4 104 1208",
+       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "SendNetMessage4 104 1208",
         "SyncBarrier 2", "SyncBarrier 4"}},
       {"computer seen from a client: waits", CONTROL_COMPUTER, 1, 0,
        {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
@@ -106,6 +106,14 @@ TEST_F(ArrivalTest, PlainCellGivesANormalEventAndClearsTheStratagemTargets) {
 
 TEST_F(ArrivalTest, AnUnownedCityTakenShowsItsMessageAndARivalsCityAsksAgainAfterALostBattle) {
   MasterRecords[0].controller = CONTROL_COMPUTER;
+  // Enough generals in his reserve that the computer stations one and keeps the city.
+  for (int g = 50; g < 56; ++g) {
+    GeneralRecords[g].owner = 0;
+    GeneralRecords[g].place = PLACE_RESERVE;
+    GeneralRecords[g].lord = 0;
+    NegatedSet(GeneralRecords[g].maxHp, 100, STAT_MAX);
+    NegatedSet(GeneralRecords[g].hp, 100, STAT_MAX);
+  }
   Arrive();
   EXPECT_EQ(CityRecords[5].owner, 0);
   EXPECT_STREQ(PopupMessage.full, "22 M0 C5");  // line 22 with the master's and the city's names

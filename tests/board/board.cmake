@@ -7,6 +7,9 @@ lr_test(map_objects_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_objects_test.cpp 
 lr_test(game_setup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_setup_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS lr_picset_writer ${lr_board_libs} TIMEOUT 60)
 lr_test(text_entry_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_entry_test.cpp LIBS ${lr_board_libs} TIMEOUT 30)
+lr_test(game_checks_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_checks_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
+        LIBS ${lr_board_libs} TIMEOUT 60)
+lr_test(computer_player_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/computer_player_test.cpp LIBS ${lr_board_libs} TIMEOUT 120)
 lr_test(saved_game_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/saved_game_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS ${lr_board_libs} TIMEOUT 60)
 lr_test(system_menu_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_menu_test.cpp LIBS ${lr_board_libs} TIMEOUT 30)

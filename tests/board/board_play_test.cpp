@@ -101,13 +101,13 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
     } else if (kind >= kCellCityBase) {
       ++cities;
       const int city = kind - kCellCityBase;
-      // Unowned: the master's own-city stop takes it; then it is his own; then a rival's.
+      // Unowned: the computer's own-city visit keeps it when it stations a general there; then it
+      // is his own; then a rival's.
       CityRecords[city].owner = -1;
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell),
-                                                           Call("AiVisitOwnCity", m, city)}));
-      EXPECT_EQ(CityRecords[city].owner, m);
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell),
-                                                           Call("AiVisitOwnCity", m, city)}));
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell)}));
+      EXPECT_EQ(CityRecords[city].owner == m, Cities.CountGarrison(city) > 0);
+      CityRecords[city].owner = m;
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell)}));
       const int rival = SeatTable[(GameState.turnSeat + 1) % 4];
       CityRecords[city].owner = rival;
       const int32_t fame = Masters.GetFame(m);

@@ -1,0 +1,142 @@
+// The between-turns rules: a small consistent game passes, and each kind of damage is named.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "board/board_map.h"
+#include "board/game_checks.h"
+#include "board/game_state.h"
+#include "board/map_fixture.h"
+#include "board/map_objects.h"
+#include "foundation/record_tables.h"
+#include "foundation/records.h"
+#include "support/test_support.h"
+
+using lrtest::MapFixture;
+
+namespace {
+
+constexpr int kRoadRow = 2;
+
+class GameChecksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    MapFixture m(8, 8);
+    for (int x = 0; x < 8; ++x) m.road(x, kRoadRow);
+    m.add(kObjSign, 3, 5);
+    m.add(kObjPiece, 1, kRoadRow, 1, 0);
+    ASSERT_TRUE(m.load(dir_));
+    SortMapObjects();
+    BuildRecords();
+  }
+  void TearDown() override {
+    FreeStageBuffers();
+    std::memset(MasterRecords, 0, sizeof MasterRecords);
+    std::memset(CityRecords, 0, sizeof CityRecords);
+    for (int& s : SeatTable) s = -1;
+  }
+
+  // Master 0 seated on the road with generals 0 (his own) and 1 in the party, 2 in the reserve and
+  // 3 in his city 5; master 1 defined, not seated; every other general unowned.
+  static void BuildRecords() {
+    std::memset(MasterRecords, 0, sizeof MasterRecords);
+    std::memset(GeneralRecords, 0, sizeof GeneralRecords);
+    std::memset(CityRecords, 0, sizeof CityRecords);
+    std::memset(CitySiteRecords, 0, sizeof CitySiteRecords);
+    for (int m = 0; m < 2; ++m) {
+      MasterRecord& r = MasterRecords[m];
+      r.defined = 1;
+      std::fill(std::begin(r.party), std::end(r.party), -1);
+      std::fill(std::begin(r.blueprints), std::end(r.blueprints), -1);
+      std::fill(std::begin(r.methods), std::end(r.methods), -1);
+      std::fill(std::begin(r.warMethods), std::end(r.warMethods), -1);
+      std::fill(std::begin(r.traps), std::end(r.traps), -1);
+      std::fill(std::begin(r.weapons), std::end(r.weapons), -1);
+      r.cash = -5000;
+      r.soldiers = -1200;
+      r.cell = kRoadRow * 8 + 1;
+      r.walkTarget = -1;
+    }
+    for (int g = 0; g < GENERAL_COUNT; ++g) {
+      GeneralRecord& r = GeneralRecords[g];
+      r.owner = OWNER_NONE;
+      r.place = PLACE_RESERVE;
+      r.weapon = -1;
+      r.level = 1;
+      r.maxHp = -100;
+      r.hp = -80;
+    }
+    GeneralRecords[0].lord = 1;
+    for (int g : {0, 1}) GeneralRecords[g].owner = 0, GeneralRecords[g].place = PLACE_PARTY;
+    MasterRecords[0].party[0] = 0;
+    MasterRecords[0].party[1] = 1;
+    MasterRecords[0].methods[0] = 3;
+    GeneralRecords[2].owner = 0;
+    GeneralRecords[3].owner = 0;
+    GeneralRecords[3].place = 5;
+    CityRecord& c = CityRecords[5];
+    c.exists = 1;
+    c.owner = 0;
+    std::fill(std::begin(c.buildings), std::end(c.buildings), -1);
+    std::fill(std::begin(c.garrison), std::end(c.garrison), -1);
+    c.garrison[0] = 3;
+    c.buildings[0] = 4;
+    CitySiteRecords[5].slotCount = 1;
+    for (int& s : SeatTable) s = -1;
+    SeatTable[3] = 0;
+  }
+  std::string dir_;
+};
+
+TEST_F(GameChecksTest, ConsistentGamePasses) { EXPECT_EQ(CheckGameInvariants(), ""); }
+
+TEST_F(GameChecksTest, EachDamageIsNamed) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* said;
+  } cases[] = {
+      {"hole in the party", [] { MasterRecords[0].party[0] = -1; }, "filled after an empty slot"},
+      {"card out of the table", [] { MasterRecords[0].methods[0] = METHOD_COUNT; }, "cards of 0: slot 0"},
+      {"cash beyond its range", [] { MasterRecords[0].cash = -(CASH_MAX + 1); }, "cash word"},
+      {"party general of another owner", [] { GeneralRecords[1].owner = 1; }, "party slot 1 holds general 1"},
+      {"general in no party", [] { GeneralRecords[2].place = PLACE_PARTY; }, "general 2: in a party"},
+      {"general twice in the party", [] { MasterRecords[0].party[2] = 1; }, "twice in the party"},
+      {"stationed but not in the garrison", [] { CityRecords[5].garrison[0] = -1; }, "not in its garrison"},
+      {"garrison of a rival", [] { GeneralRecords[3].owner = 1; }, "stationed in city 5 of master 0"},
+      {"HP above the maximum", [] { GeneralRecords[1].hp = -120; }, "general 1: HP"},
+      {"level 0", [] { GeneralRecords[7].level = 0; }, "general 7: level 0"},
+      {"building beyond the slots", [] { CityRecords[5].buildings[1] = 2; }, "slot 1 of a city with 1 slots"},
+      {"eliminated master keeps a city", [] { MasterRecords[0].eliminated = 1; GeneralRecords[1].owner = 0; }, "owns city 5"},
+      {"piece off the road", [] { MasterRecords[0].cell = 0; }, "which is no road"},
+      {"objects out of order", [] { std::swap(MapObjects[0], MapObjects[1]); }, "out of draw order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuildRecords();
+    SortMapObjects();
+    ASSERT_EQ(CheckGameInvariants(), "");
+    c.damage();
+    EXPECT_NE(CheckGameInvariants().find(c.said), std::string::npos) << CheckGameInvariants();
+  }
+}
+
+TEST_F(GameChecksTest, OrderCheckLeavesTheListAsItWas) {
+  std::swap(MapObjects[0], MapObjects[1]);
+  RebuildCellObjectWords();
+  MapObjectRecord before[kMaxMapObjects];
+  std::memcpy(before, MapObjects, sizeof before);
+  EXPECT_NE(CheckGameInvariants(), "");
+  EXPECT_EQ(std::memcmp(before, MapObjects, sizeof before), 0);
+}
+
+TEST_F(GameChecksTest, DigestNamesSeatedMasters) {
+  GameState.DayCounter = 12;
+  EXPECT_EQ(GameDigestLine(), "day 12: 0 5000 1200 1 0;");
+  MasterRecords[0].eliminated = 1;
+  EXPECT_EQ(GameDigestLine(), "day 12: 0x 5000 1200 1 0;");
+}
+
+}  // namespace
