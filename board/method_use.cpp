@@ -7,6 +7,7 @@
 #include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_text.h"
+#include "board/computer_player.h"
 #include "board/game_state.h"
 #include "board/method_effects.h"
 #include "board/standins.h"
@@ -135,8 +136,8 @@ int AskMethodProtectionAnswer(int32_t protector, int32_t protectionCard) {
     // A remote human's use is answered for the computer on the server only.
     if (NetGameFlag && MasterRecords[CurrentMaster].controller != CONTROL_LOCAL && !IsNetServer) return 0;
     const int answer = protectionCard == kProtectMasters
-                           ? AiProtectAgainstMasterMethod(protector, MethodUseState.card)
-                           : AiProtectAgainstCityMethod(protector, MethodUseState.card);
+                           ? ComputerChoice.AiProtectAgainstMasterMethod(protector, MethodUseState.card)
+                           : ComputerChoice.AiProtectAgainstCityMethod(protector, MethodUseState.card);
     BuildMessageFromLine(kMethodMessages, line, protection.text, played.text, name.text);
     ShowBoardPopup(answer);
     if (NetGameFlag) NetYesNoValue = answer;

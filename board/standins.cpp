@@ -243,16 +243,6 @@ int EnterSiege(int master, int city) {
   return NextAnswer(1);
 }
 
-// Until the stratagem flow exists the computer's chosen card is spent without its effect, so its
-// hand does not stay full of cards it keeps choosing.
-void UseMethodAi() {
-  NoteStandinCall("UseMethodAi", MethodUseState.card, MethodUseState.userGeneral);
-  if (IsMasterIndex(CurrentMaster) && SelectedMethodSlot >= 0 && SelectedMethodSlot < METHOD_SLOTS)
-    Masters.RemoveMethodAt(CurrentMaster, SelectedMethodSlot);
-  SelectedMethodSlot = -1;
-  MethodUseState.card = MethodUseState.userGeneral = -1;
-  ResetMethodTargets();
-}
 
 int NetSeatInUse(int) { return 0; }
 int SyncBarrier(int point, int) {
@@ -279,15 +269,6 @@ void UpdateNetChat() {}
 void RedrawBoardFor(int32_t master) {
   NoteStandinCall("RedrawBoardFor", master);
   RedrawBoardScreen();
-}
-// Until the computer's stratagem checks exist it always spends a protection card it holds.
-int AiProtectAgainstMasterMethod(int32_t master, int32_t card) {
-  NoteStandinCall("AiProtectAgainstMasterMethod", master, card);
-  return NextAnswer(1);
-}
-int AiProtectAgainstCityMethod(int32_t owner, int32_t card) {
-  NoteStandinCall("AiProtectAgainstCityMethod", owner, card);
-  return NextAnswer(1);
 }
 int32_t NetYesNoValue = 0;
 void SendMethodSucceeded() { NoteStandinCall("SendMethodSucceeded", MethodUseState.card); }

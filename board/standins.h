@@ -78,7 +78,6 @@ int RunDuel(int master, int city);        // 0: the walk-by is shown again
 int FieldWarEntry(int master, int city);
 int EnterSiege(int master, int city);
 // The stratagem flow's computer entry.
-void UseMethodAi();
 // Network game services (a game on one machine: never a network game).
 extern int32_t OwnMaster;
 extern int32_t IsNetServer;
@@ -111,9 +110,6 @@ void ReportNetGameResult();
 
 // The board redraw for one master's turn while the computer shows a target.
 void RedrawBoardFor(int32_t master);
-// The computer's answer to a protection question: 1 spends the protection card.
-int AiProtectAgainstMasterMethod(int32_t master, int32_t card);
-int AiProtectAgainstCityMethod(int32_t owner, int32_t card);
 // Stratagem messages of a network game (a game on one machine sends none).
 extern int32_t NetYesNoValue;
 void SendMethodSucceeded();

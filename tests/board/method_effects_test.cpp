@@ -176,7 +176,7 @@ TEST_F(MethodTest, StealingCardTakesACardOrReportsNothingToTake) {
 
 TEST_F(MethodTest, ProtectionAcceptedBlocksTheCardWithoutCostRefusedLetsItWork) {
   Masters.AddMethod(2, 35);
-  StandinAnswers = {1};
+  MethodRecords[12].aiChance = 1000;  // the computer protects all but 1 in 1,000 times
   Play(12, 2);
   ApplyMethodRivalMaster();
   EXPECT_EQ(Masters.FindMethod(2, 35), -1) << "protector spends his card";
@@ -187,7 +187,7 @@ TEST_F(MethodTest, ProtectionAcceptedBlocksTheCardWithoutCostRefusedLetsItWork) 
   EXPECT_EQ(TurnPhase, 0);
 
   Masters.AddMethod(2, 35);
-  StandinAnswers = {0};
+  MethodRecords[12].aiChance = 0;  // never protects
   Play(12, 2);
   ApplyMethodRivalMaster();
   EXPECT_GE(Masters.FindMethod(2, 35), 0);
