@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "board/board_chat.h"
 #include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_text.h"
@@ -209,7 +210,7 @@ void UseMethodAi() {
   auto showPick = [](int32_t line, int32_t mode) {
     ShowMessageLinePopup(kMethodMessages, line);
     MethodPickMode = mode;
-    RedrawBoardFor(CurrentMaster);
+    RedrawBoardFor();
   };
   if (card == 9) {
     ShowMethodGenerals(CurrentMaster);

@@ -13,6 +13,7 @@
 #include "a_lib/a_wingdi.h"
 #include "board/board_globals.h"
 #include "board/board_links.h"
+#include "board/board_loop.h"
 #include "board/board_pictures.h"
 #include "board/game_state.h"
 #include "board/main_services.h"

@@ -57,9 +57,6 @@ void ShowNetGameEnd() {}
 void SendNetMessage2(int32_t type, const void*, int32_t l1, const void*, int32_t l2) {
   NoteStandinCall("SendNetMessage2", type, l1 + l2);
 }
-void DrawDecisionTimer(int32_t) {}
-int IsDecisionTimeUp() { return DecisionTimeUp; }
-void ReportNetGameResult() {}
 
 int32_t ComputeDecisionSpeed() {
   int32_t sum = 0, count = 0;
@@ -69,14 +66,6 @@ int32_t ComputeDecisionSpeed() {
   return DecisionSpeed;
 }
 
-void BoardLoopInit() {
-  PanelRedrawFlag = 1;
-  GameOverFlag = 0;
-  StageEndFlag = StageLost = StageWon = 0;
-  EliminatedMaster = -1;
-  ResetMethodTargets();
-  TurnPhase = 0;
-}
 
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam) {
   // Until the free-game screen exists: the first four kings on map 0, with the stage's own goal.
@@ -92,97 +81,8 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
   return 1;
 }
 
-// ---- The board loop until it is built: the board shown until a click or Esc ---------------------
-
-namespace {
-
-void DrawBoardView() {
-  DrawBoardMap(BoardMap.cameraCell);
-  // The board's frame and panel over everything outside the view, with the seated masters' heads.
-  const PictureSet* frame = &BoardPictures[PIC_MAINFRAME];
-  BackSurface.set_clip(nullptr);
-  BackSurface.fill_rect(0, BoardMap.viewBottom, 800, 600 - BoardMap.viewBottom, 0);
-  RedrawFrame(frame, 0, 0, 0);
-  RedrawFrame(frame, 1, 0, 7);
-  RedrawFrame(frame, 2, 793, 7);
-  RedrawFrame(frame, 3, 0, 449);
-  RedrawFrame(frame, 4, 0, 458);
-  for (int s = 0; s < kSeatCount; ++s)
-    if (SeatTable[s] >= 0 && HeadPictures[SeatTable[s]].frames)
-      RedrawFrame(&HeadPictures[SeatTable[s]], SeatTable[s] == CurrentMaster ? 8 : 0, -19 + 99 * s + 20, 474);
-}
-
-}  // namespace
-
-void BoardLoop() {
-  DumpGameState(GameState.storyGame ? "story" : "free");
-  ResetInput();
-  FullRedraw = 1;
-  ClearDirtyRects();
-  CursorVisible = 1;
-  plat::async_key_state(plat::key::Escape);  // forget an Esc pressed before the board opened
-  uint32_t start = GameClock();
-  for (;;) {
-    PollInput();
-    // The board's system button opens the system menu; any other click or Esc ends the game.
-    if (InputState.LeftButton == 2 && MouseInRect(749, 5, 799, 45)) {
-      EndPress();
-      RunSystemMenu(0);
-      if (GameOverFlag) break;
-      DumpGameState("after the system menu");
-      start = GameClock();
-      continue;
-    }
-    if (InputState.LeftButton == 2 || plat::async_key_state(plat::key::Escape)) break;
-    // Nothing is played yet: the board closes by itself after half a minute.
-    if (GameClock() - start > 30000) break;
-    FullRedraw = 1;
-    DrawBoardView();
-    PresentFrame(&CursorPictures, CursorFrame);
-  }
-  EndPress();
-}
-
-void DumpGameState(const char* label) {
-  const char* path = std::getenv("LR_STATE_DUMP");
-  if (!path || !*path) return;
-  FILE* f = std::fopen(path, "a");
-  if (!f) return;
-  std::fprintf(f, "game %s\n", label);
-  std::fprintf(f, "state story %d master %d stage %d map %d turnSeat %d victoryKind %d victoryParam %d year %d offset %d day %d\n",
-               GameState.storyGame, GameState.chosenMaster, GameState.stage, GameState.map, GameState.turnSeat,
-               GameState.victoryKind, GameState.victoryParam, GameState.startYear, GameState.startDayOffset,
-               GameState.DayCounter);
-  std::fprintf(f, "seats %d %d %d %d\n", SeatTable[0], SeatTable[1], SeatTable[2], SeatTable[3]);
-  std::fprintf(f, "board width %d height %d columns %d rows %d camera %d picture %d %d\n", BoardMap.width,
-               BoardMap.height, BoardMap.columns, BoardMap.rows, BoardMap.cameraCell, BoardMap.pictureWidth,
-               BoardMap.pictureHeight);
-  for (int32_t m : SeatTable)
-    if (m >= 0)
-      std::fprintf(f, "master %d cell %d facing %d controller %d\n", m, MasterRecords[m].cell, MasterRecords[m].facing,
-                   MasterRecords[m].controller);
-  for (int i = 0; i < CountMapObjects(); ++i)
-    std::fprintf(f, "object %d kind %d frame %d cell %d size %d city %d\n", i, MapObjects[i].kind, MapObjects[i].frame,
-                 MapObjects[i].cell, MapObjects[i].size, ObjectCityTable[i].city);
-  if (CellStates) {
-    for (int32_t c = 0; c < BoardCellCount(); ++c)
-      if (CellStates[c].kind != kCellPlain)
-        std::fprintf(f, "cell %d kind %d road %d\n", c, CellStates[c].kind, MapCells[c].roadCode);
-  }
-  std::fprintf(f, "end\n");
-  std::fclose(f);
-}
-
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
-void DrawBoardPanel() {}
-void RedrawBoardScreen() {
-  FullRedraw = 1;
-  DrawBoardView();
-}
-void PollChatInput(int32_t) {}
-void DrawChatLines() {}
-void ShowTileObjectName(int32_t cell) { NoteStandinCall("ShowTileObjectName", cell); }
 
 void RunNormalEvent() { NoteStandinCall("RunNormalEvent"); }
 void RunPersonalEvent() { NoteStandinCall("RunPersonalEvent"); }
@@ -265,11 +165,6 @@ void StartDecisionTimer(int row, int, int) {
 }
 void UpdateNetChat() {}
 
-// Until the board redraw for a master's turn exists the whole board is drawn again.
-void RedrawBoardFor(int32_t master) {
-  NoteStandinCall("RedrawBoardFor", master);
-  RedrawBoardScreen();
-}
 int32_t NetYesNoValue = 0;
 void SendMethodSucceeded() { NoteStandinCall("SendMethodSucceeded", MethodUseState.card); }
 void SendMethodFailed() { NoteStandinCall("SendMethodFailed", MethodUseState.card); }

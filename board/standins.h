@@ -1,12 +1,16 @@
 // Services that game set-up and the start menu call whose own screens and rules are not in the
 // program yet. Each does what a game on one machine needs of it and no more: venues and battles
-// return at once, the network never runs a game, the board loop only shows the board and records
-// the game's state.
+// return at once and the network never runs a game.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "board/board_chat.h"     // the board chat and redraw
+#include "board/board_loop.h"     // the board loop's reset after a loaded game
+#include "board/board_screen.h"   // the board panel
+#include "board/loop_standins.h"  // the network services the board loop calls
 
 // The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
 extern int32_t MethodPickHighlight[256];
@@ -37,20 +41,9 @@ void PrepareNetGameData();
 void FreeNetBuffers();
 void ShowNetGameEnd();
 
-// The board loop: runs one game until it ends.
-void BoardLoop();
-// Writes the running game's state (seats, stage, map, marked cells, object order) as text to the
-// file named by LR_STATE_DUMP, appending one block per game; nothing when it is not set.
-void DumpGameState(const char* label);
 
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
-// Board screen, chat and redraw.
-void DrawBoardPanel();
-void RedrawBoardScreen();
-void PollChatInput(int32_t flag);
-void DrawChatLines();
-void ShowTileObjectName(int32_t cell);
 // Events and road gates.
 void RunNormalEvent();
 void RunPersonalEvent();
@@ -93,8 +86,6 @@ void WaitForRemoteCityVisit(int city);
 void StartDecisionTimer(int row, int x, int y);
 void UpdateNetChat();
 
-// The board loop's reset after a loaded game.
-void BoardLoopInit();
 
 // ---- Network play services the system menu uses (a game on one machine never runs one) ---------
 
@@ -102,14 +93,8 @@ extern int32_t DecisionSpeed;
 // DecisionSpeed := the mean choice of the seats in use; returns it.
 int32_t ComputeDecisionSpeed();
 void SendNetMessage2(int32_t type, const void* piece1, int32_t length1, const void* piece2, int32_t length2);
-void DrawDecisionTimer(int32_t counting);
-int IsDecisionTimeUp();
-void ReportNetGameResult();
-
 // ---- What the stratagem flow calls of parts not yet in the program -----------------------------
 
-// The board redraw for one master's turn while the computer shows a target.
-void RedrawBoardFor(int32_t master);
 // Stratagem messages of a network game (a game on one machine sends none).
 extern int32_t NetYesNoValue;
 void SendMethodSucceeded();

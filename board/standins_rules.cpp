@@ -15,4 +15,3 @@ void LevelUpScreen(int32_t general) {
   for (int k = 0; k < 3; ++k) Generals.AddTroopSkill(general, gain[3 + k], k);
 }
 
-void AddChatLine(int32_t, const char*, int32_t) {}

@@ -10,7 +10,6 @@
 void LevelUpScreen(int32_t general);
 
 // ---- Board chat ----------------------------------------------------------------------------------
-void AddChatLine(int32_t seat, const char* text, int32_t kind);
 
 // ---- Network seats (no network game runs yet) ----------------------------------------------------
 struct NetSeatRecord {

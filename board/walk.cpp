@@ -377,9 +377,9 @@ void DrawBoardFramePieces(int32_t (*headFrame)(int seat)) {
   if (PanelSurface.pixels) RedrawSurface(&PanelSurface, 0, 458);
   RedrawFrame(frame, 47, 519, 15);
   const PictureSet* digits = &BoardPictures[PIC_DIGITAL];
-  RedrawSpriteNumber(digits, GameDate.year, 561, 20, 0, 12, 0);
-  RedrawSpriteNumber(digits, GameDate.month, 602, 20, 0, 12, 0);
-  RedrawSpriteNumber(digits, GameDate.day, 643, 20, 0, 12, 0);
+  RedrawSpriteNumber(digits, GameDate.year, 561, 20, 0, -12, 0);
+  RedrawSpriteNumber(digits, GameDate.month, 602, 20, 0, -12, 0);
+  RedrawSpriteNumber(digits, GameDate.day, 643, 20, 0, -12, 0);
   RedrawFrame(frame, 48, 749, 5);
   RedrawFrame(frame, 62, 696, 5);
   for (int s = 0; s < kSeatCount; ++s) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/art/canvas.h"
+#include "content/art/masters.h"
 #include "tools/picset_writer.h"
 
 using art::Canvas;
@@ -496,13 +497,26 @@ void ClockAndCards() {
     Save("interface/clock", w);
   }
   {
+    // Card icons: 2c large (the hovered card) and 2c + 1 small (the card bar's 35 x 33 slot) for
+    // the 40 board cards, then 80 + 2c and 81 + 2c for the 39 battle cards. Each card has its own
+    // hue and its number in the corner.
     picset::PicsetWriter w(1, 24);
-    for (int f = 0; f < 80; ++f) {
-      Canvas c(32, 44);
-      c.round_rect(0, 0, 32, 44, 4, f < 40 ? Hex(0x2E4A7A) : kLacquer);
-      c.round_frame(1, 1, 31, 43, 4, 2, kGold);
-      const float tw = c.text_width(f < 40 ? "計" : "戰", "ukai", 20);
-      c.text(f < 40 ? "計" : "戰", 16 - tw / 2, 30, "ukai", 20, kPaper);
+    for (int f = 0; f < 158; ++f) {
+      const bool war = f >= 80;
+      const int card = (war ? f - 80 : f) / 2;
+      const bool large = f % 2 == 0;
+      const float hue = card / 40.0f;
+      const Rgba base = war ? art::Mix(kLacquer, Hex(0x3A1A08), hue * 0.6f) : art::Mix(Hex(0x2E4A7A), Hex(0x2A6A5A), hue);
+      const int cw = large ? 35 : 33, ch = large ? 33 : 31;
+      Canvas c(cw, ch);
+      c.round_rect(0, 0, cw, ch, 4, large ? art::Mix(base, Hex(0xFFFFFF), 0.2f) : base);
+      c.round_frame(1, 1, cw - 1, ch - 1, 4, large ? 2.0f : 1.5f, large ? Hex(0xFFF0B0) : kGold);
+      const char* glyph = war ? "戰" : "計";
+      const float tw = c.text_width(glyph, "ukai", 18);
+      c.text(glyph, cw / 2.0f - tw / 2 - 3, ch / 2.0f + 7, "ukai", 18, kPaper);
+      char number[8];
+      std::snprintf(number, sizeof number, "%d", card + 1);
+      c.text(number, cw - 4 - c.text_width(number, "uming", 10), ch - 3, "uming", 10, Hex(0xFFE8A0));
       Add(w, c, 0, 0);
     }
     Save("interface/method", w);
@@ -511,62 +525,169 @@ void ClockAndCards() {
 
 // ---- interface\mainframe: the board's frame and panel --------------------------------------------------
 
+// Panel geometry (the panel is drawn at (0, 458); its coordinates are the screen's x and y - 458):
+// seat s is the column x = 7 + 99 s .. 95 + 99 s; the numbers are right-aligned in it (fame and
+// cities on the row at 27, party at 47, soldiers at 67, cash at 87); the head medallion sits in
+// its lower left; the local master's party slots are at x = 404 + 56 k, y = 2 (52 x 70); the card
+// bar at x = 415 + 35 k, y = 104 (35 x 33); the card-group buttons at (773, 104) and (773, 121).
+constexpr int kPanelW = 800, kPanelH = 142;
+
+void Wood(Canvas& c, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      c.blend(x, y, art::Mix(Hex(0x4A2A18), Hex(0x6A4028), art::Noise(x / 40.0f, y / 3.0f, 7)));
+}
+
+// A small label glyph beside a number.
+void Label(Canvas& c, const char* text, float x, float y) { c.text(text, x, y + 11, "uming", 11, Hex(0xE8D8A8)); }
+
+Canvas PanelBackground() {
+  Canvas panel(kPanelW, kPanelH);
+  Wood(panel, 0, 0, kPanelW, kPanelH);
+  panel.round_frame(1, 1, kPanelW - 1, kPanelH - 1, 6, 2, kDeepGold);
+  for (int s = 0; s < 4; ++s) {
+    const float L = 7 + 99 * s;
+    panel.round_rect(L - 3, 8, L + 97, 138, 6, Hex(0x1A0E0A, 0.55f));
+    panel.round_frame(L - 3, 8, L + 97, 138, 6, 1, Hex(0xB8862E, 0.7f));
+  }
+  // The party row and the card bar of the local master.
+  panel.round_rect(400, 0, 796, 74, 5, Hex(0x1A0E0A, 0.45f));
+  panel.round_rect(411, 101, 770, 139, 5, Hex(0x0E0806, 0.7f));
+  panel.round_frame(411, 101, 770, 139, 5, 1, Hex(0xB8862E, 0.8f));
+  panel.text("計策", 680, 95, "uming", 12, Hex(0xE8D8A8, 0.6f));
+  // The card-group switches: first group above, second below.
+  for (int k = 0; k < 2; ++k) {
+    const float y = 104 + 17 * k;
+    panel.round_rect(773, y, 797, y + 16, 3, k == 0 ? Hex(0x2E4A7A) : kLacquer);
+    panel.round_frame(773, y, 797, y + 16, 3, 1, kDeepGold);
+    panel.text(k == 0 ? "計" : "戰", 779, y + 13, "uming", 12, kPaper);
+  }
+  return panel;
+}
+
+// A round top-bar button, 44 x 40: normal, two hover glows, pressed.
+Canvas TopButton(const char* text, int look) {
+  Canvas c(44, 40);
+  const Rgba face = look == 3 ? Hex(0x4A100D) : art::Mix(kLacquer, Hex(0xC04030), 0.25f * look);
+  c.round_rect(2, 2, 42, 38, 8, face);
+  c.round_frame(2, 2, 42, 38, 8, 2, look == 0 ? kDeepGold : kGold);
+  if (look == 1 || look == 2) c.glow(22, 20, 22, Hex(0xFFE080, 0.15f * look));
+  const float tw = c.text_width(text, "uming", 14);
+  c.text(text, 22 - tw / 2 + (look == 3 ? 1 : 0), 26 + (look == 3 ? 1 : 0), "uming", 14, kPaper);
+  return c;
+}
+
+// A card-group switch, lit (hover) or pressed, 24 x 16.
+Canvas GroupButton(int group, bool pressed) {
+  Canvas c(24, 16);
+  c.round_rect(0, 0, 24, 16, 3, pressed ? Hex(0x101010) : art::Mix(group == 0 ? Hex(0x2E4A7A) : kLacquer, Hex(0xFFFFFF), 0.3f));
+  c.round_frame(0, 0, 24, 16, 3, 1, kGold);
+  c.text(group == 0 ? "計" : "戰", 6 + (pressed ? 1 : 0), 13, "uming", 12, kPaper);
+  return c;
+}
+
+// The seat's name plate, 80 x 24: the master's emblem and name (k 0 plain, 1 lit, 2 out).
+Canvas SeatPlate(int m, int k) {
+  Canvas c(80, 24);
+  const art::MasterLook& look = art::kMasters[m];
+  const Rgba col = k == 2 ? Hex(0x4A4A4A) : Hex(look.colour);
+  c.round_rect(0, 0, 80, 24, 5, art::Mix(col, Hex(0), 0.25f));
+  c.round_frame(1, 1, 79, 23, 5, 2, k == 1 ? kGold : kDeepGold);
+  c.disc(12, 12, 9, art::Mix(Hex(0x1A1010), col, 0.8f));
+  c.ring(12, 12, 8, 1.5f, kGold);
+  const float ew = c.text_width(look.emblem, "ukai", 13);
+  c.text(look.emblem, 12 - ew / 2, 17, "ukai", 13, kPaper);
+  c.text(look.name, 24, 18, "uming", 15, k == 2 ? Hex(0xA0A0A0) : kPaper);
+  if (k == 2) c.line(22, 12, 76, 12, 1.5f, Hex(0xE04030));
+  return c;
+}
+
+// A seat flag, 30 x 36 (k 0 the current master's, 1 waiting, 2 out: lowered and grey).
+Canvas SeatFlag(int m, int k) {
+  Canvas c(30, 36);
+  const Rgba col = k == 2 ? Hex(0x5A5A5A) : Hex(art::kMasters[m].colour);
+  c.line(3, 35, 3, 2, 2, kWood);
+  const float top = k == 2 ? 18 : 3;
+  c.polygon({4, top, 28, top + 5, 4, top + 12}, k == 0 ? col : art::Mix(col, Hex(0), 0.35f));
+  if (k == 0) c.glow(14, 9, 14, Hex(0xFFE080, 0.4f));
+  return c;
+}
+
 void MainFrame() {
   picset::PicsetWriter w(1, 24);
-  auto wood = [](Canvas& c, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        c.blend(x, y, art::Mix(Hex(0x4A2A18), Hex(0x6A4028), art::Noise(x / 40.0f, y / 3.0f, 7)));
-  };
   {  // 0: top edge, 1: left edge, 2: right edge, 3: bottom edge of the board view
     Canvas top(800, 7), left(3, 450), right(7, 450), bottom(800, 9);
-    wood(top, 0, 0, 800, 7);
+    Wood(top, 0, 0, 800, 7);
     top.line(0, 6, 800, 6, 1, kGold);
-    wood(left, 0, 0, 3, 450);
-    wood(right, 0, 0, 7, 450);
-    wood(bottom, 0, 0, 800, 9);
+    Wood(left, 0, 0, 3, 450);
+    Wood(right, 0, 0, 7, 450);
+    Wood(bottom, 0, 0, 800, 9);
     bottom.line(0, 1, 800, 1, 1, kGold);
     Add(w, top, 0, 0);
     Add(w, left, 0, 0);
     Add(w, right, 0, 0);
     Add(w, bottom, 0, 0);
   }
-  {  // 4: the panel background under the board
-    Canvas panel(800, 142);
-    wood(panel, 0, 0, 800, 142);
-    panel.round_frame(4, 4, 796, 138, 8, 2, kDeepGold);
-    panel.round_rect(12, 10, 400, 132, 6, Hex(0x1A0E0A, 0.5f));
-    panel.round_rect(410, 10, 788, 132, 6, Hex(0x1A0E0A, 0.5f));
-    panel.text("燈路天下", 560, 84, "ukai", 40, Hex(0xF2CF6B, 0.35f));
-    Add(w, panel, 0, 0);
-  }
-  for (int k = 0; k < 3; ++k)  // 5-25: seat flags (current, waiting, out) of masters 0..6
-    for (int m = 0; m < 7; ++m) {
-      Canvas c(30, 36);
-      const Rgba col = k == 2 ? Hex(0x5A5A5A) : Hex(kOwnerColours[m]);
-      c.line(3, 35, 3, 2, 2, kWood);
-      c.polygon({4, 3, 28, 8, 4, 15}, k == 0 ? col : art::Mix(col, Hex(0), 0.35f));
-      if (k == 0) c.glow(14, 9, 14, Hex(0xFFE080, 0.4f));
-      Add(w, c, 0, 0);
-    }
-  for (int m = 0; m < 7; ++m)  // 26-46: emblem, seat frame and the eliminated seat frame per master
-    for (int k = 0; k < 3; ++k) {
-      Canvas c(80, 24);
-      c.round_rect(0, 0, 80, 24, 5, k == 2 ? Hex(0x4A4A4A) : Hex(kOwnerColours[m]));
-      c.round_frame(1, 1, 79, 23, 5, 2, k == 1 ? kGold : kDeepGold);
-      Add(w, c, 0, 0);
-    }
-  {  // 47: the date plate
-    Canvas c(270, 30);
-    c.round_rect(0, 0, 270, 30, 6, Hex(0x1A0E0A, 0.8f));
-    c.round_frame(0, 0, 270, 30, 6, 2, kGold);
+  Add(w, PanelBackground(), 0, 0);  // 4
+  // 5-25: seat flags of masters 0..6 (current, waiting, out); 7 is also the seat button's look.
+  for (int k = 0; k < 3; ++k)
+    for (int m = 0; m < 7; ++m) Add(w, SeatFlag(m, k), 0, 0);
+  for (int m = 0; m < 7; ++m)  // 26-46: seat plate, lit plate and the plate of an eliminated master
+    for (int k = 0; k < 3; ++k) Add(w, SeatPlate(m, k), 0, 0);
+  {  // 47: the date plate; the digits end at 561, 602 and 643 (+12), each followed by its unit
+    Canvas c(170, 30);
+    c.round_rect(0, 0, 170, 30, 6, Hex(0x1A0E0A, 0.85f));
+    c.round_frame(0, 0, 170, 30, 6, 2, kGold);
+    c.text("年", 56, 22, "uming", 14, kPaper);
+    c.text("月", 97, 22, "uming", 14, kPaper);
+    c.text("日", 138, 22, "uming", 14, kPaper);
     Add(w, c, 0, 0);
   }
-  for (int f = 48; f < 64; ++f) {  // 48-63: small buttons, card-bar ends, party slots and bars
-    Canvas c(44, 44);
-    c.round_rect(2, 2, 42, 42, 6, f % 2 ? kLacquer : Hex(0x8A2A22));
-    c.round_frame(2, 2, 42, 42, 6, 2, kGold);
+  for (int look = 0; look < 4; ++look) Add(w, TopButton("系統", look), 0, 0);  // 48-51
+  {  // 52: the end of the card bar
+    Canvas c(8, 33);
+    c.round_rect(1, 1, 7, 32, 2, kDeepGold);
+    c.line(4, 4, 4, 29, 1, kGold);
     Add(w, c, 0, 0);
+  }
+  for (int group = 0; group < 2; ++group)  // 53-56: card-group switches, lit and pressed
+    for (int pressed = 0; pressed < 2; ++pressed) Add(w, GroupButton(group, pressed == 1), 0, 0);
+  {  // 57: an empty party slot, the size of a party portrait ("man\general")
+    Canvas c(48, 60);
+    c.round_rect(0, 0, 48, 60, 4, Hex(0x1A0E0A, 0.6f));
+    c.round_frame(0, 0, 48, 60, 4, 1, Hex(0xB8862E, 0.6f));
+    Add(w, c, 0, 0);
+  }
+  {  // 58: the hovered slot of the user choice; 59-61: the max HP, HP and intelligence bars
+    Canvas c(48, 40);
+    c.round_frame(0, 0, 48, 40, 4, 2, kGold);
+    Add(w, c, 0, 0);
+    for (uint32_t col : {0x8A2A22u, 0xE04030u, 0x4A8AE0u}) {
+      Canvas bar(44, 3);
+      bar.fill_rect(0, 0, 44, 3, Hex(col));
+      Add(w, bar, 0, 0);
+    }
+  }
+  for (int look = 0; look < 2; ++look) Add(w, TopButton("任務", look), 0, 0);  // 62-63
+  Add(w, TopButton("任務", 3), 0, 0);                                         // 64
+  {  // 65: the labels of a seated master's numbers, drawn over his seat column at (0, 0)
+    Canvas c(100, 110);
+    Label(c, "名", 52, 27);
+    Label(c, "城", 88, 27);
+    Label(c, "將", 52, 47);
+    Label(c, "兵", 85, 67);
+    Label(c, "金", 85, 87);
+    Add(w, c, 0, 0);
+  }
+  // 66-110: masters 7-15, whom the runs above leave out: for each, the flag as current, waiting
+  // and out, the seat plate and the plate when out.
+  for (int m = 7; m < 16; ++m) {
+    const int look = m < 12 ? m : m - 12;
+    Add(w, SeatFlag(look, 0), 0, 0);
+    Add(w, SeatFlag(look, 1), 0, 0);
+    Add(w, SeatFlag(look, 2), 0, 0);
+    Add(w, SeatPlate(look, 0), 0, 0);
+    Add(w, SeatPlate(look, 2), 0, 0);
   }
   Save("interface/mainframe", w);
 }

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "content/art/canvas.h"
+#include "content/art/masters.h"
 #include "tools/picset_writer.h"
 
 using art::Canvas;
 using art::Hex;
+using art::kMasters;
+using art::MasterLook;
 using art::Rgba;
 
 namespace {
@@ -19,28 +22,6 @@ std::string GameDir, PreviewDir;
 
 const Rgba kGold = Hex(0xF2CF6B), kDeepGold = Hex(0xB8862E), kLacquer = Hex(0x7A1D1D), kInk = Hex(0x1B1412),
            kPaper = Hex(0xF3E6C4), kLantern = Hex(0xFF9A2E), kNight = Hex(0x10163A);
-
-// The three story masters and the colours of every master's piece.
-struct MasterLook {
-  const char* name;
-  const char* emblem;
-  const char* text;
-  uint32_t colour;
-};
-const MasterLook kMasters[12] = {
-    {"燈遠行", "燈", "提燈走遍北境的旅人，仁厚重義，麾下將士多是路上結識的同伴。", 0xE08A1E},
-    {"硯秋霜", "硯", "書院出身的女城主，精於計謀與理財，以一方硯台治理三座城。", 0x2E8C7E},
-    {"棠鐵衣", "棠", "鐵甲商隊的首領，兵強馬壯，最愛以兵力壓服對手。", 0xB23A2E},
-    {"岑照夜", "岑", "", 0x5460B8},
-    {"檀千帆", "檀", "", 0x8A5A2E},
-    {"璃青崖", "璃", "", 0x3C8C3C},
-    {"鐸赤原", "鐸", "", 0xC8502A},
-    {"綾曉月", "綾", "", 0xB05A9A},
-    {"霓紫嵐", "霓", "", 0x7A4CB0},
-    {"瀾滄舟", "瀾", "", 0x2A6AA8},
-    {"蘅碧湖", "蘅", "", 0x4CA890},
-    {"巽長風", "巽", "", 0x8C8C3C},
-};
 
 void Save(const std::string& name, picset::PicsetWriter& w) { art::SaveSet(GameDir, name, w); }
 
@@ -348,14 +329,37 @@ void Pieces() {
   }
 }
 
+// The seat heads of the board panel: 104 x 104 frames drawn at the seat's head position, the
+// medallion itself in the panel's free corner left of the soldier and cash numbers (centre
+// (43, 62), radius 17). Frames: 0-7 the head turning to the board at the turn's start; 8-11 the
+// current master with two dice (8 still, 9-11 rolling); 12-15 another seat while the dice roll;
+// 16-23 the seats waiting (19 after the current one, 23 before it, with a small tick); 24-27 the
+// current master with one die (24 still, 25-27 rolling).
 void Heads() {
+  constexpr float cx = 43, cy = 62, r = 17;
   for (int g = 0; g < 12; ++g) {
     picset::PicsetWriter w(1, 24);
     for (int f = 0; f < 28; ++f) {
       Canvas c(104, 104);
-      const float bright = f < 8 ? 0.8f + 0.05f * (f % 4) : f >= 24 || (f >= 8 && f < 16) ? 1.0f : 0.85f;
-      Emblem(c, 52, 52, 44, kMasters[g], bright);
-      if ((f >= 8 && f < 16) || f >= 24) c.ring(52, 52, 48, 3, Hex(0xFFE080, 0.4f + 0.15f * (f % 4)));
+      const bool current = f >= 24 || (f >= 8 && f < 12);
+      const bool turning = f < 8;
+      const bool rolling = (f >= 9 && f < 12) || (f >= 25) || (f >= 12 && f < 16);
+      const float bright = current ? 1.0f : turning ? 0.62f + 0.05f * f : 0.6f;
+      const float wobble = rolling ? ((f % 2) ? -2.0f : 2.0f) : 0.0f;
+      if (current || turning) {
+        const float glow = current ? 0.55f + 0.1f * (f % 4) : 0.06f * f;
+        c.glow(cx, cy, r * 1.9f, Hex(0xFFE080, glow));
+        c.ring(cx, cy, r + 3, 2, Hex(0xFFE080, current ? 0.9f : 0.1f * f));
+      }
+      Emblem(c, cx + wobble, cy, r, kMasters[g], bright);
+      if (f >= 8 && f < 12) {  // two dice
+        for (int d = 0; d < 2; ++d) {
+          const float x = cx + 8 + 9 * d, y = cy + 8 - 5 * d;
+          c.round_rect(x, y, x + 8, y + 8, 1.5f, Hex(0xFFFFFF));
+          c.disc(x + 4, y + 4, 1.3f, kLacquer);
+        }
+      }
+      if (f == 23) c.line(cx + 8, cy + 12, cx + 12, cy + 16, 2, kGold), c.line(cx + 12, cy + 16, cx + 19, cy + 6, 2, kGold);
       Add(w, c);
     }
     char name[64];

@@ -53,16 +53,16 @@ TEST_F(ArrivalTest, OwnCityStopByControllerAndMachine) {
     Calls calls;
   } cases[] = {
       {"local human: the city screen", CONTROL_LOCAL, 0, 0,
-       {"ShowTileObjectName " + cell, "RunCityScreen 5 1"}},
-      {"computer on one machine", CONTROL_COMPUTER, 0, 0, {"ShowTileObjectName " + cell}},
+       {"RunCityScreen 5 1"}},
+      {"computer on one machine", CONTROL_COMPUTER, 0, 0, {}},
       {"computer on the server: decided and sent", CONTROL_COMPUTER, 1, 1,
-       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "SendNetMessage4 104 1208",
+       {"SyncBarrier 1", "SyncBarrier 3", "SendNetMessage4 104 1208",
         "SyncBarrier 2", "SyncBarrier 4"}},
       {"computer seen from a client: waits", CONTROL_COMPUTER, 1, 0,
-       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
+       {"SyncBarrier 1", "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
         "SyncBarrier 4"}},
       {"remote human: waits", CONTROL_REMOTE, 1, 1,
-       {"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
+       {"SyncBarrier 1", "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
         "SyncBarrier 4"}},
   };
   for (const Case& c : cases) {
@@ -82,11 +82,11 @@ TEST_F(ArrivalTest, AJoinedGamesHumanMeetsAnotherHumansCityAsAPlainCell) {
   MasterRecords[1].controller = CONTROL_REMOTE;
   CityRecords[5].owner = 1;
   const std::string cell = std::to_string(Cell(2, 1));
-  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "RunNormalEvent",
+  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "SyncBarrier 3", "RunNormalEvent",
                              "SyncBarrier 4"}));
   // A hosted game, or a computer owner: the walk-by, with the decision countdown for the local human.
   HostFlag = 1;
-  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "ShowTileObjectName " + cell, "SyncBarrier 3", "StartDecisionTimer 3",
+  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "SyncBarrier 3", "StartDecisionTimer 3",
                              "RunWalkBy 0 5", "SyncBarrier 10", "SyncBarrier 4"}));
   EXPECT_EQ(Masters.GetFame(0), 1);  // a network game's toll gives 1 fame
 }
@@ -96,11 +96,11 @@ TEST_F(ArrivalTest, PlainCellGivesANormalEventAndClearsTheStratagemTargets) {
   MasterRecords[0].cell = Cell(3, 1);
   MethodUseState.targetCity = 4;
   TurnPhase = 2;
-  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + std::to_string(Cell(3, 1)), "RunNormalEvent"}));
+  EXPECT_EQ(Arrive(), (Calls{"RunNormalEvent"}));
   EXPECT_EQ(TurnPhase, 0);
   // A venue stop ends by forgetting the stratagem's targets.
   CellStates[Cell(3, 1)].kind = 9;
-  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + std::to_string(Cell(3, 1)), "RunHotel"}));
+  EXPECT_EQ(Arrive(), (Calls{"RunHotel"}));
   EXPECT_EQ(MethodUseState.targetCity, -1);
 }
 
@@ -121,13 +121,13 @@ TEST_F(ArrivalTest, AnUnownedCityTakenShowsItsMessageAndARivalsCityAsksAgainAfte
   // A duel and a siege that ask for the walk-by again, a field war that ends it.
   StandinAnswers = {0, 0, 2, 0, 1, 1};
   const std::string cell = std::to_string(Cell(2, 1));
-  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell, "RunWalkBy 0 5", "RunDuel 0 5", "RunWalkBy 0 5",
+  EXPECT_EQ(Arrive(), (Calls{"RunWalkBy 0 5", "RunDuel 0 5", "RunWalkBy 0 5",
                              "EnterSiege 0 5", "RunWalkBy 0 5", "FieldWarEntry 0 5"}));
   EXPECT_EQ(Masters.GetFame(0), 0);
   // The walk-by ends in payment (the toll itself is the toll rules' own test).
   Masters.SetCash(0, 100000);
   const int32_t toll = ComputeToll(0, 5);
-  EXPECT_EQ(Arrive(), (Calls{"ShowTileObjectName " + cell, "RunWalkBy 0 5"}));
+  EXPECT_EQ(Arrive(), (Calls{"RunWalkBy 0 5"}));
   EXPECT_EQ(Masters.GetCash(0), 100000 - toll);
   EXPECT_EQ(Masters.GetFame(0), 10);  // one machine: 10 fame for the toll
 }

@@ -93,28 +93,28 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
   for (auto [kind, cell] : cellOfKind) {
     SCOPED_TRACE(kind);
     if (kind == kCellPlain) {
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), "RunNormalEvent"}));
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{"RunNormalEvent"}));
     } else if (kind >= 0 && kind <= 13) {
       ++venues;
       const std::string venue = kind == 10 ? Call("RunBank", m) : kVenues[kind];
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), venue}));
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{venue}));
     } else if (kind >= kCellCityBase) {
       ++cities;
       const int city = kind - kCellCityBase;
       // Unowned: the computer's own-city visit keeps it when it stations a general there; then it
       // is his own; then a rival's.
       CityRecords[city].owner = -1;
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell)}));
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{}));
       EXPECT_EQ(CityRecords[city].owner == m, Cities.CountGarrison(city) > 0);
       CityRecords[city].owner = m;
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell)}));
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{}));
       const int rival = SeatTable[(GameState.turnSeat + 1) % 4];
       CityRecords[city].owner = rival;
       const int32_t fame = Masters.GetFame(m);
       // The walk-by ends in payment: the toll goes from the passer to the owner.
       Masters.SetCash(m, 9000000);
       const int32_t toll = ComputeToll(m, city), rivalCash = Masters.GetCash(rival);
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("ShowTileObjectName", cell), Call("RunWalkBy", m, city)}));
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("RunWalkBy", m, city)}));
       EXPECT_EQ(Masters.GetCash(m), 9000000 - toll);
       EXPECT_EQ(Masters.GetCash(rival), std::min(rivalCash + toll, CASH_MAX));
       EXPECT_EQ(Masters.GetFame(m), std::min(fame + 10, 999));

@@ -11,6 +11,10 @@ mkdir -p "$out/write"
 
 # Start-menu tablets: button k spans x 641 - 51k .. +46, y 208 .. 402.
 # Esc skips the opening movie first.
+# On the board the system-menu button (top right) opens the system menu, whose quit button and the
+# question's yes end the game; the scripts wait a minute on the board first, until the computers
+# before the human have played and his turn waits for him (the board takes no clicks during a
+# computer's turn).
 # After each game the start menu is back: a shot with the cursor parked in the corner matches
 # the one taken before the game.
 cat > "$out/story.script" <<'SCRIPT'
@@ -27,7 +31,9 @@ cat > "$out/story.script" <<'SCRIPT'
 +3000 shot stage_intro.tga
 +200 press Escape
 +5000 shot board_story.tga
-+500 click 400 500
++60000 click 770 25
++1500 click 400 554
++1500 click 340 267
 +3000 move 790 590
 +500 shot story_back.tga
 +500 click 358 300
@@ -36,7 +42,9 @@ cat > "$out/free.script" <<'SCRIPT'
 500 press Escape
 +3000 click 613 300
 +5000 shot board_free.tga
-+500 click 400 500
++60000 click 770 25
++1500 click 400 554
++1500 click 340 267
 +3000 move 790 590
 +500 shot free_back.tga
 +500 click 358 300
@@ -63,7 +71,7 @@ cat > "$out/saveload.script" <<'SCRIPT'
 +500 click 345 573
 +3000 shot saveload_intro.tga
 +200 press Escape
-+4000 click 770 20
++60000 click 770 20
 +1500 shot system_menu.tga
 +200 click 400 418
 +1500 shot save_menu_empty.tga
@@ -81,11 +89,7 @@ cat > "$out/saveload.script" <<'SCRIPT'
 +800 shot load_menu.tga
 +200 click 340 494
 +5000 shot board_loaded.tga
-+500 click 770 20
-+1500 click 400 418
-+1500 click 300 221
-+300 click 340 466
-+1500 click 770 20
++60000 click 770 20
 +1500 click 400 554
 +1500 click 340 267
 +3000 click 358 300
@@ -108,13 +112,13 @@ cat > "$out/restart.script" <<'SCRIPT'
 +3000 click 480 120
 +500 click 345 573
 +3000 press Escape
-+4000 click 770 20
++60000 click 770 20
 +1500 click 400 486
 +1500 shot restart_question.tga
 +200 click 340 267
 +3000 shot restart_intro.tga
 +200 press Escape
-+4000 click 770 20
++60000 click 770 20
 +1500 click 400 554
 +1500 click 340 267
 +3000 click 358 300
@@ -126,11 +130,29 @@ for run in story free cancel saveload sysquit restart; do
      LR_INPUT_SCRIPT="$out/$run.script" LR_STATE_DUMP="$out/$run.dump" \
      timeout 120 "$game/lanternroad" > "$out/$run.log" 2>&1) || { echo "$run: the program failed"; cat "$out/$run.log"; exit 1; }
   if [ "$run" = saveload ]; then
-    for slot in 000 001; do
-      [ -s "$out/write/history/hx6v.$slot" ] || { echo "saveload: slot $slot was not written"; exit 1; }
-    done
-    cmp "$out/write/history/hx6v.000" "$out/write/history/hx6v.001" ||
-      { echo "saveload: the loaded game is not the saved one"; exit 1; }
+    # The board loop writes the state after the system menu (the save) and when the loaded game
+    # opens, before its first turn: seats, calendar and masters must agree.
+    python3 - "$out/$run.dump" <<'PY' || { cat "$out/$run.log"; exit 1; }
+import sys
+blocks, cur = [], None
+for line in open(sys.argv[1]):
+    w = line.split()
+    if w[0] == "game":
+        cur = {"label": " ".join(w[1:]), "lines": []}
+        blocks.append(cur)
+    elif w[0] in ("state", "seats", "master"):
+        # A loaded game starts its turn order at the first seat with a master, so the seat to
+        # move is not compared.
+        if w[0] == "state":
+            i = w.index("turnSeat")
+            del w[i:i + 2]
+        cur["lines"].append(" ".join(w))
+labels = [b["label"] for b in blocks]
+assert labels == ["story", "after the system menu", "story"], labels
+assert blocks[1]["lines"] == blocks[2]["lines"], "the loaded game differs from the saved one"
+print("saveload: the loaded game is the saved one")
+PY
+    [ -s "$out/write/history/hx6v.000" ] || { echo "saveload: slot 0 was not written"; exit 1; }
   elif [ "$run" = restart ]; then
     # The intro's picture again (its sky and mark, above the rising text), not the board.
     convert "$out/saveload_intro.tga" -crop 300x220+0+0 +repage "$out/intro_area.png"
