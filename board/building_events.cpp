@@ -154,11 +154,11 @@ bool ExchangeEventValues(int m, int32_t kind, int32_t v[2]) {
     // The waiting box shows no text of an earlier popup.
     BuildMessageLine(&PopupMessage, "");
     PopupStyle = MessageStyle;
-    if (WaitForRemoteAction(1, 1) == 1) {
+    if (WaitForRemoteAction(1, 1, kBuildingEventMessage) == 1) {
       // The acting player dropped: the server decides for the computer now in his place, and the
       // others wait for that decision rather than use stale values.
       if (IsNetServer) actHere();
-      else WaitForRemoteAction(1, 0);
+      else WaitForRemoteAction(1, 0, kBuildingEventMessage);
     }
   }
   v[0] = NetOutcome[0];

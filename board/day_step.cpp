@@ -275,8 +275,8 @@ void ComputeNetRanking() {
     score[s] = -1;
     const int32_t m = SeatTable[s];
     if (!IsMasterIndex(m) || MasterRecords[m].controller == CONTROL_COMPUTER) continue;
-    const NetSeatRecord* found = nullptr;
-    for (const NetSeatRecord& n : NetSeats)
+    const NetSeat* found = nullptr;
+    for (const NetSeat& n : NetSeats)
       if (n.inUse && n.master == m) {
         found = &n;
         break;
@@ -320,10 +320,10 @@ void DrawRankingPanel(int32_t network, int32_t showNames) {
     const int32_t seat = RankOrder[c];
     const int32_t m = SeatTable[seat];
     const int32_t x = 197 + 168 * c;
-    const NetSeatRecord* netSeat = nullptr;
+    const NetSeat* netSeat = nullptr;
     if (network) {
       if (!IsMasterIndex(m)) continue;
-      for (const NetSeatRecord& n : NetSeats)
+      for (const NetSeat& n : NetSeats)
         if (n.inUse && n.master == m) {
           netSeat = &n;
           break;
@@ -396,7 +396,7 @@ namespace {
 
 constexpr int32_t kHeaderBytes = 52;
 constexpr int32_t kHeaderSeatOffset = 44;
-constexpr int32_t kMasterTableBytes = 4 + 4 * static_cast<int32_t>(sizeof(NetSeatRecord)) +
+constexpr int32_t kMasterTableBytes = 4 + 4 * static_cast<int32_t>(sizeof(NetSeat)) +
                                       MASTER_COUNT * static_cast<int32_t>(sizeof(MasterRecord));
 static_assert(kMasterTableBytes == 6980);
 constexpr int32_t kStrSeatRejoined = 43;
@@ -416,7 +416,7 @@ bool SlotsValid(const int32_t* slots, int count, int32_t limit) {
   return true;
 }
 
-bool NetSeatValid(const NetSeatRecord& n) {
+bool NetSeatValid(const NetSeat& n) {
   return InRange(n.inUse, 0, 1) && InRange(n.master, -1, MASTER_COUNT - 1) && InRange(n.speedChoice, 0, 5) &&
          InRange(n.state, 0, 2) && Terminated(n.name, sizeof n.name);
 }
@@ -448,11 +448,11 @@ int32_t HandleMasterTableMessage(const unsigned char* packet, int32_t size) {
   }
   if (type != 1000 || size != kHeaderBytes + kMasterTableBytes) return 0;
   // Checked whole in a staging copy; nothing is applied unless every record passes.
-  NetSeatRecord seats[kSeatCount];
+  NetSeat seats[kSeatCount];
   static MasterRecord masters[MASTER_COUNT];
   std::memcpy(seats, payload + 4, sizeof seats);
   std::memcpy(masters, payload + 4 + sizeof seats, sizeof masters);
-  for (const NetSeatRecord& n : seats)
+  for (const NetSeat& n : seats)
     if (!NetSeatValid(n)) return 0;
   for (const MasterRecord& m : masters)
     if (!MasterValid(m)) return 0;

@@ -31,6 +31,7 @@
 #include "foundation/sound.h"
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"
+#include "netplay/net_game.h"
 #include "platform/platform.h"
 
 GameStateBlock GameState = [] {
@@ -84,24 +85,6 @@ int FirstSeatWithMaster() {
   for (int s = 0; s < kSeatCount; ++s)
     if (SeatTable[s] >= 0) return s;
   return 0;
-}
-
-// Puts a piece on the board for every seated master.
-void AddSeatPieces() {
-  for (int s = 0; s < kSeatCount; ++s) {
-    const int m = SeatTable[s];
-    if (m < 0) continue;
-    MapObjectRecord piece{};
-    piece.kind = kObjPiece;
-    piece.frame = m;
-    piece.cell = MasterRecords[m].cell;
-    piece.size = 1;
-    piece.animated = 1;
-    piece.interval = 160;
-    piece.lastChange = static_cast<int32_t>(GameClock());
-    piece.frameCount = 8;
-    AddMapObject(piece);
-  }
 }
 
 // The turn goes to the first seat; a missing or eliminated master passes it on.
@@ -256,6 +239,24 @@ int CommitSavedGame(int slot, const SavedGame& save) {
 
 }  // namespace
 
+// Puts a piece on the board for every seated master.
+void AddSeatPieces() {
+  for (int s = 0; s < kSeatCount; ++s) {
+    const int m = SeatTable[s];
+    if (m < 0) continue;
+    MapObjectRecord piece{};
+    piece.kind = kObjPiece;
+    piece.frame = m;
+    piece.cell = MasterRecords[m].cell;
+    piece.size = 1;
+    piece.animated = 1;
+    piece.interval = 160;
+    piece.lastChange = static_cast<int32_t>(GameClock());
+    piece.frameCount = 8;
+    AddMapObject(piece);
+  }
+}
+
 void SavedGameName(char* out, int size, int slot) { std::snprintf(out, size, "history\\hx6v.%03d", slot); }
 
 int StageFileNumber() {
@@ -309,9 +310,10 @@ int LoadStageMap(int keepObjects, int keepBuffers) {
   for (auto& o : MapObjects) o.kind = kObjEnd;
   char name[64];
   if (NetGameFlag) {
-    // The map variant of an online game is agreed by the network set-up; there is none yet.
+    // The variant the server drew for this game; every machine loads it at the same point.
     std::snprintf(name, sizeof name, HostFlag ? "map\\data\\map%02d_%02d.dat" : "map\\data\\commap%02d_%02d.dat",
-                  GameState.map, 0);
+                  GameState.map, UseMap);
+    SyncBarrierQuiet(8);
   } else {
     char key[32];
     Stage.GetStageKey(key, sizeof key, GameState.stage, "xMap");

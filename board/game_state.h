@@ -69,6 +69,8 @@ int StartCurrentStage();
 int StartFreeGame(int32_t seats[kSeatCount], int king, int map, int victoryKind, int victoryParam);
 
 void SeatStageMasters();
+// Puts a piece on the board for every seated master.
+void AddSeatPieces();
 void StartStageBoard(int fromSave, int previousStage, int keepOptions);
 void LoadMasterPositions(int stage);
 void LoadGeneralBaseData();

@@ -19,14 +19,7 @@ int32_t AiChoiceFlag = 0;
 
 // ---- Network game: none on one machine -------------------------------------------------------------
 
-int CheckNetLink() { return 0; }
-void ReplayRemoteAction() { RemoteActionKind = -1; }
-void ExchangeDataChecksums() {}
-void DistributeStartItems() {}
-void DrawDecisionTimer(int32_t) {}
-int IsDecisionTimeUp() { return DecisionTimeUp; }
 void ReportNetGameResult() {}
-void RelayToClients(const void*, size_t) {}
 
 // ---- Computer player, stratagems and the board's screens ---------------------------------------
 

@@ -8,21 +8,13 @@
 #include <cstdint>
 
 #include "board/standins_rules.h"
+#include "netplay/net_game.h"
 
 // ---- Network game (one machine: never a network game) --------------------------------------------
 
-// The seat records of a network game (NetSeats, OwnSeat) are in standins_rules.h.
-using NetSeat = NetSeatRecord;
+// The network services are the network layer's (netplay/net_game.h).
 extern char QuickPhrases[12][16];
-
-int CheckNetLink();
-void ReplayRemoteAction();
-void ExchangeDataChecksums();
-void DistributeStartItems();
 void ReportNetGameResult();
-void DrawDecisionTimer(int32_t counting);
-int IsDecisionTimeUp();
-void RelayToClients(const void* packet, size_t size);
 // The online result record's city total (set at the board's start).
 extern int32_t NetResultCityTotal;
 

@@ -17,6 +17,8 @@
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
 #include "foundation/textwriter.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 #include "platform/platform.h"
 
 namespace {
@@ -141,7 +143,7 @@ int AskMethodProtectionAnswer(int32_t protector, int32_t protectionCard) {
                            : ComputerChoice.AiProtectAgainstCityMethod(protector, MethodUseState.card);
     BuildMessageFromLine(kMethodMessages, line, protection.text, played.text, name.text);
     ShowBoardPopup(answer);
-    if (NetGameFlag) NetYesNoValue = answer;
+    if (NetGameFlag) NetAnswer = answer;
     return answer;
   }
   if (NetGameFlag) {
@@ -149,8 +151,8 @@ int AskMethodProtectionAnswer(int32_t protector, int32_t protectionCard) {
     MethodUseState.value2 = protectionCard;
     AskMethodProtection();
     BuildMessageFromLine("msg\\net.msg", 10, name.text, protection.text);
-    if (WaitForRemoteAction(1, 0) != 0) return 0;  // the player was turned over to the computer
-    return NetYesNoValue;
+    if (WaitForRemoteAction(1, 1, 903) != 0) return 0;  // the player was turned over to the computer
+    return NetAnswer;
   }
   BuildMessageFromLine(kMethodMessages, line, protection.text, played.text, name.text);
   return AskYesNo(0, 0);

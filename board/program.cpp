@@ -29,13 +29,12 @@
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "netplay/net_game.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 
 TextEntryField TextEntryFields[2];
 int32_t ActiveTextField = -1;
-int32_t TurnedToAiMaster = -1;
-int32_t NetDataArrivedFlag = 0;
 int32_t BoardMusicTrack = 40;
 plat::Window* MainWindow = nullptr;
 
@@ -130,7 +129,7 @@ void OnlineLoop() {
           NetEndScreenFlag = 0;
         }
         TurnedToAiMaster = -1;
-        NetDataArrivedFlag = 0;
+        ClearNetMailbox();
         ClearNetBuffers();
         PrepareNetGameData();
         PlayOneGame(1);
@@ -241,6 +240,7 @@ void InitTextStyles() {
 void ClearNetBuffers() {
   std::memset(NetReceiveBuffer, 0, sizeof NetReceiveBuffer);
   std::memset(NetChatBuffers, 0, sizeof NetChatBuffers);
+  ClearSyncPoints();
 }
 
 void PlayOneGame(int network) {
@@ -271,6 +271,12 @@ void PlayOneGame(int network) {
 }
 
 void RunStartMenuLoop() {
+  // A network game named by settings starts at once, without the lobby.
+  if (NetGameConfigured()) {
+    OnlineLoop();
+    NetGameFlag = 0;
+    return;
+  }
   for (;;) {
     const int choice = RunStartMenu();
     if (choice == MENU_STORY) {
@@ -314,6 +320,7 @@ int LanternRoadMain() {
   SeedRandom(seed && *seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10))
                            : static_cast<uint32_t>(std::time(nullptr)));
   InstallBoardLinks();
+  InstallNetLinks();
   if (!plat::acquire_instance_lock(kInstanceName)) {
     DispatchOneMessage();
     return 0;

@@ -2,8 +2,6 @@
 // from set-up to its end, shut-down, and the window procedure with its typed-text fields.
 #pragma once
 
-#include "board/board_globals.h"
-
 #include <cstdint>
 
 #include "platform/window.h"
@@ -37,8 +35,6 @@ void RunStartMenuLoop();
 // The whole program: start-up, the start-menu loop and shut-down. The exit code.
 int LanternRoadMain();
 
-extern int32_t TurnedToAiMaster;
-extern int32_t NetDataArrivedFlag;
 extern int32_t BoardMusicTrack;
 // The game's one window (movies play in it).
 extern plat::Window* MainWindow;

@@ -27,11 +27,6 @@
 
 std::vector<std::string> StandinCallLog;
 std::vector<int> StandinAnswers;
-int32_t OwnMaster = -1;
-int32_t IsNetServer = 0;
-int32_t NetOutcome[4] = {};
-int32_t DecisionTimeUp = 0;
-int32_t DecisionSpeed = 5;
 
 void NoteStandinCall(const char* name, int a, int b) {
   std::string line = name;
@@ -40,32 +35,13 @@ void NoteStandinCall(const char* name, int a, int b) {
   StandinCallLog.push_back(line);
 }
 
-void* HostedGameRecord = nullptr;
-void* JoinedGameRecord = nullptr;
 int32_t MethodPickHighlight[256] = {};
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
 void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
-void RunLobby() {}
-int StartOnlineSession() { return 0; }
-void EndOnlineSession() {}
-void PrepareNetGameData() {}
-void FreeNetBuffers() {}
 void ShowNetGameEnd() {}
-void SendNetMessage2(int32_t type, const void*, int32_t l1, const void*, int32_t l2) {
-  NoteStandinCall("SendNetMessage2", type, l1 + l2);
-}
-
-int32_t ComputeDecisionSpeed() {
-  int32_t sum = 0, count = 0;
-  for (const NetSeatRecord& s : NetSeats)
-    if (s.inUse) sum += s.speedChoice, ++count;
-  DecisionSpeed = count ? sum / count : 5;
-  return DecisionSpeed;
-}
-
 
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam) {
   // Until the free-game screen exists: the first four kings on map 0, with the stage's own goal.
@@ -144,29 +120,3 @@ int EnterSiege(int master, int city) {
 }
 
 
-int NetSeatInUse(int) { return 0; }
-int SyncBarrier(int point, int) {
-  if (NetGameFlag) NoteStandinCall("SyncBarrier", point);
-  return 0;
-}
-void SendNetMessage(int32_t type, const void*, int32_t length) { NoteStandinCall("SendNetMessage", type, length); }
-void SendNetMessage4(int32_t type, const void*, int32_t l1, const void*, int32_t l2, const void*, int32_t l3,
-                     const void*, int32_t l4) {
-  NoteStandinCall("SendNetMessage4", type, l1 + l2 + l3 + l4);
-}
-int WaitForRemoteAction(int, int endOnTurnOver) {
-  NoteStandinCall("WaitForRemoteAction", endOnTurnOver);
-  return NextAnswer(0);
-}
-void WaitForRemoteCityVisit(int city) { NoteStandinCall("WaitForRemoteCityVisit", city); }
-void StartDecisionTimer(int row, int, int) {
-  DecisionTimeUp = 0;
-  NoteStandinCall("StartDecisionTimer", row);
-}
-void UpdateNetChat() {}
-
-int32_t NetYesNoValue = 0;
-void SendMethodSucceeded() { NoteStandinCall("SendMethodSucceeded", MethodUseState.card); }
-void SendMethodFailed() { NoteStandinCall("SendMethodFailed", MethodUseState.card); }
-void AskMethodProtection() { NoteStandinCall("AskMethodProtection", MethodUseState.value1); }
-void SendMethodBlocked() { NoteStandinCall("SendMethodBlocked", MethodUseState.value1); }

@@ -11,6 +11,7 @@
 #include "board/board_loop.h"     // the board loop's reset after a loaded game
 #include "board/board_screen.h"   // the board panel
 #include "board/loop_standins.h"  // the network services the board loop calls
+#include "netplay/net_game.h"
 
 // The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
 extern int32_t MethodPickHighlight[256];
@@ -31,14 +32,7 @@ void LoadBookTable(int stage);
 // The free-game choice: fills seats, king, map and the victory condition; 0 when cancelled.
 int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam);
 
-// Network play and the internet lobby (no online game in this program yet).
-extern void* HostedGameRecord;
-extern void* JoinedGameRecord;
-void RunLobby();
-int StartOnlineSession();
-void EndOnlineSession();
-void PrepareNetGameData();
-void FreeNetBuffers();
+// The network game's end screen (the network services themselves are in netplay/net_game.h).
 void ShowNetGameEnd();
 
 
@@ -70,34 +64,5 @@ int RunWalkBy(int master, int city);      // 0 duel, 1 field war, 2 siege, 3 tol
 int RunDuel(int master, int city);        // 0: the walk-by is shown again
 int FieldWarEntry(int master, int city);
 int EnterSiege(int master, int city);
-// The stratagem flow's computer entry.
-// Network game services (a game on one machine: never a network game).
-extern int32_t OwnMaster;
-extern int32_t IsNetServer;
-extern int32_t NetOutcome[4];
-extern int32_t DecisionTimeUp;
-int NetSeatInUse(int seat);
-int SyncBarrier(int point, int line);
-void SendNetMessage(int32_t type, const void* payload, int32_t length);
-void SendNetMessage4(int32_t type, const void* p1, int32_t l1, const void* p2, int32_t l2, const void* p3, int32_t l3,
-                     const void* p4, int32_t l4);
-int WaitForRemoteAction(int redrawBoard, int endOnTurnOver);
-void WaitForRemoteCityVisit(int city);
-void StartDecisionTimer(int row, int x, int y);
-void UpdateNetChat();
+// The network game services are the network layer's (netplay/net_game.h).
 
-
-// ---- Network play services the system menu uses (a game on one machine never runs one) ---------
-
-extern int32_t DecisionSpeed;
-// DecisionSpeed := the mean choice of the seats in use; returns it.
-int32_t ComputeDecisionSpeed();
-void SendNetMessage2(int32_t type, const void* piece1, int32_t length1, const void* piece2, int32_t length2);
-// ---- What the stratagem flow calls of parts not yet in the program -----------------------------
-
-// Stratagem messages of a network game (a game on one machine sends none).
-extern int32_t NetYesNoValue;
-void SendMethodSucceeded();
-void SendMethodFailed();
-void AskMethodProtection();
-void SendMethodBlocked();

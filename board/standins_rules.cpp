@@ -3,9 +3,6 @@
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
 
-NetSeatRecord NetSeats[4] = {};
-int32_t OwnSeat = 0;
-
 void LevelUpScreen(int32_t general) {
   if (!IsGeneralIndex(general)) return;
   const int32_t* gain = LevelGainTable[general];

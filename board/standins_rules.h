@@ -9,18 +9,6 @@
 // After a general reached a new level: adds his row of the per-level gains (no screen yet).
 void LevelUpScreen(int32_t general);
 
-// ---- Board chat ----------------------------------------------------------------------------------
-
-// ---- Network seats (no network game runs yet) ----------------------------------------------------
-struct NetSeatRecord {
-  int32_t inUse;
-  int32_t spare[3];
-  char name[16];
-  int32_t master;
-  int32_t speedChoice;  // 0..5, 5 no time limit
-  int32_t startValue;   // the worth the ranking subtracts
-  int32_t state;        // 0 in play, 1 out, 2 left
-};
-static_assert(sizeof(NetSeatRecord) == 48);
-extern NetSeatRecord NetSeats[4];
-extern int32_t OwnSeat;
+// The board chat (AddChatLine) and the network seats are the network layer's.
+#include "netplay/net_game.h"
+#include "netplay/net_standins.h"

@@ -52,6 +52,11 @@ class BoardLoopTest : public ::testing::Test {
     plat::reset_input_state();
     plat::clear_message_boxes();
     unsetenv("LR_TURN_LIMIT");
+    // No other machines here: the network services report their calls into the stand-ins' log.
+    NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
+      NoteStandinCall(service, a, b);
+      return 0;
+    };
     unsetenv("LR_COMPUTER_SEATS");
     SeedRandom(7);
     NetGameFlag = HostFlag = 0;
@@ -102,6 +107,7 @@ class BoardLoopTest : public ::testing::Test {
     WriteBoardPictures();
   }
   void TearDown() override {
+    NetRecorder = nullptr;
     for (PictureSet& h : HeadPictures)
       if (h.frames) FreePictureSet(&h);
     if (BoardPictures[PIC_MAINFRAME].frames) FreePictureSet(&BoardPictures[PIC_MAINFRAME]);

@@ -123,14 +123,14 @@ TEST_F(DayStepTest, TheRankingScreenWaitsOnlyForALocalPlayerOffline) {
   // is ranked by the network scores.
   MasterRecords[0].controller = CONTROL_LOCAL;
   NetGameFlag = 1;
-  NetSeats[0] = NetSeatRecord{1, {}, "me", 0, 0, 0, 0};
+  NetSeats[0] = NetSeat{1, 0, 0, 0, "me", 0, 0, 0, 0};
   GameState.DayCounter = 29;
   const uint32_t start = GameClock();
   AdvanceDay();
   EXPECT_EQ(RankCount, 1);
   EXPECT_EQ(std::vector<int32_t>(RankedMaster, RankedMaster + 4), (std::vector<int32_t>{0, -1, -1, -1}));
   EXPECT_GT(GameClock() - start, 3u * static_cast<uint32_t>(PopupDelay));  // one talk line, then 2 x the delay
-  NetSeats[0] = NetSeatRecord{};
+  NetSeats[0] = NetSeat{};
   NetGameFlag = 0;
   // Offline with computers only it closes too (the fixture's masters); a local player would click.
   GameState.DayCounter = 44;
@@ -200,7 +200,11 @@ TEST_F(DayStepTest, RankingKeepsSeatOrderOnTiesAndPlacesTheLast) {
 TEST_F(DayStepTest, NetworkRankingScoresLeaversZeroAndLiftsTheLowestToTen) {
   ClearTables();
   for (int s = 0; s < 4; ++s) Seat(s, s, s == 3 ? CONTROL_COMPUTER : CONTROL_REMOTE);
-  for (int s = 0; s < 4; ++s) NetSeats[s] = NetSeatRecord{1, {}, {}, s, 0, 0, 0};
+  for (int s = 0; s < 4; ++s) {
+    NetSeats[s] = NetSeat{};
+    NetSeats[s].inUse = 1;
+    NetSeats[s].master = s;
+  }
   const int32_t worth0 = Masters.MasterWorth(0, 1) + 1;
   NetSeats[0].startValue = worth0 + 25;  // fell 25 below his start
   NetSeats[1].startValue = 0;
@@ -212,12 +216,12 @@ TEST_F(DayStepTest, NetworkRankingScoresLeaversZeroAndLiftsTheLowestToTen) {
   EXPECT_EQ(RankScore[1], Masters.MasterWorth(1, 1) + 1 + 35);
   EXPECT_EQ(RankScore[2], 0);
   EXPECT_EQ(RankScore[3], -1);
-  for (NetSeatRecord& n : NetSeats) n = NetSeatRecord{};
+  for (NetSeat& n : NetSeats) n = NetSeat{};
 }
 
 // A group-10 message: the 52-byte header (type, sender seat at 44), the seat, and for 1000 the
 // four network seats and the sixteen masters.
-std::vector<unsigned char> MasterTableMessage(int32_t type, int32_t sender, int32_t seat, const NetSeatRecord* seats,
+std::vector<unsigned char> MasterTableMessage(int32_t type, int32_t sender, int32_t seat, const NetSeat* seats,
                                               const MasterRecord* masters) {
   std::vector<unsigned char> p(52 + 4);
   std::memcpy(&p[0], &type, 4);
@@ -225,7 +229,7 @@ std::vector<unsigned char> MasterTableMessage(int32_t type, int32_t sender, int3
   std::memcpy(&p[52], &seat, 4);
   if (seats) {
     const auto* sb = reinterpret_cast<const unsigned char*>(seats);
-    p.insert(p.end(), sb, sb + 4 * sizeof(NetSeatRecord));
+    p.insert(p.end(), sb, sb + 4 * sizeof(NetSeat));
     const auto* mb = reinterpret_cast<const unsigned char*>(masters);
     p.insert(p.end(), mb, mb + MASTER_COUNT * sizeof(MasterRecord));
   }
@@ -234,8 +238,8 @@ std::vector<unsigned char> MasterTableMessage(int32_t type, int32_t sender, int3
 
 TEST_F(DayStepTest, MasterTableMessagesAreCheckedWholeAndKeepOurOwnControllers) {
   OwnSeat = 0;
-  NetSeats[0] = NetSeatRecord{1, {}, "me", 0, 2, 0, 0};
-  NetSeatRecord seats[4] = {{1, {}, "them", 0, 5, 0, 0}, {1, {}, "peer", 1, 3, 7, 0}, {}, {}};
+  NetSeats[0] = NetSeat{1, 0, 0, 0, "me", 0, 2, 0, 0};
+  NetSeat seats[4] = {{1, 0, 0, 0, "them", 0, 5, 0, 0}, {1, 0, 0, 0, "peer", 1, 3, 7, 0}, {}, {}};
   static MasterRecord masters[MASTER_COUNT];
   std::memcpy(masters, MasterRecords, sizeof masters);
   masters[1].controller = CONTROL_LOCAL;  // the sender's own view of his master
@@ -270,7 +274,7 @@ TEST_F(DayStepTest, MasterTableMessagesAreCheckedWholeAndKeepOurOwnControllers) 
   SeatReadyFlags[3] = 0;
   EXPECT_EQ(HandleMasterTableMessage(ready.data(), static_cast<int32_t>(ready.size())), 1);
   EXPECT_EQ(SeatReadyFlags[3], 1);
-  for (NetSeatRecord& n : NetSeats) n = NetSeatRecord{};
+  for (NetSeat& n : NetSeats) n = NetSeat{};
 }
 
 }  // namespace

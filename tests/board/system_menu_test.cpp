@@ -73,7 +73,7 @@ TEST(SystemMenuTest, ValuesGoBackIntoTheGameStateWithSpeedsReversed) {
 TEST(SystemMenuTest, NetworkSpeedChoiceGoesToTheOwnSeat) {
   NetGameFlag = 1;
   OwnSeat = 1;
-  for (NetSeatRecord& s : NetSeats) s = NetSeatRecord{};
+  for (NetSeat& s : NetSeats) s = NetSeat{};
   for (int seat : {0, 1}) {
     NetSeats[seat].inUse = 1;
     NetSeats[seat].master = seat;
@@ -83,6 +83,10 @@ TEST(SystemMenuTest, NetworkSpeedChoiceGoesToTheOwnSeat) {
   EXPECT_EQ(v.levels[4], 4);
   // An unchanged choice sends nothing; a changed one goes out as message 107 of 8 bytes.
   StandinCallLog.clear();
+  NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
+    NoteStandinCall(service, a, b);
+    return 0;
+  };
   ApplySystemMenuValues(v, 4);
   EXPECT_TRUE(StandinCallLog.empty());
   v.levels[4] = 0;
@@ -90,6 +94,7 @@ TEST(SystemMenuTest, NetworkSpeedChoiceGoesToTheOwnSeat) {
   EXPECT_EQ(NetSeats[1].speedChoice, 0);
   EXPECT_EQ(DecisionSpeed, 2);
   EXPECT_EQ(StandinCallLog, (std::vector<std::string>{"SendNetMessage2 107 8"}));
+  NetRecorder = nullptr;
   NetGameFlag = 0;
   OwnSeat = -1;
 }

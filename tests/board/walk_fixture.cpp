@@ -1,3 +1,4 @@
+#include <string>
 #include "board/walk_fixture.h"
 
 #include <cstring>
@@ -54,10 +55,19 @@ void BoardEngineTest::SetUp() {
   StepsLeft = 0;
   PopupDelay = 0;
   StandinCallLog.clear();
+  // No other machines here: the network services report their calls into the same log.
+  NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
+    NoteStandinCall(service, a, b);
+    if (std::string(service) != "WaitForRemoteAction" || StandinAnswers.empty()) return 0;
+    const int answer = StandinAnswers.front();
+    StandinAnswers.erase(StandinAnswers.begin());
+    return answer;
+  };
   SeedRandom(12345);
 }
 
 void BoardEngineTest::TearDown() {
+  NetRecorder = nullptr;
   FreeGeneralPortraits();
   FreeStageBuffers();
   for (auto& o : MapObjects) o.kind = kObjEnd;

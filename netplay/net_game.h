@@ -1,0 +1,193 @@
+// The network game services the board, the venues and the battles call: sync barriers and remote
+// waits, the chat overlay, the link check with player drop and server hand-over, the checksum
+// exchange, the decision timer, the stratagem messages and the start of a network game.
+// Outside a network game (NetGameFlag clear) each does nothing, as the game on one machine needs.
+#pragma once
+
+#include <cstdint>
+
+#include "netplay/net_layer.h"
+
+// ---- A seam for the tests of screens that call these services without other machines ----------
+
+// When set, the services that would meet or wait for other machines report the call and return at
+// once (a barrier as passed, a wait with the recorder's answer), and every message is reported with
+// its type and payload length instead of being sent. Arguments of -1 are not part of the call.
+using NetCallRecorder = int32_t (*)(const char* service, int32_t a, int32_t b);
+extern NetCallRecorder NetRecorder;
+
+// ---- Sync barriers and remote waits ----------------------------------------------------------------
+
+constexpr int SYNC_POINTS = 128;
+extern int32_t SyncAck[SYNC_POINTS][NET_SEATS];
+extern int32_t PassCounter[SYNC_POINTS];
+extern int32_t RemoteAckArrived[SYNC_POINTS];
+
+// Meets the other machines at a point, with line `line` of "msg\net.msg" in a popup (-1 none).
+// 1 when the point passed, 0 when it was abandoned after 30 s or the game ended (and outside a
+// network game).
+int SyncBarrier(int32_t point, int32_t line);
+// The same without popup and with a 10-second limit (start of a lobby game).
+int SyncBarrierQuiet(int32_t point);
+int IsSyncPointPassed(int32_t point);
+// Zeroes every point's acknowledgements and counters (before each network game).
+void ClearSyncPoints();
+// Waits with the PopupMessage box until a result of message `type` has been applied (0), until the
+// current master passed to the computer and allowTakeover is set (1), or the game ended (0).
+int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type);
+// The watchers of a remote master's own-city visit (message 104).
+void WaitForRemoteCityVisit(int32_t city);
+// Acts out the remote action left in RemoteActionKind and sets it back to -1.
+void ReplayRemoteAction();
+
+// ---- Chat overlay ----------------------------------------------------------------------------------
+
+void UpdateNetChat();
+void DrawNetChat();
+
+// ---- Link check, player drop, hand-over, keep-alive ---------------------------------------------
+
+void NetConnectionLost(int32_t connection);
+void HandlePlayerLeft(int32_t connection);
+// 1 when the network game is over for this machine, else 0 (a lost server is replaced here).
+int CheckNetLink();
+void SendKeepAlive();
+
+// ---- Checksums and packs ---------------------------------------------------------------------------
+
+struct ChecksumReport {
+  int32_t seat, masterSum, citySum, generalSum;
+};
+struct ChecksumVerdict {
+  int32_t masters, cities, generals, zero;
+};
+void ComputeDataChecksums(int32_t sums[3]);
+void ExchangeDataChecksums();
+void WaitForAllChecksums();
+// The packs' layouts, for the appliers and the tests.
+constexpr int32_t MASTER_PACK_SIZE = 288;
+constexpr int32_t CITY_PACK_SIZE = 56;
+constexpr int32_t GENERAL_PACK_SIZE = 40;
+void BuildMasterPacks(char* out);
+void BuildCityPacks(char* out);
+void BuildGeneralPacks(char* out);
+
+// ---- Decision timer --------------------------------------------------------------------------------
+
+extern int32_t DecisionSpeed;
+extern int32_t DecisionTimeUp;
+extern int32_t DecisionTimerActive;
+extern const int32_t DecisionTimeTable[10][5];
+int32_t ComputeDecisionSpeed();
+int IsDecisionTimerOff();
+void StartDecisionTimer(int32_t row, int32_t x, int32_t y);
+void DrawDecisionTimer(int32_t show);
+int IsDecisionTimeUp();
+int32_t DecisionSecondsLeft();
+
+// ---- Stratagem-card messages -----------------------------------------------------------------------
+
+void SendMethodSucceeded();
+void SendMethodFailed();
+void AskMethodProtection();
+void SendMethodBlocked();
+
+// ---- Start of a network game -----------------------------------------------------------------------
+
+#pragma pack(push, 1)
+struct MemberEntry {
+  int32_t address;
+  uint8_t role;  // 0 runs the game server, 1 a client, 2 (joined record) played by the computer
+  int16_t master;
+  uint32_t experience;
+  uint32_t money;
+  int16_t games;
+  int16_t wins;
+};
+static_assert(sizeof(MemberEntry) == 19);
+
+struct HostedGame {
+  int16_t room;
+  uint8_t mode;
+  uint8_t ownMember;
+  uint8_t memberCount;
+  MemberEntry members[4];
+};
+static_assert(sizeof(HostedGame) == 81);
+
+// An account block: AccountRecord bytes 22-4,193.
+struct AccountBlock {
+  GeneralRecord generals[24];
+  int16_t weapons[20];
+  int16_t methods[20];  // 10 first-group cards, 10 second-group cards (40-78)
+  int16_t traps[10];
+  int16_t blueprints[20];
+};
+static_assert(sizeof(AccountBlock) == 4172);
+
+struct JoinedGame {
+  int16_t room;
+  uint32_t lowestExperience;
+  uint32_t highestExperience;
+  uint8_t mode;
+  uint8_t mostGenerals;
+  char host[10];
+  int16_t unread1;
+  uint8_t ownMember;
+  uint8_t memberCount;
+  int16_t wagerKind;
+  int16_t wagerWeapon;
+  uint32_t wagerMoney;
+  char wagerText[10];
+  char unread2[158];
+  MemberEntry members[4];
+  AccountBlock accounts[4];
+  int16_t stage;
+  int16_t map;
+};
+static_assert(sizeof(JoinedGame) == 16970);
+
+// The session's record of a member (26 bytes).
+struct SeatRecord {
+  int16_t member;
+  int16_t master;
+  char nickname[10];
+  uint32_t experience;
+  uint32_t money;
+  int16_t games;
+  int16_t wins;
+};
+static_assert(sizeof(SeatRecord) == 26);
+#pragma pack(pop)
+
+extern HostedGame* HostedGameRecord;
+extern JoinedGame* JoinedGameRecord;
+extern SeatRecord SessionSeats[4];
+extern int32_t SessionServerMember;
+extern int32_t SessionTarget;
+// The score of each seat for the result report.
+extern int32_t NetGameScores[4];
+
+// Steps 1 and 2 of the game start: the network game flag, the buffers, the seats from the room's
+// members and this machine's identity.
+void SeatNetPlayers();
+// Every machine sees the same cyclic order of seats with its own master last (board seat 3).
+void ArrangeNetSeats(const int32_t masters[NET_SEATS]);
+void PrepareNetGameData();
+void StartLanGame(int32_t stage);
+void StartAccountGame();
+void DistributeStartItems();
+void DealStartItems();
+// The map variant drawn by the server among the variants that exist (sent as 170); a client
+// waits for it. Used by the game start and by LoadStageMap.
+int32_t AgreeMapVariant(int32_t map);
+
+// ---- Session ---------------------------------------------------------------------------------------
+
+// Until the lobby exists: a network game named by settings (LR_NET_MEMBER, LR_NET_PLAYERS,
+// LR_NET_SERVER, LR_NET_PORT, LR_NET_MASTERS, LR_NET_MAP, LR_NET_KIND, LR_NET_BRIDGE). RunLobby
+// leaves the room record they describe once; StartOnlineSession connects the machines.
+int NetGameConfigured();
+void RunLobby();
+int StartOnlineSession();
+void EndOnlineSession();

@@ -1,0 +1,397 @@
+// The game-message layer: seats and identity, the send paths, the receive procedures, the one
+// checked entry with the relay and the seat binding, and the queue the UI thread applies.
+#include "netplay/net_layer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "a_lib/a_util.h"
+#include "netplay/b_net.h"
+#include "netplay/net_messages.h"
+#include "netplay/net_game.h"
+#include "netplay/net_internal.h"
+
+NetSeat NetSeats[NET_SEATS];
+NetCallRecorder NetRecorder = nullptr;
+int32_t NetHeaderSize = 52;
+std::atomic<int32_t> IsNetServer{0};
+int32_t OwnSeat = -1;
+int32_t OwnMaster = -1;
+uint32_t OwnAddress = 0;
+int32_t OwnId = 0;
+char OwnName[16];
+char OwnAddressText[16];
+int32_t SeatMember[NET_SEATS] = {-1, -1, -1, -1};
+int32_t MemberSeat[NET_SEATS] = {-1, -1, -1, -1};
+
+std::atomic<int32_t> TurnedToAiMaster{-1};
+int32_t NetAnswer = 0;
+int32_t NetChoice = 0;
+int32_t NetOutcome[4] = {};
+int32_t UseMap = 0;
+int32_t LastLeftMaster = -1;
+
+namespace {
+
+char* NetSendBuffer = nullptr;
+// The connection each seat is bound to on the server (-1 none): a message that claims a seat is
+// accepted only from that seat's connection.
+int32_t SeatConnection[NET_SEATS] = {-1, -1, -1, -1};
+
+// Seat bindings and the server's own seat are read on the receive thread and changed by the UI
+// thread (game start, hand-over, drop): they are guarded by this lock.
+std::mutex BindingLock;
+int32_t ServerSeatCopy = -1;  // the seat marked as server, for the receive thread
+int32_t OwnSeatCopy = -1;
+
+struct QueuedMessage {
+  int32_t type;
+  int32_t seat;
+  int32_t connection;
+  std::vector<char> payload;
+};
+std::mutex QueueLock;
+std::deque<QueuedMessage> Queue;
+std::atomic<int32_t> Dropped{0};
+
+constexpr int32_t kMaxType = 4100;
+uint16_t Results[kMaxType + 1];  // UI thread only
+
+// The header of a message to send, written into the front of the send buffer.
+void FillHeader(int32_t type, int32_t length) {
+  NetPacketHeader h{};
+  h.type = type;
+  h.address = OwnAddress;
+  h.id = OwnId;
+  h.seat = OwnSeat;
+  h.length = static_cast<uint32_t>(length);
+  std::memcpy(NetSendBuffer, &h, sizeof h);
+}
+
+void Drop(const char* why, int32_t type, int32_t seat, int32_t size) {
+  Dropped.fetch_add(1);
+  a_log("[net] dropped message type %d seat %d size %d: %s", type, seat, size, why);
+}
+
+struct Piece {
+  const void* data;
+  int32_t length;
+};
+
+int SendPieces(int32_t type, const Piece* pieces, int count, bool quiet, bool toServer) {
+  if (NetRecorder) {
+    int32_t total = 0;
+    for (int i = 0; i < count; ++i) total += pieces[i].length;
+    char name[24];
+    std::snprintf(name, sizeof name, count == 1 ? "SendNetMessage" : "SendNetMessage%d", count);
+    NetRecorder(name, type, total);
+    return 1;
+  }
+  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  if (!NetSendBuffer) return 1;
+  int32_t total = 0;
+  for (int i = 0; i < count; ++i) total += pieces[i].length > 0 ? pieces[i].length : 0;
+  if (total > NET_MAX_PAYLOAD) {
+    a_log("[net] message %d of %d bytes does not fit the send buffer", type, total);
+    return 1;
+  }
+  FillHeader(type, total);
+  int32_t at = NetHeaderSize;
+  for (int i = 0; i < count; ++i) {
+    if (pieces[i].length <= 0) continue;
+    std::memcpy(NetSendBuffer + at, pieces[i].data, pieces[i].length);
+    at += pieces[i].length;
+  }
+  if (toServer) return quiet ? ClientSendToServerQuiet(NetSendBuffer, at) : ClientSendToServer(NetSendBuffer, at);
+  return quiet ? SendNetPacketQuiet(NetSendBuffer, at) : SendNetPacket(NetSendBuffer, at);
+}
+
+int SendAll(const void* packet, int32_t size, bool quiet) {
+  BridgeClientEntry clients[16];
+  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  const int32_t n = BNet.Clients(clients);
+  for (int32_t i = 0; i < n; ++i)
+    if (!BNet.BridgeSend(clients[i].number, packet, size, 1) && !quiet)
+      a_net_print("[net] send to connection %d failed\n", clients[i].number);
+  return 1;
+}
+
+}  // namespace
+
+int NetSeatInUse(int seat) { return seat >= 0 && seat < NET_SEATS && NetSeats[seat].inUse ? 1 : 0; }
+
+int CountSeatsInUse() {
+  int n = 0;
+  for (const NetSeat& s : NetSeats) n += s.inUse ? 1 : 0;
+  return n;
+}
+
+void InitNetBuffers() {
+  for (NetSeat& s : NetSeats) s.inUse = 0;
+  NetHeaderSize = 52;
+  OwnSeat = -1;
+  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  if (!NetSendBuffer) NetSendBuffer = new char[NET_SEND_BUFFER_SIZE];
+}
+
+void FreeNetBuffers() {
+  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  delete[] NetSendBuffer;
+  NetSendBuffer = nullptr;
+}
+
+void RefreshSeatCopies() {
+  std::lock_guard<std::mutex> g(BindingLock);
+  OwnSeatCopy = OwnSeat;
+  ServerSeatCopy = -1;
+  for (int s = 0; s < NET_SEATS; ++s)
+    if (NetSeats[s].inUse && NetSeats[s].isServer) ServerSeatCopy = s;
+}
+
+void BindSeatConnection(int32_t seat, int32_t connection) {
+  std::lock_guard<std::mutex> g(BindingLock);
+  for (int s = 0; s < NET_SEATS; ++s)
+    if (SeatConnection[s] == connection) SeatConnection[s] = -1;
+  if (IsSeatIndex(seat)) SeatConnection[seat] = connection;
+}
+
+int32_t SeatConnectionOf(int32_t seat) {
+  std::lock_guard<std::mutex> g(BindingLock);
+  return seat >= 0 && seat < NET_SEATS ? SeatConnection[seat] : -1;
+}
+
+void UnbindSeat(int32_t seat) {
+  std::lock_guard<std::mutex> g(BindingLock);
+  if (seat >= 0 && seat < NET_SEATS) SeatConnection[seat] = -1;
+}
+
+void UnbindAllSeats() {
+  std::lock_guard<std::mutex> g(BindingLock);
+  for (int32_t& c : SeatConnection) c = -1;
+}
+
+int32_t SeatOfConnection(int32_t connection) {
+  std::lock_guard<std::mutex> g(BindingLock);
+  for (int s = 0; s < NET_SEATS; ++s)
+    if (SeatConnection[s] == connection && connection != -1) return s;
+  return -1;
+}
+
+// ---- Sending -------------------------------------------------------------------------------------
+
+int SendNetMessage(int32_t type, const void* data, int32_t length) {
+  const Piece p[] = {{data, length}};
+  return SendPieces(type, p, 1, false, false);
+}
+int SendNetMessage2(int32_t type, const void* p1, int32_t l1, const void* p2, int32_t l2) {
+  const Piece p[] = {{p1, l1}, {p2, l2}};
+  return SendPieces(type, p, 2, false, false);
+}
+int SendNetMessage3(int32_t type, const void* p1, int32_t l1, const void* p2, int32_t l2, const void* p3, int32_t l3) {
+  const Piece p[] = {{p1, l1}, {p2, l2}, {p3, l3}};
+  return SendPieces(type, p, 3, false, false);
+}
+int SendNetMessage4(int32_t type, const void* p1, int32_t l1, const void* p2, int32_t l2, const void* p3, int32_t l3,
+                    const void* p4, int32_t l4) {
+  const Piece p[] = {{p1, l1}, {p2, l2}, {p3, l3}, {p4, l4}};
+  return SendPieces(type, p, 4, false, false);
+}
+int SendNetMessage5(int32_t type, const void* p1, int32_t l1, const void* p2, int32_t l2, const void* p3, int32_t l3,
+                    const void* p4, int32_t l4, const void* p5, int32_t l5) {
+  const Piece p[] = {{p1, l1}, {p2, l2}, {p3, l3}, {p4, l4}, {p5, l5}};
+  return SendPieces(type, p, 5, false, false);
+}
+int SendNetMessageQuiet(int32_t type, const void* data, int32_t length) {
+  const Piece p[] = {{data, length}};
+  return SendPieces(type, p, 1, true, false);
+}
+int SendToServer(int32_t type, const void* data, int32_t length) {
+  const Piece p[] = {{data, length}};
+  return SendPieces(type, p, 1, false, true);
+}
+
+int SendNetPacket(const void* packet, int32_t size) {
+  return IsNetServer.load() ? ServerSendToAll(packet, size) : ClientSendToServer(packet, size);
+}
+int SendNetPacketQuiet(const void* packet, int32_t size) {
+  return IsNetServer.load() ? ServerSendToAllQuiet(packet, size) : ClientSendToServerQuiet(packet, size);
+}
+int ServerSendToAll(const void* packet, int32_t size) { return SendAll(packet, size, false); }
+int ServerSendToAllQuiet(const void* packet, int32_t size) { return SendAll(packet, size, true); }
+
+int ClientSendToServer(const void* packet, int32_t size) {
+  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  if (!BNet.BridgeSend(BNet.ServerNumber(), packet, size, 1)) a_net_print("[net] send to the server failed\n");
+  return 1;
+}
+int ClientSendToServerQuiet(const void* packet, int32_t size) {
+  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  BNet.BridgeSend(BNet.ServerNumber(), packet, size, 1);
+  return 1;
+}
+
+int RelayToClients(const void* packet, int32_t size) {
+  if (IsNetServer.load()) ServerSendToAll(packet, size);
+  return 1;
+}
+int RelayToClientsQuiet(const void* packet, int32_t size) {
+  if (IsNetServer.load()) ServerSendToAllQuiet(packet, size);
+  return 1;
+}
+
+// ---- Receiving -----------------------------------------------------------------------------------
+
+void NetServerReceive(int32_t connection, int32_t size, char* data) {
+  if (size == -1) {
+    NetConnectionLost(connection);
+    return;
+  }
+  if (size <= 0) return;
+  DispatchNetMessage(connection, data, size);
+}
+
+void NetClientReceive(int32_t size, char* data) {
+  if (size <= 0) return;  // a client notices a lost link in the link check
+  DispatchNetMessage(-1, data, size);
+}
+
+int DispatchNetMessage(int32_t connection, const char* packet, int32_t size) {
+  if (size < 52) {
+    Drop("shorter than the header", -1, -1, size);
+    return 0;
+  }
+  NetPacketHeader h;
+  std::memcpy(&h, packet, sizeof h);
+  if (h.length > static_cast<uint32_t>(NET_MAX_PAYLOAD) || static_cast<int64_t>(h.length) + 52 != size) {
+    Drop("size differs from the header's length", h.type, h.seat, size);
+    return 0;
+  }
+  const int32_t length = static_cast<int32_t>(h.length);
+  const char* payload = packet + 52;
+  if (h.type < 0 || h.type / 100 > 40) {
+    Drop("no such group", h.type, h.seat, size);
+    return 0;
+  }
+  const bool server = IsNetServer.load() != 0;
+  if (h.type == 4001) {
+    // The reconnect notice binds the connection to the member's seat; it is not relayed.
+    if (!server || length != 2 || connection == -1) {
+      Drop("reconnect notice refused", h.type, h.seat, size);
+      return 0;
+    }
+    int16_t member;
+    std::memcpy(&member, payload, 2);
+    const int32_t seat = SessionBindMember(member, connection);
+    if (seat < 0) {
+      Drop("reconnect notice names no member of this game", h.type, h.seat, size);
+      return 0;
+    }
+    BindSeatConnection(seat, connection);
+    return 1;
+  }
+  const NetMessageEntry* e = FindNetMessage(h.type);
+  if (!e) {
+    Drop("no handler for the type", h.type, h.seat, size);
+    return 0;
+  }
+  if (length < e->minSize || length > e->maxSize) {
+    Drop("payload size", h.type, h.seat, size);
+    return 0;
+  }
+  if (!IsSeatIndex(h.seat)) {
+    Drop("sender seat out of range", h.type, h.seat, size);
+    return 0;
+  }
+  int32_t ownSeat, serverSeat;
+  {
+    std::lock_guard<std::mutex> g(BindingLock);
+    ownSeat = OwnSeatCopy;
+    serverSeat = ServerSeatCopy;
+  }
+  if (server) {
+    // A client speaks only for the seat bound to its connection.
+    if (connection == -1 || SeatOfConnection(connection) != h.seat) {
+      Drop("sender seat is not the connection's seat", h.type, h.seat, size);
+      return 0;
+    }
+  }
+  if (e->senderSeatAt >= 0 && PayloadWord(payload, e->senderSeatAt) != h.seat) {
+    Drop("speaks for another seat", h.type, h.seat, size);
+    return 0;
+  }
+  if (e->check && !e->check(payload, length)) {
+    Drop("payload refused by its checks", h.type, h.seat, size);
+    return 0;
+  }
+  if (e->serverOnly && !server) {
+    Drop("only the server takes it", h.type, h.seat, size);
+    return 0;
+  }
+  if (server && (e->relay || e->quietRelay) && h.seat != serverSeat) {
+    if (e->quietRelay)
+      RelayToClientsQuiet(packet, size);
+    else
+      RelayToClients(packet, size);
+  }
+  if (e->quietRelay) return 1;
+  if (h.seat == ownSeat) return 1;  // the echo of this machine's own message
+  QueuedMessage q{h.type, h.seat, connection, std::vector<char>(payload, payload + length)};
+  std::lock_guard<std::mutex> g(QueueLock);
+  Queue.push_back(std::move(q));
+  return 1;
+}
+
+// ---- The UI thread's side --------------------------------------------------------------------------
+
+void QueueLocalEvent(int32_t type, int32_t seat, const void* payload, int32_t length) {
+  QueuedMessage q{type, seat, -1, std::vector<char>(static_cast<const char*>(payload),
+                                                    static_cast<const char*>(payload) + length)};
+  std::lock_guard<std::mutex> g(QueueLock);
+  Queue.push_back(std::move(q));
+}
+
+void PumpNetMessages() {
+  for (;;) {
+    QueuedMessage q;
+    {
+      std::lock_guard<std::mutex> g(QueueLock);
+      if (Queue.empty()) return;
+      q = std::move(Queue.front());
+      Queue.pop_front();
+    }
+    if (q.type == kLocalDropEvent) {
+      ApplyPlayerLeft(q.seat, 1);
+      continue;
+    }
+    const NetMessageEntry* e = FindNetMessage(q.type);
+    if (e && e->apply) e->apply(q.seat, q.payload.data(), static_cast<int32_t>(q.payload.size()));
+  }
+}
+
+int QueuedTypeWaiting(int32_t type) {
+  std::lock_guard<std::mutex> g(QueueLock);
+  for (const QueuedMessage& q : Queue)
+    if (q.type == type) return 1;
+  return 0;
+}
+
+void ClearNetMailbox() { std::memset(Results, 0, sizeof Results); }
+void ClearNetQueue() {
+  std::lock_guard<std::mutex> g(QueueLock);
+  Queue.clear();
+}
+
+int NetResultWaiting(int32_t type) { return type >= 0 && type <= kMaxType ? Results[type] : 0; }
+int TakeNetResult(int32_t type) {
+  if (!NetResultWaiting(type)) return 0;
+  --Results[type];
+  return 1;
+}
+void PostNetResult(int32_t type) {
+  if (type >= 0 && type <= kMaxType && Results[type] < 0xFFFF) ++Results[type];
+}
+
+int32_t NetDroppedCount() { return Dropped.load(); }

@@ -1,0 +1,396 @@
+// The message table and the layer's own entries: group 1 (game data), group 9 (stratagem cards)
+// and the drop-state x00 type of the groups that carry one. Each entry checks every size and index
+// before its applier, which runs on the UI thread, reads anything.
+#include "netplay/net_messages.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+#include <mutex>
+
+#include "a_lib/a_util.h"
+#include "board/board_globals.h"
+#include "board/board_map.h"
+#include "board/day_step.h"
+#include "board/game_state.h"
+#include "foundation/record_tables.h"
+#include "netplay/net_game.h"
+#include "netplay/net_internal.h"
+#include "netplay/net_standins.h"
+
+namespace {
+
+std::mutex TableLock;
+std::map<int32_t, NetMessageEntry>& Table() {
+  static std::map<int32_t, NetMessageEntry> table;
+  return table;
+}
+
+int32_t W(const char* p, int32_t offset) { return PayloadWord(p, offset); }
+
+bool ColumnInRange(const char* p, int32_t offset, int32_t lo, int32_t hi) {
+  for (int g = 0; g < GENERAL_COUNT; ++g)
+    if (!InRange(W(p, offset + 4 * g), lo, hi)) return false;
+  return true;
+}
+
+bool SlotsInRange(const int32_t* slots, int count, int32_t lo, int32_t hi) {
+  for (int i = 0; i < count; ++i)
+    if (!InRange(slots[i], lo, hi)) return false;
+  return true;
+}
+
+// Copies a received master record over ours, keeping this machine's controller word.
+void TakeMasterRecord(int32_t m, const MasterRecord& r) {
+  const int32_t controller = MasterRecords[m].controller;
+  MasterRecords[m] = r;
+  MasterRecords[m].controller = controller;
+}
+
+// ---- Group 1 ---------------------------------------------------------------------------------------
+
+int CheckSeatLeft(const char* p, int32_t) { return InRange(W(p, 0), -1, 3); }
+void ApplySeatLeft(int32_t seat, const char* p, int32_t) {
+  // Only the server announces a drop.
+  if (!NetSeatInUse(seat) || !NetSeats[seat].isServer || W(p, 0) == seat) {
+    a_log("[net] player-left notice from seat %d, which is not the server: ignored", seat);
+    return;
+  }
+  ApplyPlayerLeft(W(p, 0), 0);
+}
+
+int CheckChat(const char* p, int32_t size) { return (size == 24 || size == 64) && IsTerminated(p, size); }
+void ApplyChat(int32_t seat, const char* p, int32_t size) {
+  AddReceivedChatLine(seat, p, static_cast<size_t>(size));
+  a_log("[chat] seat %d: %s", seat, p);  // checked: terminated inside the payload
+}
+
+int CheckDice(const char* p, int32_t) {
+  return InRange(W(p, 0), 0, 5) && InRange(W(p, 4), 0, 5) && InRange(W(p, 8), 1, 12);
+}
+void ApplyDice(int32_t, const char* p, int32_t) {
+  DieFace1 = W(p, 0);
+  DieFace2 = W(p, 4);
+  StepsLeft = W(p, 8);
+  RemoteActionKind.store(0);
+  PostNetResult(102);
+}
+
+int CheckAck(const char* p, int32_t) {
+  return IsSeatIndex(W(p, 0)) && InRange(W(p, 4), 0, SYNC_POINTS - 1) && W(p, 8) >= 0;
+}
+void ApplyAck(int32_t seat, const char* p, int32_t) {
+  const int32_t s = W(p, 0), point = W(p, 4), counter = W(p, 8);
+  if (s != seat) return;  // a machine announces only its own seat
+  if (counter < PassCounter[point]) return;  // left over from an earlier meeting at the point
+  RemoteAckArrived[point] = 1;
+  SyncAck[point][s] = 1;
+}
+
+constexpr int32_t kCityVisitSize = 424 + 4 + 80 + 700;
+int CheckCityVisit(const char* p, int32_t) {
+  MasterRecord m;
+  CityRecord c;
+  std::memcpy(&m, p, sizeof m);
+  std::memcpy(&c, p + 428, sizeof c);
+  return CheckMasterRecord(m) && IsCityIndex(W(p, 424)) && CheckCityRecord(c) && ColumnInRange(p, 508, -3, CITY_COUNT - 1);
+}
+void ApplyCityVisit(int32_t, const char* p, int32_t) {
+  if (!IsMasterIndex(CurrentMaster)) return;
+  MasterRecord m;
+  std::memcpy(&m, p, sizeof m);
+  if (!IsCellOrNone(m.cell)) return;
+  TakeMasterRecord(CurrentMaster, m);
+  std::memcpy(&CityRecords[W(p, 424)], p + 428, sizeof(CityRecord));
+  for (int g = 0; g < GENERAL_COUNT; ++g) GeneralRecords[g].place = W(p, 508 + 4 * g);
+  PostNetResult(104);
+}
+
+int AnyWord(const char*, int32_t) { return 1; }
+void ApplyAnswer(int32_t, const char* p, int32_t) {
+  NetAnswer = W(p, 0);
+  PostNetResult(105);
+}
+void ApplyChoice(int32_t, const char* p, int32_t) {
+  NetChoice = W(p, 0);
+  PostNetResult(106);
+}
+
+int CheckSpeed(const char* p, int32_t) { return IsSeatIndex(W(p, 0)) && InRange(W(p, 4), 0, 5); }
+void ApplySpeed(int32_t seat, const char* p, int32_t) {
+  const int32_t s = W(p, 0), choice = W(p, 4);
+  if (s != seat || !NetSeatInUse(s)) return;
+  AddChatLine(s, StrIni(choice < NetSeats[s].speedChoice ? 103 : 104), 1);
+  NetSeats[s].speedChoice = choice;
+  ComputeDecisionSpeed();
+}
+
+void ApplyOutcome(int32_t, const char* p, int32_t) {
+  std::memcpy(NetOutcome, p, 16);
+  PostNetResult(108);
+}
+
+int CheckWeapons(const char* p, int32_t) {
+  if (!IsMasterIndex(W(p, 0))) return 0;
+  for (int i = 0; i < WEAPON_SLOTS; ++i)
+    if (!InRange(W(p, 4 + 4 * i), -1, WEAPON_COUNT - 1)) return 0;
+  return ColumnInRange(p, 44, -1, WEAPON_COUNT - 1);
+}
+void ApplyWeapons(int32_t, const char* p, int32_t) {
+  std::memcpy(MasterRecords[W(p, 0)].weapons, p + 4, 40);
+  for (int g = 0; g < GENERAL_COUNT; ++g) GeneralRecords[g].weapon = W(p, 44 + 4 * g);
+  RemoteActionKind.store(5);
+}
+
+int CheckVerdict(const char* p, int32_t) {
+  return InRange(W(p, 0), 0, 1) && InRange(W(p, 4), 0, 1) && InRange(W(p, 8), 0, 1);
+}
+void ApplyVerdict(int32_t, const char* p, int32_t) {
+  std::memcpy(NetOutcome, p, 16);
+  PostNetResult(110);
+}
+
+int CheckAllMasters(const char* p, int32_t) {
+  for (int m = 0; m < MASTER_COUNT; ++m) {
+    MasterRecord r;
+    std::memcpy(&r, p + m * static_cast<int32_t>(sizeof r), sizeof r);
+    if (!CheckMasterRecord(r)) return 0;
+  }
+  return 1;
+}
+void ApplyAllMasters(int32_t, const char* p, int32_t) {
+  for (int m = 0; m < MASTER_COUNT; ++m) {
+    MasterRecord r;
+    std::memcpy(&r, p + m * static_cast<int32_t>(sizeof r), sizeof r);
+    if (!IsCellOrNone(r.cell)) return;
+  }
+  for (int m = 0; m < MASTER_COUNT; ++m) {
+    MasterRecord r;
+    std::memcpy(&r, p + m * static_cast<int32_t>(sizeof r), sizeof r);
+    TakeMasterRecord(m, r);
+  }
+  PostNetResult(111);
+}
+
+int CheckReport(const char* p, int32_t) { return IsSeatIndex(W(p, 0)); }
+
+int CheckVariant(const char* p, int32_t) { return InRange(W(p, 0), 0, 15); }
+void ApplyVariant(int32_t, const char* p, int32_t) {
+  UseMap = W(p, 0);
+  PostNetResult(170);
+}
+
+// The battle records are copied by the battles' own entries once they exist; until then the
+// choice word is taken and the result delivered.
+template <int32_t Type>
+void ApplyBattleRecord(int32_t, const char* p, int32_t) {
+  if (Type == 120 || Type == 130 || Type == 140) NetChoice = W(p, 0);
+  if (Type == 140) NetOutcome[0] = W(p, 4);
+  PostNetResult(Type);
+}
+
+// ---- Group 9 ---------------------------------------------------------------------------------------
+
+bool CheckMethodHead(const char* p) {
+  return InRange(W(p, 0), 0, METHOD_SLOTS - 1) && InRange(W(p, 4), 0, METHOD_COUNT - 1) && IsGeneralOrNone(W(p, 8)) &&
+         IsMasterOrNone(W(p, 12));
+}
+int CheckMethodUse(const char* p, int32_t) {
+  if (!CheckMethodHead(p) || !IsCityOrNone(W(p, 16)) || W(p, 20) < -1) return 0;
+  for (int i = 24; i < 40; i += 4)
+    if (!InRange(W(p, i), -1, METHOD_COUNT + WAR_METHOD_COUNT)) return 0;
+  return 1;
+}
+void TakeMethodUse(const char* p, int32_t words) {
+  SelectedMethodSlot = W(p, 0);
+  MethodUseState.card = W(p, 4);
+  MethodUseState.userGeneral = W(p, 8);
+  MethodUseState.targetMaster = W(p, 12);
+  MethodUseState.targetCity = W(p, 16);
+  MethodUseState.targetCell = W(p, 20);
+  int32_t* values[4] = {&MethodUseState.value1, &MethodUseState.value2, &MethodUseState.value3, &MethodUseState.value4};
+  for (int i = 0; i < 4 && 6 + i < words; ++i) *values[i] = W(p, 24 + 4 * i);
+}
+void ApplyMethodUsed(int32_t, const char* p, int32_t) {
+  if (!IsCellOrNone(W(p, 20))) return;
+  TakeMethodUse(p, 10);
+  RemoteActionKind.store(1);
+}
+void ApplyMethodFailed(int32_t, const char* p, int32_t) {
+  if (!IsCellOrNone(W(p, 20))) return;
+  TakeMethodUse(p, 10);
+  RemoteActionKind.store(2);
+}
+int CheckProtectionQuestion(const char* p, int32_t) {
+  return CheckMethodHead(p) && IsCityOrNone(W(p, 16)) && W(p, 20) >= -1 && IsMasterIndex(W(p, 24)) &&
+         InRange(W(p, 28), 0, METHOD_COUNT - 1);
+}
+void ApplyProtectionQuestion(int32_t, const char* p, int32_t) {
+  if (!IsCellOrNone(W(p, 20))) return;
+  TakeMethodUse(p, 8);
+  if (MasterRecords[MethodUseState.value1].controller == CONTROL_LOCAL) RemoteActionKind.store(3);
+}
+int CheckProtectionAnswer(const char* p, int32_t) { return InRange(W(p, 0), 0, 1); }
+void ApplyProtectionAnswer(int32_t, const char* p, int32_t) {
+  NetAnswer = W(p, 0);
+  // Only the user's machine waits for the answer.
+  if (IsMasterIndex(CurrentMaster) && MasterRecords[CurrentMaster].controller == CONTROL_LOCAL) PostNetResult(903);
+}
+int CheckMethodBlocked(const char* p, int32_t) {
+  return CheckMethodHead(p) && IsMasterIndex(W(p, 16)) && InRange(W(p, 20), 0, METHOD_COUNT - 1);
+}
+void ApplyMethodBlocked(int32_t, const char* p, int32_t) {
+  SelectedMethodSlot = W(p, 0);
+  MethodUseState.card = W(p, 4);
+  MethodUseState.userGeneral = W(p, 8);
+  MethodUseState.targetMaster = W(p, 12);
+  MethodUseState.value1 = W(p, 16);
+  MethodUseState.value2 = W(p, 20);
+  RemoteActionKind.store(4);
+}
+
+// ---- The drop state of groups 2, 5, 6, 10, 11 and 30-39 -------------------------------------------
+
+int CheckDropState(const char* p, int32_t) {
+  PlayerDropState d;
+  std::memcpy(&d, p, sizeof d);
+  if (!IsSeatIndex(d.seat)) return 0;
+  for (const NetSeat& s : d.seats)
+    if (!InRange(s.inUse, 0, 1) || !IsMasterOrNone(s.master) || !InRange(s.speedChoice, 0, 5) ||
+        !InRange(s.state, 0, 2) || !IsTerminated(s.name, sizeof s.name))
+      return 0;
+  for (const MasterRecord& m : d.masters)
+    if (!CheckMasterRecord(m)) return 0;
+  return 1;
+}
+void ApplyDropState(int32_t type, const char* p) {
+  auto d = std::make_unique<PlayerDropState>();
+  std::memcpy(d.get(), p, sizeof *d);
+  for (const MasterRecord& m : d->masters)
+    if (!IsCellOrNone(m.cell)) return;
+  // Controller words and the own seat stay this machine's own view.
+  for (int s = 0; s < NET_SEATS; ++s)
+    if (s != OwnSeat) NetSeats[s] = d->seats[s];
+  for (int m = 0; m < MASTER_COUNT; ++m) TakeMasterRecord(m, d->masters[m]);
+  RefreshSeatCopies();
+  if (type == 1000 || type == 1100) {
+    char line[64];
+    a_copy_cut(line, sizeof line, d->seats[d->seat].name);
+    AddChatLine(d->seat, line, 0);
+  }
+}
+template <int32_t Type>
+void ApplyDropStateOf(int32_t, const char* p, int32_t) {
+  ApplyDropState(Type, p);
+}
+
+// Group 10 belongs to the board's master-table handler, which takes the whole message and checks it
+// again itself.
+template <int32_t Type>
+void ApplyMasterTableMessage(int32_t seat, const char* p, int32_t size) {
+  std::vector<unsigned char> packet(52 + size);
+  NetPacketHeader h{};
+  h.type = Type;
+  h.seat = seat;
+  h.length = static_cast<uint32_t>(size);
+  std::memcpy(packet.data(), &h, sizeof h);
+  std::memcpy(packet.data() + 52, p, size);
+  HandleMasterTableMessage(packet.data(), static_cast<int32_t>(packet.size()));
+}
+int CheckSeatWord(const char* p, int32_t) { return IsSeatIndex(W(p, 0)); }
+
+NetMessageEntry Fixed(int32_t type, int32_t size, int (*check)(const char*, int32_t),
+                      void (*apply)(int32_t, const char*, int32_t)) {
+  return NetMessageEntry{type, size, size, check, apply, 1, 0, 0};
+}
+
+NetMessageEntry BySender(NetMessageEntry e, int32_t offset) {
+  e.senderSeatAt = offset;
+  return e;
+}
+
+template <int32_t... Types>
+void RegisterDropStates(std::integer_sequence<int32_t, Types...>) {
+  (RegisterNetMessage(Fixed(Types, sizeof(PlayerDropState), CheckDropState, ApplyDropStateOf<Types>)), ...);
+}
+
+}  // namespace
+
+// ---- Shared checks ---------------------------------------------------------------------------------
+
+int32_t PayloadWord(const char* payload, int32_t offset) {
+  int32_t v;
+  std::memcpy(&v, payload + offset, 4);
+  return v;
+}
+
+bool IsTerminated(const char* text, int32_t size) { return size > 0 && std::memchr(text, 0, size) != nullptr; }
+
+bool IsCellOrNone(int32_t cell) { return cell == -1 || (cell >= 0 && (!MapCells || cell < BoardCellCount())); }
+
+bool CheckMasterRecord(const MasterRecord& m) {
+  return InRange(m.defined, 0, 1) && IsGeneralOrNone(m.ownGeneral) && InRange(m.controller, 0, 3) &&
+         SlotsInRange(m.party, PARTY_SLOTS, -1, GENERAL_COUNT - 1) &&
+         SlotsInRange(m.blueprints, BLUEPRINT_SLOTS, -1, BUILDING_COUNT - 1) &&
+         SlotsInRange(m.methods, METHOD_SLOTS, -1, METHOD_COUNT - 1) &&
+         SlotsInRange(m.warMethods, METHOD_SLOTS, -1, WAR_METHOD_COUNT - 1) &&
+         SlotsInRange(m.traps, TRAP_SLOTS, -1, TRAP_COUNT - 1) &&
+         SlotsInRange(m.weapons, WEAPON_SLOTS, -1, WEAPON_COUNT - 1) && m.cell >= -1 && InRange(m.facing, -1, 7);
+}
+
+bool CheckCityRecord(const CityRecord& c) {
+  return InRange(c.exists, 0, 1) && InRange(c.owner, -1, MASTER_COUNT) && InRange(c.level, 0, 3) &&
+         SlotsInRange(c.buildings, BUILDING_SLOTS, -1, BUILDING_COUNT - 1) &&
+         SlotsInRange(c.garrison, GARRISON_SLOTS, -1, GENERAL_COUNT - 1);
+}
+
+void RegisterNetMessage(const NetMessageEntry& entry) {
+  std::lock_guard<std::mutex> g(TableLock);
+  Table()[entry.type] = entry;
+}
+
+const NetMessageEntry* FindNetMessage(int32_t type) {
+  std::lock_guard<std::mutex> g(TableLock);
+  auto it = Table().find(type);
+  return it == Table().end() ? nullptr : &it->second;  // entries are never removed
+}
+
+void RegisterLayerMessages() {
+  RegisterNetMessage(Fixed(100, 4, CheckSeatLeft, ApplySeatLeft));
+  RegisterNetMessage({101, 24, 64, CheckChat, ApplyChat, 1, 0, 0});  // a quick phrase or a typed line
+  RegisterNetMessage(Fixed(102, 12, CheckDice, ApplyDice));
+  RegisterNetMessage(BySender(Fixed(103, 12, CheckAck, ApplyAck), 0));
+  RegisterNetMessage(Fixed(104, kCityVisitSize, CheckCityVisit, ApplyCityVisit));
+  RegisterNetMessage(Fixed(105, 4, AnyWord, ApplyAnswer));
+  RegisterNetMessage(Fixed(106, 4, AnyWord, ApplyChoice));
+  RegisterNetMessage(BySender(Fixed(107, 8, CheckSpeed, ApplySpeed), 0));
+  RegisterNetMessage(Fixed(108, 16, AnyWord, ApplyOutcome));
+  RegisterNetMessage(Fixed(109, 4 + 40 + 700, CheckWeapons, ApplyWeapons));
+  RegisterNetMessage(Fixed(110, 16, CheckVerdict, ApplyVerdict));
+  RegisterNetMessage(Fixed(111, MASTER_COUNT * 424, CheckAllMasters, ApplyAllMasters));
+  RegisterNetMessage(Fixed(112, MASTER_COUNT * MASTER_PACK_SIZE, CheckMasterPacks, ApplyMasterPacks));
+  RegisterNetMessage(Fixed(113, CITY_COUNT * CITY_PACK_SIZE, CheckCityPacks, ApplyCityPacks));
+  RegisterNetMessage(Fixed(114, GENERAL_COUNT * GENERAL_PACK_SIZE, CheckGeneralPacks, ApplyGeneralPacks));
+  RegisterNetMessage({116, 16, 16, CheckReport, ApplyChecksumReport, 0, 0, 1, 0});
+  // Battle set-up records: the choice word, the duel sides, the field-war and siege set-ups.
+  RegisterNetMessage(Fixed(120, 4 + 224 + 700 + 700, AnyWord, ApplyBattleRecord<120>));
+  RegisterNetMessage(Fixed(130, 4 + 232, AnyWord, ApplyBattleRecord<130>));
+  RegisterNetMessage(Fixed(131, 232, AnyWord, ApplyBattleRecord<131>));
+  RegisterNetMessage(Fixed(140, 8 + 264, AnyWord, ApplyBattleRecord<140>));
+  RegisterNetMessage(Fixed(141, 264, AnyWord, ApplyBattleRecord<141>));
+  RegisterNetMessage({160, 4, 4, AnyWord, nullptr, 0, 1, 0});
+  RegisterNetMessage(Fixed(170, 4, CheckVariant, ApplyVariant));
+
+  RegisterNetMessage(Fixed(900, 40, CheckMethodUse, ApplyMethodUsed));
+  RegisterNetMessage(Fixed(901, 40, CheckMethodUse, ApplyMethodFailed));
+  RegisterNetMessage(Fixed(902, 32, CheckProtectionQuestion, ApplyProtectionQuestion));
+  RegisterNetMessage(Fixed(903, 4, CheckProtectionAnswer, ApplyProtectionAnswer));
+  RegisterNetMessage(Fixed(904, 24, CheckMethodBlocked, ApplyMethodBlocked));
+
+  RegisterDropStates(std::integer_sequence<int32_t, 200, 500, 600, 1100, 3000, 3100, 3200, 3300, 3400, 3500, 3600,
+                                           3700, 3800, 3900>{});
+  RegisterNetMessage(Fixed(1000, sizeof(PlayerDropState), CheckDropState, ApplyMasterTableMessage<1000>));
+  RegisterNetMessage(Fixed(1001, 4, CheckSeatWord, ApplyMasterTableMessage<1001>));
+}

@@ -1,0 +1,369 @@
+// Sync barriers and remote waits: the numbered meeting points of every machine, the waits of the
+// machines that follow a remote decision, and the replay of remote actions by the board loop.
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "a_lib/a_util.h"
+#include "board/board_globals.h"
+#include "board/game_state.h"
+#include "foundation/input_poll.h"
+#include "foundation/popup.h"
+#include "foundation/popup_links.h"
+#include "foundation/presenter.h"
+#include "foundation/record_tables.h"
+#include "foundation/textfile.h"
+#include "foundation/textwriter.h"
+#include "netplay/net_game.h"
+#include "netplay/net_standins.h"
+#include "platform/platform.h"
+#include "board/program.h"
+
+int32_t SyncAck[SYNC_POINTS][NET_SEATS];
+int32_t PassCounter[SYNC_POINTS];
+int32_t RemoteAckArrived[SYNC_POINTS];
+
+namespace {
+
+constexpr uint32_t kBarrierLimitMs = 30000;
+constexpr uint32_t kQuietLimitMs = 10000;
+
+// Network time-outs follow the wall clock, also on the headless backend's virtual clock.
+uint32_t NetNow() { return static_cast<uint32_t>(plat::real_ms()); }
+
+void IdleFrame() {
+  plat::sleep_ms(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Present() { PresentFrame(PopupLinks.cursorPictures, CursorFrame); }
+
+void Announce(int32_t point) {
+  SyncAck[point][OwnSeat & 3] = 1;
+  const int32_t words[3] = {OwnSeat, point, PassCounter[point]};
+  SendNetMessage3(103, &words[0], 4, &words[1], 4, &words[2], 4);
+}
+
+void Abandon(int32_t point) {
+  RemoteAckArrived[point] = 0;
+  std::memset(SyncAck[point], 0, sizeof SyncAck[point]);
+  ++PassCounter[point];
+  a_log("[net] sync point %d abandoned (counter now %d)", point, PassCounter[point]);
+}
+
+// The barrier's box: frame 0, 1 or 2 of "interface\popwin" by the text's length, 24 bytes a line.
+void DrawBarrierBox(int32_t length) {
+  const int32_t frame = length <= 24 ? 0 : length <= 47 ? 1 : 2;
+  const int32_t y = length <= 24 ? 227 : length <= 47 ? 219 : 211;
+  const int32_t tx = length <= 24 ? 35 + (24 - length) * 4 : 35;
+  RedrawFrame(&BoardPopwin, frame, 284, y);
+  Writer.RedrawMessageLineWrapped(&PopupMessage, 284 + tx, y + 27, &PopupStyle, 24, 18);
+}
+
+int32_t PopupLength() { return static_cast<int32_t>(strnlen(PopupMessage.full, sizeof PopupMessage.full)); }
+
+void PollForWait() {
+  if (TextEntryActive())
+    PollMouse();
+  else
+    PollInput();
+}
+
+}  // namespace
+
+void ClearSyncPoints() {
+  std::memset(SyncAck, 0, sizeof SyncAck);
+  std::memset(PassCounter, 0, sizeof PassCounter);
+  std::memset(RemoteAckArrived, 0, sizeof RemoteAckArrived);
+}
+
+int IsSyncPointPassed(int32_t point) {
+  if (point < 0 || point >= SYNC_POINTS) return 0;
+  PumpNetMessages();
+  for (int s = 0; s < NET_SEATS; ++s)
+    if (NetSeats[s].inUse && !SyncAck[point][s]) return 0;
+  if (!RemoteAckArrived[point]) return 0;
+  ++PassCounter[point];
+  std::memset(SyncAck[point], 0, sizeof SyncAck[point]);
+  RemoteAckArrived[point] = 0;
+  return 1;
+}
+
+int SyncBarrier(int32_t point, int32_t line) {
+  if (!NetGameFlag || point < 0 || point >= SYNC_POINTS) return 0;
+  if (NetRecorder) {
+    NetRecorder("SyncBarrier", point, -1);
+    return 1;
+  }
+  const uint32_t start = NetNow();
+  Announce(point);
+  int passed = IsSyncPointPassed(point);
+  if (!passed) {
+    const bool popup = line != -1;
+    if (popup) {
+      char text[128];
+      TextReader.FetchMessage(text, sizeof text, "msg\\net.msg", line);
+      BuildMessageLine(&PopupMessage, text);
+      PopupStyle = MessageStyle;
+    }
+    const int32_t cursor = CursorVisible;
+    FullRedraw = 1;
+    ClearDirtyRects();
+    CursorVisible = 0;
+    ResetInput();
+    for (;;) {
+      if (IsSyncPointPassed(point)) {
+        passed = 1;
+        break;
+      }
+      if (NetNow() - start > kBarrierLimitMs) {
+        Abandon(point);
+        char text[128];
+        TextReader.FetchMessage(text, sizeof text, "msg\\net.msg", 14);
+        AddChatLine(OwnSeat, text, 0);
+        break;
+      }
+      PollInput();
+      if (CheckNetLink()) break;
+      PopupLinks.redrawBoardScreen();
+      if (popup) DrawBarrierBox(PopupLength());
+      UpdateNetChat();
+      Present();
+      IdleFrame();
+    }
+    FullRedraw = 1;
+    CursorVisible = cursor;
+  }
+  plat::sleep_ms(20);
+  return passed;
+}
+
+int SyncBarrierQuiet(int32_t point) {
+  if (!NetGameFlag || point < 0 || point >= SYNC_POINTS) return 0;
+  if (NetRecorder) {
+    NetRecorder("SyncBarrierQuiet", point, -1);
+    return 1;
+  }
+  const uint32_t start = NetNow();
+  Announce(point);
+  if (IsSyncPointPassed(point)) return 1;
+  ResetInput();
+  int passed = 0;
+  for (;;) {
+    if (IsSyncPointPassed(point)) {
+      passed = 1;
+      break;
+    }
+    PollInput();
+    if (CheckNetLink()) break;
+    if (NetNow() - start > kQuietLimitMs) {
+      Abandon(point);
+      break;
+    }
+    IdleFrame();
+  }
+  plat::sleep_ms(10);
+  return passed;
+}
+
+int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type) {
+  if (NetRecorder) return NetRecorder("WaitForRemoteAction", allowTakeover, -1);
+  const int32_t length = PopupLength();
+  const PopupBox box = MessageBoxFor(length);
+  A_SURFACE background;
+  const bool copy = !redrawBoard && BackSurface.width > 0;
+  if (copy) {
+    CreateSurface(&background, BackSurface.width, BackSurface.height);
+    background.blit(0, 0, &BackSurface, 0, 0, BackSurface.width, BackSurface.height);
+  }
+  ResetInput();
+  FullRedraw = 1;
+  ClearDirtyRects();
+  CursorVisible = 0;
+  int result = 0;
+  for (;;) {
+    PollForWait();
+    if (CheckNetLink()) break;
+    const int32_t dropped = TurnedToAiMaster.load();
+    if (dropped != -1) {
+      TurnedToAiMaster.store(-1);
+      if (dropped == CurrentMaster && allowTakeover) {
+        result = 1;
+        break;
+      }
+    }
+    if (TakeNetResult(type)) break;
+    if (copy)
+      RedrawSurface(&background, 0, 0);
+    else
+      PopupLinks.redrawBoardScreen();
+    UpdateNetChat();
+    if (length > 0) {
+      RedrawFrame(&BoardPopwin, box.frame, box.x, box.y);
+      Writer.RedrawMessageLineWrapped(&PopupMessage, box.x + box.text_x, box.y + box.text_y, &PopupStyle,
+                                      length <= 24 ? 24 : 36, 18);
+    }
+    Present();
+    IdleFrame();
+  }
+  if (copy) FreeSurface(&background);
+  FullRedraw = 1;
+  CursorVisible = 1;
+  return result;
+}
+
+void WaitForRemoteCityVisit(int32_t city) {
+  if (NetRecorder) {
+    NetRecorder("WaitForRemoteCityVisit", city, -1);
+    return;
+  }
+  const int32_t length = PopupLength();
+  const PopupBox box = MessageBoxFor(length);
+  ResetInput();
+  FullRedraw = 1;
+  ClearDirtyRects();
+  CursorVisible = 0;
+  for (;;) {
+    PollForWait();
+    if (CheckNetLink()) break;
+    const int32_t dropped = TurnedToAiMaster.load();
+    if (dropped != -1 && dropped == CurrentMaster) {
+      TurnedToAiMaster.store(-1);
+      Cities.LoadCityBuildingPictures(city);
+      break;
+    }
+    if (TakeNetResult(104)) {
+      Cities.LoadCityBuildingPictures(city);
+      break;
+    }
+    PopupLinks.redrawBoardScreen();
+    UpdateNetChat();
+    if (length > 0) {
+      RedrawFrame(&BoardPopwin, box.frame, box.x, box.y);
+      Writer.RedrawMessageLineWrapped(&PopupMessage, box.x + box.text_x, box.y + box.text_y, &PopupStyle, 36, 18);
+    }
+    Present();
+    IdleFrame();
+  }
+  FullRedraw = 1;
+  CursorVisible = 1;
+}
+
+// ---- Replay of remote actions ----------------------------------------------------------------------
+
+namespace {
+
+const char* MasterName(int32_t m) { return IsMasterIndex(m) ? MasterRecords[m].name : ""; }
+const char* CardName(int32_t card) { return card >= 0 && card < METHOD_COUNT ? MethodRecords[card].name : ""; }
+
+void MethodPopup(const char* file, int32_t line, const char* a1, const char* a2, const char* a3, int32_t fast) {
+  char text[128];
+  TextReader.FetchMessage(text, sizeof text, file, line);
+  BuildMessageLine(&PopupMessage, text, a1, a2, a3);
+  PopupStyle = MessageStyle;
+  ShowMessagePopup(fast, 0);
+}
+
+void ReplayMethodUsed() {
+  const int32_t user = CurrentMaster, card = MethodUseState.card;
+  if (!IsMasterIndex(user) || card < 0 || card >= METHOD_COUNT) return;
+  MethodPopup("msg\\ai.msg", 0, MasterName(user), CardName(card), nullptr, 1);
+  PlayMethodSound(card);
+  if (SelectedMethodSlot >= 0 && SelectedMethodSlot < METHOD_SLOTS) Masters.RemoveMethodAt(user, SelectedMethodSlot);
+  if (card == 0) {
+    MethodUseState.skipWalk = 1;
+    MasterRecords[user].walkTarget = -1;
+  }
+  if (card == 1) GameState.extraTurn = 1;
+  switch (MethodRecords[card].targetKind) {
+    case -1:
+      MethodResultNoTarget();
+      break;
+    case 0:
+      MethodPopup("msg\\method.msg", 4, nullptr, nullptr, nullptr, 0);
+      RedrawBoardFor();
+      PayMethodCost(card, MethodUseState.userGeneral, -1, 0);
+      TurnPhase = 2;
+      MasterRecords[user].walkTarget = MethodUseState.targetCell;
+      break;
+    case 1:
+      MethodPopup("msg\\method.msg", 1, MasterName(MethodUseState.targetMaster), nullptr, nullptr, 0);
+      if (card == 14) MethodPopup("msg\\method.msg", 4, nullptr, nullptr, nullptr, 0);
+      MethodResultRivalMaster();
+      break;
+    case 2:
+      MethodPopup("msg\\method.msg", 1, MasterName(MethodUseState.targetMaster), nullptr, nullptr, 0);
+      MethodResultAnyMaster();
+      break;
+    case 3:
+      MethodPopup("msg\\method.msg", 3, nullptr, nullptr, nullptr, 0);
+      MethodResultRivalCity();
+      break;
+    case 4:
+      MethodPopup("msg\\method.msg", 3, nullptr, nullptr, nullptr, 0);
+      MethodResultOwnCity();
+      break;
+    case 5:
+      ShowMethodGenerals(user);
+      MethodResultGeneral();
+      break;
+    default:
+      break;
+  }
+  Masters.PackMethods(user);
+  PanelRedrawFlag = 1;
+  ResetMethodTargets();
+}
+
+void ReplayMethodFailed() {
+  const int32_t user = CurrentMaster, card = MethodUseState.card;
+  if (!IsMasterIndex(user) || card < 0 || card >= METHOD_COUNT) return;
+  MethodPopup("msg\\ai.msg", 0, MasterName(user), CardName(card), nullptr, 1);
+  if (SelectedMethodSlot >= 0 && SelectedMethodSlot < METHOD_SLOTS) Masters.RemoveMethodAt(user, SelectedMethodSlot);
+  FinishMethodUse(MethodUseState.targetMaster);
+  Masters.PackMethods(user);
+  ResetMethodTargets();
+  PanelRedrawFlag = 1;
+}
+
+void ReplayProtectionQuestion() {
+  const int32_t protection = MethodUseState.value2;
+  MethodPopup("msg\\method.msg", protection == 35 ? 50 : 51, CardName(protection), CardName(MethodUseState.card),
+              MasterName(MethodUseState.value1), 0);
+  StartDecisionTimer(2, 5, 5);
+  NetAnswer = AskYesNo(0, 1);
+  CursorVisible = 0;
+  FullRedraw = 1;
+  DecisionTimeUp = 0;
+  const int32_t answer = NetAnswer ? 1 : 0;
+  SendNetMessage(903, &answer, 4);
+}
+
+}  // namespace
+
+void ReplayRemoteAction() {
+  const int32_t kind = RemoteActionKind.exchange(-1);
+  switch (kind) {
+    case 0:
+      ReplayDiceRoll();
+      break;
+    case 1:
+      ReplayMethodUsed();
+      break;
+    case 2:
+      ReplayMethodFailed();
+      break;
+    case 3:
+      ReplayProtectionQuestion();
+      break;
+    case 4:
+      ShowMethodFailure();
+      ResetMethodTargets();
+      break;
+    case 5:
+      SyncBarrier(14, -1);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,581 @@
+// The one checked entry of the game-message layer, driven in process: every message type built
+// here with good and hostile payloads, the header rules, the seat binding on the server, the echo
+// rule, the barrier counters, the packs, the decision speed, the seat order and the start items.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/board_globals.h"
+#include "board/game_state.h"
+#include "foundation/records.h"
+#include "netplay/net_game.h"
+#include "netplay/net_internal.h"
+#include "netplay/net_messages.h"
+#include "netplay/net_standins.h"
+#include "board/board_chat.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Bytes = std::vector<char>;
+
+template <typename T>
+void PutAt(Bytes& b, size_t offset, const T& v) {
+  if (b.size() < offset + sizeof v) b.resize(offset + sizeof v);
+  std::memcpy(b.data() + offset, &v, sizeof v);
+}
+
+Bytes Words(std::initializer_list<int32_t> words) {
+  Bytes b;
+  size_t at = 0;
+  for (int32_t w : words) {
+    PutAt(b, at, w);
+    at += 4;
+  }
+  return b;
+}
+
+// A whole message: header (with a length that may lie) and payload.
+Bytes Packet(int32_t type, int32_t seat, const Bytes& payload, int64_t lengthDelta = 0) {
+  NetPacketHeader h{};
+  h.type = type;
+  h.seat = seat;
+  h.length = static_cast<uint32_t>(static_cast<int64_t>(payload.size()) + lengthDelta);
+  Bytes b(sizeof h);
+  std::memcpy(b.data(), &h, sizeof h);
+  b.insert(b.end(), payload.begin(), payload.end());
+  return b;
+}
+
+MasterRecord GoodMaster() {
+  MasterRecord m{};
+  m.defined = 1;
+  m.ownGeneral = 3;
+  m.cell = 10;
+  for (int32_t& v : m.party) v = -1;
+  m.party[0] = 3;
+  for (int32_t& v : m.blueprints) v = -1;
+  for (int32_t& v : m.methods) v = -1;
+  for (int32_t& v : m.warMethods) v = -1;
+  for (int32_t& v : m.traps) v = -1;
+  for (int32_t& v : m.weapons) v = -1;
+  m.traps[0] = 4;
+  m.cash = -5000;
+  return m;
+}
+
+CityRecord GoodCity() {
+  CityRecord c{};
+  c.exists = 1;
+  c.owner = 2;
+  c.level = 1;
+  for (int32_t& v : c.buildings) v = -1;
+  for (int32_t& v : c.garrison) v = -1;
+  c.garrison[0] = 7;
+  return c;
+}
+
+Bytes Raw(const void* p, size_t n) { return Bytes(static_cast<const char*>(p), static_cast<const char*>(p) + n); }
+
+Bytes CityVisit(std::function<void(MasterRecord&, int32_t&, CityRecord&, int32_t*)> edit = nullptr) {
+  MasterRecord m = GoodMaster();
+  int32_t city = 3;
+  CityRecord c = GoodCity();
+  int32_t places[GENERAL_COUNT];
+  for (int32_t& p : places) p = -2;
+  if (edit) edit(m, city, c, places);
+  Bytes b = Raw(&m, sizeof m);
+  PutAt(b, 424, city);
+  PutAt(b, 428, c);
+  for (int g = 0; g < GENERAL_COUNT; ++g) PutAt(b, 508 + 4 * g, places[g]);
+  return b;
+}
+
+Bytes AllMasters(std::function<void(MasterRecord*)> edit = nullptr) {
+  MasterRecord ms[MASTER_COUNT];
+  for (MasterRecord& m : ms) m = GoodMaster();
+  if (edit) edit(ms);
+  return Raw(ms, sizeof ms);
+}
+
+Bytes WeaponsMessage(int32_t master, int32_t slotWeapon, int32_t generalWeapon) {
+  Bytes b = Words({master});
+  for (int i = 0; i < WEAPON_SLOTS; ++i) PutAt(b, 4 + 4 * i, i == 0 ? slotWeapon : -1);
+  for (int g = 0; g < GENERAL_COUNT; ++g) PutAt(b, 44 + 4 * g, g == 9 ? generalWeapon : -1);
+  return b;
+}
+
+Bytes Chat(const std::string& text, size_t size, bool terminate = true) {
+  Bytes b(size, 'a');
+  std::memcpy(b.data(), text.data(), std::min(text.size(), size));
+  if (terminate && text.size() < size) b[text.size()] = 0;
+  return b;
+}
+
+Bytes DropState(std::function<void(PlayerDropState&)> edit = nullptr) {
+  auto d = std::make_unique<PlayerDropState>();
+  std::memset(d.get(), 0, sizeof *d);
+  d->seat = 2;
+  for (int s = 0; s < NET_SEATS; ++s) {
+    d->seats[s].inUse = s < 3;
+    d->seats[s].master = s;
+    d->seats[s].speedChoice = 4;
+    std::snprintf(d->seats[s].name, sizeof d->seats[s].name, "P%d", s);
+  }
+  for (MasterRecord& m : d->masters) m = GoodMaster();
+  if (edit) edit(*d);
+  return Raw(d.get(), sizeof *d);
+}
+
+Bytes Packs(void (*build)(char*), int32_t size, std::function<void(Bytes&)> edit = nullptr) {
+  Bytes b(size);
+  build(b.data());
+  if (edit) edit(b);
+  return b;
+}
+
+// Everything an applier may write, copied whole so that a test can tell whether anything changed.
+struct Snapshot {
+  Bytes masters, cities, generals, seats, acks, arrived, chat;
+  int32_t dice[3], action, answer, choice, outcome[4], useMap, speed, methodSlot;
+  MethodUseRecord method;
+  int results[8];
+  static Snapshot Take() {
+    Snapshot s;
+    s.masters = Raw(MasterRecords, sizeof MasterRecords);
+    s.cities = Raw(CityRecords, sizeof CityRecords);
+    s.generals = Raw(GeneralRecords, sizeof GeneralRecords);
+    s.seats = Raw(NetSeats, sizeof NetSeats);
+    s.acks = Raw(SyncAck, sizeof SyncAck);
+    s.arrived = Raw(RemoteAckArrived, sizeof RemoteAckArrived);
+    const ChatLogRecord log = CopyChatLog();
+    s.chat = Raw(&log, sizeof log);
+    s.dice[0] = DieFace1;
+    s.dice[1] = DieFace2;
+    s.dice[2] = StepsLeft;
+    s.action = RemoteActionKind.load();
+    s.answer = NetAnswer;
+    s.choice = NetChoice;
+    std::memcpy(s.outcome, NetOutcome, sizeof s.outcome);
+    s.useMap = UseMap;
+    s.speed = DecisionSpeed;
+    s.methodSlot = SelectedMethodSlot;
+    s.method = MethodUseState;
+    const int32_t types[8] = {102, 104, 105, 110, 111, 112, 170, 903};
+    for (int i = 0; i < 8; ++i) s.results[i] = NetResultWaiting(types[i]);
+    return s;
+  }
+  bool operator==(const Snapshot& o) const {
+    return masters == o.masters && cities == o.cities && generals == o.generals && seats == o.seats && acks == o.acks &&
+           arrived == o.arrived && chat == o.chat && std::memcmp(dice, o.dice, sizeof dice) == 0 &&
+           action == o.action && answer == o.answer && choice == o.choice &&
+           std::memcmp(outcome, o.outcome, sizeof outcome) == 0 && useMap == o.useMap && speed == o.speed &&
+           methodSlot == o.methodSlot && std::memcmp(&method, &o.method, sizeof method) == 0 &&
+           std::memcmp(results, o.results, sizeof results) == 0;
+  }
+};
+
+class NetMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    plat::set_data_dir(dir_);
+    plat::set_write_dir(dir_);
+    RegisterLayerMessages();
+    NetGameFlag = 1;
+    HostFlag = 1;
+    GameOverFlag = 0;
+    InitNetBuffers();
+    ClearSyncPoints();
+    ClearNetQueue();
+    ClearNetMailbox();
+    UnbindAllSeats();
+    ClearChatLog();
+    for (int m = 0; m < MASTER_COUNT; ++m) MasterRecords[m] = GoodMaster();
+    for (int s = 0; s < NET_SEATS; ++s) {
+      NetSeats[s] = NetSeat{};
+      NetSeats[s].inUse = s < 3;
+      NetSeats[s].isServer = s == 0;
+      NetSeats[s].master = s;
+      NetSeats[s].speedChoice = 4;
+      std::snprintf(NetSeats[s].name, sizeof NetSeats[s].name, "P%d", s + 1);
+    }
+    BeClient();
+    CurrentMaster = 2;
+    RemoteActionKind.store(-1);
+  }
+  void TearDown() override {
+    NetGameFlag = 0;
+    IsNetServer.store(0);
+    FreeNetBuffers();
+  }
+  // This machine plays seat 1 as a client, or seat 0 as the server.
+  void BeClient() {
+    OwnSeat = 1;
+    OwnMaster = 1;
+    IsNetServer.store(0);
+    RefreshSeatCopies();
+  }
+  void BeServer() {
+    OwnSeat = 0;
+    OwnMaster = 0;
+    IsNetServer.store(1);
+    RefreshSeatCopies();
+  }
+  // Dispatches and applies; true when the layer accepted it.
+  bool Deliver(const Bytes& packet, int32_t connection = -1) {
+    const int ok = DispatchNetMessage(connection, packet.data(), static_cast<int32_t>(packet.size()));
+    PumpNetMessages();
+    return ok == 1;
+  }
+  std::string dir_;
+};
+
+struct HostileCase {
+  const char* name;
+  std::function<Bytes()> packet;
+};
+
+// Every row is dropped with a log line, and nothing of the game changes.
+TEST_F(NetMessagesTest, HostileMessagesAreDroppedAndChangeNothing) {
+  const std::vector<HostileCase> cases = {
+      {"shorter than the header", [] { return Bytes(51, 0); }},
+      {"length says more than arrived", [] { return Packet(102, 2, Words({1, 2, 5}), 4); }},
+      {"length says less than arrived", [] { return Packet(102, 2, Words({1, 2, 5}), -4); }},
+      {"length near 4 GiB", [] { return Packet(102, 2, Words({1, 2, 5}), 0xFFFFFFF0ll); }},
+      {"group 41", [] { return Packet(4150, 2, Words({0})); }},
+      {"negative type", [] { return Packet(-150, 2, Words({0})); }},
+      {"group 15 has no handler", [] { return Packet(1500, 2, Words({0})); }},
+      {"type 115 is not handled", [] { return Packet(115, 2, Words({0})); }},
+      {"sender seat 4", [] { return Packet(102, 4, Words({1, 2, 5})); }},
+      {"sender seat -1", [] { return Packet(102, -1, Words({1, 2, 5})); }},
+      {"dice short", [] { return Packet(102, 2, Words({1, 2})); }},
+      {"dice long", [] { return Packet(102, 2, Words({1, 2, 5, 0})); }},
+      {"die face 6", [] { return Packet(102, 2, Words({6, 2, 5})); }},
+      {"die face -1", [] { return Packet(102, 2, Words({1, -1, 5})); }},
+      {"steps 0", [] { return Packet(102, 2, Words({0, 0, 0})); }},
+      {"steps 13", [] { return Packet(102, 2, Words({5, 5, 13})); }},
+      {"chat unterminated", [] { return Packet(101, 2, Chat(std::string(64, 'x'), 64, false)); }},
+      {"chat of 30 bytes", [] { return Packet(101, 2, Chat("hi", 30)); }},
+      {"ack point 128", [] { return Packet(103, 2, Words({2, 128, 0})); }},
+      {"ack point -1", [] { return Packet(103, 2, Words({2, -1, 0})); }},
+      {"ack seat 4", [] { return Packet(103, 2, Words({4, 5, 0})); }},
+      {"ack for another seat", [] { return Packet(103, 2, Words({0, 5, 0})); }},
+      {"ack negative counter", [] { return Packet(103, 2, Words({2, 5, -1})); }},
+      {"city visit city 64", [] { return Packet(104, 2, CityVisit([](auto&, int32_t& c, auto&, auto) { c = 64; })); }},
+      {"city visit place -4", [] { return Packet(104, 2, CityVisit([](auto&, auto&, auto&, int32_t* p) { p[5] = -4; })); }},
+      {"city visit place 64", [] { return Packet(104, 2, CityVisit([](auto&, auto&, auto&, int32_t* p) { p[5] = 64; })); }},
+      {"city visit party general 175",
+       [] { return Packet(104, 2, CityVisit([](MasterRecord& m, auto&, auto&, auto) { m.party[3] = 175; })); }},
+      {"city visit garrison general 175",
+       [] { return Packet(104, 2, CityVisit([](auto&, auto&, CityRecord& c, auto) { c.garrison[4] = 175; })); }},
+      {"city visit building 47",
+       [] { return Packet(104, 2, CityVisit([](auto&, auto&, CityRecord& c, auto) { c.buildings[1] = 47; })); }},
+      {"city visit short", [] { return Packet(104, 2, Bytes(1207, 0)); }},
+      {"speed seat 5", [] { return Packet(107, 2, Words({5, 3})); }},
+      {"speed choice 6", [] { return Packet(107, 2, Words({2, 6})); }},
+      {"speed for another seat", [] { return Packet(107, 2, Words({1, 3})); }},
+      {"weapons of master 16", [] { return Packet(109, 2, WeaponsMessage(16, 1, 1)); }},
+      {"weapon 42 in a slot", [] { return Packet(109, 2, WeaponsMessage(2, 42, 1)); }},
+      {"weapon -2 of a general", [] { return Packet(109, 2, WeaponsMessage(2, 1, -2)); }},
+      {"verdict word 2", [] { return Packet(110, 0, Words({2, 0, 0, 0})); }},
+      {"start items trap 24",
+       [] { return Packet(111, 0, AllMasters([](MasterRecord* ms) { ms[5].traps[9] = 24; })); }},
+      {"start items card 40",
+       [] { return Packet(111, 0, AllMasters([](MasterRecord* ms) { ms[15].methods[0] = 40; })); }},
+      {"start items war card 39",
+       [] { return Packet(111, 0, AllMasters([](MasterRecord* ms) { ms[0].warMethods[2] = 39; })); }},
+      {"start items blueprint 47",
+       [] { return Packet(111, 0, AllMasters([](MasterRecord* ms) { ms[3].blueprints[19] = 47; })); }},
+      {"start items one byte short", [] { return Packet(111, 0, Bytes(6783, 0)); }},
+      {"master packs trap 24",
+       [] { return Packet(112, 0, Packs(BuildMasterPacks, 4608, [](Bytes& b) { PutAt(b, 288 * 3 + 208, int32_t{24}); })); }},
+      {"master packs party 175",
+       [] { return Packet(112, 0, Packs(BuildMasterPacks, 4608, [](Bytes& b) { PutAt(b, 20, int32_t{175}); })); }},
+      {"city packs owner 17",
+       [] { return Packet(113, 0, Packs(BuildCityPacks, 3584, [](Bytes& b) { PutAt(b, 56 * 63, int32_t{17}); })); }},
+      {"city packs garrison 175",
+       [] { return Packet(113, 0, Packs(BuildCityPacks, 3584, [](Bytes& b) { PutAt(b, 36, int32_t{175}); })); }},
+      {"general packs weapon 42",
+       [] { return Packet(114, 0, Packs(BuildGeneralPacks, 7000, [](Bytes& b) { PutAt(b, 40 * 174, int32_t{42}); })); }},
+      {"general packs short", [] { return Packet(114, 0, Bytes(6999, 0)); }},
+      {"checksum report at a client", [] { return Packet(116, 2, Words({2, 1, 2, 3})); }},
+      {"map variant 16", [] { return Packet(170, 0, Words({16})); }},
+      {"map variant -1", [] { return Packet(170, 0, Words({-1})); }},
+      {"stratagem slot 10", [] { return Packet(900, 2, Words({10, 3, 5, 1, 4, 20, 0, 0, 0, 0})); }},
+      {"stratagem card 40", [] { return Packet(900, 2, Words({0, 40, 5, 1, 4, 20, 0, 0, 0, 0})); }},
+      {"stratagem general 175", [] { return Packet(901, 2, Words({0, 3, 175, 1, 4, 20, 0, 0, 0, 0})); }},
+      {"stratagem master 16", [] { return Packet(900, 2, Words({0, 3, 5, 16, 4, 20, 0, 0, 0, 0})); }},
+      {"stratagem city 64", [] { return Packet(900, 2, Words({0, 3, 5, 1, 64, 20, 0, 0, 0, 0})); }},
+      {"stratagem cell -2", [] { return Packet(900, 2, Words({0, 3, 5, 1, 4, -2, 0, 0, 0, 0})); }},
+      {"stratagem short", [] { return Packet(900, 2, Words({0, 3, 5, 1, 4, 20, 0, 0, 0})); }},
+      {"protection asked master 16", [] { return Packet(902, 2, Words({0, 3, 5, 1, 4, 20, 16, 35})); }},
+      {"protection card 40", [] { return Packet(902, 2, Words({0, 3, 5, 1, 4, 20, 1, 40})); }},
+      {"protection answer 2", [] { return Packet(903, 2, Words({2})); }},
+      {"blocked asked master -1", [] { return Packet(904, 2, Words({0, 3, 5, 1, -1, 35})); }},
+      {"drop state seat 4", [] { return Packet(1000, 2, DropState([](PlayerDropState& d) { d.seat = 4; })); }},
+      {"drop state unterminated name",
+       [] { return Packet(1100, 2, DropState([](PlayerDropState& d) { std::memset(d.seats[1].name, 'n', 16); })); }},
+      {"drop state master trap 30",
+       [] { return Packet(3100, 2, DropState([](PlayerDropState& d) { d.masters[7].traps[0] = 30; })); }},
+      {"drop state seat master 16",
+       [] { return Packet(200, 2, DropState([](PlayerDropState& d) { d.seats[0].master = 16; })); }},
+      {"drop state short", [] { return Packet(500, 2, Bytes(6979, 0)); }},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Snapshot before = Snapshot::Take();
+    const int32_t dropped = NetDroppedCount();
+    EXPECT_FALSE(Deliver(c.packet()));
+    EXPECT_EQ(NetDroppedCount(), dropped + 1);
+    EXPECT_TRUE(Snapshot::Take() == before);
+  }
+}
+
+TEST_F(NetMessagesTest, GoodMessagesAreApplied) {
+  EXPECT_TRUE(Deliver(Packet(102, 2, Words({1, 4, 7}))));
+  EXPECT_EQ(DieFace1, 1);
+  EXPECT_EQ(DieFace2, 4);
+  EXPECT_EQ(StepsLeft, 7);
+  EXPECT_EQ(RemoteActionKind.load(), 0);
+  EXPECT_EQ(TakeNetResult(102), 1);
+
+  EXPECT_TRUE(Deliver(Packet(101, 2, Chat("hello", 64))));
+  EXPECT_STREQ(CopyChatLog().lines[0].text, "<P3> hello");
+
+  MasterRecords[CurrentMaster].controller = CONTROL_REMOTE;
+  EXPECT_TRUE(Deliver(Packet(104, 2, CityVisit([](MasterRecord& m, auto&, auto&, int32_t* p) {
+    m.controller = CONTROL_LOCAL;
+    p[12] = 3;
+  }))));
+  EXPECT_EQ(MasterRecords[CurrentMaster].controller, CONTROL_REMOTE);  // our own view of who plays him stays
+  EXPECT_EQ(MasterRecords[CurrentMaster].traps[0], 4);
+  EXPECT_EQ(CityRecords[3].garrison[0], 7);
+  EXPECT_EQ(GeneralRecords[12].place, 3);
+  EXPECT_EQ(TakeNetResult(104), 1);
+
+  EXPECT_TRUE(Deliver(Packet(170, 0, Words({2}))));
+  EXPECT_EQ(UseMap, 2);
+
+  EXPECT_TRUE(Deliver(Packet(900, 2, Words({2, 3, 5, 1, 4, 20, 1, 2, 3, 4}))));
+  EXPECT_EQ(RemoteActionKind.load(), 1);
+  EXPECT_EQ(SelectedMethodSlot, 2);
+  EXPECT_EQ(MethodUseState.targetCity, 4);
+  EXPECT_EQ(MethodUseState.value4, 4);
+}
+
+TEST_F(NetMessagesTest, EachWaitTakesOnlyItsOwnType) {
+  EXPECT_TRUE(Deliver(Packet(105, 2, Words({1}))));
+  EXPECT_TRUE(Deliver(Packet(106, 2, Words({3}))));
+  EXPECT_EQ(TakeNetResult(110), 0);  // a verdict wait is not satisfied by an answer or a choice
+  EXPECT_EQ(TakeNetResult(106), 1);
+  EXPECT_EQ(NetChoice, 3);
+  EXPECT_EQ(TakeNetResult(106), 0);
+  EXPECT_EQ(TakeNetResult(105), 1);
+  // A protection answer reaches only the user's machine.
+  MasterRecords[CurrentMaster].controller = CONTROL_REMOTE;
+  EXPECT_TRUE(Deliver(Packet(903, 2, Words({1}))));
+  EXPECT_EQ(NetAnswer, 1);
+  EXPECT_EQ(TakeNetResult(903), 0);
+  MasterRecords[CurrentMaster].controller = CONTROL_LOCAL;
+  EXPECT_TRUE(Deliver(Packet(903, 2, Words({0}))));
+  EXPECT_EQ(TakeNetResult(903), 1);
+}
+
+TEST_F(NetMessagesTest, TheOwnEchoIsNotApplied) {
+  EXPECT_TRUE(Deliver(Packet(102, OwnSeat, Words({1, 1, 2}))));
+  EXPECT_EQ(RemoteActionKind.load(), -1);
+  EXPECT_EQ(NetResultWaiting(102), 0);
+}
+
+TEST_F(NetMessagesTest, TheServerTakesFromAConnectionOnlyItsBoundSeat) {
+  BeServer();
+  BindSeatConnection(1, 41);
+  BindSeatConnection(2, 42);
+  EXPECT_FALSE(Deliver(Packet(102, 2, Words({1, 1, 2})), 41));  // seat 1's connection posing as seat 2
+  EXPECT_FALSE(Deliver(Packet(102, 1, Words({1, 1, 2})), 77));  // a connection bound to no seat
+  EXPECT_EQ(RemoteActionKind.load(), -1);
+  EXPECT_TRUE(Deliver(Packet(102, 2, Words({1, 1, 2})), 42));
+  EXPECT_EQ(RemoteActionKind.load(), 0);
+  // A client cannot acknowledge a barrier for another seat either.
+  EXPECT_FALSE(Deliver(Packet(103, 2, Words({1, 9, 0})), 42));
+  EXPECT_EQ(SyncAck[9][1], 0);
+  EXPECT_TRUE(Deliver(Packet(103, 2, Words({2, 9, 0})), 42));
+  EXPECT_EQ(SyncAck[9][2], 1);
+  EXPECT_FALSE(Deliver(Packet(116, 1, Words({2, 0, 0, 0})), 41));
+}
+
+TEST_F(NetMessagesTest, OnlyTheServerAnnouncesADrop) {
+  HostFlag = 1;
+  EXPECT_TRUE(Deliver(Packet(100, 2, Words({0}))));  // seat 2 is not the server
+  EXPECT_EQ(NetSeats[0].inUse, 1);
+  EXPECT_TRUE(Deliver(Packet(100, 0, Words({2}))));
+  EXPECT_EQ(NetSeats[2].inUse, 0);
+  EXPECT_EQ(NetSeats[2].state, SEAT_LEFT);
+  EXPECT_EQ(MasterRecords[2].controller, CONTROL_COMPUTER);
+  EXPECT_EQ(GameOverFlag, 0);  // two players remain
+  EXPECT_EQ(TurnedToAiMaster.load(), 2);  // it was his turn
+  TurnedToAiMaster.store(-1);
+  EXPECT_TRUE(Deliver(Packet(100, 0, Words({0}))));
+  EXPECT_EQ(GameOverFlag, 0);  // a server never announces itself: nothing changes
+  EXPECT_TRUE(Deliver(Packet(100, 0, Words({-1}))));
+  EXPECT_EQ(GameOverFlag, 0);
+}
+
+TEST_F(NetMessagesTest, BelowTwoPlayersTheGameEnds) {
+  NetSeats[2].inUse = 0;
+  RefreshSeatCopies();
+  BeServer();
+  ApplyPlayerLeft(1, 1);
+  EXPECT_EQ(GameOverFlag, 1);
+  EXPECT_EQ(LastLeftMaster, 1);
+}
+
+TEST_F(NetMessagesTest, DropStateKeepsOwnControllersAndOwnSeat) {
+  MasterRecords[1].controller = CONTROL_LOCAL;
+  const Snapshot before = Snapshot::Take();
+  EXPECT_TRUE(Deliver(Packet(1100, 2, DropState([](PlayerDropState& d) {
+    for (MasterRecord& m : d.masters) m.controller = CONTROL_REMOTE;
+    d.masters[4].cash = -777;
+    d.seats[1].master = 9;
+  }))));
+  EXPECT_EQ(MasterRecords[1].controller, CONTROL_LOCAL);
+  EXPECT_EQ(MasterRecords[4].cash, -777);
+  EXPECT_EQ(NetSeats[1].master, 1);  // the own seat stays
+  EXPECT_STREQ(CopyChatLog().lines[0].text, "P2");
+  (void)before;
+}
+
+TEST_F(NetMessagesTest, BarrierPassesOnceEverySeatAnnouncedAndDropsStaleAnnouncements) {
+  SyncAck[5][OwnSeat] = 1;
+  EXPECT_EQ(IsSyncPointPassed(5), 0);
+  Deliver(Packet(103, 0, Words({0, 5, 0})));
+  EXPECT_EQ(IsSyncPointPassed(5), 0);  // seat 2 still missing
+  Deliver(Packet(103, 2, Words({2, 5, 0})));
+  EXPECT_EQ(IsSyncPointPassed(5), 1);
+  EXPECT_EQ(PassCounter[5], 1);
+  EXPECT_EQ(SyncAck[5][0] + SyncAck[5][1] + SyncAck[5][2], 0);
+  // A leftover announcement of the meeting just passed is dropped.
+  Deliver(Packet(103, 2, Words({2, 5, 0})));
+  EXPECT_EQ(SyncAck[5][2], 0);
+  // Announcements that arrive before this machine reaches the point are kept.
+  Deliver(Packet(103, 0, Words({0, 5, 1})));
+  Deliver(Packet(103, 2, Words({2, 5, 1})));
+  SyncAck[5][OwnSeat] = 1;
+  EXPECT_EQ(IsSyncPointPassed(5), 1);
+  EXPECT_EQ(PassCounter[5], 2);
+  // Only this machine in use: still needs an announcement from the network.
+  for (int s = 0; s < NET_SEATS; ++s) NetSeats[s].inUse = s == OwnSeat;
+  SyncAck[6][OwnSeat] = 1;
+  EXPECT_EQ(IsSyncPointPassed(6), 0);
+}
+
+TEST_F(NetMessagesTest, PacksCarryExactlyTheirFieldsAndRepairTheTables) {
+  for (int m = 0; m < MASTER_COUNT; ++m) {
+    MasterRecords[m].traps[1] = m % TRAP_COUNT;
+    MasterRecords[m].fame = -m;
+    MasterRecords[m].relations[0] = 50;
+  }
+  for (int g = 0; g < GENERAL_COUNT; ++g) {
+    GeneralRecords[g].weapon = g % WEAPON_COUNT;
+    GeneralRecords[g].level = 3;
+    GeneralRecords[g].troopSkill[2] = -g;
+    GeneralRecords[g].affinity[0] = 2;
+  }
+  Bytes masters(4608), generals(7000);
+  BuildMasterPacks(masters.data());
+  BuildGeneralPacks(generals.data());
+  int32_t sums[3];
+  ComputeDataChecksums(sums);
+  const Bytes goodMasters = Raw(MasterRecords, sizeof MasterRecords);
+  const Bytes goodGenerals = Raw(GeneralRecords, sizeof GeneralRecords);
+  // This machine drifted in packed fields only.
+  MasterRecords[6].traps[1] = 2;
+  MasterRecords[6].cash = -1;
+  GeneralRecords[40].troopSkill[2] = -199;
+  int32_t drifted[3];
+  ComputeDataChecksums(drifted);
+  EXPECT_NE(drifted[0], sums[0]);
+  EXPECT_EQ(drifted[1], sums[1]);
+  EXPECT_NE(drifted[2], sums[2]);
+  EXPECT_TRUE(Deliver(Packet(112, 0, masters)));
+  EXPECT_TRUE(Deliver(Packet(114, 0, generals)));
+  EXPECT_EQ(Raw(MasterRecords, sizeof MasterRecords), goodMasters);
+  EXPECT_EQ(Raw(GeneralRecords, sizeof GeneralRecords), goodGenerals);
+  ComputeDataChecksums(drifted);
+  EXPECT_EQ(std::memcmp(drifted, sums, sizeof sums), 0);
+}
+
+TEST_F(NetMessagesTest, DecisionSpeedIsTheMeanOfTheSeatsInUse) {
+  struct Row {
+    int32_t choices[3];
+    int32_t speed;
+  } rows[] = {{{4, 4, 3}, 3}, {{5, 4, -1}, 4}, {{5, 5, -1}, 5}, {{0, 1, 2}, 1}};
+  for (const Row& r : rows) {
+    for (int s = 0; s < 3; ++s) {
+      NetSeats[s].inUse = r.choices[s] >= 0;
+      NetSeats[s].speedChoice = r.choices[s];
+    }
+    EXPECT_EQ(ComputeDecisionSpeed(), r.speed);
+  }
+  NetSeats[0] = NetSeats[1] = NetSeat{};
+  NetSeats[0].inUse = NetSeats[1].inUse = 1;
+  NetSeats[0].speedChoice = 4;
+  NetSeats[1].speedChoice = 4;
+  NetSeats[2].inUse = 1;
+  NetSeats[2].speedChoice = 3;
+  ComputeDecisionSpeed();
+  StartDecisionTimer(1, 5, 5);
+  EXPECT_EQ(DecisionSecondsLeft(), 50);  // a city screen at speed 3
+  // Seat 2 lowers its choice from 3 to 1, then raises it to 2: its chat lines and the new speed.
+  std::snprintf(StrIniTable[103], STR_INI_SIZE, "faster");
+  std::snprintf(StrIniTable[104], STR_INI_SIZE, "slower");
+  EXPECT_TRUE(Deliver(Packet(107, 2, Words({2, 1}))));
+  EXPECT_EQ(NetSeats[2].speedChoice, 1);
+  EXPECT_EQ(DecisionSpeed, 3);
+  EXPECT_STREQ(CopyChatLog().lines[0].text, "<P3> faster");
+  EXPECT_TRUE(Deliver(Packet(107, 2, Words({2, 2}))));
+  EXPECT_STREQ(CopyChatLog().lines[1].text, "<P3> slower");
+  NetSeats[0].speedChoice = NetSeats[1].speedChoice = NetSeats[2].speedChoice = 5;
+  ComputeDecisionSpeed();
+  EXPECT_EQ(IsDecisionTimerOff(), 1);
+  EXPECT_EQ(IsDecisionTimeUp(), 0);
+}
+
+TEST_F(NetMessagesTest, EveryMachineSeesTheSameCycleWithItsOwnMasterLast) {
+  NetSeats[0].master = 10;  // A
+  NetSeats[1].master = 11;  // B
+  NetSeats[2].master = 12;  // C
+  const int32_t masters[4] = {10, 11, 12, -1};
+  struct Row {
+    int32_t seat, master;
+    int32_t board[4];
+  } rows[] = {{0, 10, {-1, 11, 12, 10}}, {1, 11, {-1, 12, 10, 11}}, {2, 12, {-1, 10, 11, 12}}};
+  for (const Row& r : rows) {
+    OwnSeat = r.seat;
+    OwnMaster = r.master;
+    ArrangeNetSeats(masters);
+    for (int b = 0; b < 4; ++b) EXPECT_EQ(SeatTable[b], r.board[b]) << "seat " << r.seat << " board " << b;
+  }
+}
+
+TEST_F(NetMessagesTest, StartItemsFollowTheWeightsAndAnEmptyListDealsNothing) {
+  lrtest::write_file(dir_ + "/data/masterstart.txt",
+                     "blueprint[3,1]\nmethod1[-1,5,7,2]\nmethod2[0,0]\ntrap[23,4,99,9]\n");
+  BeServer();
+  DealStartItems();
+  for (int s = 0; s < 3; ++s) {
+    const MasterRecord& m = MasterRecords[NetSeats[s].master];
+    for (int32_t v : m.blueprints) EXPECT_EQ(v, 3);
+    for (int32_t v : m.methods) EXPECT_EQ(v, 7);
+    for (int32_t v : m.warMethods) EXPECT_EQ(v, -1);  // a total weight of 0 deals no item
+    for (int32_t v : m.traps) EXPECT_EQ(v, 23);        // an item outside the table is skipped
+  }
+  for (int32_t v : MasterRecords[5].blueprints) EXPECT_EQ(v, -1);  // not seated: cleared, not dealt
+}
+
+}  // namespace

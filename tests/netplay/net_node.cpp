@@ -1,0 +1,209 @@
+// One machine of a network game for the multi-process tests: the real session, game-message layer,
+// barriers, waits, checksum exchange, drop and hand-over, driven by a small turn loop in place of the
+// board (which the board's own issues bring). Each turn: the checksum exchange, the current master's
+// machine (the server's for a computer master) draws a roll and sends it, every other machine waits
+// for it and acts it out, chat now and then, and all meet at the end of the turn.
+//
+// Settings: the LR_NET_* of the session, plus NODE_OUT (report file), NODE_TURNS, NODE_KILL_TURN (this
+// machine dies when it should decide at or after that turn), NODE_DAMAGE_TURN (this machine corrupts
+// its records before that turn's exchange).
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "A_NET/a_net.h"
+#include "a_lib/a_util.h"
+#include "board/board_globals.h"
+#include "board/game_state.h"
+#include "foundation/input_poll.h"
+#include "foundation/record_tables.h"
+#include "foundation/textwriter.h"
+#include "netplay/net_game.h"
+#include "netplay/net_standins.h"
+#include "platform/platform.h"
+
+namespace {
+
+int Env(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+FILE* Out = nullptr;
+
+void FixtureRecords() {
+  for (int m = 0; m < MASTER_COUNT; ++m) {
+    MasterRecord& r = MasterRecords[m];
+    r = MasterRecord{};
+    r.defined = 1;
+    r.inPlay = 1;
+    r.ownGeneral = m * 10;
+    std::snprintf(r.name, sizeof r.name, "M%d", m);
+    for (int32_t& v : r.party) v = -1;
+    for (int32_t& v : r.blueprints) v = -1;
+    for (int32_t& v : r.methods) v = -1;
+    for (int32_t& v : r.warMethods) v = -1;
+    for (int32_t& v : r.traps) v = -1;
+    for (int32_t& v : r.weapons) v = -1;
+    r.party[0] = m * 10;
+    r.cash = -20000;
+    r.fame = -100;
+    r.soldiers = -7500;
+    r.cell = -1;
+  }
+  for (int c = 0; c < CITY_COUNT; ++c) {
+    CityRecord& r = CityRecords[c];
+    r = CityRecord{};
+    r.exists = c < 8;
+    r.owner = -1;
+    r.development = -1000 * (c + 1);
+    for (int32_t& v : r.buildings) v = -1;
+    for (int32_t& v : r.garrison) v = -1;
+  }
+  for (int g = 0; g < GENERAL_COUNT; ++g) {
+    GeneralRecord& r = GeneralRecords[g];
+    r = GeneralRecord{};
+    r.owner = g < 160 ? g / 10 : -1;
+    r.place = g % 10 == 0 ? PLACE_PARTY : PLACE_RESERVE;
+    r.weapon = -1;
+    r.level = 1;
+    r.maxHp = -100;
+    r.hp = -100;
+    r.force = -(50 + g % 30);
+    r.intelligence = -(40 + g % 20);
+  }
+}
+
+// What a roll does to the game, the same on every machine.
+void ActOut(int32_t master, int32_t steps, int32_t turn) {
+  Masters.AddCash(master, steps * 100);
+  CityRecords[(turn + steps) % 8].owner = master;
+  Generals.AddForce(master * 10 + steps % 10, 1);
+}
+
+void Decide(int32_t master, int32_t turn) {
+  const int32_t roll[3] = {RandomBelow(6), RandomBelow(6), 1 + RandomBelow(12)};
+  SendNetMessage(102, roll, sizeof roll);
+  ActOut(master, roll[2], turn);
+  if (turn % 5 == 0) {
+    char text[64] = {};
+    std::snprintf(text, sizeof text, "turn %d from %d", turn, OwnSeat);
+    SendNetMessage(101, text, sizeof text);
+    AddChatLine(OwnSeat, text, 1);
+  }
+}
+
+// A fingerprint of the game: every record, controller words left out (each machine's own view).
+uint32_t Fingerprint() {
+  uint32_t h = 2166136261u;
+  auto mix = [&](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 16777619u;
+  };
+  for (MasterRecord r : MasterRecords) {
+    r.controller = 0;
+    mix(&r, sizeof r);
+  }
+  mix(CityRecords, sizeof CityRecords);
+  mix(GeneralRecords, sizeof GeneralRecords);
+  return h;
+}
+
+}  // namespace
+
+int main() {
+  if (const char* d = std::getenv("LR_DATA_DIR"); d && *d) plat::set_data_dir(d);
+  if (const char* d = std::getenv("LR_WRITE_DIR"); d && *d) plat::set_write_dir(d);
+  const char* outPath = std::getenv("NODE_OUT");
+  Out = outPath ? std::fopen(outPath, "w") : stdout;
+  if (!Out) return 3;
+  setvbuf(Out, nullptr, _IOLBF, 0);
+  const int turns = Env("NODE_TURNS", 20);
+  const int killTurn = Env("NODE_KILL_TURN", -1);
+  const int damageTurn = Env("NODE_DAMAGE_TURN", -1);
+  SeedRandom(static_cast<uint32_t>(1000 + Env("LR_NET_MEMBER", 0)));
+  InstallNetLinks();
+  a_net_set_quiet(true);  // the transport's trace would drown the test's output
+  a_net_startup();
+  RunLobby();
+  if (StartOnlineSession() != 1) {
+    std::fprintf(Out, "session failed\n");
+    return 2;
+  }
+  HostFlag = HostedGameRecord ? 1 : 0;
+  ClearSyncPoints();
+  ClearNetMailbox();
+  TurnedToAiMaster.store(-1);
+  GameOverFlag = 0;
+  SeatNetPlayers();
+  SyncBarrierQuiet(7);
+  AgreeMapVariant(GameState.map);
+  SyncBarrierQuiet(8);
+  FixtureRecords();
+  int32_t masters[NET_SEATS];
+  for (int s = 0; s < NET_SEATS; ++s) masters[s] = NetSeats[s].inUse ? NetSeats[s].master : -1;
+  ArrangeNetSeats(masters);
+  for (int32_t m : masters)
+    if (m >= 0) MasterRecords[m].controller = m == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
+  std::fprintf(Out, "start seat %d master %d server %d map %d board %d %d %d %d\n", OwnSeat, OwnMaster,
+               IsNetServer.load(), UseMap, SeatTable[0], SeatTable[1], SeatTable[2], SeatTable[3]);
+
+  int seat = 0;
+  int turn = 0;
+  for (; turn < turns && !GameOverFlag; ++turn) {
+    while (masters[seat] < 0) seat = (seat + 1) % NET_SEATS;
+    CurrentMaster = masters[seat];
+    if (turn == damageTurn) {
+      // A record drifts on this machine alone: the next exchange must find and repair it.
+      MasterRecords[CurrentMaster].traps[3] = 11;
+      CityRecords[2].owner = 3;
+      GeneralRecords[7].weapon = 5;
+      std::fprintf(Out, "damaged %d\n", turn);
+    }
+    ExchangeDataChecksums();
+    if (GameOverFlag) break;
+    int32_t sums[3];
+    ComputeDataChecksums(sums);
+    std::fprintf(Out, "turn %d master %d sums %d %d %d\n", turn, CurrentMaster, sums[0], sums[1], sums[2]);
+    const int32_t controller = MasterRecords[CurrentMaster].controller;
+    if (controller == CONTROL_LOCAL || (controller == CONTROL_COMPUTER && IsNetServer.load())) {
+      if (killTurn >= 0 && turn >= killTurn) {
+        std::fprintf(Out, "killed %d\n", turn);
+        std::raise(SIGKILL);
+      }
+      Decide(CurrentMaster, turn);
+    } else {
+      BuildMessageLine(&PopupMessage, "");
+      int r = WaitForRemoteAction(0, 1, 102);
+      if (r == 1) {
+        std::fprintf(Out, "takeover %d master %d server %d\n", turn, CurrentMaster, IsNetServer.load());
+        if (IsNetServer.load())
+          Decide(CurrentMaster, turn);
+        else
+          r = WaitForRemoteAction(0, 0, 102) == 0 && !GameOverFlag ? 2 : -1;
+      }
+      if (r == 0 || r == 2) {
+        if (GameOverFlag) break;
+        // The board would walk the piece here (ReplayRemoteAction); this loop acts the roll out itself.
+        RemoteActionKind.store(-1);
+        ActOut(CurrentMaster, StepsLeft, turn);
+      }
+    }
+    SyncBarrier(4, -1);
+    seat = (seat + 1) % NET_SEATS;
+  }
+  int32_t sums[3];
+  ComputeDataChecksums(sums);
+  std::fprintf(Out, "end turns %d over %d left %d sums %d %d %d fingerprint %08x\n", turn, GameOverFlag, LastLeftMaster,
+               sums[0], sums[1], sums[2], Fingerprint());
+  std::fprintf(Out, "seats %d %d %d %d server %d dropped %d\n", NetSeats[0].inUse, NetSeats[1].inUse, NetSeats[2].inUse,
+               NetSeats[3].inUse, IsNetServer.load(), NetDroppedCount());
+  // Every machine writes its report before any of them leaves: a leaving machine is a drop.
+  SyncBarrier(15, -1);
+  EndOnlineSession();
+  NetGameFlag = 0;
+  a_net_cleanup();
+  std::fclose(Out);
+  return 0;
+}

@@ -1,0 +1,257 @@
+// Network games between separate processes on loopback: two to four node programs (each one
+// machine with the real layer) play turns, directly or through a bridge server written here from
+// the bridge format; the checksums agree at every turn start, chat reaches every machine, a damaged
+// record is repaired, a killed client or server leaves the others playing, and the final game
+// states are identical.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_support.h"
+#include "test_bridge.h"
+
+namespace {
+
+uint16_t FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+std::string NodeProgram() {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  self[n > 0 ? n : 0] = 0;
+  std::string path(self);
+  return path.substr(0, path.rfind('/')) + "/netplay_node";
+}
+
+struct NodeResult {
+  std::vector<std::string> turns;  // "turn t master m sums a b c"
+  std::string end, seats, start;
+  std::vector<std::string> lines;
+  std::string log;
+  int status = -1;
+  bool Has(const std::string& prefix) const {
+    for (const std::string& l : lines)
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  std::string Field(const std::string& line, const std::string& key) const {
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w)
+      if (w == key && in >> w) return w;
+    return "";
+  }
+  std::string Fingerprint() const { return Field(end, "fingerprint"); }
+  std::string TurnLine(int t) const {
+    for (const std::string& l : turns)
+      if (Field(l, "turn") == std::to_string(t)) return l;
+    return "";
+  }
+};
+
+class NetworkGame {
+ public:
+  NetworkGame(const std::string& name, int players) : players_(players) {
+    dir_ = lrtest::scratch_dir(name);
+    port_ = FreePort();
+  }
+  void Set(int member, const std::string& key, const std::string& value) { extra_[member][key] = value; }
+  void SetAll(const std::string& key, const std::string& value) {
+    for (int m = 0; m < players_; ++m) Set(m, key, value);
+  }
+  // Starts every node, waits for all (bounded) and reads their reports.
+  std::vector<NodeResult> Run(int limitSeconds) {
+    std::vector<pid_t> pids;
+    for (int m = 0; m < players_; ++m) {
+      const std::string nodeDir = dir_ + "/node" + std::to_string(m);
+      lrtest::write_file(nodeDir + "/.keep", "");
+      std::map<std::string, std::string> env = {{"LR_NET_MEMBER", std::to_string(m)},
+                                                {"LR_NET_PLAYERS", std::to_string(players_)},
+                                                {"LR_NET_PORT", std::to_string(port_)},
+                                                {"LR_NET_MASTERS", "4,9,2,13"},
+                                                {"LR_DATA_DIR", nodeDir},
+                                                {"LR_WRITE_DIR", nodeDir},
+                                                {"NODE_OUT", nodeDir + "/report.txt"}};
+      for (auto& [k, v] : extra_[m]) env[k] = v;
+      const pid_t pid = fork();
+      if (pid == 0) {
+        for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        execl(NodeProgram().c_str(), "netplay_node", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      pids.push_back(pid);
+    }
+    std::vector<int> status(players_, -1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    int running = players_;
+    while (running > 0) {
+      for (int m = 0; m < players_; ++m) {
+        if (status[m] != -1) continue;
+        int st = 0;
+        if (waitpid(pids[m], &st, WNOHANG) == pids[m]) {
+          status[m] = st;
+          --running;
+        }
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        for (int m = 0; m < players_; ++m)
+          if (status[m] == -1) {
+            kill(pids[m], SIGKILL);
+            waitpid(pids[m], &status[m], 0);
+            ADD_FAILURE() << "node " << m << " did not finish in time";
+          }
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::vector<NodeResult> results(players_);
+    for (int m = 0; m < players_; ++m) {
+      const std::string nodeDir = dir_ + "/node" + std::to_string(m);
+      NodeResult& r = results[m];
+      r.status = status[m];
+      std::istringstream in(lrtest::file_exists(nodeDir + "/report.txt") ? lrtest::read_file(nodeDir + "/report.txt") : "");
+      for (std::string line; std::getline(in, line);) {
+        r.lines.push_back(line);
+        if (line.rfind("turn ", 0) == 0) r.turns.push_back(line);
+        if (line.rfind("end ", 0) == 0) r.end = line;
+        if (line.rfind("seats ", 0) == 0) r.seats = line;
+        if (line.rfind("start ", 0) == 0) r.start = line;
+      }
+      if (lrtest::file_exists(nodeDir + "/log.txt")) r.log = lrtest::read_file(nodeDir + "/log.txt");
+    }
+    return results;
+  }
+  uint16_t port_;
+
+ private:
+  int players_;
+  std::string dir_;
+  std::map<int, std::map<std::string, std::string>> extra_;
+};
+
+// Every machine's checksums agree at every turn start both reached, and the games end identical.
+void ExpectSameGame(const std::vector<NodeResult>& r, const std::vector<int>& nodes, int turns) {
+  for (int n : nodes) {
+    ASSERT_FALSE(r[n].end.empty()) << "node " << n << " did not end its game";
+    EXPECT_EQ(r[n].Field(r[n].end, "turns"), std::to_string(turns)) << "node " << n;
+  }
+  for (int t = 0; t < turns; ++t) {
+    const std::string first = r[nodes[0]].TurnLine(t);
+    for (int n : nodes) EXPECT_EQ(r[n].TurnLine(t), first) << "turn " << t << " node " << n;
+  }
+  for (int n : nodes) EXPECT_EQ(r[n].Fingerprint(), r[nodes[0]].Fingerprint()) << "node " << n;
+}
+
+// Every machine shows the chat lines the others sent.
+void ExpectChatEverywhere(const std::vector<NodeResult>& r, const std::vector<int>& nodes) {
+  for (int from : nodes)
+    for (int n : nodes) {
+      if (n == from) continue;
+      const std::string line = "from " + std::to_string(from);
+      EXPECT_NE(r[n].log.find(line), std::string::npos) << "node " << n << " lacks chat " << line;
+    }
+}
+
+TEST(NetworkGame, TwoThreeAndFourMachinesPlayAHundredTurnsAndAgree) {
+  for (int players : {2, 3, 4}) {
+    SCOPED_TRACE(players);
+    NetworkGame game("players" + std::to_string(players), players);
+    game.SetAll("NODE_TURNS", "100");
+    const std::vector<NodeResult> r = game.Run(90);
+    std::vector<int> all;
+    for (int m = 0; m < players; ++m) all.push_back(m);
+    ExpectSameGame(r, all, 100);
+    ExpectChatEverywhere(r, all);
+    for (int m = 0; m < players; ++m) {
+      EXPECT_EQ(r[m].Field(r[m].seats, "dropped"), "0") << "node " << m;
+      // Own master last on the board: "board" ends with this machine's master.
+      EXPECT_EQ(r[m].start.substr(r[m].start.rfind(' ') + 1), r[m].Field(r[m].start, "master"));
+    }
+  }
+}
+
+TEST(NetworkGame, ADamagedRecordIsFoundAndRepaired) {
+  NetworkGame game("damage", 3);
+  game.SetAll("NODE_TURNS", "12");
+  game.Set(1, "NODE_DAMAGE_TURN", "6");  // turn 6 belongs to the server's master: the server sends the packs
+  const std::vector<NodeResult> r = game.Run(60);
+  ExpectSameGame(r, {0, 1, 2}, 12);
+  EXPECT_TRUE(r[1].Has("damaged 6"));
+  EXPECT_NE(r[0].log.find("seat 1 differs: masters 1 cities 1 generals 1"), std::string::npos) << r[0].log;
+}
+
+TEST(NetworkGame, AKilledClientPassesToTheComputerAndTheOthersGoOn) {
+  NetworkGame game("client_killed", 3);
+  game.SetAll("NODE_TURNS", "16");
+  game.Set(2, "NODE_KILL_TURN", "4");  // dies when it should roll at turn 5
+  const std::vector<NodeResult> r = game.Run(60);
+  EXPECT_TRUE(r[2].Has("killed 5"));
+  ExpectSameGame(r, {0, 1}, 16);
+  // The server decides for the computer now (after a takeover, or at once when the drop came
+  // before its wait began); the other client's wait hands the turn over.
+  EXPECT_TRUE(r[1].Has("takeover 5 master 2 server 0"));
+  for (int n : {0, 1}) EXPECT_EQ(r[n].seats.substr(0, 13), "seats 1 1 0 0") << "node " << n;
+}
+
+TEST(NetworkGame, AKilledServerIsReplacedAndTheGameGoesOn) {
+  NetworkGame game("server_killed", 3);
+  game.SetAll("NODE_TURNS", "12");
+  game.Set(0, "NODE_KILL_TURN", "3");  // the server dies when it should roll at turn 3
+  const std::vector<NodeResult> r = game.Run(90);
+  EXPECT_TRUE(r[0].Has("killed 3"));
+  ExpectSameGame(r, {1, 2}, 12);
+  EXPECT_TRUE(r[1].Has("takeover 3 master 4 server 1"));
+  EXPECT_EQ(r[1].Field(r[1].seats, "server"), "1");
+  EXPECT_EQ(r[2].Field(r[2].seats, "server"), "0");
+  for (int n : {1, 2}) EXPECT_EQ(r[n].seats.substr(0, 13), "seats 0 1 1 0") << "node " << n;
+}
+
+TEST(NetworkGame, BelowTwoPlayersTheGameEnds) {
+  NetworkGame game("two_players", 2);
+  game.SetAll("NODE_TURNS", "20");
+  game.Set(1, "NODE_KILL_TURN", "2");  // dies at turn 3
+  const std::vector<NodeResult> r = game.Run(60);
+  ASSERT_FALSE(r[0].end.empty());
+  EXPECT_EQ(r[0].Field(r[0].end, "over"), "1");
+  EXPECT_EQ(r[0].Field(r[0].end, "left"), "9");  // the master of the player who left
+}
+
+TEST(NetworkGame, TheSameGamePlaysThroughABridgeServer) {
+  TestBridge bridge;
+  ASSERT_EQ(bridge.Start(0), 1);
+  NetworkGame game("bridge", 3);
+  game.SetAll("NODE_TURNS", "30");
+  game.SetAll("LR_NET_BRIDGE", "1");
+  game.SetAll("LR_BRIDGE_IP", "127.0.0.1");
+  game.SetAll("LR_BRIDGE_PORT", std::to_string(bridge.Port()));
+  const std::vector<NodeResult> r = game.Run(90);
+  ExpectSameGame(r, {0, 1, 2}, 30);
+  ExpectChatEverywhere(r, {0, 1, 2});
+  EXPECT_GT(bridge.PassedPackets().size(), 100u);
+  bridge.Stop();
+}
+
+}  // namespace
