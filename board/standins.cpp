@@ -116,16 +116,6 @@ int EnterSiege(int master, int city) {
   return NextAnswer(1);
 }
 
-// Until the stratagem flow exists the computer's chosen card is spent without its effect, so its
-// hand does not stay full of cards it keeps choosing.
-void UseMethodAi() {
-  NoteStandinCall("UseMethodAi", MethodUseState.card, MethodUseState.userGeneral);
-  if (IsMasterIndex(CurrentMaster) && SelectedMethodSlot >= 0 && SelectedMethodSlot < METHOD_SLOTS)
-    Masters.RemoveMethodAt(CurrentMaster, SelectedMethodSlot);
-  SelectedMethodSlot = -1;
-  MethodUseState.card = MethodUseState.userGeneral = -1;
-  ResetMethodTargets();
-}
 
 // The battle records, until the battles are in the program.
 int32_t DuelSide[2] = {-1, -1};

@@ -63,8 +63,6 @@ void RunCityScreen(int city, int mode);
 int RunDuel(int master, int city);        // 0: the walk-by is shown again
 int FieldWarEntry(int master, int city);
 int EnterSiege(int master, int city);
-// The stratagem flow's computer entry.
-void UseMethodAi();
 // The network game services are the network layer's (netplay/net_game.h).
 
 // ---- Battle records the battle entries store and the walk-by's owner screens read -----------------
