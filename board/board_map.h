@@ -66,6 +66,8 @@ struct MapCellRecord {
   int32_t object;    // object drawn on the cell, -1 none
   int32_t blocking;  // closed road gate's number, -1 none
 };
+// Cells one gate may close: opening a gate lists its cells, and the map check refuses more.
+constexpr int kMaxGateCells = 64;
 static_assert(sizeof(MapCellRecord) == 12);
 
 // Run-time state of one cell: word 0 the CellKind, the rest the building influences acting on it

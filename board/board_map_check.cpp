@@ -1,6 +1,7 @@
 // Checks of a board map image before anything of it is used: the file is outside input, and every
 // later query indexes the cells and the object list by the numbers it carries.
 #include <cstring>
+#include <map>
 
 #include "board/board_map.h"
 
@@ -50,11 +51,14 @@ std::string CheckMapCells(const MapHeader& h, const MapCellRecord* cells) {
   const int32_t count = h.width * h.height;
   const int32_t searched = h.rows * h.width;  // the partner searches scan these cells only
   int linkCount[10] = {}, warpCount[10] = {};
+  std::map<int32_t, int> gateCells;
   for (int32_t c = 0; c < count; ++c) {
     const MapCellRecord& r = cells[c];
     if (r.roadCode < -1 || r.roadCode >= 5000) return Fault("cell %ld has road code %ld", c, r.roadCode);
     if (r.object < -1 || r.object >= kMaxMapObjects) return Fault("cell %ld names object %ld", c, r.object);
     if (r.blocking < -1) return Fault("cell %ld has blocking word %ld", c, r.blocking);
+    if (r.blocking != -1 && ++gateCells[r.blocking] > kMaxGateCells)
+      return Fault("gate %ld closes more than %ld cells", r.blocking, kMaxGateCells);
     const int link = RoadLinkId(r.roadCode), warp = RoadWarpId(r.roadCode);
     if ((link || warp) && c >= searched) return Fault("link or warp cell %ld lies outside the used rows", c);
     if (link) ++linkCount[link];

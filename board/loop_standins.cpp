@@ -27,4 +27,3 @@ void UseMethod() { TurnPhase = 0; }
 void ShowMission() {}
 void SlideCardStrip() {}
 void RunInfoScreens(int) {}
-void RunCheatConsole() {}

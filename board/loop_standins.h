@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "board/cheat_console.h"
 #include "board/standins_rules.h"
 #include "netplay/net_game.h"
 
@@ -28,4 +29,3 @@ extern int32_t AiChoiceFlag;  // a flag of the computer player's choices, reset 
 void ShowMission();
 void SlideCardStrip();
 void RunInfoScreens(int master);
-void RunCheatConsole();

@@ -7,6 +7,10 @@
 #include <cstring>
 
 #include "board/board_globals.h"
+#include "board/board_text.h"
+#include "board/computer_player.h"
+#include "board/event_window.h"
+#include "board/personal_events.h"
 #include "board/board_map.h"
 #include "board/game_state.h"
 #include "board/rules.h"
@@ -19,6 +23,9 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "foundation/ui_utility.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
+#include "netplay/net_messages.h"
 
 NormalEventRecord NormalEvent = {{}, 0, 0, 0, 0, 0, 0, -1, 0, -1, 0};
 int32_t NormalEventTarget = 0;
@@ -104,19 +111,26 @@ int32_t CityLevel(int32_t c) { return CityRecords[c].level; }
 
 }  // namespace
 
-int ParseNormalEventLine(const char* line, NormalEventLine* out) {
+int ParseEventFields(const char* line, int32_t* values, int count, char* text, int textSize) {
   char body[TEXT_LINE_MAX];
   std::snprintf(body, sizeof body, "%s", line[0] ? line + 1 : line);  // the opening bracket
   size_t len = std::strlen(body);
   if (len && body[len - 1] == ']') body[--len] = 0;
-  int32_t v[11];
   const char* p = body;
-  for (int i = 0; i < 11; ++i) {
+  for (int i = 0; i < count; ++i) {
     const char* comma = std::strchr(p, ',');
-    if (!comma) return 0;
-    v[i] = static_cast<int32_t>(std::strtol(p, nullptr, 10));
-    p = comma + 1;
+    // Without a text the last number ends the line; with one, every number ends at its comma.
+    if (!comma && (text || i < count - 1)) return 0;
+    values[i] = static_cast<int32_t>(std::strtol(p, nullptr, 10));
+    p = comma ? comma + 1 : p + std::strlen(p);
   }
+  if (text) TextFileReader::CopyTextRange(text, textSize, p, 0, static_cast<int>(std::strlen(p)));
+  return 1;
+}
+
+int ParseNormalEventLine(const char* line, NormalEventLine* out) {
+  int32_t v[11];
+  if (!ParseEventFields(line, v, 11, out->text, sizeof out->text)) return 0;
   out->eventClass = v[1];
   out->kind = v[2];
   out->picPerMaster = v[3];
@@ -124,24 +138,14 @@ int ParseNormalEventLine(const char* line, NormalEventLine* out) {
   out->sub = v[5];
   for (int i = 0; i < 4; ++i) out->num[i] = v[6 + i];
   out->sound = v[10];
-  TextFileReader::CopyTextRange(out->text, sizeof out->text, p, 0, static_cast<int>(std::strlen(p)));
   return 1;
 }
 
 namespace {
 
-// Calls fn (line) for each parsed line of the event file; fn returns false to stop.
 template <typename Fn>
 void ForEventLines(Fn&& fn) {
-  TextFileHandle h;
-  if (!TextReader.OpenTextFile(kEventFile, h, TWIN_EXTENSION)) return;
-  for (int32_t i = 0; i < h.lineCount; ++i) {
-    char text[TEXT_LINE_MAX];
-    TextReader.ReadTextLine(text, sizeof text, h, -1);
-    NormalEventLine line;
-    if (ParseNormalEventLine(text, &line) && !fn(line)) break;
-  }
-  TextReader.CloseTextFile(h);
+  ForEachEventLine<NormalEventLine>(kEventFile, ParseNormalEventLine, fn);
 }
 
 }  // namespace
@@ -616,13 +620,65 @@ void HandleNormalEventMessage(int32_t type, const void* payload, int32_t length)
   NormalEventArrived = 1;
 }
 
+namespace {
+
+constexpr const char* kMethodMessages = "msg\\method.msg";
+constexpr int32_t kRedirectCard = 37;
+constexpr int32_t kRedirectAskX = 480, kRedirectAskY = 333;
+
+int32_t NormalEventPicture() {
+  return NormalEvent.picture + (NormalEvent.picPerMaster ? NormalEventLander : 0);
+}
+
+// The rivals a bad event can be passed to: seated, not eliminated, not the target.
+bool RedirectRival(int32_t m) { return ValidMaster(m) && !Masters.IsEliminated(m) && m != NormalEventTarget; }
+
+}  // namespace
+
+int OfferEventRedirect() {
+  const NormalEventRecord& e = NormalEvent;
+  const int32_t t = NormalEventTarget;
+  if (e.eventClass != kEventBad || (e.kind != 2 && e.kind != 3 && e.kind != 5 && e.kind != 6)) return 0;
+  if (!ValidMaster(t) || Masters.FindMethod(t, kRedirectCard) < 0) return 0;
+  bool anyRival = false;
+  for (int s = 0; s < kSeatCount; ++s) anyRival = anyRival || RedirectRival(SeatTable[s]);
+  if (!anyRival) return 0;  // nobody to pass it to: not offered
+  MessageLine eventMessage = PopupMessage;
+  DrawEventWindowOnce("event\\event", NormalEventPicture());
+  char card[32] = "";
+  std::snprintf(card, sizeof card, "%.*s", static_cast<int>(sizeof MethodRecords[kRedirectCard].name),
+                MethodRecords[kRedirectCard].name);
+  BuildMessageFromLine(kMethodMessages, 52, card, MasterNameText(t).text);
+  int answer = 0;
+  const int32_t controller = MasterRecords[t].controller;
+  if (Masters.IsComputer(t) && (!NetGameFlag || IsNetServer)) {
+    answer = ComputerChoice.AiPlayEventBlockCard(t) ? 1 : 0;
+    if (NetGameFlag) SendNetMessage(105, &answer, 4);
+    ShowPopupAt(answer, kRedirectAskX, kRedirectAskY);
+  } else if (controller == CONTROL_LOCAL) {
+    if (NetGameFlag) StartDecisionTimer(2, 5, 5);
+    answer = AskYesNoSmallAt(kRedirectAskX, kRedirectAskY, 1, 0);
+    if (NetGameFlag) SendNetMessage(105, &answer, 4);
+  } else {
+    MessageLine question = PopupMessage;
+    answer = WaitForRemoteAction(1, 1, 105) ? 0 : NetAnswer;
+    PopupMessage = question;
+    ShowPopupAt(answer, kRedirectAskX, kRedirectAskY);
+  }
+  SyncBarrier(42, -1);
+  PopupMessage = eventMessage;
+  return answer;
+}
+
 void RunNormalEvent() {
-  // Until the event window is built the event shows as a message popup; the call is noted like
-  // the other screens that are not built yet.
-  NoteStandinCall("RunNormalEvent");
+  const uint32_t t0 = GameClock();
   NormalEventTarget = NormalEventLander = CurrentMaster;
-  if (NetGameFlag && IsEventDecidedElsewhere(CurrentMaster)) {
-    // A one-machine game never gets here; the network layer brings the record.
+  if (!ValidMaster(CurrentMaster)) return;
+  if (IsEventDecidedElsewhere(CurrentMaster)) {
+    // Another machine decides and sends the record (kind -1: no event).
+    BuildMessageLine(&PopupMessage, "");
+    NormalEventArrived = 0;
+    if (!WaitForRemoteAction(1, 0, 701) && !NormalEventArrived) return;
     NormalEventArrived = 0;
     if (NormalEvent.kind == -1) return;
   } else {
@@ -633,6 +689,62 @@ void RunNormalEvent() {
     }
   }
   GetNormalEventValue();
-  ShowMessagePopup(0, 1);
+  if (OfferEventRedirect()) {
+    // Card 37 passes the bad event, with the amounts computed for him, to a rival.
+    Masters.RemoveMethodAt(NormalEventTarget, Masters.FindMethod(NormalEventTarget, kRedirectCard));
+    int32_t rival = -1;
+    if (NetGameFlag && !IsNetServer) {
+      BuildMessageLine(&PopupMessage, "");
+      if (!WaitForRemoteAction(1, 0, 106)) rival = NetChoice;
+      // A rival a peer names is taken only when he may receive the event (seated, alive, not
+      // the target).
+      bool seated = false;
+      for (int s = 0; s < kSeatCount; ++s) seated = seated || SeatTable[s] == rival;
+      if (!seated || !RedirectRival(rival)) rival = -1;
+    } else {
+      while (rival == -1) {
+        const int32_t m = SeatTable[RandomBelow(kSeatCount)];
+        if (RedirectRival(m)) rival = m;
+      }
+      if (NetGameFlag) SendNetMessage(106, &rival, 4);
+    }
+    SyncBarrier(43, -1);
+    if (rival == -1) return;
+    NormalEventTarget = rival;
+    SoundManager.PlaySoundEffect(NormalEventLander == 6 ? 71 : 70, 1);
+    ShowMessageLinePopup(kMethodMessages, 46, MasterNameText(NormalEventLander).text, MasterNameText(rival).text);
+  } else {
+    ShowEventWindow("event\\event", NormalEventPicture(), t0);
+  }
   ApplyNormalEvent();
+  PanelRedrawFlag = 1;
+}
+
+// ---- Message table entries of groups 7 and 8 ------------------------------------------------------
+
+namespace {
+
+int CheckNormalEventEntry(const char* payload, int32_t size) {
+  NormalEventRecord r;
+  if (size != static_cast<int32_t>(sizeof r)) return 0;
+  std::memcpy(&r, payload, sizeof r);
+  return r.kind >= -1 && r.kind < kNormalEventKinds && r.eventClass >= 0 && r.eventClass <= 2;
+}
+void ApplyNormalEventEntry(int32_t, const char* payload, int32_t size) {
+  HandleNormalEventMessage(701, payload, size);
+  PostNetResult(701);
+}
+int AnyPersonalEvent(const char*, int32_t) { return 1; }  // the handler checks every index
+void ApplyPersonalEventEntry(int32_t, const char* payload, int32_t size) {
+  HandlePersonalEventMessage(801, payload, size);
+  PostNetResult(801);
+}
+
+}  // namespace
+
+void RegisterEventMessages() {
+  RegisterNetMessage({701, sizeof(NormalEventRecord), sizeof(NormalEventRecord), CheckNormalEventEntry,
+                      ApplyNormalEventEntry, 1, 0, 0});
+  RegisterNetMessage({801, sizeof(PersonalEventRecord), sizeof(PersonalEventRecord), AnyPersonalEvent,
+                      ApplyPersonalEventEntry, 1, 0, 0});
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/textfile.h"
+
 constexpr int kNormalEventKinds = 22;
 constexpr int kEventBad = 0;
 constexpr int kEventGood = 1;
@@ -35,6 +37,25 @@ extern int32_t NormalEventTarget;  // who gains or suffers the event
 extern int32_t NormalEventLander;  // who stopped on the cell
 extern int32_t NormalEventCounts[kNormalEventKinds];
 
+// The fields of an event or gate line: the brackets dropped, `count` comma-separated numbers and,
+// when text is given, the rest of the line as text (commas kept), cut to textSize at a character
+// boundary. 0 for a line with fewer fields.
+int ParseEventFields(const char* line, int32_t* values, int count, char* text, int textSize);
+
+// Calls fn (line) for each line of an event file that parses; fn returns false to stop.
+template <typename Line, typename Parse, typename Fn>
+void ForEachEventLine(const char* file, Parse parse, Fn&& fn) {
+  TextFileHandle h;
+  if (!TextReader.OpenTextFile(file, h, TWIN_EXTENSION)) return;
+  for (int32_t i = 0; i < h.lineCount; ++i) {
+    char text[TEXT_LINE_MAX];
+    TextReader.ReadTextLine(text, sizeof text, h, -1);
+    Line line;
+    if (parse(text, &line) && !fn(line)) break;
+  }
+  TextReader.CloseTextFile(h);
+}
+
 // One meaningful line of "event\nevent.txt": "[" + 12 comma-separated fields + "]". Returns 0 for
 // a line with fewer fields; the text is cut to the record's field at a character boundary.
 struct NormalEventLine {
@@ -63,4 +84,8 @@ int IsEventDecidedElsewhere(int32_t master);
 extern volatile int32_t NormalEventArrived;
 void HandleNormalEventMessage(int32_t type, const void* payload, int32_t length);
 
+// The card-37 offer over the event window: 1 when the target passes his bad event on.
+int OfferEventRedirect();
 void RunNormalEvent();
+// Puts the event messages (701, 801) in the game-message table.
+void RegisterEventMessages();

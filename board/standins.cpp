@@ -62,21 +62,6 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
 
-void RunPersonalEvent() { NoteStandinCall("RunPersonalEvent"); }
-void CollectPassBonus() { NoteStandinCall("CollectPassBonus"); }
-int FindGateNextTo(int32_t cell) {
-  if (!BoardCellInMap(cell)) return -1;
-  for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) {
-    const int32_t g = MapObjects[i].cell;
-    if (MapObjects[i].kind != kObjGate || !BoardCellInMap(g) || MapCells[g].blocking == -1) continue;
-    for (int d = 0; d < 4; ++d)
-      if (NeighbourCell(cell, d) == g) return MapCells[g].blocking;
-  }
-  return -1;
-}
-int OpenRoadGate(int, int) { return 0; }
-void RemoveRoadGate(int gate) { NoteStandinCall("RemoveRoadGate", gate); }
-
 void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
 void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
 void RunWeaponStore() { NoteStandinCall("RunWeaponStore"); }

@@ -11,6 +11,9 @@
 #include "board/board_loop.h"     // the board loop's reset after a loaded game
 #include "board/board_screen.h"   // the board panel
 #include "board/loop_standins.h"  // the network services the board loop calls
+#include "board/normal_events.h"    // events and road gates, which the arrival and the walk call
+#include "board/personal_events.h"
+#include "board/road_gates.h"
 #include "netplay/net_game.h"
 
 // The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
@@ -38,13 +41,6 @@ void ShowNetGameEnd();
 
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
-// Events and road gates.
-void RunNormalEvent();  // board/normal_events.cpp
-void RunPersonalEvent();
-void CollectPassBonus();
-int FindGateNextTo(int32_t cell);  // -1 none
-int OpenRoadGate(int master, int gate);
-void RemoveRoadGate(int gate);
 // Venues.
 void GatherDiceGamblePlayers();
 void GatherHorseRacePlayers();

@@ -2,6 +2,7 @@
 // message types in the table.
 #include "board/board_loop.h"
 #include "board/game_state.h"
+#include "board/normal_events.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup_links.h"
 #include "netplay/net_game.h"
@@ -15,6 +16,7 @@ void NetPollHook() {
 
 void InstallNetLinks() {
   RegisterLayerMessages();
+  RegisterEventMessages();
   SetKeepAliveHook(NetPollHook);
   InstallGamePopupLinks();
   PopupLinks.syncBarrier = [](int32_t point, int32_t line) { SyncBarrier(point, line); };

@@ -31,6 +31,8 @@ class ArrivalTest : public lrtest::BoardEngineTest {
     std::string msg;
     for (int n = 0; n < 40; ++n) msg += "[" + std::to_string(n) + " %s %s]\n";
     lrtest::write_file(dir_ + "/msg/hx6v.msg", msg);
+    // A plain cell's normal event: one good cash line.
+    lrtest::write_file(dir_ + "/event/nevent.txt", "[0,1,5,0,0,9,0,500,0,0,-1,found %s]\n");
     MapFixture m(8, 4);
     for (int x = 0; x < 8; ++x) m.road(x, 1);
     Load(m);
@@ -83,8 +85,8 @@ TEST_F(ArrivalTest, AJoinedGamesHumanMeetsAnotherHumansCityAsAPlainCell) {
   MasterRecords[1].controller = CONTROL_REMOTE;
   CityRecords[5].owner = 1;
   const std::string cell = std::to_string(Cell(2, 1));
-  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "SyncBarrier 3", "RunNormalEvent", "SendNetMessage 701 168",
-                             "SyncBarrier 4"}));  // the deciding machine sends "no event"
+  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "SyncBarrier 3", "SendNetMessage 701 168",
+                             "SyncBarrier 4"}));  // this machine decides the event and sends it
   // A hosted game, or a computer owner: the walk-by, with the decision countdown for the local human.
   HostFlag = 1;
   Masters.SetSoldiers(0, 0);    // no soldiers: the city is not offered empty
@@ -100,7 +102,10 @@ TEST_F(ArrivalTest, PlainCellGivesANormalEventAndClearsTheStratagemTargets) {
   MasterRecords[0].cell = Cell(3, 1);
   MethodUseState.targetCity = 4;
   TurnPhase = 2;
-  EXPECT_EQ(Arrive(), (Calls{"RunNormalEvent"}));
+  Masters.SetLuck(0, 100);  // always a good event
+  const int32_t cash = Masters.GetCash(0);
+  EXPECT_EQ(Arrive(), Calls{});
+  EXPECT_EQ(Masters.GetCash(0), cash + 500);
   EXPECT_EQ(TurnPhase, 0);
   // A venue stop ends by forgetting the stratagem's targets.
   CellStates[Cell(3, 1)].kind = 9;

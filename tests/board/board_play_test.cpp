@@ -93,7 +93,14 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
   for (auto [kind, cell] : cellOfKind) {
     SCOPED_TRACE(kind);
     if (kind == kCellPlain) {
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{"RunNormalEvent"}));
+      NormalEventLander = -1;
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{}));
+      EXPECT_EQ(NormalEventLander, m);  // the normal event ran for him
+    } else if (kind == 11 || kind == 12) {
+      ++venues;
+      PersonalEventMaster = -1;
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{}));
+      EXPECT_EQ(PersonalEventMaster, m);
     } else if (kind >= 0 && kind <= 13) {
       ++venues;
       const std::string venue = kind == 10 ? Call("RunBank", m) : kVenues[kind];
