@@ -11,6 +11,7 @@
 #include "netplay/net_game.h"
 
 int32_t EventWindowsShown = 0;
+EventTally EventsSeen = {};
 
 namespace {
 

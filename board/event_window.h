@@ -15,5 +15,10 @@ constexpr int32_t kEventTextX = 224, kEventTextY = 479;
 void ShowEventWindow(const char* windowSet, int32_t picture, uint32_t t0);
 // Draws the window once over the board, without waiting (the card-37 offer is asked over it).
 void DrawEventWindowOnce(const char* windowSet, int32_t picture);
-// Counts windows shown, for self-play's digest and the tests.
+// Counts windows shown, for the tests.
 extern int32_t EventWindowsShown;
+// What happened on event squares and at gates since the last reset, for self-play's digest.
+struct EventTally {
+  int32_t normal, personal, passBonus, gatesOpened;
+};
+extern EventTally EventsSeen;

@@ -717,6 +717,7 @@ void RunNormalEvent() {
     ShowEventWindow("event\\event", NormalEventPicture(), t0);
   }
   ApplyNormalEvent();
+  ++EventsSeen.normal;
   PanelRedrawFlag = 1;
 }
 

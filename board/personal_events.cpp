@@ -367,6 +367,7 @@ void RunPersonalEvent() {
     ShowMessagePopupOver();
   }
   ApplyPersonalEvent();
+  ++EventsSeen.personal;
 }
 
 void CollectPassBonus() {
@@ -398,6 +399,7 @@ void CollectPassBonus() {
     for (int i = 0; i < n; ++i)
       if (party[i] >= 0 && party[i] < GENERAL_COUNT) Generals.AddHp(party[i], 15, 1);
   }
+  ++EventsSeen.passBonus;
   FullRedraw = 1;
   PanelRedrawFlag = 1;
 }

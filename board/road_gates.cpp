@@ -9,6 +9,7 @@
 #include "board/board_map.h"
 #include "board/board_text.h"
 #include "board/computer_player.h"
+#include "board/event_window.h"
 #include "board/game_state.h"
 #include "board/map_objects.h"
 #include "board/normal_events.h"
@@ -137,6 +138,7 @@ void RemoveRoadGate(int gate) {
         break;
       }
   }
+  ++EventsSeen.gatesOpened;
   AddCityRoadMarkers();
   GiveOpenRoadCity();
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/event_window.h"
 #include "board/board_globals.h"
 #include "board/board_loop.h"
 #include "board/game_checks.h"
@@ -126,10 +127,17 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     Run.running = 1;
     PutSeatsOnComputer();
     SelfPlayAfterTurn();
+    EventsSeen = {};
     if (!Run.failed) PlayOneGame(0);
     Run.running = 0;
     result = Run.failed ? 1 : 0;
-    if (!Run.failed) WriteDigest("end day " + std::to_string(GameState.DayCounter));
+    if (!Run.failed) {
+      char events[96];
+      std::snprintf(events, sizeof events, "events normal %d personal %d pass %d gates %d", EventsSeen.normal,
+                    EventsSeen.personal, EventsSeen.passBonus, EventsSeen.gatesOpened);
+      WriteDigest(events);
+      WriteDigest("end day " + std::to_string(GameState.DayCounter));
+    }
   } else {
     WriteDigest("set-up failed");
   }

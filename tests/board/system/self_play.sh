@@ -23,6 +23,8 @@ for seed in "$@"; do
     name="${mode/:/_}_$seed"
     play "$name" "$mode" "$seed"
     grep -q '^end day' "$out/$name/digest.txt" || { echo "$name: no end line"; exit 1; }
+    # Masters stop on plain road cells in every game: normal events happen.
+    grep -Eq '^events normal [1-9]' "$out/$name/digest.txt" || { echo "$name: no normal event"; exit 1; }
     echo "$name: $(tail -2 "$out/$name/digest.txt" | head -1)"
   done
 done
