@@ -139,14 +139,14 @@ void DrawConsole(const A_SURFACE& surface, int caretOn) {
   for (int k = 0; k < kConsoleLines; ++k) {
     if (!ConsoleLines.shown[k]) continue;
     const int32_t y = kInputY - kLineStep * (k + 1);
-    Writer.DrawText(">", kPromptX, y, kTextColour, 0);
-    Writer.DrawText(ConsoleLines.text[k], kTextX, y, kTextColour, 0);
+    Writer.DrawText(">", kPromptX, y, kTextColour, 1);
+    Writer.DrawText(ConsoleLines.text[k], kTextX, y, kTextColour, 1);
   }
   char input[kTextFieldMax + 4];
   InputText(input);
-  Writer.DrawText(">", kPromptX, kInputY, kTextColour, 0);
-  Writer.DrawText(input, kTextX, kInputY, kTextColour, 0);
-  if (caretOn) Writer.DrawText("_", kTextX + 8 * static_cast<int32_t>(std::strlen(input)), kInputY, kTextColour, 0);
+  Writer.DrawText(">", kPromptX, kInputY, kTextColour, 1);
+  Writer.DrawText(input, kTextX, kInputY, kTextColour, 1);
+  if (caretOn) Writer.DrawText("_", kTextX + 8 * static_cast<int32_t>(std::strlen(input)), kInputY, kTextColour, 1);
   MarkSurfaceDirty(&surface, 0, 0);
 }
 
