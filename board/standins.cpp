@@ -61,7 +61,6 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
 
-void RunNormalEvent() { NoteStandinCall("RunNormalEvent"); }
 void RunPersonalEvent() { NoteStandinCall("RunPersonalEvent"); }
 void CollectPassBonus() { NoteStandinCall("CollectPassBonus"); }
 int FindGateNextTo(int32_t cell) {

@@ -36,7 +36,7 @@ void ShowNetGameEnd();
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
 // Events and road gates.
-void RunNormalEvent();
+void RunNormalEvent();  // board/normal_events.cpp
 void RunPersonalEvent();
 void CollectPassBonus();
 int FindGateNextTo(int32_t cell);  // -1 none

@@ -83,8 +83,8 @@ TEST_F(ArrivalTest, AJoinedGamesHumanMeetsAnotherHumansCityAsAPlainCell) {
   MasterRecords[1].controller = CONTROL_REMOTE;
   CityRecords[5].owner = 1;
   const std::string cell = std::to_string(Cell(2, 1));
-  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "SyncBarrier 3", "RunNormalEvent",
-                             "SyncBarrier 4"}));
+  EXPECT_EQ(Arrive(), (Calls{"SyncBarrier 1", "SyncBarrier 3", "RunNormalEvent", "SendNetMessage 701 168",
+                             "SyncBarrier 4"}));  // the deciding machine sends "no event"
   // A hosted game, or a computer owner: the walk-by, with the decision countdown for the local human.
   HostFlag = 1;
   Masters.SetSoldiers(0, 0);    // no soldiers: the city is not offered empty
