@@ -23,6 +23,7 @@
 PersonalEventRecord PersonalEvent = {{}, 0, 0, 0, 0, 0, -1, 0, -1};
 int32_t PersonalEventMaster = 0;
 int32_t PersonalEventCounts[kPersonalEventTypes] = {};
+volatile int32_t PersonalEventArrived = 0;
 
 namespace {
 
@@ -343,7 +344,7 @@ void HandlePersonalEventMessage(int32_t type, const void* payload, int32_t lengt
   if (r.type < 0 || r.type >= kPersonalEventTypes || r.rule < 0 || r.rule > 5 || !ValidMaster(r.value1)) return;
   if ((r.type == 0 || r.type == 9 || r.type == 10) && !ValidMaster(r.value2)) return;
   PersonalEvent = r;
-  NetDataArrivedFlag = 1;
+  PersonalEventArrived = 1;
 }
 
 void RunPersonalEvent() {
@@ -352,7 +353,7 @@ void RunPersonalEvent() {
   if (!ValidMaster(PersonalEventMaster)) return;
   if (IsEventDecidedElsewhere(PersonalEventMaster)) {
     PopupMessage.full[0] = PopupMessage.text[0] = 0;
-    NetDataArrivedFlag = 0;
+    PersonalEventArrived = 0;
     if (!WaitForRemoteAction(1, 0, 801)) return;
     ComputePersonalEvent();
   } else if (!DrawPersonalEvent()) {

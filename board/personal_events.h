@@ -52,7 +52,8 @@ int ComputePersonalEvent();
 int DrawPersonalEvent();
 void ApplyPersonalEvent();
 // Game message group 8: only 801 (the event), checked for size and indices; raises
-// NetDataArrivedFlag.
+// PersonalEventArrived.
+extern volatile int32_t PersonalEventArrived;
 void HandlePersonalEventMessage(int32_t type, const void* payload, int32_t length);
 
 void RunPersonalEvent();

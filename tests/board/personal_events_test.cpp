@@ -243,17 +243,17 @@ TEST_F(PersonalEventTest, MessageChecksSizeAndIndices) {
   r.rule = 5;
   r.value1 = 1;
   r.value2 = 2;
-  NetDataArrivedFlag = 0;
+  PersonalEventArrived = 0;
   HandlePersonalEventMessage(801, &r, sizeof r + 1);
-  EXPECT_EQ(NetDataArrivedFlag, 0);
+  EXPECT_EQ(PersonalEventArrived, 0);
   r.value2 = 16;  // a transfer to no master
   HandlePersonalEventMessage(801, &r, sizeof r);
-  EXPECT_EQ(NetDataArrivedFlag, 0);
+  EXPECT_EQ(PersonalEventArrived, 0);
   r.value2 = 2;
   HandlePersonalEventMessage(800, &r, sizeof r);
-  EXPECT_EQ(NetDataArrivedFlag, 0);
+  EXPECT_EQ(PersonalEventArrived, 0);
   HandlePersonalEventMessage(801, &r, sizeof r);
-  EXPECT_EQ(NetDataArrivedFlag, 1);
+  EXPECT_EQ(PersonalEventArrived, 1);
   EXPECT_EQ(std::strlen(PersonalEvent.text), sizeof r.text - 1);
 }
 
