@@ -26,7 +26,7 @@ struct EventWindow {
 
   EventWindow(const char* windowSet, int32_t pictureFrame) {
     LoadPictureSet(&window, windowSet, -1, 0);
-    LoadPictureSet(&picture, kEventPictures, pictureFrame, 1);
+    if (pictureFrame >= 0) LoadPictureSet(&picture, kEventPictures, pictureFrame, 1);
     // The panel is frame 1 with the message on it, wrapped every 40 bytes.
     const A_PIC_FRAME* panel = SetFrame(&window, 1);
     CreateSurface(&text, panel ? panel->width : 352, panel ? panel->height : 96);

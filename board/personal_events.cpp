@@ -341,7 +341,9 @@ void HandlePersonalEventMessage(int32_t type, const void* payload, int32_t lengt
   PersonalEventRecord r;
   std::memcpy(&r, payload, sizeof r);
   r.text[sizeof r.text - 1] = 0;
-  if (r.type < 0 || r.type >= kPersonalEventTypes || r.rule < 0 || r.rule > 5 || !ValidMaster(r.value1)) return;
+  const bool none = r.type == -1;  // the deciding machine found no line that fits
+  if (!none && (r.type < 0 || r.type >= kPersonalEventTypes || r.rule < 0 || r.rule > 5 || !ValidMaster(r.value1)))
+    return;
   if ((r.type == 0 || r.type == 9 || r.type == 10) && !ValidMaster(r.value2)) return;
   PersonalEvent = r;
   PersonalEventArrived = 1;
@@ -354,10 +356,13 @@ void RunPersonalEvent() {
   if (IsEventDecidedElsewhere(PersonalEventMaster)) {
     PopupMessage.full[0] = PopupMessage.text[0] = 0;
     PersonalEventArrived = 0;
-    if (!WaitForRemoteAction(1, 0, 801)) return;
+    if (WaitForRemoteAction(1, 0, 801) || !PersonalEventArrived || PersonalEvent.type == -1) return;
     ComputePersonalEvent();
   } else if (!DrawPersonalEvent()) {
-    return;  // no line of the file fits this board
+    // No line of the file fits this board: the other machines hear "no event" (type -1).
+    PersonalEvent.type = -1;
+    if (NetGameFlag) SendNetMessage(801, &PersonalEvent, sizeof PersonalEvent);
+    return;
   }
   ShowEventWindow("event\\pevent", PersonalEvent.picture + kPictureBase, t0);
   if (PersonalEvent.type == 1 || PersonalEvent.type == 2) {

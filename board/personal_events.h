@@ -51,7 +51,7 @@ int ComputePersonalEvent();
 // Draws and computes until an event can happen, at most kPersonalEventDraws draws; 0: no event.
 int DrawPersonalEvent();
 void ApplyPersonalEvent();
-// Game message group 8: only 801 (the event), checked for size and indices; raises
+// Game message group 8: only 801 (the event, type -1 for none), checked for size and indices; raises
 // PersonalEventArrived.
 extern volatile int32_t PersonalEventArrived;
 void HandlePersonalEventMessage(int32_t type, const void* payload, int32_t length);

@@ -255,6 +255,15 @@ TEST_F(PersonalEventTest, MessageChecksSizeAndIndices) {
   HandlePersonalEventMessage(801, &r, sizeof r);
   EXPECT_EQ(PersonalEventArrived, 1);
   EXPECT_EQ(std::strlen(PersonalEvent.text), sizeof r.text - 1);
+  // "No event" from the deciding machine is taken; a type past the table is not.
+  PersonalEventArrived = 0;
+  r.type = -1;
+  HandlePersonalEventMessage(801, &r, sizeof r);
+  EXPECT_EQ(PersonalEventArrived, 1);
+  PersonalEventArrived = 0;
+  r.type = 11;
+  HandlePersonalEventMessage(801, &r, sizeof r);
+  EXPECT_EQ(PersonalEventArrived, 0);
 }
 
 }  // namespace
