@@ -58,6 +58,12 @@ void ApplySeatLeft(int32_t seat, const char* p, int32_t) {
     a_log("[net] player-left notice from seat %d, which is not the server: ignored", seat);
     return;
   }
+  if (W(p, 0) == OwnSeat && OwnSeat >= 0) {
+    // The server gave this machine up (it did not answer in time): its game is over here.
+    a_log("[net] the server dropped this machine from the game");
+    GameOverFlag = 1;
+    return;
+  }
   ApplyPlayerLeft(W(p, 0), 0);
 }
 
@@ -197,11 +203,10 @@ bool CheckMethodHead(const char* p) {
   return InRange(W(p, 0), 0, METHOD_SLOTS - 1) && InRange(W(p, 4), 0, METHOD_COUNT - 1) && IsGeneralOrNone(W(p, 8)) &&
          IsMasterOrNone(W(p, 12));
 }
+// The four result words are the card's own outcome (cash and soldier amounts, slots, picks): the
+// replay of each card checks the ones it uses as an index where it uses them.
 int CheckMethodUse(const char* p, int32_t) {
-  if (!CheckMethodHead(p) || !IsCityOrNone(W(p, 16)) || W(p, 20) < -1) return 0;
-  for (int i = 24; i < 40; i += 4)
-    if (!InRange(W(p, i), -1, METHOD_COUNT + WAR_METHOD_COUNT)) return 0;
-  return 1;
+  return CheckMethodHead(p) && IsCityOrNone(W(p, 16)) && W(p, 20) >= -1;
 }
 void TakeMethodUse(const char* p, int32_t words) {
   SelectedMethodSlot = W(p, 0);

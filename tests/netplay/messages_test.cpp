@@ -11,6 +11,7 @@
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/records.h"
+#include "netplay/b_net.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
@@ -366,6 +367,11 @@ TEST_F(NetMessagesTest, GoodMessagesAreApplied) {
   EXPECT_EQ(SelectedMethodSlot, 2);
   EXPECT_EQ(MethodUseState.targetCity, 4);
   EXPECT_EQ(MethodUseState.value4, 4);
+  // Result words are outcomes, not only card numbers: a sum of cash taken travels as it is.
+  EXPECT_TRUE(Deliver(Packet(901, 2, Words({1, 3, 5, 1, -1, -1, 2600, 120, -1, 0}))));
+  EXPECT_EQ(RemoteActionKind.load(), 2);
+  EXPECT_EQ(MethodUseState.value1, 2600);
+  EXPECT_EQ(MethodUseState.value2, 120);
 }
 
 TEST_F(NetMessagesTest, EachWaitTakesOnlyItsOwnType) {
@@ -579,3 +585,39 @@ TEST_F(NetMessagesTest, StartItemsFollowTheWeightsAndAnEmptyListDealsNothing) {
 }
 
 }  // namespace
+
+// A wait that ran out: the server drops the player who decides now (his master to the computer,
+// the others told with 100); a client takes the server for lost; with nobody to drop the wait ends.
+TEST_F(NetMessagesTest, AWaitThatRunsOutDropsTheMachineWaitedOn) {
+  unsetenv("LR_NET_WAIT_LIMIT");
+  EXPECT_EQ(RemoteWaitLimitMs(), 180000u);
+  setenv("LR_NET_WAIT_LIMIT", "250", 1);
+  EXPECT_EQ(RemoteWaitLimitMs(), 250u);
+  unsetenv("LR_NET_WAIT_LIMIT");
+
+  BeServer();
+  CurrentMaster = 2;
+  TurnedToAiMaster.store(-1);
+  EXPECT_EQ(GiveUpRemoteWait(106), 1);
+  EXPECT_EQ(NetSeats[2].inUse, 0);
+  EXPECT_EQ(MasterRecords[2].controller, CONTROL_COMPUTER);
+  EXPECT_EQ(TurnedToAiMaster.load(), 2);  // the wait hands the decision to the computer
+  EXPECT_EQ(GameOverFlag, 0);
+  TurnedToAiMaster.store(-1);
+
+  CurrentMaster = 0;  // the server's own master: nobody else to drop
+  EXPECT_EQ(GiveUpRemoteWait(106), 0);
+  EXPECT_EQ(NetSeats[1].inUse, 1);
+
+  BeClient();
+  CurrentMaster = 0;
+  EXPECT_EQ(GiveUpRemoteWait(110), 1);
+  EXPECT_EQ(BNet.IsRunning(), 0);
+  EXPECT_EQ(NetSeats[0].inUse, 1);  // the link check, not the give-up, frees the server's seat
+}
+
+TEST_F(NetMessagesTest, AMachineTheServerDroppedEndsItsGame) {
+  EXPECT_TRUE(Deliver(Packet(100, 0, Words({1}))));  // this machine is seat 1
+  EXPECT_EQ(GameOverFlag, 1);
+  EXPECT_EQ(NetSeats[1].inUse, 1);
+}
