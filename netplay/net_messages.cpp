@@ -3,6 +3,7 @@
 // before its applier, which runs on the UI thread, reads anything.
 #include "netplay/net_messages.h"
 
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "board/board_map.h"
 #include "board/day_step.h"
 #include "board/game_state.h"
+#include "board/normal_events.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
@@ -48,6 +50,15 @@ void TakeMasterRecord(int32_t m, const MasterRecord& r) {
   MasterRecords[m] = r;
   MasterRecords[m].controller = controller;
 }
+
+// ---- Group 7: a normal event decided on another machine (the tables message 700 is not taken) -----
+
+int CheckNormalEvent(const char* p, int32_t) {
+  return IsTerminated(p, sizeof NormalEvent.text) &&
+         InRange(W(p, offsetof(NormalEventRecord, eventClass)), 0, 2) &&
+         InRange(W(p, offsetof(NormalEventRecord, kind)), -1, kNormalEventKinds - 1);
+}
+void ApplyNormalEvent(int32_t, const char* p, int32_t size) { HandleNormalEventMessage(701, p, size); }
 
 // ---- Group 1 ---------------------------------------------------------------------------------------
 
@@ -387,6 +398,8 @@ void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(141, 264, AnyWord, ApplyBattleRecord<141>));
   RegisterNetMessage({160, 4, 4, AnyWord, nullptr, 0, 1, 0});
   RegisterNetMessage(Fixed(170, 4, CheckVariant, ApplyVariant));
+
+  RegisterNetMessage(Fixed(701, sizeof(NormalEventRecord), CheckNormalEvent, ApplyNormalEvent));
 
   RegisterNetMessage(Fixed(900, 40, CheckMethodUse, ApplyMethodUsed));
   RegisterNetMessage(Fixed(901, 40, CheckMethodUse, ApplyMethodFailed));

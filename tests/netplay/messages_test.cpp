@@ -17,6 +17,7 @@
 #include "netplay/net_messages.h"
 #include "netplay/net_standins.h"
 #include "board/board_chat.h"
+#include "board/normal_events.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -41,6 +42,17 @@ Bytes Words(std::initializer_list<int32_t> words) {
 }
 
 // A whole message: header (with a length that may lie) and payload.
+// A normal event's record (message 701).
+Bytes EventRecord(int32_t kind, int32_t eventClass, bool terminated) {
+  NormalEventRecord r{};
+  std::memset(r.text, terminated ? 0 : 'a', sizeof r.text);
+  r.kind = kind;
+  r.eventClass = eventClass;
+  Bytes b(sizeof r);
+  std::memcpy(b.data(), &r, sizeof r);
+  return b;
+}
+
 Bytes Packet(int32_t type, int32_t seat, const Bytes& payload, int64_t lengthDelta = 0) {
   NetPacketHeader h{};
   h.type = type;
@@ -254,6 +266,10 @@ TEST_F(NetMessagesTest, HostileMessagesAreDroppedAndChangeNothing) {
       {"type 115 is not handled", [] { return Packet(115, 2, Words({0})); }},
       {"sender seat 4", [] { return Packet(102, 4, Words({1, 2, 5})); }},
       {"sender seat -1", [] { return Packet(102, -1, Words({1, 2, 5})); }},
+      {"event kind 22", [] { return Packet(701, 2, EventRecord(22, 1, true)); }},
+      {"event class 3", [] { return Packet(701, 2, EventRecord(3, 3, true)); }},
+      {"event text unterminated", [] { return Packet(701, 2, EventRecord(3, 1, false)); }},
+      {"event short", [] { return Packet(701, 2, Bytes(164, 0)); }},
       {"dice short", [] { return Packet(102, 2, Words({1, 2})); }},
       {"dice long", [] { return Packet(102, 2, Words({1, 2, 5, 0})); }},
       {"die face 6", [] { return Packet(102, 2, Words({6, 2, 5})); }},
@@ -361,6 +377,11 @@ TEST_F(NetMessagesTest, GoodMessagesAreApplied) {
 
   EXPECT_TRUE(Deliver(Packet(170, 0, Words({2}))));
   EXPECT_EQ(UseMap, 2);
+
+  NormalEventArrived = 0;
+  EXPECT_TRUE(Deliver(Packet(701, 0, EventRecord(5, 0, true))));
+  EXPECT_EQ(NormalEventArrived, 1);
+  EXPECT_EQ(NormalEvent.kind, 5);
 
   EXPECT_TRUE(Deliver(Packet(900, 2, Words({2, 3, 5, 1, 4, 20, 1, 2, 3, 4}))));
   EXPECT_EQ(RemoteActionKind.load(), 1);
