@@ -12,6 +12,7 @@
 #include "board/board_screen.h"   // the board panel
 #include "board/loop_standins.h"  // the network services the board loop calls
 #include "netplay/net_game.h"
+#include "venues/weapon_store.h"  // the venues arrival calls
 
 // The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
 extern int32_t MethodPickHighlight[256];
@@ -48,7 +49,6 @@ void RemoveRoadGate(int gate);
 // Venues.
 void GatherDiceGamblePlayers();
 void GatherHorseRacePlayers();
-void RunWeaponStore();
 void RunMethodStore();
 void RunTrapStore();
 void RunBlueprintStore();
