@@ -78,9 +78,6 @@ void RemoveRoadGate(int gate) { NoteStandinCall("RemoveRoadGate", gate); }
 
 void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
 void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
-void RunMethodStore() { NoteStandinCall("RunMethodStore"); }
-void RunTrapStore() { NoteStandinCall("RunTrapStore"); }
-void RunBlueprintStore() { NoteStandinCall("RunBlueprintStore"); }
 void RunHospital() { NoteStandinCall("RunHospital"); }
 void RunKongfuStore() { NoteStandinCall("RunKongfuStore"); }
 void RunBookstore() { NoteStandinCall("RunBookstore"); }

@@ -12,7 +12,8 @@
 #include "board/board_screen.h"   // the board panel
 #include "board/loop_standins.h"  // the network services the board loop calls
 #include "netplay/net_game.h"
-#include "venues/weapon_store.h"  // the venues arrival calls
+#include "venues/item_stores.h"   // the venues arrival calls
+#include "venues/weapon_store.h"
 
 // The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
 extern int32_t MethodPickHighlight[256];
@@ -49,9 +50,6 @@ void RemoveRoadGate(int gate);
 // Venues.
 void GatherDiceGamblePlayers();
 void GatherHorseRacePlayers();
-void RunMethodStore();
-void RunTrapStore();
-void RunBlueprintStore();
 void RunHospital();
 void RunKongfuStore();
 void RunBookstore();

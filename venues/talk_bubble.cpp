@@ -1,6 +1,7 @@
 // The clerk's talk lines and bubble.
 #include "venues/talk_bubble.h"
 
+#include "a_lib/a_pic.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -34,4 +35,9 @@ void DrawTalkBubble(const ClerkTalk& talk, const PictureSet* set, int32_t frame,
   Writer.RedrawWrappedTextInFont(talk.text, x + 27, y + 22, 20, 20, 0x1CE7, &GameFont(FONT_POP16));
 }
 
-void MarkTalkBubble(const PictureSet* set, int32_t frame, int32_t x, int32_t y) { MarkFrameDirty(set, frame, x, y); }
+void MarkTalkBubble(const PictureSet* set, int32_t frame, int32_t x, int32_t y) {
+  // The frame's own offset counts: the box is where the bubble was drawn.
+  const A_PIC_FRAME* f = SetFrame(set, frame);
+  if (!f) return;
+  AddDirtyRect(x + f->x_offset, y + f->y_offset, x + f->x_offset + f->width, y + f->y_offset + f->height);
+}

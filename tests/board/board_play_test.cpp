@@ -86,7 +86,7 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
     if (IsRoadCell(c) && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
   // "" for the venues that are in the program: their visit leaves no stand-in call but names its visitor.
   static const char* const kVenues[] = {"GatherDiceGamblePlayers", "GatherHorseRacePlayers", "",
-                                        "RunMethodStore", "RunTrapStore", "RunBlueprintStore", "RunHospital",
+                                        "", "", "", "RunHospital",
                                         "RunKongfuStore", "RunBookstore", "RunHotel", "RunBank", "RunPersonalEvent",
                                         "RunPersonalEvent", "RunSoldierDraft"};
   const int m = CurrentMaster;
