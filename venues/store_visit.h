@@ -38,6 +38,10 @@ struct StoreVisitState {
 void RunStoreVisit(const StoreSpec& spec, StoreVisitState& state, void (*screen)(), void (*computer)(),
                    void (*waiting)());
 
+// Visits made to the store of a message group (30-39) since the program started, for the self-play
+// digest.
+int32_t StoreVisitCount(int32_t group);
+
 // The countdown of the deciding screen stops once its result is sent.
 void StopStoreCountdown();
 
