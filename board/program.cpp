@@ -29,9 +29,11 @@
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "netplay/net_digest.h"
 #include "netplay/net_game.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "venues/venue_visit.h"
 
 TextEntryField TextEntryFields[2];
 int32_t ActiveTextField = -1;
@@ -133,6 +135,7 @@ void OnlineLoop() {
         ClearNetBuffers();
         PrepareNetGameData();
         PlayOneGame(1);
+        WriteNetDigestEnd();
         FreeNetBuffers();
         EndOnlineSession();
       }
@@ -321,6 +324,7 @@ int LanternRoadMain() {
                            : static_cast<uint32_t>(std::time(nullptr)));
   InstallBoardLinks();
   InstallNetLinks();
+  RegisterVenueMessages();
   if (!plat::acquire_instance_lock(kInstanceName)) {
     DispatchOneMessage();
     return 0;

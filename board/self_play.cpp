@@ -14,6 +14,7 @@
 #include "board/program.h"
 #include "foundation/input_poll.h"
 #include "foundation/records.h"
+#include "venues/store_visit.h"
 
 namespace {
 
@@ -136,7 +137,9 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
       std::snprintf(events, sizeof events, "events normal %d personal %d pass %d gates %d", EventsSeen.normal,
                     EventsSeen.personal, EventsSeen.passBonus, EventsSeen.gatesOpened);
       WriteDigest(events);
-      WriteDigest("end day " + std::to_string(GameState.DayCounter));
+      WriteDigest("end day " + std::to_string(GameState.DayCounter) + " stores " + std::to_string(StoreVisitCount(31)) +
+                  " " + std::to_string(StoreVisitCount(34)) + " " + std::to_string(StoreVisitCount(35)) + " " +
+                  std::to_string(StoreVisitCount(36)));
     }
   } else {
     WriteDigest("set-up failed");

@@ -63,10 +63,6 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 
 void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
 void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
-void RunWeaponStore() { NoteStandinCall("RunWeaponStore"); }
-void RunMethodStore() { NoteStandinCall("RunMethodStore"); }
-void RunTrapStore() { NoteStandinCall("RunTrapStore"); }
-void RunBlueprintStore() { NoteStandinCall("RunBlueprintStore"); }
 void RunHospital() { NoteStandinCall("RunHospital"); }
 void RunKongfuStore() { NoteStandinCall("RunKongfuStore"); }
 void RunBookstore() { NoteStandinCall("RunBookstore"); }

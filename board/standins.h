@@ -15,6 +15,8 @@
 #include "board/personal_events.h"
 #include "board/road_gates.h"
 #include "netplay/net_game.h"
+#include "venues/item_stores.h"   // the venues arrival calls
+#include "venues/weapon_store.h"
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
@@ -41,10 +43,6 @@ void ShowNetGameEnd();
 // Venues.
 void GatherDiceGamblePlayers();
 void GatherHorseRacePlayers();
-void RunWeaponStore();
-void RunMethodStore();
-void RunTrapStore();
-void RunBlueprintStore();
 void RunHospital();
 void RunKongfuStore();
 void RunBookstore();
