@@ -527,11 +527,7 @@ int HandleBoardMessage(const void* packet, size_t size) {
   const int32_t sender = ReadInt(bytes + 44);
   const size_t payload = size - kHeaderBytes;
   if (type == kSeatMessageType) {
-    if (payload != 4) {
-      a_log("board message 1101: %zu payload bytes, dropped", payload);
-      return 0;
-    }
-    RelayToClients(packet, size);
+    if (payload != 4) a_log("board message 1101: %zu payload bytes, dropped", payload);
     return 0;
   }
   if (type != kStateMessageType) return 0;
@@ -539,7 +535,6 @@ int HandleBoardMessage(const void* packet, size_t size) {
     a_log("board message 1100: %zu payload bytes, dropped", payload);
     return 0;
   }
-  RelayToClients(packet, size);
   if (sender == OwnSeat) return 0;
   StateMessage m;
   std::memcpy(&m, bytes + kHeaderBytes, sizeof m);
