@@ -30,6 +30,7 @@
 #include "board/game_state.h"
 #include "board/influence.h"
 #include "board/loop_standins.h"
+#include "board/mission.h"
 #include "board/program.h"
 #include "board/screens.h"
 #include "board/self_play.h"

@@ -25,7 +25,6 @@ void ReportNetGameResult() {}
 
 void UseRescueMoneyCard(int) {}
 void UseMethod() { TurnPhase = 0; }
-void ShowMission() {}
-void SlideCardStrip() {}
-void RunInfoScreens(int) {}
+
+
 void RunCheatConsole() {}

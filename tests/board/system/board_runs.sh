@@ -12,13 +12,17 @@ mkdir -p "$out/write"
 
 # Story game for master 1 (seat 3); a computer (seat 2) moves first. The human's head medallion in
 # seat 3 is the dice button at (321, 536); the system button is at (749, 5), the system menu's quit
-# at (400, 554) and the question's yes at (340, 267).
+# at (400, 554) and the question's yes at (340, 267). The stage opens with the mission screen, whose
+# OK button (403, 502) closes it. A seat's head opens the information screens on their master page,
+# whose OK (351, 550) goes back to the board.
 cat > "$out/human.script" <<'SCRIPT'
 500 press Escape
 +3000 click 664 300
 +3000 click 345 573
 +500 click 480 280
 +200 click 345 573
++3000 press Escape
++1500 click 403 502
 +3300 shot computer_turn.tga
 +60000 move 321 536
 +500 shot human_turn.tga
@@ -28,6 +32,8 @@ cat > "$out/human.script" <<'SCRIPT'
 +300 shot scrolled.tga
 +300 press Home
 +300 click 250 520
++1500 shot info_master.tga
++300 click 401 568
 +1000 move 440 575
 +1500 shot card_hover.tga
 +500 click 770 25
@@ -42,6 +48,25 @@ SCRIPT
 cat > "$out/selfplay.script" <<'SCRIPT'
 500 press Escape
 +3000 click 613 300
++1500 move 45 515
++300 down left
++300 move 67 90
++300 up left
++300 move 115 515
++300 down left
++300 move 192 90
++300 up left
++300 move 185 515
++300 down left
++300 move 317 90
++300 up left
++300 move 255 515
++300 down left
++300 move 442 90
++300 up left
++300 click 741 123
++500 click 600 368
++500 click 593 571
 +6000 shot selfplay_turn.tga
 +600000 move 790 590
 +500 shot selfplay_back.tga

@@ -11,6 +11,7 @@ mkdir -p "$out/write"
 
 # Start-menu tablets: button k spans x 641 - 51k .. +46, y 208 .. 402.
 # Esc skips the opening movie first.
+# A story stage opens with the mission screen, whose OK button (353, 485) closes it.
 # On the board the system-menu button (top right) opens the system menu, whose quit button and the
 # question's yes end the game; the scripts wait a minute on the board first, until the computers
 # before the human have played and his turn waits for him (the board takes no clicks during a
@@ -30,7 +31,9 @@ cat > "$out/story.script" <<'SCRIPT'
 +200 click 345 573
 +3000 shot stage_intro.tga
 +200 press Escape
-+5000 shot board_story.tga
++1500 shot mission_story.tga
++200 click 403 502
++3300 shot board_story.tga
 +60000 click 770 25
 +1500 click 400 554
 +1500 click 340 267
@@ -38,9 +41,33 @@ cat > "$out/story.script" <<'SCRIPT'
 +500 shot story_back.tga
 +500 click 358 300
 SCRIPT
+# The free game: the set-up screen takes kings 0-3 from the shelf (press box 25 + 70K .. 66 + 70K,
+# y 476-554) into seats 1-4 (drop boxes 13 + 125k .. 122 + 125k, y 17-160), map 0's button at
+# (701, 109), its first win line (534, 361) and the start button (543, 553).
 cat > "$out/free.script" <<'SCRIPT'
 500 press Escape
 +3000 click 613 300
++1500 move 45 515
++300 down left
++300 move 67 90
++300 up left
++300 move 115 515
++300 down left
++300 move 192 90
++300 up left
++300 move 185 515
++300 down left
++300 move 317 90
++300 up left
++300 move 255 515
++300 down left
++300 move 442 90
++300 up left
++300 click 741 123
++500 click 600 368
++500 move 600 420
++500 shot free_setup.tga
++200 click 593 571
 +5000 shot board_free.tga
 +60000 click 770 25
 +1500 click 400 554
@@ -71,6 +98,7 @@ cat > "$out/saveload.script" <<'SCRIPT'
 +500 click 345 573
 +3000 shot saveload_intro.tga
 +200 press Escape
++1500 click 403 502
 +60000 click 770 20
 +1500 shot system_menu.tga
 +200 click 400 418
@@ -112,12 +140,14 @@ cat > "$out/restart.script" <<'SCRIPT'
 +3000 click 480 120
 +500 click 345 573
 +3000 press Escape
++1500 click 403 502
 +60000 click 770 20
 +1500 click 400 486
 +1500 shot restart_question.tga
 +200 click 340 267
 +3000 shot restart_intro.tga
 +200 press Escape
++1500 click 403 502
 +60000 click 770 20
 +1500 click 400 554
 +1500 click 340 267
