@@ -471,7 +471,8 @@ void BoardLoop() {
 
   for (;;) {
     if (MissionPendingFlag) {
-      ShowMission();
+      // A player on automatic play (self-play) is not stopped by the stage's mission screen.
+      if (IsMasterIndex(LocalMaster) && MasterRecords[LocalMaster].controller == CONTROL_LOCAL) ShowMission();
       MissionPendingFlag = 0;
     }
     if (TextEntryFields[0].enabled && NetGameFlag)

@@ -326,8 +326,7 @@ void RunGeneralDetail(ListPage& p, int32_t index) {
   StartInfoPage();
   bool done = false;
   while (!done) {
-    PollInput();
-    if (InfoNetworkLinkEnds()) break;
+    if (InfoPollEnds()) break;
     const int32_t before = bar.firstVisible;
     UiUtility.ScrollByMouse(&p.page, &dragging, 59, &bar);
     if (!InputState.Pressing) UiUtility.ScrollByKeys(&keyHeld, &bar);
@@ -411,7 +410,7 @@ int RunListPage(int general) {
   ButtonRecord masters[5];
   for (int i = 0; i < nButtons; ++i) {
     const int32_t m = InfoScreenState.buttons[i];
-    const int32_t frame = m < 0 ? (general ? 76 : 72) : (general ? 62 : 58) + 2 * m;
+    const int32_t frame = m < 0 ? (general ? 76 : 72) : general ? MasterSetFrame(m, 62, 2, 80) : MasterSetFrame(m, 58, 2, 75);
     masters[i] = general ? MakeButton(38 + 80 * i, 123, frame, 1, 2, 100) : MakeButton(39 + 80 * i, 124, frame, 1, 2, 100);
   }
   ButtonRecord up = MakeButton(746, 160, general ? 55 : 52, 1, 2, 100);
@@ -423,8 +422,7 @@ int RunListPage(int general) {
   int next = -2;
   StartInfoPage();
   while (next == -2) {
-    PollInput();
-    if (InfoNetworkLinkEnds()) {
+    if (InfoPollEnds()) {
       next = -1;
       break;
     }
@@ -511,11 +509,14 @@ int RunListPage(int general) {
     else RedrawFrame(&p.page, p.thumbFrame, p.bar.barX, p.bar.thumbY);
     if (UiUtility.CanScrollUp(&p.bar)) DrawButton(&p.page, &up, 1);
     if (UiUtility.CanScrollDown(&p.bar)) DrawButton(&p.page, &down, 1);
+    // Which masters have buttons changes with the game: each button's own look is drawn under its
+    // hover and pressed looks, and the shown master's stays marked.
+    for (int i = 0; i < nButtons; ++i) {
+      const bool shown = InfoScreenState.buttons[i] == InfoScreenState.shownMaster;
+      RedrawFrame(&p.page, masters[i].frame + (shown ? 1 : 0), masters[i].x, masters[i].y);
+    }
     for (int i = 0; i < nButtons; ++i)
       if (DrawButton(&p.page, &masters[i], 1)) break;
-    // The shown master's button stays marked.
-    for (int i = 0; i < nButtons; ++i)
-      if (InfoScreenState.buttons[i] == InfoScreenState.shownMaster) RedrawFrame(&p.page, masters[i].frame + 1, masters[i].x, masters[i].y);
     if (!(general && (p.hand.weapon >= 0 || p.dragging))) DrawInfoTabs(&p.page, &tabs, pageNumber);
     for (int i = 0; i < 12; ++i)
       if (i != p.sortButton && DrawButton(&p.page, &sorts[i], 1)) break;

@@ -20,10 +20,10 @@ int ClickedInfoTab(const PictureSet* set, InfoTabs* t, int page);
 void DrawInfoTabs(const PictureSet* set, InfoTabs* t, int page);
 // Full redraw, cursor shown, input reset.
 void StartInfoPage();
-// In a network game: 1 when the link check ended the game or the decision time ran out (the page
-// leaves); draws the decision countdown.
+// A frame's input poll; 1 when, in a network game, the link check then ended the game.
+int InfoPollEnds();
+// In a network game: 1 when the decision time ran out (the page leaves).
 int InfoNetworkEnds();
-int InfoNetworkLinkEnds();
 void DrawInfoCountdown();
 // A picture frame onto a surface.
 void DrawFrameOn(A_SURFACE* surface, const PictureSet* set, int32_t frame, int32_t x, int32_t y);

@@ -6,6 +6,7 @@
 #include "a_lib/a_pic.h"
 #include "board/board_map.h"
 #include "board/board_pictures.h"
+#include "board/board_screen.h"
 #include "board/game_state.h"
 #include "board/info_page_common.h"
 #include "board/info_screens.h"
@@ -194,7 +195,10 @@ void StartInfoPage() {
   ResetInput();
 }
 
-int InfoNetworkLinkEnds() { return NetGameFlag && CheckNetLink(); }
+int InfoPollEnds() {
+  PollInput();
+  return NetGameFlag && CheckNetLink();
+}
 int InfoNetworkEnds() { return NetGameFlag && IsDecisionTimeUp(); }
 void DrawInfoCountdown() {
   if (NetGameFlag) DrawDecisionTimer(CurrentMaster == OwnMaster);
@@ -260,8 +264,7 @@ int RunMapPage() {
   int next = -2;
   StartInfoPage();
   while (next == -2) {
-    PollInput();
-    if (InfoNetworkLinkEnds()) {
+    if (InfoPollEnds()) {
       next = -1;
       break;
     }
@@ -311,7 +314,8 @@ int RunMapPage() {
     for (int i = 0; i < nMasters && MapViewX; ++i) {
       const int32_t m = byCell[i];
       const int32_t cell = MasterRecords[m].cell;
-      if (BoardCellInMap(cell)) RedrawFrame(&overview, 37 + m, kOverviewX + MapViewX[cell], kOverviewY + MapViewY[cell]);
+      if (BoardCellInMap(cell))
+        RedrawFrame(&overview, MasterSetFrame(m, 37, 1, 159), kOverviewX + MapViewX[cell], kOverviewY + MapViewY[cell]);
     }
     for (int k = 0; k < 11 && legend[k] >= 0; ++k) RedrawFrame(&page, 15 + legend[k], 644, 141 + 24 * k);
     DrawInfoTabs(&page, &tabs, INFO_MAP);
@@ -344,7 +348,8 @@ int RunMasterPage() {
   CollectPlayingMasters(0);
   ButtonRecord masters[5];
   const int nButtons = InfoScreenState.buttonCount;
-  for (int i = 0; i < nButtons; ++i) masters[i] = MakeButton(44 + 80 * i, 123, 27 + 2 * InfoScreenState.buttons[i], 3, 2, 100);
+  for (int i = 0; i < nButtons; ++i)
+    masters[i] = MakeButton(44 + 80 * i, 123, MasterSetFrame(InfoScreenState.buttons[i], 27, 2, 96), 3, 2, 100);
   int32_t shown = InfoScreenState.shownMaster;
   if (!IsMasterIndex(shown)) shown = nButtons > 0 ? InfoScreenState.buttons[0] : 0;
   InfoScreenState.shownMaster = shown;
@@ -358,8 +363,7 @@ int RunMasterPage() {
   int next = -2;
   StartInfoPage();
   while (next == -2) {
-    PollInput();
-    if (InfoNetworkLinkEnds()) {
+    if (InfoPollEnds()) {
       next = -1;
       break;
     }
@@ -385,8 +389,8 @@ int RunMasterPage() {
     RedrawFrame(&d.page, 0, 0, 0);
     RedrawSurface(&d.surface, 254, 186);
     if (portraitLoaded) RedrawFrameObject(&portrait, 120, 202);
-    RedrawFrame(&BoardPictures[PIC_MAINFRAME], 26 + 3 * shown, 123, 328);
-    RedrawFrame(&d.page, 20 + shown, 72, 205);
+    RedrawFrame(&BoardPictures[PIC_MAINFRAME], MasterFrame(shown, kSeatPlate), 123, 328);
+    RedrawFrame(&d.page, MasterSetFrame(shown, 20, 1, 91), 72, 205);
     RedrawFrame(&d.page, 15 + LuckFace(Masters.GetLuck(shown)), 112, 367);
     for (int i = 0; i < nButtons; ++i) {
       DrawButton(&d.page, &masters[i], 1);

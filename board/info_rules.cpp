@@ -71,7 +71,7 @@ void BuildMapLegend(int32_t legend[11]) {
   for (int i = 0; i < 11; ++i) legend[i] = -1;
   for (int seat = 0; seat < kSeatCount; ++seat) {
     const int32_t m = SeatTable[seat];
-    if (IsMasterIndex(m) && !MasterRecords[m].eliminated) legend[n++] = m;
+    if (IsMasterIndex(m) && m <= 6 && !MasterRecords[m].eliminated) legend[n++] = m;
   }
   bool highOwner = false, unowned = false;
   for (int c = 0; c < CITY_COUNT; ++c) {

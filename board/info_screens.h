@@ -25,11 +25,18 @@ int RunCityPage();
 
 // ---- Rules the pages use, without their screens --------------------------------------------------
 
+// A master's frame in a picture set that holds masters 0-6 at base + stride x master and masters
+// 7-11 (who lead story stages only) at extraBase + stride x (master - 7).
+inline int32_t MasterSetFrame(int32_t master, int32_t base, int32_t stride, int32_t extraBase) {
+  return master <= 6 ? base + stride * master : extraBase + stride * (master - 7);
+}
+
 // The luck face 0 (best) to 4 of a luck value, and the portrait frame of "interface\general" for a
 // portrait number and that face.
 int32_t LuckFace(int32_t luck);
 int32_t LuckPortraitFrame(int32_t portrait, int32_t face);
-// The map page's legend: up to 11 entries (-1 after the last).
+// The map page's legend: up to 11 entries (-1 after the last): the masters in play up to master 6
+// (the overview colours the cities of masters from 7 on alike, under entry 7).
 void BuildMapLegend(int32_t legend[11]);
 // Message 109's payload: the current master, his ten store slots and every general's weapon.
 constexpr int32_t kInfoWeaponsPayload = 4 + 40 + 700;

@@ -33,7 +33,8 @@ constexpr int32_t kPanelX = 205, kPanelY = 142, kPanelW = 407, kPanelH = 182;
 constexpr int32_t kWhite = 0x7FFF;
 // "interface\mission" frames.
 constexpr int kFrameWindow = 0, kFrameOk = 1, kFrameTab = 3, kFrameBar = 18, kFrameBarOthers = 25,
-              kFrameBarUnowned = 26, kFrameIcon = 27, kFrameIconOthers = 34, kFrameIconUnowned = 35;
+              kFrameBarUnowned = 26, kFrameIcon = 27, kFrameIconOthers = 34, kFrameIconUnowned = 35,
+              kFrameBarExtra = 36, kFrameIconExtra = 41;
 
 bool MasterInPlay(int32_t m) { return IsMasterIndex(m) && MasterRecords[m].inPlay != 0; }
 
@@ -104,7 +105,7 @@ void BuildMissionPanel(A_SURFACE* panel, const PictureSet* mission) {
         FreePicture(&portrait);
       }
     }
-    DrawOn(panel, &BoardPictures[PIC_MAINFRAME], 3 * local + 26, 31, 136);
+    DrawOn(panel, &BoardPictures[PIC_MAINFRAME], MasterFrame(local, kSeatPlate), 31, 136);
   }
   Writer.SetFont(&GameFont(FONT_YKAI13));
   const char* title = StrIni(NetGameFlag ? (HostFlag ? 101 : 102) : 20 + GameState.storyGame);
@@ -146,11 +147,14 @@ void BuildMissionPanel(A_SURFACE* panel, const PictureSet* mission) {
   Writer.DrawMessageLineOn(&line, 233, 80, &MissionStyle, panel);
 }
 
+// Masters 7-11 lead story stages only: their bars and icons follow the set's seven.
 int32_t RowIcon(int32_t item) {
-  return item >= 0 ? kFrameIcon + item : item == kMissionOthersRow ? kFrameIconOthers : kFrameIconUnowned;
+  if (item >= 0) return item <= 6 ? kFrameIcon + item : kFrameIconExtra + item - 7;
+  return item == kMissionOthersRow ? kFrameIconOthers : kFrameIconUnowned;
 }
 int32_t RowBar(int32_t item) {
-  return item >= 0 ? kFrameBar + item : item == kMissionOthersRow ? kFrameBarOthers : kFrameBarUnowned;
+  if (item >= 0) return item <= 6 ? kFrameBar + item : kFrameBarExtra + item - 7;
+  return item == kMissionOthersRow ? kFrameBarOthers : kFrameBarUnowned;
 }
 
 }  // namespace

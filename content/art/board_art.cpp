@@ -22,6 +22,8 @@ std::string GameDir;
 const Rgba kGold = Hex(0xF2CF6B), kDeepGold = Hex(0xB8862E), kLacquer = Hex(0x7A1D1D), kInk = Hex(0x1B1412),
            kPaper = Hex(0xF3E6C4), kRoof = Hex(0x3A3C58), kWall = Hex(0xE8DCC0), kWood = Hex(0x6A4426);
 const uint32_t kOwnerColours[8] = {0xE08A1E, 0x2E8C7E, 0xB23A2E, 0x5460B8, 0x8A5A2E, 0x3C8C3C, 0xC8502A, 0xB05A9A};
+// Masters 7-11's own colours, for their position pins on the overview.
+const uint32_t kMasterPinColours[5] = {0xB05A9A, 0x7A4CB0, 0x2A6AA8, 0x4CA890, 0x8C8C3C};
 
 void Save(const std::string& name, picset::PicsetWriter& w) { art::SaveSet(GameDir, name, w); }
 
@@ -468,6 +470,7 @@ void MapViewSets() {
       c.round_frame(1, 1, 21, 17, 5, 2, Hex(0xFFE08A));
       Add(w, c, -4, -7);
     }
+    for (int m = 7; m < 12; ++m) masterPin(kMasterPinColours[m - 7]);  // 159-163: masters 7-11
     Save(style == 0 ? "interface/mapview00" : "interface/mapview01", w);
   }
   {

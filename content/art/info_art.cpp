@@ -199,9 +199,10 @@ void Mission() {
   win.round_rect(px, py, px + 407, py + 182, 6, Hex(0x1A100B));
   win.round_frame(px, py, px + 407, py + 182, 6, 1.2f, Hex(0x6A4A2A));
   win.round_rect(px + 24, py + 6, px + 128, py + 134, 4, kWell);
-  static const char* kLabels[5] = {"模式", "關卡", "日數", "賭注", "目標"};
-  static const int kLabelY[5] = {19, 48, 80, 109, 140};
-  for (int i = 0; i < 5; ++i) win.text(kLabels[i], px + 190, py + kLabelY[i] + 12, "uming", 13, kDim);
+  // The stake line of a joined network game names itself.
+  static const char* kLabels[4] = {"模式", "關卡", "日數", "目標"};
+  static const int kLabelY[4] = {19, 48, 80, 140};
+  for (int i = 0; i < 4; ++i) win.text(kLabels[i], px + 190, py + kLabelY[i] + 12, "uming", 13, kDim);
   // The shares: six row wells, the tab column and OK.
   for (int i = 0; i < 6; ++i) {
     const float y = 331 - kMissionY + 20.0f * i;
@@ -243,6 +244,9 @@ void Mission() {
   for (int m = 0; m < 7; ++m) Add(w, icon(art::Mix(Hex(art::kMasters[m].colour), Hex(0x000000), 0.2f), art::kMasters[m].name));
   Add(w, icon(Hex(0x5A5A5A), "其他勢力"));
   Add(w, icon(Hex(0x8A8070), "無主城市"));
+  // 36-40 and 41-45: the bars and icons of masters 7-11, who lead story stages only.
+  for (int m = 7; m < 12; ++m) Add(w, bar(Hex(art::kMasters[m].colour)));
+  for (int m = 7; m < 12; ++m) Add(w, icon(art::Mix(Hex(art::kMasters[m].colour), Hex(0x000000), 0.2f), art::kMasters[m].name));
   Save("interface/mission", w);
   Canvas preview(800, 600, Hex(0x102030));
   preview.draw(win, kMissionX, kMissionY);
@@ -267,14 +271,14 @@ Canvas PageBackground(int page, const char* title, float okX, float okY) {
   return c;
 }
 
-// Frames 1-2 (OK) and 3-14 (a blank, then the tabs' hover and pressed looks and a blank each).
+// Frames 1-2 (OK) and 3-14: a blank, then each tab's hover and pressed looks, a blank between tabs.
 void PageButtons(picset::PicsetWriter& w) {
   for (int look = 1; look <= 2; ++look) Add(w, Button(100, 34, "確定", look, 20));
   Add(w, Blank());
   for (int k = 0; k < 4; ++k) {
     Add(w, Button(72, 28, kTabNames[k], 1, 17));
     Add(w, Button(72, 28, kTabNames[k], 2, 17));
-    Add(w, Blank());
+    if (k < 3) Add(w, Blank());
   }
 }
 
@@ -379,15 +383,15 @@ void InfoMaster() {
     Add(w, c);
   }
   // 20 + master: his banner beside the portrait.
-  for (int m = 0; m < 7; ++m) {
-    Canvas banner(36, 120);
-    const Rgba colour = Hex(art::kMasters[m].colour);
-    banner.polygon({0, 0, 36, 0, 36, 120, 18, 110, 0, 120}, colour);
-    banner.line(1.5f, 0, 1.5f, 116, 1.5f, kGold);
-    banner.line(34.5f, 0, 34.5f, 116, 1.5f, kGold);
-    banner.vertical_text(art::kMasters[m].name, 18, 10, "ukai", 24, 30, kPaper);
-    Add(w, banner);
-  }
+  auto banner = [&](int m) {
+    Canvas b(36, 120);
+    b.polygon({0, 0, 36, 0, 36, 120, 18, 110, 0, 120}, Hex(art::kMasters[m].colour));
+    b.line(1.5f, 0, 1.5f, 116, 1.5f, kGold);
+    b.line(34.5f, 0, 34.5f, 116, 1.5f, kGold);
+    b.vertical_text(art::kMasters[m].name, 18, 10, "ukai", 24, 30, kPaper);
+    return b;
+  };
+  for (int m = 0; m < 7; ++m) Add(w, banner(m));
   // 27 + 2m: master buttons (type 3: normal, pressed).
   for (int m = 0; m < 7; ++m) {
     Add(w, MasterButton(m, 0));
@@ -399,6 +403,12 @@ void InfoMaster() {
   Canvas hi(46, 52);  // 90: hover highlight, drawn 2 px up and left of the item
   hi.round_frame(1, 1, 45, 51, 5, 2, Hex(0xFFE08A));
   Add(w, hi);
+  // Masters 7-11 (story stages only): banners 91-95, buttons 96 + 2(m - 7).
+  for (int m = 7; m < 12; ++m) Add(w, banner(m));
+  for (int m = 7; m < 12; ++m) {
+    Add(w, MasterButton(m, 0));
+    Add(w, MasterButton(m, 1));
+  }
   Save("interface/infomaster", w);
   Preview("infomaster", back);
 }
@@ -502,8 +512,8 @@ void InfoGeneral() {
   const float dx = 25, dy = 41;
   win.text("所在", dx + 124, dy + 27, "uming", 12, kDim);
   win.text("特技", dx + 256, dy + 27, "uming", 12, kDim);
-  win.text("等級", dx + 124, dy + 65, "uming", 12, kDim);
-  win.text("經驗", dx + 124, dy + 77, "uming", 11, kDim);
+  win.text("等級", dx + 124, dy + 63, "uming", 12, kDim);
+  win.text("經驗", dx + 124, dy + 79, "uming", 11, kDim);
   win.round_rect(dx + 151, dy + 68, dx + 301, dy + 76, 2, kWell);
   win.text("體力", dx + 124, dy + 91, "uming", 12, kDim);
   win.round_rect(dx + 151, dy + 94, dx + 301, dy + 102, 2, kWell);
@@ -518,6 +528,10 @@ void InfoGeneral() {
   Canvas hi(30, 30);  // 79: weapon hover highlight
   hi.round_frame(1, 1, 29, 29, 4, 2, Hex(0xFFE08A));
   Add(out, hi);
+  for (int m = 7; m < 12; ++m) {  // 80 + 2(m - 7): buttons of masters 7-11
+    Add(out, MasterButton(m, 0));
+    Add(out, MasterButton(m, 1));
+  }
   Save("interface/infogeneral", out);
   Canvas preview = back;
   preview.draw(win, 181, 161);
@@ -548,6 +562,10 @@ void InfoCity() {
   Canvas hi(26, 32);  // 74: building hover highlight
   hi.round_frame(1, 1, 25, 31, 4, 2, Hex(0xFFE08A));
   Add(out, hi);
+  for (int m = 7; m < 12; ++m) {  // 75 + 2(m - 7): buttons of masters 7-11
+    Add(out, MasterButton(m, 0));
+    Add(out, MasterButton(m, 1));
+  }
   Save("interface/infocity", out);
   Preview("infocity", back);
 }

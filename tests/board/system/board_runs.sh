@@ -7,6 +7,7 @@
 set -euo pipefail
 game=$1
 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out/write"
 
@@ -45,28 +46,7 @@ cat > "$out/human.script" <<'SCRIPT'
 SCRIPT
 
 # Free game, every seat on computer control; it ends itself after forty turns.
-cat > "$out/selfplay.script" <<'SCRIPT'
-500 press Escape
-+3000 click 613 300
-+1500 move 45 515
-+300 down left
-+300 move 67 90
-+300 up left
-+300 move 115 515
-+300 down left
-+300 move 192 90
-+300 up left
-+300 move 185 515
-+300 down left
-+300 move 317 90
-+300 up left
-+300 move 255 515
-+300 down left
-+300 move 442 90
-+300 up left
-+300 click 741 123
-+500 click 600 368
-+500 click 593 571
+{ echo "500 press Escape"; cat "$here/free_setup.input"; cat <<'SCRIPT'; } > "$out/selfplay.script"
 +6000 shot selfplay_turn.tga
 +600000 move 790 590
 +500 shot selfplay_back.tga

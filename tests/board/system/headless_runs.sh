@@ -41,31 +41,29 @@ cat > "$out/story.script" <<'SCRIPT'
 +500 shot story_back.tga
 +500 click 358 300
 SCRIPT
-# The free game: the set-up screen takes kings 0-3 from the shelf (press box 25 + 70K .. 66 + 70K,
-# y 476-554) into seats 1-4 (drop boxes 13 + 125k .. 122 + 125k, y 17-160), map 0's button at
-# (701, 109), its first win line (534, 361) and the start button (543, 553).
+# The free game goes through the set-up screen: kings 4 and 5 into seats 1 and 2 and king 6 into
+# seat 4 (shelf boxes from x 25 + 70K, seats from x 13 + 125k; free_setup.input has the rest of
+# the layout), map 3's button (701, 205) and its third win line (534, 401): fame 300.
 cat > "$out/free.script" <<'SCRIPT'
 500 press Escape
 +3000 click 613 300
-+1500 move 45 515
++1500 shot free_setup_empty.tga
++300 move 325 515
 +300 down left
 +300 move 67 90
 +300 up left
-+300 move 115 515
++300 move 395 515
 +300 down left
 +300 move 192 90
++300 shot free_setup_drag.tga
 +300 up left
-+300 move 185 515
-+300 down left
-+300 move 317 90
-+300 up left
-+300 move 255 515
++300 move 465 515
 +300 down left
 +300 move 442 90
 +300 up left
-+300 click 741 123
-+500 click 600 368
-+500 move 600 420
++300 click 741 219
++500 click 600 408
++500 move 600 440
 +500 shot free_setup.tga
 +200 click 593 571
 +5000 shot board_free.tga
