@@ -23,7 +23,4 @@ void ReportNetGameResult() {}
 
 // ---- Computer player, stratagems and the board's screens ---------------------------------------
 
-void UseMethod() { TurnPhase = 0; }
-
-
 void RunCheatConsole() {}

@@ -13,9 +13,6 @@
 #include "board/loop_standins.h"  // the network services the board loop calls
 #include "netplay/net_game.h"
 
-// The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
-extern int32_t MethodPickHighlight[256];
-
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
 extern std::vector<std::string> StandinCallLog;
@@ -67,6 +64,3 @@ int EnterSiege(int master, int city);
 extern int32_t DuelSide[2];
 extern int32_t FieldWarSetup[58];
 extern int32_t SiegeSetup[66];
-// Set when the message a walk-by screen waits for (106, 131, 141) has been applied; the network
-// layer does not set it yet.
-extern int32_t NetDataArrivedFlag;
