@@ -15,5 +15,4 @@ lr_content_generator(popup_pictures
     man/general.idx1 man/general.pic1
     interface/general7.idx1 interface/general7.pic1
     interface/infobuilding.idx1 interface/infobuilding.pic1
-    interface/weapon.idx1 interface/weapon.pic1
     interface/query.idx1 interface/query.pic1)

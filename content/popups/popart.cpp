@@ -1,6 +1,7 @@
 // Draws the pictures of the popups, hover cards and digit sets and writes them as picture sets:
 //   popart GAMEDIR [--tga DIR]  ->  GAMEDIR/interface/{popwin,hintbuilding,hinttrap,gendead,
-//                                   methodgen,digital}.idx1/.pic1 (and each frame as a TGA in DIR)
+//                                   methodgen,digital,general,general7,infobuilding,query}.idx1/.pic1
+//                                   and man/general (and each frame as a TGA in DIR)
 // Sizes follow the layouts the game draws into them (text offsets, button and row positions).
 #include <cmath>
 #include <cstdio>
@@ -558,85 +559,6 @@ void InfoBuildings() {
   for (int k = 0; k < 47; ++k) Save("infobuilding", k, Half(BuildingIcon(k)));
 }
 
-// Weapon w as a picture of size x size: its family (from the weapon table's order) gives the
-// shape, its tier the colour.
-Canvas WeaponIcon(int w, int size) {
-  // 0 sword, 1 blade, 2 spear, 3 bow, 4 armour, 5 book, 6 fan, 7 horse, 8 trinket.
-  static const int kFamily[42] = {1, 1, 3, 4, 6, 0, 2, 3, 4, 5, 7, 0, 1, 2, 3, 4, 5, 7, 8, 1, 0,
-                                  1, 2, 3, 4, 5, 7, 8, 8, 0, 2, 3, 4, 5, 7, 2, 0, 6, 2, 3, 4, 8};
-  static const uint32_t kTier[6] = {0xFF6A5A4A, 0xFF4A6A8A, 0xFF4A7A4A, 0xFF7A4A8A, 0xFF9A6A2A, 0xFFA8342A};
-  static const int kTierOf[42] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3,
-                                  3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5};
-  Canvas c(size, size);
-  const float s = size / 40.0f;
-  const uint32_t tint = kTier[kTierOf[w]];
-  c.round_box(0, 0, size, size, int(5 * s), mix(tint, 0xFFFFFFFF, 0.3f), mix(tint, 0xFF000000, 0.4f));
-  c.round_frame(0, 0, size, size, int(5 * s), 1, 0xFF1A1008);
-  const uint32_t steel = 0xFFE8ECF4, wood = 0xFF8A5A2E, gold = kGoldLight;
-  switch (kFamily[w]) {
-    case 0:  // sword
-      c.line(10 * s, 30 * s, 30 * s, 8 * s, 3.2f * s, steel);
-      c.line(9 * s, 24 * s, 16 * s, 31 * s, 2.4f * s, gold);
-      c.line(6 * s, 34 * s, 11 * s, 29 * s, 2.6f * s, wood);
-      break;
-    case 1:  // broad blade
-      c.polygon({12 * s, 28 * s, 28 * s, 6 * s, 33 * s, 10 * s, 18 * s, 31 * s}, steel);
-      c.line(6 * s, 34 * s, 14 * s, 27 * s, 3 * s, wood);
-      break;
-    case 2:  // spear
-      c.line(6 * s, 35 * s, 28 * s, 12 * s, 2.2f * s, wood);
-      c.polygon({26 * s, 9 * s, 34 * s, 5 * s, 30 * s, 14 * s}, steel);
-      c.line(24 * s, 16 * s, 27 * s, 19 * s, 2 * s, 0xFFC8342A);
-      break;
-    case 3:  // bow
-      c.arc(14 * s, 20 * s, 14 * s, 15 * s, -1.3f, 1.3f, 2.8f * s, wood);
-      c.line(18 * s, 6 * s, 18 * s, 34 * s, 1.0f * s, steel);
-      c.line(8 * s, 20 * s, 34 * s, 20 * s, 1.6f * s, steel);
-      c.polygon({34 * s, 17 * s, 38 * s, 20 * s, 34 * s, 23 * s}, steel);
-      break;
-    case 4:  // armour
-      c.polygon({10 * s, 10 * s, 16 * s, 7 * s, 24 * s, 7 * s, 30 * s, 10 * s, 29 * s, 33 * s, 11 * s, 33 * s}, steel);
-      for (int r = 0; r < 4; ++r) c.line(12 * s, (14 + 5 * r) * s, 28 * s, (14 + 5 * r) * s, 1.2f * s, 0xFF5A5C66);
-      break;
-    case 5:  // book or scroll
-      c.round_box(int(9 * s), int(8 * s), int(22 * s), int(25 * s), 2, 0xFFF6EBCF, 0xFFE2CFA2);
-      for (int r = 0; r < 4; ++r) c.line(13 * s, (13 + 5 * r) * s, 27 * s, (13 + 5 * r) * s, 1.2f * s, kInk);
-      c.fill(int(9 * s), int(8 * s), int(3 * s), int(25 * s), 0xFF3A5A8A);
-      break;
-    case 6:  // fan
-      c.polygon({20 * s, 32 * s, 6 * s, 12 * s, 12 * s, 7 * s, 20 * s, 5 * s, 28 * s, 7 * s, 34 * s, 12 * s}, 0xFFF6F0E0);
-      for (int r = 0; r < 5; ++r) c.line(20 * s, 32 * s, (8 + 6 * r) * s, (10 - (r % 2)) * s, 1 * s, 0xFFB0A080);
-      c.line(20 * s, 32 * s, 20 * s, 37 * s, 2.4f * s, wood);
-      break;
-    case 7:  // horse
-      c.ellipse(20 * s, 22 * s, 11 * s, 6 * s, 0xFF6A3A1E);
-      c.polygon({27 * s, 19 * s, 33 * s, 8 * s, 37 * s, 10 * s, 31 * s, 22 * s}, 0xFF6A3A1E);
-      for (int l = 0; l < 4; ++l) c.line((12 + 5 * l) * s, 26 * s, (12 + 5 * l) * s, 35 * s, 2 * s, 0xFF4A2A14);
-      c.line(10 * s, 19 * s, 5 * s, 27 * s, 2 * s, 0xFF2A1A10);
-      break;
-    default:  // trinket: a glowing orb on a stand
-      c.circle(20 * s, 17 * s, 9 * s, 0xFFFFE08A);
-      c.ring(20 * s, 17 * s, 9 * s, 1.5f * s, 0xFF8A5A14);
-      c.fill(int(15 * s), int(27 * s), int(10 * s), int(6 * s), wood);
-      break;
-  }
-  if (size >= 32) {
-    char tag[8];
-    std::snprintf(tag, sizeof tag, "%d", w + 1);
-    text(c, tag, 2, 1, 10, 0xFFFFFFFF, Face::Sans, 1, 0xC0000000);
-  }
-  return c;
-}
-
-// "interface\weapon": 2w the weapon's picture (cards, the general detail), 2w + 1 its icon (store
-// slots 26 px apart, list rows, at the cursor while held).
-void Weapons() {
-  for (int w = 0; w < 42; ++w) {
-    Save("weapon", 2 * w, WeaponIcon(w, 40));
-    Save("weapon", 2 * w + 1, WeaponIcon(w, 24));
-  }
-}
-
 // "interface\query": what another player keeps hidden.
 void Query() {
   Canvas c(40, 40);
@@ -662,7 +584,6 @@ int main(int argc, char** argv) {
   Generals();
   Kings();
   InfoBuildings();
-  Weapons();
   Query();
   return WriteSets(fs::absolute(argv[1]).string(), argc == 4 ? argv[3] : "") ? 0 : 1;
 }
