@@ -152,6 +152,38 @@ TEST_F(SavedGameTest, SlotListShowsPresentSlotsAndLeavesTheAutomaticOneOutOfTheS
   EXPECT_EQ(SaveSlotTable[kAutoSaveSlot].present, 0);
 }
 
+// Found by the saved-game fuzz target: the slot list added the calendar words of any block, and a
+// damaged one overflowed the sum (and could name a master or stage outside the tables).
+TEST_F(SavedGameTest, SlotListShowsADamagedBlockWithoutItsFigures) {
+  StartSmallGame(1);
+  ASSERT_EQ(WriteSaveFile(3), 1);
+  const std::string good = lrtest::read_file(SlotPath(3));
+  auto with = [&](size_t at, int32_t v) {
+    std::string b = good;
+    std::memcpy(&b[at], &v, 4);
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damaged[] = {
+      {"days near the top of 32 bits", with(60, 0x7FFFFFF0)},
+      {"day offset near the top", with(56, 0x7FFFFFF0)},
+      {"chosen master out of range", with(36, 1000)},
+      {"stage out of range", with(44, 99)},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    lrtest::write_file(SlotPath(3), d.bytes);
+    ReadSaveSlotHeaders(0);
+    const SaveSlotEntry& e = SaveSlotTable[3];
+    EXPECT_EQ(e.present, 1);
+    EXPECT_STREQ(e.stageName, "none");
+    EXPECT_EQ(e.year, 0);
+    EXPECT_EQ(e.chosenMaster, 0);
+  }
+}
+
 TEST_F(SavedGameTest, DamagedFilesAreRefused) {
   StartSmallGame(3);
   ASSERT_EQ(WriteSaveFile(6), 1);
