@@ -45,9 +45,13 @@ std::string join(const std::vector<std::string>& ps) {
 
 void setup() {
   if (!g_dir.empty()) return;
+  // Every input is written to files and read back: memory-backed files keep that from waiting on
+  // the disk, which would slow fuzzing down several times.
   const char* base = std::getenv("LR_TEST_TMP");
   namespace fs = std::filesystem;
-  const fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path() / "lr_fuzz";
+  std::error_code ec;
+  fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path() / "lr_fuzz";
+  if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) root = "/dev/shm/lr_fuzz";
   g_dir = (root / ("p" + std::to_string(getpid()))).string();
   fs::remove_all(g_dir);
   fs::create_directories(g_dir);

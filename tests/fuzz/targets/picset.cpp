@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kMostFrames = 64;
 // The cache below holds frames up to this size; a set with a frame header claiming more is not
 // opened through it (a frame that really unpacks beyond a cache ends the program by design).
-constexpr int32_t kCacheUnit = 64 * 1024, kCacheSlots = 64;
+constexpr int32_t kCacheUnit = 16 * 1024, kCacheSlots = 16;
 
 void draw_every_way(const A_PIC_FRAME* f) {
   if (!f) return;
