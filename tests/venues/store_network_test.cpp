@@ -57,7 +57,10 @@ TEST(StoreNetworkTest, VisitsByEitherSideLeaveBothMachinesEqual) {
   std::vector<pid_t> pids;
   for (int m = 0; m < 2; ++m) {
     const std::string nodeDir = dir + "/node" + std::to_string(m);
-    lrtest::write_file(nodeDir + "/.keep", "");
+    lrtest::write_file(nodeDir + "/msg/net.msg", "[wait]\n[%s is at %s]\n");
+    std::string ai;
+    for (int i = 0; i < 10; ++i) ai += "[line " + std::to_string(i) + " %s %s]\n";
+    lrtest::write_file(nodeDir + "/msg/ai.msg", ai);
     const pid_t pid = fork();
     if (pid == 0) {
       setenv("LR_NET_MEMBER", std::to_string(m).c_str(), 1);
