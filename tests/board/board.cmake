@@ -25,7 +25,8 @@ lr_test(system_menu_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_menu_c
 lr_test(board_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_loop_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS ${lr_board_libs} lr_picset_writer TIMEOUT 120 LABELS tsan)
 # Self-play: seeds on free maps 0 and 1 and master 0's first story stage, every seat playing by
-# itself, the records checked every game day; two runs of one seed give the same digest.
+# itself, the records checked every game day; two runs of one seed give the same digest and final
+# game; a game saved half-way and loaded plays on alike; 120 days of computer decisions.
 if(LR_CONTENT AND TARGET lanternroad AND EXISTS ${CMAKE_SOURCE_DIR}/board/board_loop.cpp)
   add_test(NAME lanternroad_self_play
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/self_play.sh ${LR_GAME_DIR} ${CMAKE_BINARY_DIR}/testtmp/lanternroad_self_play 15 1 2)
