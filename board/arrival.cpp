@@ -14,6 +14,7 @@
 #include "board/program.h"
 #include "board/day_step.h"
 #include "board/victory.h"
+#include "board/walk_by.h"
 #include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
