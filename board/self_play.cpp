@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kSelfPlaySaveSlot = 8;
 constexpr int32_t kReseedOnOpen = -2;
+// Four seats make a day; extra turns add a few. Far more means the days stopped: the run fails
+// instead of turning forever.
+constexpr int32_t kMaxTurnsPerDay = 64;
 
 struct SelfPlayRun {
   int running = 0;
@@ -29,6 +32,7 @@ struct SelfPlayRun {
   int32_t days = 0;
   int32_t lastDay = -1;
   int32_t firstDay = -1;
+  int32_t turnsThisDay = 0;
   // The day the seed is set again (the save day, or a loaded game's first day); -1 none.
   int32_t reseedDay = -1;
   int saveOnReseed = 0;
@@ -75,14 +79,23 @@ bool WriteOut(const std::string& name, const std::string& bytes) {
   return ok;
 }
 
+// The run fails: the broken rule goes to the digest and stderr, final.sav will hold the game as
+// it is now (to look into), and the game ends.
+void Fail(const std::string& broken) {
+  const std::string line = "day " + std::to_string(GameState.DayCounter) + ": broken: " + broken;
+  WriteDigest(line);
+  std::fprintf(stderr, "self-play: %s\n", line.c_str());
+  Run.lastImage = SaveFileImage();
+  Run.failed = 1;
+  GameOverFlag = 1;
+}
+
 // The save day: the game goes to the save slot (as the save menu writes it) and out/day_D.sav,
 // and the random source starts again from the seed.
 void SaveAndReseed() {
   if (Run.saveOnReseed) {
     if (!WriteSaveFile(kSelfPlaySaveSlot)) {
-      std::fprintf(stderr, "self-play: the game could not be saved on day %d\n", GameState.DayCounter);
-      Run.failed = 1;
-      GameOverFlag = 1;
+      Fail("the game could not be saved");
       return;
     }
     WriteOut("day_" + std::to_string(GameState.DayCounter) + ".sav", SaveFileImage());
@@ -148,16 +161,16 @@ int SelfPlayRunning() { return Run.running; }
 void SelfPlayAfterTurn() {
   if (!Run.running) return;
   PutSeatsOnComputer();
-  if (GameState.DayCounter == Run.lastDay) return;
+  if (GameState.DayCounter == Run.lastDay) {
+    if (++Run.turnsThisDay > kMaxTurnsPerDay && !Run.failed) Fail(std::to_string(kMaxTurnsPerDay) + " turns without a new day");
+    return;
+  }
+  Run.turnsThisDay = 0;
   Run.lastDay = GameState.DayCounter;
   if (Run.firstDay < 0) Run.firstDay = GameState.DayCounter;
   const std::string broken = CheckGameInvariants();
   if (!broken.empty()) {
-    const std::string line = "day " + std::to_string(GameState.DayCounter) + ": broken: " + broken;
-    WriteDigest(line);
-    std::fprintf(stderr, "self-play: %s\n", line.c_str());
-    Run.failed = 1;
-    GameOverFlag = 1;
+    Fail(broken);
     return;
   }
   WriteDigest(GameDigestLine());
@@ -219,7 +232,8 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     Run.running = 0;
     result = Run.failed ? 1 : 0;
     if (!Run.failed) WriteDigest("end day " + std::to_string(Run.lastDay));
-    // Counts, the final game and the speed: the first two repeat with the seed, the speed does not.
+    // Counts, the final game (also when a check failed: the game as it was then) and the speed:
+    // the first two repeat with the seed, the speed does not.
     if (!WriteOut("counts.txt", CountsText()) || !WriteOut("final.sav", Run.lastImage) ||
         !WriteOut("speed.txt", SpeedText(ms, frames)))
       result = result ? result : 1;

@@ -110,6 +110,36 @@ TEST_F(GameChecksTest, EachDamageIsNamed) {
   }
 }
 
+// An eliminated master's piece stays on its cell, where another master and a road marker may
+// share it: every sort trades their places, and each order passes.
+TEST_F(GameChecksTest, ObjectsSharingACellPassInAnyOrder) {
+  const int32_t cell = kRoadRow * 8 + 1;
+  // Added on cells of their own, then moved where master 0's piece stands.
+  for (const int32_t kind : {kObjPiece, kObjRoadMarker}) {
+    MapObjectRecord o{};
+    o.kind = kind;
+    o.frame = kind == kObjPiece ? 1 : 0;
+    o.cell = kind == kObjPiece ? cell + 2 : cell + 3;
+    o.size = 1;
+    AddMapObject(o);
+    for (int i = 0; i < CountMapObjects(); ++i)
+      if (MapObjects[i].cell == o.cell) MoveMapObject(i, cell);
+  }
+  ASSERT_EQ(CountMapObjects(), 4);
+  MasterRecords[1].eliminated = 1;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    SortMapObjects();
+    EXPECT_EQ(CheckGameInvariants(), "");
+  }
+  // An object of another cell moved into the run is still out of order.
+  const int sign = MapObjects[0].kind == kObjSign ? 0 : CountMapObjects() - 1;
+  ASSERT_EQ(MapObjects[sign].kind, kObjSign);
+  std::swap(MapObjects[sign], MapObjects[sign == 0 ? 1 : sign - 1]);
+  RebuildCellObjectWords();
+  EXPECT_NE(CheckGameInvariants().find("out of draw order"), std::string::npos);
+}
+
 TEST_F(GameChecksTest, OrderCheckLeavesTheListAsItWas) {
   std::swap(MapObjects[0], MapObjects[1]);
   RebuildCellObjectWords();
