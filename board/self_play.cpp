@@ -17,6 +17,7 @@
 #include "foundation/presenter.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
+#include "venues/store_visit.h"
 
 namespace {
 
@@ -107,10 +108,12 @@ void SaveAndReseed() {
 std::string CountsText() {
   const ComputerPlayCounts& c = ComputerCounts;
   char text[256];
-  std::snprintf(text, sizeof text, "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\n",
+  // The store visits: weapon, card, trap and building stores.
+  std::snprintf(text, sizeof text, "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\n",
                 Run.lastDay - Run.firstDay, static_cast<long long>(c.builds),
                 static_cast<long long>(c.stations), static_cast<long long>(c.weaponsBought),
-                static_cast<long long>(c.cardsPlayed));
+                static_cast<long long>(c.cardsPlayed), StoreVisitCount(31), StoreVisitCount(34), StoreVisitCount(35),
+                StoreVisitCount(36));
   return text;
 }
 
