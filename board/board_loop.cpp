@@ -32,6 +32,7 @@
 #include "board/game_state.h"
 #include "board/influence.h"
 #include "board/loop_standins.h"
+#include "board/mission.h"
 #include "board/program.h"
 #include "board/screens.h"
 #include "board/self_play.h"
@@ -468,10 +469,12 @@ void BoardLoop() {
   ResetInput();
   // A game that starts (or was saved) with a cancelled or forced walk pending plays it first.
   if (CurrentMaster >= 0 && CurrentMaster < MASTER_COUNT) StartCancelledOrForcedWalk();
+  SelfPlayAfterTurn();
 
   for (;;) {
     if (MissionPendingFlag) {
-      ShowMission();
+      // A player on automatic play (self-play) is not stopped by the stage's mission screen.
+      if (IsMasterIndex(LocalMaster) && MasterRecords[LocalMaster].controller == CONTROL_LOCAL) ShowMission();
       MissionPendingFlag = 0;
     }
     if (TextEntryFields[0].enabled && NetGameFlag)

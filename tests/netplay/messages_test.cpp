@@ -21,6 +21,7 @@
 #include "board/day_step.h"
 #include "board/normal_events.h"
 #include "platform/platform.h"
+#include "netplay/net_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -200,25 +201,8 @@ class NetMessagesTest : public ::testing::Test {
     dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     plat::set_data_dir(dir_);
     plat::set_write_dir(dir_);
-    RegisterLayerMessages();
-    NetGameFlag = 1;
-    HostFlag = 1;
-    GameOverFlag = 0;
-    InitNetBuffers();
-    ClearSyncPoints();
-    ClearNetQueue();
-    ClearNetMailbox();
-    UnbindAllSeats();
-    ClearChatLog();
+    lrtest::StartThreeSeatNetGame();
     for (int m = 0; m < MASTER_COUNT; ++m) MasterRecords[m] = GoodMaster();
-    for (int s = 0; s < NET_SEATS; ++s) {
-      NetSeats[s] = NetSeat{};
-      NetSeats[s].inUse = s < 3;
-      NetSeats[s].isServer = s == 0;
-      NetSeats[s].master = s;
-      NetSeats[s].speedChoice = 4;
-      std::snprintf(NetSeats[s].name, sizeof NetSeats[s].name, "P%d", s + 1);
-    }
     BeClient();
     CurrentMaster = 2;
     RemoteActionKind.store(-1);
