@@ -23,6 +23,3 @@ void ReportNetGameResult() {}
 
 // ---- Computer player, stratagems and the board's screens ---------------------------------------
 
-void ShowMission() {}
-void SlideCardStrip() {}
-void RunInfoScreens(int) {}
