@@ -10,7 +10,9 @@
 #include "board/board_loop.h"
 #include "board/game_checks.h"
 #include "board/game_state.h"
+#include "board/method_use.h"
 #include "board/program.h"
+#include "board/walk_by.h"
 #include "foundation/input_poll.h"
 #include "foundation/records.h"
 
@@ -129,7 +131,10 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     if (!Run.failed) PlayOneGame(0);
     Run.running = 0;
     result = Run.failed ? 1 : 0;
-    if (!Run.failed) WriteDigest("end day " + std::to_string(GameState.DayCounter));
+    if (!Run.failed) {
+      WriteDigest("walk-bys " + std::to_string(WalkByRuns) + " cards " + std::to_string(MethodUsesByComputer));
+      WriteDigest("end day " + std::to_string(GameState.DayCounter));
+    }
   } else {
     WriteDigest("set-up failed");
   }

@@ -18,14 +18,23 @@ play() {  # NAME MODE SEED
      timeout 600 "$game/lanternroad" > "$dir/log.txt" 2>&1) || {
     echo "$1: self-play failed"; tail -5 "$dir/digest.txt" 2>/dev/null; tail -20 "$dir/log.txt"; exit 1; }
 }
+# The computers must meet rivals' cities and play cards: the games count both.
+walkbys=0
+cards=0
 for seed in "$@"; do
   for mode in free:0 free:1 story:0; do
     name="${mode/:/_}_$seed"
     play "$name" "$mode" "$seed"
     grep -q '^end day' "$out/$name/digest.txt" || { echo "$name: no end line"; exit 1; }
-    echo "$name: $(tail -2 "$out/$name/digest.txt" | head -1)"
+    echo "$name: $(grep '^day' "$out/$name/digest.txt" | tail -1)"
+    read -r _ w _ c < <(grep '^walk-bys' "$out/$name/digest.txt")
+    echo "$name: $w walk-bys, $c cards played"
+    walkbys=$((walkbys + w))
+    cards=$((cards + c))
   done
 done
+[ "$walkbys" -gt 0 ] || { echo "no game had a walk-by"; exit 1; }
+[ "$cards" -gt 0 ] || { echo "no computer played a card"; exit 1; }
 # The same seed plays the same game.
 first=$1
 play again free:0 "$first"
