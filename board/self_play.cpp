@@ -15,6 +15,7 @@
 #include "board/walk_by.h"
 #include "foundation/input_poll.h"
 #include "foundation/records.h"
+#include "venues/store_visit.h"
 
 namespace {
 
@@ -133,7 +134,9 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     result = Run.failed ? 1 : 0;
     if (!Run.failed) {
       WriteDigest("walk-bys " + std::to_string(WalkByRuns) + " cards " + std::to_string(MethodUsesByComputer));
-      WriteDigest("end day " + std::to_string(GameState.DayCounter));
+      WriteDigest("end day " + std::to_string(GameState.DayCounter) + " stores " + std::to_string(StoreVisitCount(31)) +
+                  " " + std::to_string(StoreVisitCount(34)) + " " + std::to_string(StoreVisitCount(35)) + " " +
+                  std::to_string(StoreVisitCount(36)));
     }
   } else {
     WriteDigest("set-up failed");

@@ -78,10 +78,6 @@ void RemoveRoadGate(int gate) { NoteStandinCall("RemoveRoadGate", gate); }
 
 void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
 void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
-void RunWeaponStore() { NoteStandinCall("RunWeaponStore"); }
-void RunMethodStore() { NoteStandinCall("RunMethodStore"); }
-void RunTrapStore() { NoteStandinCall("RunTrapStore"); }
-void RunBlueprintStore() { NoteStandinCall("RunBlueprintStore"); }
 void RunHospital() { NoteStandinCall("RunHospital"); }
 void RunKongfuStore() { NoteStandinCall("RunKongfuStore"); }
 void RunBookstore() { NoteStandinCall("RunBookstore"); }

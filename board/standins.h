@@ -12,6 +12,8 @@
 #include "board/board_screen.h"   // the board panel
 #include "board/loop_standins.h"  // the network services the board loop calls
 #include "netplay/net_game.h"
+#include "venues/item_stores.h"   // the venues arrival calls
+#include "venues/weapon_store.h"
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
@@ -45,10 +47,6 @@ void RemoveRoadGate(int gate);
 // Venues.
 void GatherDiceGamblePlayers();
 void GatherHorseRacePlayers();
-void RunWeaponStore();
-void RunMethodStore();
-void RunTrapStore();
-void RunBlueprintStore();
 void RunHospital();
 void RunKongfuStore();
 void RunBookstore();

@@ -35,6 +35,11 @@ for seed in "$@"; do
 done
 [ "$walkbys" -gt 0 ] || { echo "no game had a walk-by"; exit 1; }
 [ "$cards" -gt 0 ] || { echo "no computer played a card"; exit 1; }
+# Computer masters visit the stores: the end lines count the visits to the weapon, card, trap and
+# building stores.
+visits=$(sed -n 's/^end day [0-9]* stores //p' "$out"/*/digest.txt | tr ' ' '\n' | awk '{s += $1} END {print s + 0}')
+[ "$visits" -gt 0 ] || { echo "no store was visited"; exit 1; }
+echo "store visits: $visits"
 # The same seed plays the same game.
 first=$1
 play again free:0 "$first"
