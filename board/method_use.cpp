@@ -21,9 +21,6 @@
 #include "netplay/net_layer.h"
 #include "platform/platform.h"
 
-int32_t MethodUsesByComputer = 0;
-int32_t MethodUsesByHuman = 0;
-
 namespace {
 
 constexpr const char* kMethodMessages = "msg\\method.msg";
@@ -76,11 +73,6 @@ void RunAndSpend(void (*result)(), bool rivalMaster) {
     Masters.PackMethods(CurrentMaster);
     PanelRedrawFlag = 1;
   }
-}
-
-void CountUse() {
-  if (Masters.IsComputer(CurrentMaster)) ++MethodUsesByComputer;
-  else ++MethodUsesByHuman;
 }
 
 bool CardIn(int32_t card, std::initializer_list<int32_t> cards) {
@@ -167,42 +159,36 @@ int AskMethodProtectionAnswer(int32_t protector, int32_t protectionCard) {
 }
 
 void ApplyMethodNoTarget() {
-  CountUse();
   PlayMethodSound(MethodUseState.card);
   if (!CardIn(MethodUseState.card, {0, 1, 2, 3, 4, 38, 39})) return RemovePlayedCard();
   RunAndSpend(MethodResultNoTarget, false);
 }
 
 void ApplyMethodCell() {
-  CountUse();
   PlayMethodSound(MethodUseState.card);
   if (MethodUseState.card != 5) return RemovePlayedCard();
   RunAndSpend(nullptr, false);
 }
 
 void ApplyMethodAnyMaster() {
-  CountUse();
   PlayMethodSound(MethodUseState.card);
   if (!CardIn(MethodUseState.card, {7, 8})) return RemovePlayedCard();
   RunAndSpend(MethodResultAnyMaster, false);
 }
 
 void ApplyMethodGeneral() {
-  CountUse();
   PlayMethodSound(MethodUseState.card);
   if (MethodUseState.card != 9) return RemovePlayedCard();
   RunAndSpend(MethodResultGeneral, false);
 }
 
 void ApplyMethodOwnCity() {
-  CountUse();
   PlayMethodSound(MethodUseState.card);
   if (!CardIn(MethodUseState.card, {10, 11})) return RemovePlayedCard();
   RunAndSpend(MethodResultOwnCity, false);
 }
 
 void ApplyMethodRivalMaster() {
-  CountUse();
   PlayMethodSound(MethodUseState.card);
   const int32_t card = MethodUseState.card;
   if (!((card >= 12 && card <= 24) || card == 31)) return RemovePlayedCard();
@@ -211,7 +197,6 @@ void ApplyMethodRivalMaster() {
 }
 
 void ApplyMethodRivalCity() {
-  CountUse();
   PlayMethodSound(MethodUseState.card);
   const int32_t card = MethodUseState.card;
   if (card < 25 || card > 30) return RemovePlayedCard();

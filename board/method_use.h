@@ -22,10 +22,6 @@ void FinishMethodUse(int32_t targetMaster);
 void ShowMethodFailure();
 // The computer's use: card, user general, SelectedMethodSlot and targets are filled by the caller.
 void UseMethodAi();
-// Board stratagem cards whose effect ran (or was blocked) since the program began, by computers
-// and by humans (the self-play report counts them).
-extern int32_t MethodUsesByComputer;
-extern int32_t MethodUsesByHuman;
 
 // Asks whether the target's owner spends his protection card (35 masters, 36 cities) against the
 // card in play; 1 blocks. Asked only when he holds it.

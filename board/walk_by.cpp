@@ -166,7 +166,9 @@ void RedrawPassersPanel(int city) { DrawWalkByPanel(WalkByMaster, city); }
 
 DecisionRole WhoDecides(int master) {
   const bool computer = IsComputer(master);
-  if (!NetGameFlag) return {computer ? DECIDE_COMPUTER : DECIDE_HUMAN, false};
+  // On one machine a human on automatic play is decided for like a computer; only a local human
+  // at the controls is asked.
+  if (!NetGameFlag) return {IsLocalHuman(master) ? DECIDE_HUMAN : DECIDE_COMPUTER, false};
   if (computer) return IsNetServer ? DecisionRole{DECIDE_COMPUTER, true} : DecisionRole{DECIDE_WAIT, false};
   if (master >= 0 && master < MASTER_COUNT && MasterRecords[master].controller == CONTROL_LOCAL)
     return {DECIDE_HUMAN, true};
@@ -357,6 +359,10 @@ int32_t AutomaticWalkByChoice(int master, int city) {
 }  // namespace
 
 int WalkByChoiceScreen(int master, int city) {
+  // The screen draws from the walk-by's pictures; opened here when it is shown on its own.
+  WalkByResources own;
+  const bool opened = WalkByOpen == nullptr;
+  if (opened) OpenWalkByResources(&own, city);
   int result = -1;
   int humanDecides = IsLocalHuman(master);
   int shown = 0;
@@ -477,6 +483,7 @@ int WalkByChoiceScreen(int master, int city) {
     SendNetMessage(106, &NetChoice, 4);
   }
   FullRedraw = 1;
+  if (opened) CloseWalkByResources(&own);
   return result;
 }
 
