@@ -14,6 +14,7 @@
 #include "board/game_state.h"
 #include "board/program.h"
 #include "board/saved_game.h"
+#include "board/walk_by.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/records.h"
@@ -110,11 +111,12 @@ std::string CountsText() {
   const ComputerPlayCounts& c = ComputerCounts;
   char text[256];
   // The store visits: weapon, card, trap and building stores.
-  std::snprintf(text, sizeof text, "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\n",
+  std::snprintf(text, sizeof text,
+                "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\nwalkbys %d\n",
                 Run.lastDay - Run.firstDay, static_cast<long long>(c.builds),
                 static_cast<long long>(c.stations), static_cast<long long>(c.weaponsBought),
                 static_cast<long long>(c.cardsPlayed), StoreVisitCount(31), StoreVisitCount(34), StoreVisitCount(35),
-                StoreVisitCount(36));
+                StoreVisitCount(36), WalkByRuns);
   char events[96];
   std::snprintf(events, sizeof events, "events normal %d personal %d pass %d gates %d\n", EventsSeen.normal,
                 EventsSeen.personal, EventsSeen.passBonus, EventsSeen.gatesOpened);
