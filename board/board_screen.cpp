@@ -19,6 +19,7 @@
 #include "board/game_state.h"
 #include "board/loop_standins.h"
 #include "board/standins.h"
+#include "venues/city_screen.h"
 #include "board/state_dump.h"
 #include "board/system_menu.h"
 #include "board/walk.h"

@@ -88,7 +88,6 @@ void RunBookstore() { NoteStandinCall("RunBookstore"); }
 void RunHotel() { NoteStandinCall("RunHotel"); }
 void RunBank(int master) { NoteStandinCall("RunBank", master); }
 void RunSoldierDraft() { NoteStandinCall("RunSoldierDraft"); }
-void RunCityScreen(int city, int mode) { NoteStandinCall("RunCityScreen", city, mode); }
 
 namespace {
 

@@ -58,7 +58,7 @@ void RunBookstore();
 void RunHotel();
 void RunBank(int master);
 void RunSoldierDraft();
-void RunCityScreen(int city, int mode);
+// RunCityScreen: venues/city_screen.h
 // Walk-by, battles and the computer at its own city.
 int RunWalkBy(int master, int city);      // 0 duel, 1 field war, 2 siege, 3 toll, else nothing
 int RunDuel(int master, int city);        // 0: the walk-by is shown again
