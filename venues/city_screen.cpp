@@ -409,6 +409,18 @@ void DrawCityScreen() {
   PutFrame(&Pics.ui, kFrameNameTop, 761, 7);
 }
 
+void RedrawCityGarrisonStrip() {
+  RedrawFrame(&Pics.ui, kFrameStrip, 428, 390);
+  Writer.SetFont(&GameFont(FONT_MING12));
+  for (int j = 0; j < GARRISON_SLOTS; ++j) {
+    const int32_t g = CityRecords[V().city].garrison[j];
+    if (!IsGeneralIndex(g)) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, "%.12s", GeneralRecords[g].name);
+    Writer.RedrawShadowText(name, 443 + 71 * j, 425, kNameColour, 0x0842);
+  }
+}
+
 void RedrawCityScreenForPopup() {
   FullRedraw = 1;
   DrawFrameLoop();

@@ -14,6 +14,8 @@ void RunCityScreen(int city, int arrival);
 extern A_SURFACE CityScreenSurface;
 void DrawCityScreen();
 void RedrawCityScreenForPopup();
+// The strip of stationed generals, bright over the darkened screen (the garrison screen).
+void RedrawCityGarrisonStrip();
 
 // The garrison screen, modal inside an arrival visit.
 void RunCityGeneralList();

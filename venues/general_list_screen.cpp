@@ -108,7 +108,8 @@ void DrawCell(int32_t g, int32_t x, int32_t y) {
     const int32_t next = GeneralTable::ExperienceToLevel(r.level);
     DrawValueBar(&S.list, &S.pics, 25, x + 105, y + 57, std::abs(Generals.GetExperience(g)), next);
   }
-  DrawValueBar(&S.list, &S.pics, 26, x + 105, y + 83, Generals.GetHp(g, 1), Generals.GetMaxHp(g, 1));
+  if (S.layout->garrison)
+    DrawValueBar(&S.list, &S.pics, 26, x + 105, y + 83, Generals.GetHp(g, 1), Generals.GetMaxHp(g, 1));
   Number(Generals.GetMaxHp(g, 1), x + 173, y + 68, false);
   Number(Generals.GetHp(g, 1), x + 152, y + 68, true);
   Number(Generals.GetForce(g, 1), x + 117, y + 98, true);
@@ -341,6 +342,8 @@ void RunCityGeneralList() {
     DrawBoardChrome(0);
     RedrawSurfaceTinted(&CityScreenSurface, 0, 0, 0);
     RedrawFrame(&S.pics, 32, 8, 7);
+    RedrawCityGarrisonStrip();
+    RedrawFrame(&S.pics, 33, 428, 390);
     RedrawFrame(&S.pics, 34, 197 + 71 * S.drag.sortIndex, 10);
     DrawCommon();
     if (S.drag.held != -1) {

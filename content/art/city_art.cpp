@@ -314,7 +314,8 @@ void CityInterface() {
       const float x = 6.0f + 71 * j;
       c.round_rect(x, 6, x + 69, 54, 4, Hex(0x0E0806));
       c.round_frame(x, 6, x + 69, 54, 4, 1, Hex(0xB8862E, 0.6f));
-      c.text("駐守", x + 24, 28, "uming", 12, Hex(0xE8D7A8, 0.45f));
+      static const char* kNumbers[5] = {"一", "二", "三", "四", "五"};
+      c.text(kNumbers[j], x + 4, 19, "uming", 11, Hex(0xE8D7A8, 0.5f));
     }
     Add(w, c);
   }
@@ -356,8 +357,10 @@ Canvas ListCell(Rgba tint, bool withLevel) {
     c.text("等級", 120, 54, "uming", 13, kLabel);
     c.text("經驗", 66, 64, "uming", 12, kLabel);
   }
-  c.round_rect(104, 56, 206, 64, 2, Hex(0x0E0806));
-  c.round_rect(104, 82, 206, 90, 2, Hex(0x0E0806));
+  if (withLevel) {
+    c.round_rect(104, 56, 206, 64, 2, Hex(0x0E0806));
+    c.round_rect(104, 82, 206, 90, 2, Hex(0x0E0806));
+  }
   c.text("體力", 66, 79, "uming", 13, kLabel);
   c.text("/", 160, 80, "uming", 13, kLabel);
   c.text("武力", 66, 109, "uming", 13, kLabel);

@@ -7,3 +7,7 @@ if(TARGET venues)
           LIBS ${lr_venue_libs} lr_picset_writer TIMEOUT 60)
   lr_test(general_drag_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/general_drag_test.cpp LIBS ${lr_venue_libs} TIMEOUT 30)
 endif()
+if(TARGET venues AND LR_CONTENT)
+  lr_test(city_screen_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/city_screen_content_test.cpp
+          LIBS ${lr_venue_libs} TIMEOUT 120 LABELS content)
+endif()
