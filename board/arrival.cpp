@@ -14,6 +14,7 @@
 #include "board/program.h"
 #include "board/day_step.h"
 #include "board/victory.h"
+#include "board/self_play.h"
 #include "board/standins.h"
 #include "venues/city_screen.h"
 #include "venues/city_visit.h"
@@ -153,6 +154,7 @@ void ArriveAtOwnCity(int master, int city) {
     RunCityScreen(city, 1);
   } else if ((r.controller == CONTROL_COMPUTER || r.controller == CONTROL_AUTO) && (!NetGameFlag || IsNetServer)) {
     AiVisitOwnCity(master, city);
+    if (SelfPlayRunning()) ShowCityScreenOnce(city);
     SendCityVisitResult(master, city);
   } else {
     if (r.controller == CONTROL_COMPUTER) BuildMessageLine(&PopupMessage, "");

@@ -428,14 +428,17 @@ void RedrawCityScreenForPopup() {
   FullRedraw = 1;
 }
 
-void RunCityScreen(int city, int arrival) {
-  if (!IsCityIndex(city) || BoardMap.width <= 0) return;
-  CityVisit& v = V();
-  BeginCityVisit(v, city, arrival, CurrentMaster);
+namespace {
+
+struct SavedView {
+  int32_t cell, x, y;
+};
+
+// Entry steps 1 and 6: buttons, surfaces, pictures, the board view centred on the city, composed.
+SavedView OpenCityScreen(int city) {
   LeaveButton = MakeButton(767, 13, kFrameLeave, 1, 2, 100);
   ShowButton = MakeButton(542, 96, kFrameShow, 1, 2, 100);
   HideButton = MakeButton(217, 96, kFrameHide, 1, 2, 100);
-
   CreateSurface(&CityScreenSurface, kScreenW, kScreenH);
   CreateSurface(&PanelKeep, 130, 126);
   LoadPictureSet(&Pics.ui, "interface\\cityinterface", -1, 0);
@@ -443,12 +446,44 @@ void RunCityScreen(int city, int arrival) {
   char nameSet[40];
   std::snprintf(nameSet, sizeof nameSet, "city\\cityname%.3d", GameState.map);
   LoadPictureSet(&Pics.name, nameSet, city, 1);
-  const int32_t savedCell = BoardMap.cameraCell;
-  const int32_t savedX = BoardMap.cameraScreenX, savedY = BoardMap.cameraScreenY;
+  const SavedView saved{BoardMap.cameraCell, BoardMap.cameraScreenX, BoardMap.cameraScreenY};
   BoardMap.cameraScreenX = 384;
   BoardMap.cameraScreenY = 272;
   CenterViewOnCell(CitySiteRecords[city].cell);
   DrawCityScreen();
+  return saved;
+}
+
+// Leaving steps 1 and 6: surfaces and pictures freed, marks cleared, the board view as it was.
+void CloseCityScreen(const SavedView& saved) {
+  FreeSurface(&CityScreenSurface);
+  FreeSurface(&PanelKeep);
+  FreePictureSet(&Pics.ui);
+  FreePictureSet(&Pics.buildings);
+  FreePictureSet(&Pics.name);
+  ClearBuildingPreview();
+  for (int32_t& h : MethodPickHighlight) h = 0;
+  BoardMap.cameraScreenX = saved.x;
+  BoardMap.cameraScreenY = saved.y;
+  CenterViewOnCell(saved.cell);
+  FullRedraw = 1;
+}
+
+}  // namespace
+
+void ShowCityScreenOnce(int city) {
+  if (!IsCityIndex(city) || BoardMap.width <= 0) return;
+  BeginCityVisit(V(), city, 0, CurrentMaster);
+  const SavedView saved = OpenCityScreen(city);
+  RedrawCityScreenForPopup();
+  CloseCityScreen(saved);
+}
+
+void RunCityScreen(int city, int arrival) {
+  if (!IsCityIndex(city) || BoardMap.width <= 0) return;
+  CityVisit& v = V();
+  BeginCityVisit(v, city, arrival, CurrentMaster);
+  const SavedView saved = OpenCityScreen(city);
 
   UiUtility.hoverCallback = ScreenHover;
   UiUtility.ResetHoverTip(&Tip, 100);
@@ -457,14 +492,10 @@ void RunCityScreen(int city, int arrival) {
   FullRedraw = 1;
   ResetInput();
   CursorVisible = 1;
-  int timeUp = 0;
   for (;;) {
     PollInput();
     if (NetGameFlag && CheckNetLink()) break;
-    if (IsDecisionTimeUp()) {
-      timeUp = 1;
-      break;
-    }
+    if (IsDecisionTimeUp()) break;
     OnHover();
     if (InputState.LeftButton == 1) OnLeftHeld();
     else if (InputState.LeftButton == 2 && OnLeftRelease()) break;
@@ -475,25 +506,15 @@ void RunCityScreen(int city, int arrival) {
     else PresentFrame(&CursorPictures, CursorFrame);
     UpdateNetChat();
   }
-  (void)timeUp;
   EndPress();
   UiUtility.hoverCallback = nullptr;
-
-  FreeSurface(&CityScreenSurface);
-  FreeSurface(&PanelKeep);
-  FreePictureSet(&Pics.ui);
-  FreePictureSet(&Pics.buildings);
-  FreePictureSet(&Pics.name);
+  // Time up, a lost link or the leave button: the blueprint in hand goes back, the city is packed,
+  // kept or given up, and the other machines are told.
   if (v.arrival) {
     FinishCityVisit(v);
     SendCityVisitResult(v.visitor, city);
   }
-  ClearBuildingPreview();
-  for (int32_t& h : MethodPickHighlight) h = 0;
-  BoardMap.cameraScreenX = savedX;
-  BoardMap.cameraScreenY = savedY;
-  CenterViewOnCell(savedCell);
-  FullRedraw = 1;
+  CloseCityScreen(saved);
   if (timed) DecisionTimerActive = 0;
   ResetInput();
 }

@@ -10,6 +10,10 @@
 // arrival 1: the visiting master stopped at his own city or a city without owner; 0: view only.
 void RunCityScreen(int city, int arrival);
 
+// The screen composed and shown for one frame, view only: a computer's visit in self-play, so the
+// screen is drawn for every city the computers visit.
+void ShowCityScreenOnce(int city);
+
 // The composed 800 x 457 screen surface (valid while the screen runs).
 extern A_SURFACE CityScreenSurface;
 void DrawCityScreen();
