@@ -15,6 +15,7 @@
 #include "board/day_step.h"
 #include "board/victory.h"
 #include "board/self_play.h"
+#include "board/walk_by.h"
 #include "board/standins.h"
 #include "venues/city_screen.h"
 #include "venues/city_visit.h"

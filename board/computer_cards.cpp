@@ -8,6 +8,7 @@
 #include "board/board_text.h"
 #include "board/computer_player.h"
 #include "board/game_state.h"
+#include "board/method_use.h"
 #include "board/rules.h"
 #include "board/standins.h"
 #include "foundation/input_poll.h"

@@ -1,4 +1,6 @@
 #include "board/standins.h"
+#include "board/computer_player.h"
+#include "board/walk_by.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +62,6 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
 
-void RunNormalEvent() { NoteStandinCall("RunNormalEvent"); }
 void RunPersonalEvent() { NoteStandinCall("RunPersonalEvent"); }
 void CollectPassBonus() { NoteStandinCall("CollectPassBonus"); }
 int FindGateNextTo(int32_t cell) {
@@ -100,11 +101,6 @@ int NextAnswer(int otherwise) {
 
 }  // namespace
 
-// Until the walk-by is built, a rival's city is always paid for.
-int RunWalkBy(int master, int city) {
-  NoteStandinCall("RunWalkBy", master, city);
-  return NextAnswer(3);
-}
 int RunDuel(int master, int city) {
   NoteStandinCall("RunDuel", master, city);
   return NextAnswer(1);
@@ -118,14 +114,9 @@ int EnterSiege(int master, int city) {
   return NextAnswer(1);
 }
 
-// Until the stratagem flow exists the computer's chosen card is spent without its effect, so its
-// hand does not stay full of cards it keeps choosing.
-void UseMethodAi() {
-  NoteStandinCall("UseMethodAi", MethodUseState.card, MethodUseState.userGeneral);
-  if (IsMasterIndex(CurrentMaster) && SelectedMethodSlot >= 0 && SelectedMethodSlot < METHOD_SLOTS)
-    Masters.RemoveMethodAt(CurrentMaster, SelectedMethodSlot);
-  SelectedMethodSlot = -1;
-  MethodUseState.card = MethodUseState.userGeneral = -1;
-  ResetMethodTargets();
-}
 
+// The battle records, until the battles are in the program.
+int32_t DuelSide[2] = {-1, -1};
+int32_t FieldWarSetup[58] = {};
+int32_t SiegeSetup[66] = {};
+int32_t NetDataArrivedFlag = 0;

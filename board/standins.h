@@ -39,7 +39,7 @@ void ShowNetGameEnd();
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
 // Events and road gates.
-void RunNormalEvent();
+void RunNormalEvent();  // board/normal_events.cpp
 void RunPersonalEvent();
 void CollectPassBonus();
 int FindGateNextTo(int32_t cell);  // -1 none
@@ -60,11 +60,17 @@ void RunBank(int master);
 void RunSoldierDraft();
 // RunCityScreen: venues/city_screen.h
 // Walk-by, battles and the computer at its own city.
-int RunWalkBy(int master, int city);      // 0 duel, 1 field war, 2 siege, 3 toll, else nothing
 int RunDuel(int master, int city);        // 0: the walk-by is shown again
 int FieldWarEntry(int master, int city);
 int EnterSiege(int master, int city);
-// The stratagem flow's computer entry.
-void UseMethodAi();
 // The network game services are the network layer's (netplay/net_game.h).
 
+// ---- Battle records the battle entries store and the walk-by's owner screens read -----------------
+// Duel: attacker's general, owner's general. Field war and siege: the attacker's side, then the
+// owner's (words as in board/computer_player.h).
+extern int32_t DuelSide[2];
+extern int32_t FieldWarSetup[58];
+extern int32_t SiegeSetup[66];
+// Set when the message a walk-by screen waits for (106, 131, 141) has been applied; the network
+// layer does not set it yet.
+extern int32_t NetDataArrivedFlag;

@@ -9,16 +9,6 @@
 #include "foundation/game_clock.h"
 #include "netplay/net_game.h"
 
-void PlayMethodSound(int32_t) {}
-void FinishMethodUse(int32_t) {}
-void ShowMethodFailure() {}
-void PayMethodCost(int32_t, int32_t, int32_t, int32_t) {}
-void MethodResultNoTarget() {}
-void MethodResultAnyMaster() {}
-void MethodResultRivalMaster() {}
-void MethodResultOwnCity() {}
-void MethodResultRivalCity() {}
-void MethodResultGeneral() {}
 
 
 int32_t LevelFromExperience(int32_t experience) {

@@ -12,17 +12,9 @@
 #include "board/board_chat.h"
 #include "board/loop_standins.h"
 
-// Steps of a stratagem's use.
-void PlayMethodSound(int32_t card);
-void FinishMethodUse(int32_t targetMaster);
-void ShowMethodFailure();
-void PayMethodCost(int32_t card, int32_t userGeneral, int32_t target, int32_t flag);
-void MethodResultNoTarget();
-void MethodResultAnyMaster();
-void MethodResultRivalMaster();
-void MethodResultOwnCity();
-void MethodResultRivalCity();
-void MethodResultGeneral();
+// The stratagem replay uses the board's own stratagem flow.
+#include "board/method_effects.h"
+#include "board/method_use.h"
 
 // Level of an account's experience: (floor(sqrt(200 x experience + 2500)) + 50) div 100.
 int32_t LevelFromExperience(int32_t experience);

@@ -484,6 +484,9 @@ void RunCityScreen(int city, int arrival) {
   CityVisit& v = V();
   BeginCityVisit(v, city, arrival, CurrentMaster);
   const SavedView saved = OpenCityScreen(city);
+  // Without its pictures the screen could never be left: the loader has said which file is
+  // missing, and the visit ends as if left at once.
+  const bool usable = SetFrame(&Pics.ui, kFrameBack) && SetFrame(&Pics.ui, kFrameLeave);
 
   UiUtility.hoverCallback = ScreenHover;
   UiUtility.ResetHoverTip(&Tip, 100);
@@ -492,7 +495,7 @@ void RunCityScreen(int city, int arrival) {
   FullRedraw = 1;
   ResetInput();
   CursorVisible = 1;
-  for (;;) {
+  while (usable) {
     PollInput();
     if (NetGameFlag && CheckNetLink()) break;
     if (IsDecisionTimeUp()) break;

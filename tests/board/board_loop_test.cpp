@@ -66,6 +66,8 @@ class BoardLoopTest : public ::testing::Test {
     for (int i = 0; i < 40; ++i) msg += "[L" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " %s %s]\n";
     lrtest::write_file(dir_ + "/msg/hx6v.msg", msg);
     lrtest::write_file(dir_ + "/msg/method.msg", "[M00]\n[M01]\n");
+    // A plain road cell meets a normal event: one good and one bad cash line.
+    lrtest::write_file(dir_ + "/event/nevent.txt", "[0,1,5,0,0,9,100,50,0,0,-1,E%s]\n[1,0,5,0,0,9,0,0,0,0,-1,F%s]\n");
 
     MapFixture m(8, 8);
     for (int i = kRingFirst; i <= kRingLast; ++i)

@@ -111,13 +111,21 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
       const int rival = SeatTable[(GameState.turnSeat + 1) % 4];
       CityRecords[city].owner = rival;
       const int32_t fame = Masters.GetFame(m);
-      // The walk-by ends in payment: the toll goes from the passer to the owner.
+      // The walk-by ends in payment (the toll goes from the passer to the owner) or in a battle
+      // entry, which ends it (the battle stand-ins answer "done").
       Masters.SetCash(m, 9000000);
       const int32_t toll = ComputeToll(m, city), rivalCash = Masters.GetCash(rival);
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{Call("RunWalkBy", m, city)}));
-      EXPECT_EQ(Masters.GetCash(m), 9000000 - toll);
-      EXPECT_EQ(Masters.GetCash(rival), std::min(rivalCash + toll, CASH_MAX));
-      EXPECT_EQ(Masters.GetFame(m), std::min(fame + 10, 999));
+      const std::vector<std::string> calls = ArriveOn(cell);
+      if (calls.empty()) {
+        EXPECT_EQ(Masters.GetCash(m), 9000000 - toll);
+        EXPECT_EQ(Masters.GetCash(rival), std::min(rivalCash + toll, CASH_MAX));
+        EXPECT_EQ(Masters.GetFame(m), std::min(fame + 10, 999));
+      } else {
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_TRUE(calls[0] == Call("RunDuel", m, city) || calls[0] == Call("FieldWarEntry", m, city) ||
+                    calls[0] == Call("EnterSiege", m, city))
+            << calls[0];
+      }
     }
     EXPECT_EQ(TurnPhase, 0);
   }

@@ -97,7 +97,8 @@ start, p, reached = read("selfplay")
 if p["turns"] != 40:
     sys.exit(f"selfplay: {p['turns']} turns played, expected 40")
 seated = len(start)
-if p["day"] != 40 // seated:
+# A stratagem card can give a master another turn in a row, which plays a turn without a day.
+if not 1 <= p["day"] <= 40 // seated:
     sys.exit(f"selfplay: day {p['day']} after 40 turns of {seated} seats")
 # The computers' seats stay with the computer, the player's master is on automatic play.
 if sorted(r["controller"] for r in reached.values()) != [2] * (seated - 1) + [3]:

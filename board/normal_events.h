@@ -1,0 +1,66 @@
+// Normal events: a master who stops on a plain road cell meets a good or a bad event, or a change
+// of the bank's interest rate, read from "event\nevent.txt" and applied to him. The rules are
+// plain functions over the event in progress so that they can be tested without the window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kNormalEventKinds = 22;
+constexpr int kEventBad = 0;
+constexpr int kEventGood = 1;
+constexpr int kEventBank = 2;
+
+// The event in progress; also the payload of game message 701 (168 bytes, little-endian).
+struct NormalEventRecord {
+  char text[128];  // the unformatted message, NUL-terminated
+  int32_t sub;
+  int32_t value1;
+  int32_t value2;
+  int32_t value3;
+  int32_t value4;
+  int32_t eventClass;
+  int32_t kind;  // -1: no event
+  int32_t picture;
+  int32_t sound;
+  int32_t picPerMaster;
+};
+static_assert(sizeof(NormalEventRecord) == 168);
+static_assert(offsetof(NormalEventRecord, sub) == 128);
+static_assert(offsetof(NormalEventRecord, eventClass) == 148);
+static_assert(offsetof(NormalEventRecord, picPerMaster) == 164);
+
+extern NormalEventRecord NormalEvent;
+extern int32_t NormalEventTarget;  // who gains or suffers the event
+extern int32_t NormalEventLander;  // who stopped on the cell
+extern int32_t NormalEventCounts[kNormalEventKinds];
+
+// One meaningful line of "event\nevent.txt": "[" + 12 comma-separated fields + "]". Returns 0 for
+// a line with fewer fields; the text is cut to the record's field at a character boundary.
+struct NormalEventLine {
+  int32_t eventClass, kind, picPerMaster, picture, sub, num[4], sound;
+  char text[128];
+};
+int ParseNormalEventLine(const char* line, NormalEventLine* out);
+
+int32_t CountNormalEventLines(int32_t eventClass);  // fills NormalEventCounts, returns the sum
+int32_t NormalEventCellClass();                      // 1 good, 0 bad, 2 undecided
+int FitsGoodEvent(int32_t kind);
+int FitsBadEvent(int32_t kind);
+// Chooses class and kind for NormalEventTarget and reads the line; kind -1 when nothing fits.
+void ChooseNormalEvent();
+void GetNormalEventData(int32_t eventClass, int32_t kind);
+// The amounts of the chosen line (the deciding machine's part of GetNormalEventValue).
+void ComputeNormalEventValues();
+// The popup message from the record's text and values; plays the event's sound.
+void GetNormalEventValue();
+void BuildNormalEventMessage();
+void ApplyNormalEvent();
+// 1 when another machine of a network game decides this master's events.
+int IsEventDecidedElsewhere(int32_t master);
+// Game message group 7 (700 the tables, 701 the event); checks sizes and indices, queues nothing
+// larger than a record, raises NormalEventArrived.
+extern volatile int32_t NormalEventArrived;
+void HandleNormalEventMessage(int32_t type, const void* payload, int32_t length);
+
+void RunNormalEvent();
