@@ -15,6 +15,7 @@
 #include "board/board_chat.h"
 #include "board/board_globals.h"
 #include "board/method_effects.h"
+#include "board/method_flow.h"
 #include "board/board_map.h"
 #include "board/day_step.h"
 #include "board/end_screens.h"

@@ -10,6 +10,7 @@
 #include "board/game_state.h"
 #include "board/method_use.h"
 #include "board/rules.h"
+#include "board/method_flow.h"
 #include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"

@@ -23,7 +23,6 @@ void ReportNetGameResult() {}
 
 // ---- Computer player, stratagems and the board's screens ---------------------------------------
 
-void UseMethod() { TurnPhase = 0; }
 void ShowMission() {}
 void SlideCardStrip() {}
 void RunInfoScreens(int) {}

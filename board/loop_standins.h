@@ -20,7 +20,6 @@ extern int32_t NetResultCityTotal;
 
 // ---- Computer player and stratagems --------------------------------------------------------------
 
-void UseMethod();
 extern int32_t AiChoiceFlag;  // a flag of the computer player's choices, reset when the board opens
 
 // ---- Screens the board opens ---------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "board/game_state.h"
 #include "board/map_objects.h"
 #include "board/map_view.h"
+#include "board/method_flow.h"
 #include "board/standins.h"
 #include "board/walk.h"
 #include "foundation/game_clock.h"

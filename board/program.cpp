@@ -32,6 +32,7 @@
 #include "netplay/net_game.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "venues/venue_visit.h"
 
 TextEntryField TextEntryFields[2];
 int32_t ActiveTextField = -1;
@@ -321,6 +322,7 @@ int LanternRoadMain() {
                            : static_cast<uint32_t>(std::time(nullptr)));
   InstallBoardLinks();
   InstallNetLinks();
+  RegisterVenueMessages();
   if (!plat::acquire_instance_lock(kInstanceName)) {
     DispatchOneMessage();
     return 0;

@@ -13,6 +13,7 @@
 #include "board/program.h"
 #include "foundation/input_poll.h"
 #include "foundation/records.h"
+#include "venues/store_visit.h"
 
 namespace {
 
@@ -129,7 +130,10 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     if (!Run.failed) PlayOneGame(0);
     Run.running = 0;
     result = Run.failed ? 1 : 0;
-    if (!Run.failed) WriteDigest("end day " + std::to_string(GameState.DayCounter));
+    if (!Run.failed)
+      WriteDigest("end day " + std::to_string(GameState.DayCounter) + " stores " + std::to_string(StoreVisitCount(31)) +
+                  " " + std::to_string(StoreVisitCount(34)) + " " + std::to_string(StoreVisitCount(35)) + " " +
+                  std::to_string(StoreVisitCount(36)));
   } else {
     WriteDigest("set-up failed");
   }

@@ -37,7 +37,6 @@ void NoteStandinCall(const char* name, int a, int b) {
   StandinCallLog.push_back(line);
 }
 
-int32_t MethodPickHighlight[256] = {};
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
@@ -79,10 +78,6 @@ void RemoveRoadGate(int gate) { NoteStandinCall("RemoveRoadGate", gate); }
 
 void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
 void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
-void RunWeaponStore() { NoteStandinCall("RunWeaponStore"); }
-void RunMethodStore() { NoteStandinCall("RunMethodStore"); }
-void RunTrapStore() { NoteStandinCall("RunTrapStore"); }
-void RunBlueprintStore() { NoteStandinCall("RunBlueprintStore"); }
 void RunHospital() { NoteStandinCall("RunHospital"); }
 void RunKongfuStore() { NoteStandinCall("RunKongfuStore"); }
 void RunBookstore() { NoteStandinCall("RunBookstore"); }
@@ -119,4 +114,3 @@ int EnterSiege(int master, int city) {
 int32_t DuelSide[2] = {-1, -1};
 int32_t FieldWarSetup[58] = {};
 int32_t SiegeSetup[66] = {};
-int32_t NetDataArrivedFlag = 0;

@@ -12,9 +12,8 @@
 #include "board/board_screen.h"   // the board panel
 #include "board/loop_standins.h"  // the network services the board loop calls
 #include "netplay/net_game.h"
-
-// The stratagem target pick: 1 where a map object may be picked (parallel to the object list).
-extern int32_t MethodPickHighlight[256];
+#include "venues/item_stores.h"   // the venues arrival calls
+#include "venues/weapon_store.h"
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
@@ -48,10 +47,6 @@ void RemoveRoadGate(int gate);
 // Venues.
 void GatherDiceGamblePlayers();
 void GatherHorseRacePlayers();
-void RunWeaponStore();
-void RunMethodStore();
-void RunTrapStore();
-void RunBlueprintStore();
 void RunHospital();
 void RunKongfuStore();
 void RunBookstore();
@@ -71,6 +66,3 @@ int EnterSiege(int master, int city);
 extern int32_t DuelSide[2];
 extern int32_t FieldWarSetup[58];
 extern int32_t SiegeSetup[66];
-// Set when the message a walk-by screen waits for (106, 131, 141) has been applied; the network
-// layer does not set it yet.
-extern int32_t NetDataArrivedFlag;

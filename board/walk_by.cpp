@@ -451,8 +451,7 @@ int WalkByChoiceScreen(int master, int city) {
           result = NetChoice;
           break;
         }
-        if (!shown && NetDataArrivedFlag) {
-          NetDataArrivedFlag = 0;
+        if (!shown && TakeNetResult(106)) {
           noted = GameClock();
           FullRedraw = 1;
           shown = 1;

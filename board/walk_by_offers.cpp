@@ -168,10 +168,12 @@ int ComputerDefence(int city, int kind) {
 
 // The owner's answer as the others receive it: the side's record for a battle, the chosen general
 // (or 1 for a human who picks his general later) for a duel.
+constexpr int32_t kDefenceMessages[3] = {106, 131, 141};
+
 void SendDefence(int kind) {
-  if (kind == 0) SendNetMessage(106, &NetChoice, 4);
-  else if (kind == 1) SendNetMessage(131, FieldWarSetup, static_cast<int32_t>(sizeof FieldWarSetup));
-  else SendNetMessage(141, SiegeSetup, static_cast<int32_t>(sizeof SiegeSetup));
+  if (kind == 0) SendNetMessage(kDefenceMessages[0], &NetChoice, 4);
+  else if (kind == 1) SendNetMessage(kDefenceMessages[1], FieldWarSetup, static_cast<int32_t>(sizeof FieldWarSetup));
+  else SendNetMessage(kDefenceMessages[2], SiegeSetup, static_cast<int32_t>(sizeof SiegeSetup));
 }
 
 // The answer received from the owner's machine; 1 when he gives up.
@@ -283,8 +285,7 @@ int DefenderMeetOrGiveUp(int city, int kind) {
           result = 1 - giveUp;
           break;
         }
-      } else if (NetDataArrivedFlag) {
-        NetDataArrivedFlag = 0;
+      } else if (TakeNetResult(kDefenceMessages[kind])) {
         noted = GameClock();
         decided = 1;
         giveUp = ReceivedGiveUp(kind, computerAtStart);

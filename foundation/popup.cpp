@@ -350,6 +350,31 @@ void ShowGeneralDeath(int32_t general, int32_t message) {
 
 // ---- The wounded generals after a stratagem -----------------------------------------------------
 
+void DrawGeneralStatusRows(A_SURFACE* table, const PictureSet* set, const int32_t* rows, int32_t count,
+                           int32_t highlighted) {
+  table->set_clip(nullptr);
+  table->fill_rect(0, 0, table->width, table->height, SURFACE_COLOUR_KEY);
+  Writer.SetFont(&GameFont(FONT_YKAI13));
+  for (int32_t j = 0; j < count; ++j) {
+    const int32_t g = rows[j];
+    if (g < 0 || g >= GENERAL_COUNT) continue;
+    const int32_t top = 28 * j, y = top + 8;
+    if (const A_PIC_FRAME* f = SetFrame(set, g == highlighted ? 6 : 5)) f->draw_frame(table, 0, top);
+    char name[sizeof GeneralRecords[g].name + 1];
+    std::memcpy(name, GeneralRecords[g].name, sizeof GeneralRecords[g].name);
+    name[sizeof GeneralRecords[g].name] = '\0';
+    Writer.DrawShadowTextOn(name, 23, y, 0x7FFF, 0, table);
+    DrawSpriteNumber(table, &BoardDigital, GeneralRecords[g].level, 112, y, 22, -8, 0);
+    DrawSpriteNumber(table, &BoardDigital, Generals.GetHp(g, 1), 154, y, 35, -8, 0);
+    DrawSpriteNumberFromLeft(table, &BoardDigital, Generals.GetMaxHp(g, 1), 175, y, 35, 8, 0);
+    DrawSpriteNumber(table, &BoardDigital, Generals.GetForce(g, 1), 233, y, 22, -8, 0);
+    DrawSpriteNumber(table, &BoardDigital, Generals.GetIntelligence(g, 1), 275, y, 22, -8, 0);
+    DrawSpriteNumber(table, &BoardDigital, Generals.GetTroopSkill(g, 0, 1), 317, y, 22, -8, 0);
+    DrawSpriteNumber(table, &BoardDigital, Generals.GetTroopSkill(g, 1, 1), 358, y, 22, -8, 0);
+    DrawSpriteNumber(table, &BoardDigital, Generals.GetTroopSkill(g, 2, 1), 400, y, 22, -8, 0);
+  }
+}
+
 int ShowMethodGenerals(int32_t master) {
   int32_t rows[PARTY_SLOTS];
   int32_t count = 0;
@@ -366,27 +391,7 @@ int ShowMethodGenerals(int32_t master) {
   // An empty list has no surface to draw (a height of 0 makes none).
   if (count > 0) {
     CreateSurface(&table, 420, 28 * count);
-    table.set_clip(nullptr);
-    table.fill_rect(0, 0, 420, 28 * count, SURFACE_COLOUR_KEY);
-    Writer.SetFont(&GameFont(FONT_YKAI13));
-    const int32_t highlighted = PopupLinks.methodUseGeneral();
-    for (int32_t j = 0; j < count; ++j) {
-      const int32_t g = rows[j];
-      const int32_t top = 28 * j, y = top + 8;
-      if (const A_PIC_FRAME* f = SetFrame(&set, g == highlighted ? 6 : 5)) f->draw_frame(&table, 0, top);
-      char name[sizeof GeneralRecords[g].name + 1];
-      std::memcpy(name, GeneralRecords[g].name, sizeof GeneralRecords[g].name);
-      name[sizeof GeneralRecords[g].name] = '\0';
-      Writer.DrawShadowTextOn(name, 23, y, 0x7FFF, 0, &table);
-      DrawSpriteNumber(&table, &BoardDigital, GeneralRecords[g].level, 112, y, 22, -8, 0);
-      DrawSpriteNumber(&table, &BoardDigital, Generals.GetHp(g, 1), 154, y, 35, -8, 0);
-      DrawSpriteNumberFromLeft(&table, &BoardDigital, Generals.GetMaxHp(g, 1), 175, y, 35, 8, 0);
-      DrawSpriteNumber(&table, &BoardDigital, Generals.GetForce(g, 1), 233, y, 22, -8, 0);
-      DrawSpriteNumber(&table, &BoardDigital, Generals.GetIntelligence(g, 1), 275, y, 22, -8, 0);
-      DrawSpriteNumber(&table, &BoardDigital, Generals.GetTroopSkill(g, 0, 1), 317, y, 22, -8, 0);
-      DrawSpriteNumber(&table, &BoardDigital, Generals.GetTroopSkill(g, 1, 1), 358, y, 22, -8, 0);
-      DrawSpriteNumber(&table, &BoardDigital, Generals.GetTroopSkill(g, 2, 1), 400, y, 22, -8, 0);
-    }
+    DrawGeneralStatusRows(&table, &set, rows, count, PopupLinks.methodUseGeneral());
   }
   EnterPopup(0);
   const uint32_t start = GameClock();

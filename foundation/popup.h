@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct PictureSet;
+class A_SURFACE;
 
 // Milliseconds a timed popup stays: 300 + 500 x the message speed.
 extern int32_t PopupDelay;
@@ -47,6 +48,11 @@ int AskYesNoSmallAt(int32_t x, int32_t y, int32_t cursor_flag, int32_t default_a
 
 void ShowGeneralDeath(int32_t general, int32_t message);
 int ShowMethodGenerals(int32_t master);
+// The rows of the wounded-generals list ("interface\methodgen" frames 5 and 6, the highlighted
+// general's row in 6) into a 420 x 28 n surface: name, level, HP / max HP, force, intelligence and
+// the three troop skills, all with the weapon's bonus.
+void DrawGeneralStatusRows(A_SURFACE* table, const PictureSet* set, const int32_t* rows, int32_t count,
+                           int32_t highlighted);
 
 // Hover cards, drawn at once next to the hovered item.
 void DrawGeneralCard(int32_t general, int32_t x, int32_t y);

@@ -4,6 +4,7 @@
 #include "netplay/net_messages.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
@@ -13,8 +14,10 @@
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/board_map.h"
+#include "board/computer_player.h"
 #include "board/day_step.h"
 #include "board/game_state.h"
+#include "board/standins.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
@@ -182,12 +185,50 @@ void ApplyVariant(int32_t, const char* p, int32_t) {
   PostNetResult(170);
 }
 
-// The battle records are copied by the battles' own entries once they exist; until then the
-// choice word is taken and the result delivered.
+// The owner's walk-by answer of a field war (131) or siege (141): the whole set-up record, both
+// sides. Every general, trap and soldier word the walk-by and the battles read is checked.
+bool SideInRange(const char* side, std::initializer_list<int32_t> generals, std::initializer_list<int32_t> traps,
+                 int32_t soldiers) {
+  for (int32_t w : generals)
+    if (!IsGeneralOrNone(W(side, 4 * w))) return false;
+  for (int32_t w : traps)
+    if (!InRange(W(side, 4 * w), -1, TRAP_COUNT - 1)) return false;
+  return W(side, 4 * soldiers) >= 0;
+}
+int CheckFieldWarSetup(const char* p, int32_t) {
+  for (int side = 0; side < 2; ++side)
+    if (!SideInRange(p + 4 * kFieldSideWords * side, {kFieldSideLeader}, {}, kFieldSideSoldiers) ||
+        !InRange(W(p, 4 * (kFieldSideWords * side + kFieldSideTactics)), 0, 1))
+      return 0;
+  return 1;
+}
+int CheckSiegeSetup(const char* p, int32_t) {
+  for (int side = 0; side < 2; ++side)
+    if (!SideInRange(p + 4 * kSiegeSideWords * side, {kSiegeSideLane, kSiegeSideLane + 1, kSiegeSideLane + 2},
+                     {kSiegeSideTrap, kSiegeSideTrap + 1, kSiegeSideTrap + 2}, kSiegeSideSoldiers))
+      return 0;
+  return 1;
+}
+// A received set-up record replaces ours except each side's controller word (word 1), which says
+// who plays that side as seen from this machine.
+static_assert(sizeof FieldWarSetup == 232 && sizeof SiegeSetup == 264);
+template <size_t Words>
+void TakeSetupRecord(int32_t (&record)[Words], const char* p) {
+  constexpr size_t kSide = Words / 2;
+  const int32_t own[2] = {record[1], record[kSide + 1]};
+  std::memcpy(record, p, sizeof record);
+  record[1] = own[0];
+  record[kSide + 1] = own[1];
+}
+
+// The battle records other than the walk-by's set-ups are copied by the battles' own entries once
+// they exist; until then the choice word is taken and the result delivered.
 template <int32_t Type>
 void ApplyBattleRecord(int32_t, const char* p, int32_t) {
   if (Type == 120 || Type == 130 || Type == 140) NetChoice = W(p, 0);
   if (Type == 140) NetOutcome[0] = W(p, 4);
+  if (Type == 131) TakeSetupRecord(FieldWarSetup, p);
+  if (Type == 141) TakeSetupRecord(SiegeSetup, p);
   PostNetResult(Type);
 }
 
@@ -377,9 +418,9 @@ void RegisterLayerMessages() {
   // Battle set-up records: the choice word, the duel sides, the field-war and siege set-ups.
   RegisterNetMessage(Fixed(120, 4 + 224 + 700 + 700, AnyWord, ApplyBattleRecord<120>));
   RegisterNetMessage(Fixed(130, 4 + 232, AnyWord, ApplyBattleRecord<130>));
-  RegisterNetMessage(Fixed(131, 232, AnyWord, ApplyBattleRecord<131>));
+  RegisterNetMessage(Fixed(131, 232, CheckFieldWarSetup, ApplyBattleRecord<131>));
   RegisterNetMessage(Fixed(140, 8 + 264, AnyWord, ApplyBattleRecord<140>));
-  RegisterNetMessage(Fixed(141, 264, AnyWord, ApplyBattleRecord<141>));
+  RegisterNetMessage(Fixed(141, 264, CheckSiegeSetup, ApplyBattleRecord<141>));
   RegisterNetMessage({160, 4, 4, AnyWord, nullptr, 0, 1, 0});
   RegisterNetMessage(Fixed(170, 4, CheckVariant, ApplyVariant));
 

@@ -22,12 +22,14 @@ lr_test(end_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/end_screens_c
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
 lr_test(system_menu_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/system_menu_content_test.cpp
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
+lr_test(method_flow_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/method_flow_content_test.cpp
+        LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
 lr_test(method_effects_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/method_effects_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
 lr_test(board_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_loop_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS ${lr_board_libs} lr_picset_writer TIMEOUT 120 LABELS tsan)
 if(TARGET lr_picset_writer)
   lr_test(walk_by_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/walk_by_test.cpp LIBS ${lr_board_libs} lr_picset_writer
-          TIMEOUT 60)
+          TIMEOUT 60 LABELS tsan)
 endif()
 # Self-play: seeds on free maps 0 and 1 and master 0's first story stage, every seat playing by
 # itself, the records checked every game day; two runs of one seed give the same digest.

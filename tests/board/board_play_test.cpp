@@ -18,6 +18,7 @@
 #include "board/map_objects.h"
 #include "board/rules.h"
 #include "board/standins.h"
+#include "venues/store_visit.h"
 #include "board/walk.h"
 #include "board/walk_fixture.h"
 #include "board/walk_rules.h"
@@ -83,8 +84,9 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
   std::map<int32_t, int32_t> cellOfKind;
   for (int32_t c = 0; c < BoardCellCount(); ++c)
     if (IsRoadCell(c) && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
-  static const char* const kVenues[] = {"GatherDiceGamblePlayers", "GatherHorseRacePlayers", "RunWeaponStore",
-                                        "RunMethodStore", "RunTrapStore", "RunBlueprintStore", "RunHospital",
+  // "" for the venues that are in the program: their visit leaves no stand-in call but names its visitor.
+  static const char* const kVenues[] = {"GatherDiceGamblePlayers", "GatherHorseRacePlayers", "",
+                                        "", "", "", "RunHospital",
                                         "RunKongfuStore", "RunBookstore", "RunHotel", "RunBank", "RunPersonalEvent",
                                         "RunPersonalEvent", "RunSoldierDraft"};
   const int m = CurrentMaster;
@@ -97,7 +99,13 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
     } else if (kind >= 0 && kind <= 13) {
       ++venues;
       const std::string venue = kind == 10 ? Call("RunBank", m) : kVenues[kind];
-      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{venue}));
+      StoreVisitState* store = VisitStateOfCellKind(kind);
+      if (store) store->visitor = -1;
+      EXPECT_EQ(ArriveOn(cell), venue.empty() ? std::vector<std::string>{} : std::vector<std::string>{venue});
+      if (venue.empty()) {
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->visitor, m);
+      }
     } else if (kind >= kCellCityBase) {
       ++cities;
       const int city = kind - kCellCityBase;

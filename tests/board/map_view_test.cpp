@@ -14,6 +14,7 @@
 #include "board/map_objects.h"
 #include "board/map_pick.h"
 #include "board/map_view.h"
+#include "board/method_flow.h"
 #include "board/standins.h"
 #include "board/view_fixture.h"
 #include "board/walk.h"

@@ -3,14 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "board/computer_player.h"
 #include "board/standins.h"
 #include "board/walk_by.h"
 #include "foundation/popup_fixture.h"
 #include "foundation/textfile.h"
+#include "A_NET/a_net_pure_tcp_server.h"
+#include "netplay/b_net.h"
+#include "netplay/net_game.h"
+#include "netplay/net_internal.h"
+#include "netplay/net_layer.h"
+#include "netplay/net_messages.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -219,12 +230,125 @@ TEST_F(WalkByTest, OwnerGivesUpOrStopsTheSiege) {
 
 // ---- Network game: who decides, the time-out latch -------------------------------------------------
 
-// Needs a network game with a live link (the network layer's own test harness); without one the
-// screens end at once.
-TEST_F(WalkByTest, DISABLED_TimedOutChoicePaysWhenItCanElseTakesTheComputersChoice) {
-  NetGameFlag = 1;
+// One machine of a network game: the real message layer, and a server listening on loopback so
+// the link check sees a live link. What this machine sends is reported into the call log instead;
+// what the others send is put through the layer's checked entry, from a receive-side thread.
+class WalkByNetTest : public WalkByTest {
+ protected:
+  static constexpr int kWatcher = 2;
+  void SetUp() override {
+    WalkByTest::SetUp();
+    InstallNetLinks();
+    NetGameFlag = 1;
+    HostFlag = 1;
+    DecisionSpeed = 2;
+    InitNetBuffers();
+    ClearSyncPoints();
+    ClearNetQueue();
+    ClearNetMailbox();
+    UnbindAllSeats();
+    for (int s = 0; s < NET_SEATS; ++s) {
+      NetSeats[s] = NetSeat{};
+      NetSeats[s].inUse = s < 3;
+      NetSeats[s].isServer = s == 0;
+      NetSeats[s].master = s;  // seat 0 the passer, 1 the owner, 2 a machine that only watches
+      NetSeats[s].speedChoice = 2;
+    }
+    BeSeat(kWatcher);
+    NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
+      NoteStandinCall(service, a, b);
+      return 0;
+    };
+    BridgePair pairs[4];
+    const uint32_t loopback = a_inet_addr("127.0.0.1");
+    for (int i = 0; i < 4; ++i) pairs[i] = {static_cast<int32_t>(loopback), BridgeConnectionNumber(i, 0)};
+    BNet.ReadBridgeConfig(pairs, 0, 0);
+    ASSERT_EQ(BNet.BridgeConnect(0, loopback, 0, NetServerReceive, 1000000, 1024000), 1);
+  }
+  void TearDown() override {
+    if (sender_.joinable()) sender_.join();
+    BNet.Shutdown();
+    NetRecorder = nullptr;
+    FreeNetBuffers();
+    OwnMaster = -1;
+    WalkByTest::TearDown();
+  }
+  void BeSeat(int seat) {
+    OwnSeat = seat;
+    OwnMaster = NetSeats[seat].master;
+    IsNetServer.store(seat == 0 ? 1 : 0);
+    RefreshSeatCopies();
+  }
+  // A message of another machine arriving while this one already waits.
+  void ArriveLater(int32_t type, int32_t seat, std::vector<int32_t> words) {
+    sender_ = std::thread([=] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      std::vector<char> packet(sizeof(NetPacketHeader) + 4 * words.size());
+      NetPacketHeader h{};
+      h.type = type;
+      h.seat = seat;
+      h.length = static_cast<uint32_t>(4 * words.size());
+      std::memcpy(packet.data(), &h, sizeof h);
+      std::memcpy(packet.data() + sizeof h, words.data(), 4 * words.size());
+      accepted_ = DispatchNetMessage(-1, packet.data(), static_cast<int32_t>(packet.size()));
+    });
+  }
+  static int Sent(int32_t type) {
+    const std::string prefix = "SendNetMessage " + std::to_string(type) + " ";
+    return static_cast<int>(std::count_if(StandinCallLog.begin(), StandinCallLog.end(),
+                                          [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+  }
+  std::thread sender_;
+  std::atomic<int> accepted_{-1};
+};
+
+// A machine that neither passes nor owns shows the passer's choice once his message arrived.
+TEST_F(WalkByNetTest, AWatcherTakesThePassersChoiceWhenItArrives) {
+  MasterRecords[kPasser].controller = MasterRecords[kOwner].controller = CONTROL_REMOTE;
+  ArriveLater(106, 0, {WALKBY_SIEGE});
+  EXPECT_EQ(WalkByChoiceScreen(kPasser, kCity), WALKBY_SIEGE);
+  EXPECT_EQ(accepted_.load(), 1);
+  EXPECT_EQ(Sent(106), 0);
+}
+
+// The owner's field-war answer arrives as the whole set-up record: the owner's side is taken, and
+// this machine keeps its own controller words.
+TEST_F(WalkByNetTest, TheOwnersAnswerArrivesAsTheSetUpRecord) {
+  MasterRecords[kPasser].controller = MasterRecords[kOwner].controller = CONTROL_REMOTE;
+  FieldWarSetup[1] = 11;
+  FieldWarSetup[kFieldSideWords + 1] = 12;
+  std::vector<int32_t> record(58, 0);
+  record[1] = 91;
+  record[kFieldSideWords + 1] = 92;
+  record[kFieldSideLeader] = 2;
+  record[kFieldSideWords + kFieldSideLeader] = -1;  // the owner gives up
+  record[kFieldSideWords + kFieldSideSoldiers] = 300;
+  ArriveLater(131, 1, record);
+  EXPECT_EQ(DefenderChoiceFieldWar(kPasser, kCity), 0);
+  EXPECT_EQ(accepted_.load(), 1);
+  EXPECT_EQ(FieldWarSetup[kFieldSideWords + kFieldSideSoldiers], 300);
+  EXPECT_EQ(FieldWarSetup[1], 11);
+  EXPECT_EQ(FieldWarSetup[kFieldSideWords + 1], 12);
+  EXPECT_TRUE(Logged("SyncBarrier 61"));
+  sender_.join();
+
+  // A siege answer naming a general that does not exist is dropped and changes nothing.
+  std::vector<int32_t> siege(66, 0);
+  siege[kSiegeSideWords + kSiegeSideLane] = GENERAL_COUNT;
+  siege[kSiegeSideWords + kSiegeSideSoldiers] = 50;
+  SiegeSetup[kSiegeSideWords + kSiegeSideSoldiers] = 7;
+  ArriveLater(141, 1, siege);
+  sender_.join();
+  PumpNetMessages();
+  EXPECT_EQ(accepted_.load(), 0);
+  EXPECT_EQ(NetResultWaiting(141), 0);
+  EXPECT_EQ(SiegeSetup[kSiegeSideWords + kSiegeSideSoldiers], 7);
+}
+
+TEST_F(WalkByNetTest, TimedOutChoicePaysWhenItCanElseTakesTheComputersChoice) {
+  BeSeat(kPasser);
   MasterRecords[kPasser].controller = CONTROL_LOCAL;
-  OwnMaster = kPasser;
+  MasterRecords[kOwner].controller = CONTROL_REMOTE;
   for (int latchFirst = 0; latchFirst < 2; ++latchFirst) {
     for (int canPay = 0; canPay < 2; ++canPay) {
       Masters.SetCash(kPasser, canPay ? 1000000 : 0);
@@ -232,27 +356,26 @@ TEST_F(WalkByTest, DISABLED_TimedOutChoicePaysWhenItCanElseTakesTheComputersChoi
       DecisionTimeUp = 1;  // the countdown has run out
       StandinCallLog.clear();
       Script("");
-      const int choice = RunWalkBy(kPasser, kCity);
-      EXPECT_EQ(choice, canPay ? WALKBY_PAY : WALKBY_DUEL) << latchFirst << canPay;
+      const int choice = WalkByChoiceScreen(kPasser, kCity);
+      EXPECT_EQ(choice, canPay ? WALKBY_PAY : Computer.ChooseWalkByAction(kPasser, kCity)) << latchFirst << canPay;
+      EXPECT_NE(choice, canPay ? -1 : WALKBY_PAY);
       EXPECT_EQ(WalkByTimedOut, 1);
       // The passer's machine sends its choice once.
-      EXPECT_EQ(std::count_if(StandinCallLog.begin(), StandinCallLog.end(),
-                              [](const std::string& s) { return s.find("SendNetMessage") == 0 && s.find("106") != std::string::npos; }),
-                1)
-          << latchFirst << canPay;
+      EXPECT_EQ(Sent(106), 1) << latchFirst << canPay;
     }
   }
-  // With the latch set the owner's screen gives up at once and clears the owner's side.
+  // With the latch set the owner's screen gives up at once, clears the owner's side and sends it.
+  BeSeat(1);
+  MasterRecords[kPasser].controller = CONTROL_REMOTE;
   MasterRecords[kOwner].controller = CONTROL_LOCAL;
-  OwnMaster = kOwner;
   DecisionTimeUp = 0;
   WalkByTimedOut = 1;
   FieldWarSetup[kFieldSideWords + kFieldSideLeader] = 7;
+  StandinCallLog.clear();
   Script("");
   EXPECT_EQ(DefenderChoiceFieldWar(kPasser, kCity), 0);
   EXPECT_EQ(FieldWarSetup[kFieldSideWords + kFieldSideLeader], -1);
-  NetGameFlag = 0;
-  OwnMaster = -1;
+  EXPECT_EQ(Sent(131), 1);
 }
 
 TEST_F(WalkByTest, WhoDecidesTable) {

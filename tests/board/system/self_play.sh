@@ -26,6 +26,11 @@ for seed in "$@"; do
     echo "$name: $(tail -2 "$out/$name/digest.txt" | head -1)"
   done
 done
+# Computer masters visit the stores: the end lines count the visits to the weapon, card, trap and
+# building stores.
+visits=$(sed -n 's/^end day [0-9]* stores //p' "$out"/*/digest.txt | tr ' ' '\n' | awk '{s += $1} END {print s + 0}')
+[ "$visits" -gt 0 ] || { echo "no store was visited"; exit 1; }
+echo "store visits: $visits"
 # The same seed plays the same game.
 first=$1
 play again free:0 "$first"

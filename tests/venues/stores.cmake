@@ -1,0 +1,8 @@
+# The item stores: their rules without a screen, their messages through the network layer's table,
+# and their screens driven by scripted input.
+lr_existing_targets(lr_venue_libs venues board netplay foundation newlib A_NET a_lib lr_platform)
+lr_test(weapon_store_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_store_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
+lr_test(store_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/store_screens_content_test.cpp
+        LIBS ${lr_venue_libs} TIMEOUT 120 LABELS content)
+lr_test(item_stores_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/item_stores_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
+lr_test(store_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/store_messages_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)

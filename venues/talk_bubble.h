@@ -1,0 +1,34 @@
+// The clerk's talk: seven keys of a venue's talk file by kind, a random line of a key in a bubble
+// that stays for the popup time. Every line restarts the time. The bubble picture and position
+// belong to the screen; the text is drawn at the bubble's corner + (27, 22), wrapped every 20
+// bytes, 20 pixels a line.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/textfile.h"
+
+struct PictureSet;
+
+struct ClerkTalk {
+  const char* file = "";             // "talk\wstoretalk.txt"
+  const char* keys[7] = {};          // key of each kind
+  int32_t counts[7] = {};            // lines of each key
+  int32_t talking = 0;               // a line is showing
+  uint32_t start = 0;                // GameClock when it appeared
+  char text[TEXT_LINE_MAX] = {};     // the line (also the format of the sale question)
+
+  // Counts the lines of the seven keys.
+  void CountLines();
+  // A random line of the kind's key (line 0 when the key has none) into the bubble.
+  void Say(int32_t kind);
+  // The kind's line into the text without showing the bubble (the sale question's format).
+  void Fetch(int32_t kind);
+  // 1 once the line has shown longer than the popup time; the bubble is then closed.
+  int Expired();
+};
+
+// The bubble frame and its text, through the dirty-rectangle redraw.
+void DrawTalkBubble(const ClerkTalk& talk, const PictureSet* set, int32_t frame, int32_t x, int32_t y);
+// Marks the bubble's box dirty (it appeared or closed).
+void MarkTalkBubble(const PictureSet* set, int32_t frame, int32_t x, int32_t y);
