@@ -13,6 +13,7 @@
 #include "board/game_state.h"
 #include "board/map_draw.h"
 #include "board/map_view.h"
+#include "board/method_flow.h"
 #include "board/screens.h"
 #include "board/standins.h"
 #include "board/walk.h"
