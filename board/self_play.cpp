@@ -133,7 +133,9 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     if (!Run.failed)
       WriteDigest("end day " + std::to_string(GameState.DayCounter) + " stores " + std::to_string(StoreVisitCount(31)) +
                   " " + std::to_string(StoreVisitCount(34)) + " " + std::to_string(StoreVisitCount(35)) + " " +
-                  std::to_string(StoreVisitCount(36)));
+                  std::to_string(StoreVisitCount(36)) + " venues " + std::to_string(StoreVisitCount(30)) + " " +
+                  std::to_string(StoreVisitCount(37)) + " " + std::to_string(StoreVisitCount(38)) + " " +
+                  std::to_string(StoreVisitCount(39)));
   } else {
     WriteDigest("set-up failed");
   }

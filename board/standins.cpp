@@ -78,12 +78,8 @@ void RemoveRoadGate(int gate) { NoteStandinCall("RemoveRoadGate", gate); }
 
 void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
 void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
-void RunHospital() { NoteStandinCall("RunHospital"); }
 void RunKongfuStore() { NoteStandinCall("RunKongfuStore"); }
 void RunBookstore() { NoteStandinCall("RunBookstore"); }
-void RunHotel() { NoteStandinCall("RunHotel"); }
-void RunBank(int master) { NoteStandinCall("RunBank", master); }
-void RunSoldierDraft() { NoteStandinCall("RunSoldierDraft"); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "venues/hotel.h"
 #include "board/arrival.h"
 #include "board/board_globals.h"
 #include "board/board_map.h"
@@ -103,8 +104,10 @@ TEST_F(ArrivalTest, PlainCellGivesANormalEventAndClearsTheStratagemTargets) {
   EXPECT_EQ(Arrive(), (Calls{"RunNormalEvent"}));
   EXPECT_EQ(TurnPhase, 0);
   // A venue stop ends by forgetting the stratagem's targets.
+  // The hotel, whose screen ends at once without its pictures in the test folder.
   CellStates[Cell(3, 1)].kind = 9;
-  EXPECT_EQ(Arrive(), (Calls{"RunHotel"}));
+  EXPECT_EQ(Arrive(), (Calls{}));
+  EXPECT_EQ(Hotel.visitor, 0);
   EXPECT_EQ(MethodUseState.targetCity, -1);
 }
 

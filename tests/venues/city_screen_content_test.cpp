@@ -26,6 +26,10 @@
 #include "venues/city_screen.h"
 #include "venues/city_visit.h"
 #include "venues/general_list_screen.h"
+#include "venues/bank.h"
+#include "venues/hospital.h"
+#include "venues/hotel.h"
+#include "venues/soldier_draft.h"
 
 namespace {
 
@@ -185,3 +189,59 @@ TEST_F(CityScreenContentTest, ThePartyScreenTakesAReserveGeneralIntoTheParty) {
 }
 
 }  // namespace
+
+// ---- The bank, the soldier draft, the hospital and the hotel ----------------------------------------
+
+TEST_F(CityScreenContentTest, TheBankMovesCashIntoTheDeposit) {
+  Masters.SetCash(kMaster, 10000);
+  Masters.SetDeposit(kMaster, 0);
+  Script("400 shot bank.tga\n+100 move 290 400\n+50 down left\n+200 move 400 400\n+200 up left\n+200 shot bankslider.tga\n"
+         "+200 click 400 577\n+100 shot bankbye.tga\n");
+  RunBank(kMaster);
+  EXPECT_TRUE(Shot("bank.tga"));
+  EXPECT_GT(Masters.GetDeposit(kMaster), 0);
+  EXPECT_EQ(Masters.GetCash(kMaster) + Masters.GetDeposit(kMaster), 10000);
+}
+
+TEST_F(CityScreenContentTest, TheDraftRecruitsWithTheFirstGeneral) {
+  Masters.SetCash(kMaster, 20000);
+  const int32_t soldiers = Masters.GetSoldiers(kMaster);
+  Script("400 shot draft.tga\n+100 click 500 258\n+200 move 95 410\n+50 down left\n+200 move 200 410\n+200 up left\n"
+         "+200 shot draftslider.tga\n+200 click 343 565\n");
+  RunSoldierDraft();
+  EXPECT_TRUE(Shot("draftslider.tga"));
+  EXPECT_GT(Masters.GetSoldiers(kMaster), soldiers);
+  EXPECT_LT(Masters.GetCash(kMaster), 20000);
+  EXPECT_EQ(Masters.GetCash(kMaster) + Draft.totalCost, 20000);
+}
+
+TEST_F(CityScreenContentTest, TheHospitalHealsAWoundedFollower) {
+  const int32_t g = MasterRecords[kMaster].party[1];
+  ASSERT_GE(g, 0);
+  Generals.SetHp(g, 20, 1);
+  Masters.SetCash(kMaster, 5000);
+  Script("400 shot hospital.tga\n+100 click 500 244\n+300 shot hospitalpick.tga\n+200 click 116 406\n"
+         "+100 shot hospitalbye.tga\n");
+  RunHospital();
+  EXPECT_TRUE(Shot("hospitalpick.tga"));
+  EXPECT_EQ(Generals.GetHp(g, 1), Generals.GetMaxHp(g, 1));
+  EXPECT_EQ(Masters.GetCash(kMaster), 4900);
+}
+
+TEST_F(CityScreenContentTest, TheHotelHiresAGuest) {
+  int freed = 0;
+  for (int g = 0; g < GENERAL_COUNT && freed < 3; ++g)
+    if (GeneralRecords[g].owner != kMaster && !GeneralRecords[g].lord && GeneralRecords[g].place != PLACE_DEAD) {
+      GeneralRecords[g].owner = OWNER_FREE;
+      GeneralRecords[g].place = PLACE_RESERVE;
+      ++freed;
+    }
+  Masters.SetCash(kMaster, CASH_MAX);
+  Script("400 shot hotel.tga\n+100 click 170 300\n+400 shot hire.tga\n+100 move 450 120\n+400 shot hirepoint.tga\n"
+         "+100 click 590 263\n+100 shot hired.tga\n+1500 shot menuafter.tga\n+200 click 400 571\n");
+  RunHotel();
+  EXPECT_TRUE(Shot("hire.tga"));
+  ASSERT_GE(Hotel.hired, 0);
+  EXPECT_EQ(GeneralRecords[Hotel.hired].owner, kMaster);
+  EXPECT_LT(Masters.GetCash(kMaster), CASH_MAX + 1);
+}

@@ -11,3 +11,6 @@ if(TARGET venues AND LR_CONTENT)
   lr_test(city_screen_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/city_screen_content_test.cpp
           LIBS ${lr_venue_libs} TIMEOUT 120 LABELS content)
 endif()
+if(TARGET venues)
+  lr_test(venue_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/venue_rules_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
+endif()
