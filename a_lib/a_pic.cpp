@@ -88,6 +88,9 @@ void A_PIC_FRAME::free() {
     A_FREE(data);
     ++picfree_count;
   }
+  if (runs16) A_FREE(runs16);
+  runs16 = nullptr;
+  run16_count = 0;
   owned = 0;
   unpacked_size = 0;
   data = nullptr;
@@ -146,6 +149,7 @@ int a_unpack_frame(A_FILE& f, A_PIC_FRAME& fr, int32_t packed, uint8_t* dest) {
     fr.data = nullptr;
     return 0;
   }
+  fr.prepare_runs16();
   return 1;
 }
 
@@ -241,8 +245,9 @@ A_RECT* A_PIC_FRAME::get_rect(int32_t x, int32_t y) const {
 
 namespace {
 
-// The span walk, with the row drawing inlined where the caller can give it as a lambda.
-template <class Row>
+// The span walk, with the row drawing inlined where the caller can give it as a lambda. Bytes,
+// when not 0, is the pixel size of both frame and target, known when compiled.
+template <int Bytes = 0, class Row>
 int walk_spans(const A_PIC_FRAME& f, A_SURFACE* s, int32_t x, int32_t y, Row draw_row) {
   if (!f.data) return 0;
   if (f.span_count == 0) return 1;
@@ -250,7 +255,7 @@ int walk_spans(const A_PIC_FRAME& f, A_SURFACE* s, int32_t x, int32_t y, Row dra
   const A_RECT c = s->effective_clip();
   const int64_t bx = int64_t(x) + f.x_offset, by = int64_t(y) + f.y_offset;
   if (bx >= c.right || by >= c.bottom || bx + f.width <= c.left || by + f.height <= c.top) return 1;
-  const int32_t sbp = f.mode == -1 ? 0 : f.bpp / 8, dbp = s->bpp / 8;
+  const int32_t sbp = Bytes ? Bytes : f.mode == -1 ? 0 : f.bpp / 8, dbp = Bytes ? Bytes : s->bpp / 8;
   const uint8_t* p = f.data;
   int64_t pen = bx, row = by;
   if (bx >= c.left && by >= c.top && bx + f.width <= c.right && by + f.height <= c.bottom) {
@@ -290,13 +295,16 @@ int A_PIC_FRAME::draw_with(A_SURFACE* s, int32_t x, int32_t y, A_ROW_FUNC fn, co
 
 int A_PIC_FRAME::draw_frame(A_SURFACE* s, int32_t x, int32_t y) const {
   if (!s || !data) return 0;
+  if (runs16 && s->bpp == 16) return a_draw_runs16(*this, s, x, y);
   A_ROW_FUNC fn = nullptr;
   if (mode == 0) {
     if (bpp == s->bpp) {
       // Plain copies, the most common draw: frame data never overlaps a surface.
+      if (bpp == 16)
+        return walk_spans<2>(*this, s, x, y, [](uint8_t* d, const uint8_t* p, int32_t n) { a_copy_run(d, p, size_t(n) * 2); });
       const size_t bytes = size_t(bpp / 8);
       return walk_spans(*this, s, x, y,
-                        [bytes](uint8_t* d, const uint8_t* p, int32_t n) { std::memcpy(d, p, size_t(n) * bytes); });
+                        [bytes](uint8_t* d, const uint8_t* p, int32_t n) { a_copy_run(d, p, size_t(n) * bytes); });
     } else if (s->bpp == 16 && bpp == 24) {
       fn = a_row::conv24_16;
     } else if (s->bpp == 16 && bpp == 32) {

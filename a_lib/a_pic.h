@@ -32,6 +32,11 @@ class A_PIC_FRAME {
   int32_t unpacked_size = 0;
   uint8_t* data = nullptr; // the unpacked spans, checked against the box when loaded (drawing relies on it)
   int16_t owned = 0;       // 1 when data is a block of this frame's own
+  // The spans prepared for RGB555 targets when the frame is loaded (alpha and converted frames):
+  // opaque runs as ready RGB555 words, see-through pixels dropped, the rest kept for blending.
+  // A block of its own, null when the frame has none.
+  uint8_t* runs16 = nullptr;
+  int32_t run16_count = 0;
 
   A_PIC_FRAME() = default;
   ~A_PIC_FRAME() { free(); }
@@ -59,6 +64,9 @@ class A_PIC_FRAME {
   bool read_header(A_FILE& f, int32_t* packed);
   // True when the spans of data fit the box and the unpacked size.
   bool spans_valid() const;
+  // Builds runs16 from checked spans (frames that would otherwise convert or blend on RGB555
+  // targets); without it, or when its block cannot be had, drawing walks the spans.
+  void prepare_runs16();
 };
 
 // A whole set in one block.

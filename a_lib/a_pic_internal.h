@@ -1,7 +1,12 @@
 // Shared between the picture set and the frame cache; not for callers of the library.
 #pragma once
 
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "a_lib/a_pic.h"
 
@@ -21,3 +26,43 @@ int a_unpack_frame(A_FILE& f, A_PIC_FRAME& fr, int32_t packed, uint8_t* dest);
 // Whether frame `index` of the set really unpacks to `size` bytes (its stream is inflated and
 // counted, nothing kept): a header that only claims a size larger than any cache is damaged.
 bool a_frame_unpacks_to(const char* name, int32_t index, int32_t size);
+
+// Draws a frame's runs16 onto an RGB555 surface, clipped: the pixels draw_frame's span walk gives.
+int a_draw_runs16(const A_PIC_FRAME& f, A_SURFACE* s, int32_t x, int32_t y);
+
+// Copies a run of whole pixels (n bytes, even, frame data never overlapping the target) without
+// a library call: frame runs are short, and the call and its size dispatch cost more than the
+// copy. Overlapping last moves cover the odd sizes.
+inline void a_copy_run(uint8_t* d, const uint8_t* s, size_t n) {
+  if (n > 256) {
+    std::memcpy(d, s, n);
+    return;
+  }
+#if defined(__SSE2__)
+  if (n >= 16) {
+    auto move = [&](size_t at) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at)));
+    };
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) move(i), move(i + 16);
+    if (i + 16 <= n) move(i);
+    move(n - 16);
+    return;
+  }
+#endif
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8), std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8), std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4), std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4), std::memcpy(d + n - 4, &b, 4);
+  } else if (n >= 2) {
+    uint16_t a, b;
+    std::memcpy(&a, s, 2), std::memcpy(&b, s + n - 2, 2);
+    std::memcpy(d, &a, 2), std::memcpy(d + n - 2, &b, 2);
+  } else if (n == 1) {
+    *d = *s;
+  }
+}

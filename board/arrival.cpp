@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/board_map.h"
 #include "board/board_text.h"
@@ -65,7 +66,15 @@ void WalkByStop(int m, int city) {
   else DecisionTimeUp = 0;
   SoundManager.PlaySoundEffect(Generals.HasDefaultVoice(CityRecords[city].garrison[0]) ? 41 : 40, 1);
   WalkByTimedOut = 0;
-  for (;;) {
+  for (int round = 1;; ++round) {
+    if (round > kWalkByRounds) {
+      // Battles that keep asking again (a side that cannot fight, an empty city that cannot be
+      // taken) would turn this loop forever: the passer pays the toll, without the fame of a
+      // chosen payment. Every machine counts the same rounds.
+      a_log("[WalkByStop] %d battles asked again; master %d pays at city %d\n", kWalkByRounds, m, city);
+      PayToll(m, city);
+      break;
+    }
     const int choice = RunWalkBy(m, city);
     SyncBarrier(10, -1);
     int again = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 constexpr int32_t kCityVisitMessage = 104;
+// Battle entries at one walk-by that may ask for the walk-by again before the passer simply pays.
+constexpr int kWalkByRounds = 8;
 
 void ArriveAtCell();
 void ArriveAtOwnCity(int master, int city);

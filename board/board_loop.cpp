@@ -468,6 +468,7 @@ void BoardLoop() {
   ResetInput();
   // A game that starts (or was saved) with a cancelled or forced walk pending plays it first.
   if (CurrentMaster >= 0 && CurrentMaster < MASTER_COUNT) StartCancelledOrForcedWalk();
+  SelfPlayAfterTurn();
 
   for (;;) {
     if (MissionPendingFlag) {

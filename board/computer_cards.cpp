@@ -113,6 +113,7 @@ void AiUseMethod(int32_t master) {
   MethodUseState.card = AiChoice.card;
   SoundManager.PlaySoundEffect(master == 6 ? 71 : 70, 0);
   MarkTarget(AiChoice.card, AiChoice.target);
+  ++ComputerCounts.cardsPlayed;
   UseMethodAi();
 }
 

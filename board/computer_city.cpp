@@ -53,6 +53,8 @@ void AiVisitOwnCity(int32_t master, int32_t city) { Computer.AiVisitOwnCity(mast
 void ComputerPlayer::ArrangeCityGeneralsAi(int32_t master, int32_t city) {
   CityRecord& c = CityRecords[city];
   MasterRecord& m = MasterRecords[master];
+  int32_t before[GARRISON_SLOTS];
+  std::copy(std::begin(c.garrison), std::end(c.garrison), before);
   for (int32_t& g : c.garrison) {
     if (IsGeneralIndex(g)) GeneralRecords[g].place = PLACE_RESERVE;
     g = -1;
@@ -74,6 +76,7 @@ void ComputerPlayer::ArrangeCityGeneralsAi(int32_t master, int32_t city) {
         if (g == keepForce || g == keepInt) continue;
         c.garrison[garrison++] = g;
         GeneralRecords[g].place = city;
+        if (std::find(before, before + GARRISON_SLOTS, g) == before + GARRISON_SLOTS) ++ComputerCounts.stations;
         return true;
       }
       return false;
@@ -177,6 +180,7 @@ void ComputerPlayer::AiBuildInCity(int32_t master, int32_t city) {
   if (Cities.CountCityBuildings(city) >= CitySiteRecords[city].slotCount) return;
   if (CityHasBuildingGroup(city, chosen)) return;
   Cities.BuildInFreeSlot(city, chosen);
+  ++ComputerCounts.builds;
   SoundManager.PlaySoundEffect(30, 0);
   if (chosen == 19) Masters.AddFame(master, 20);
   const int at = FindInSlots(m.blueprints, BLUEPRINT_SLOTS, chosen);

@@ -15,6 +15,7 @@
 
 int32_t AiSiegeIntent = 0;
 ComputerPlayer Computer;
+ComputerPlayCounts ComputerCounts;
 
 namespace {
 
@@ -392,6 +393,7 @@ void ComputerPlayer::PlaceBoughtWeaponsAi(int32_t master, const int32_t* weapons
   int32_t list[GENERAL_COUNT];
   const int n = Masters.ListGenerals(master, list, 1);
   int32_t i = 0;
+  if (count > 0) ComputerCounts.weaponsBought += count;
   for (; i < count && i < n; ++i) GeneralRecords[list[i]].weapon = weapons[i];
   for (int slot = 0; i < count && slot < WEAPON_SLOTS; ++slot, ++i) MasterRecords[master].weapons[slot] = weapons[i];
   DistributeWeaponsAi(master);

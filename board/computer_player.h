@@ -76,6 +76,16 @@ class ComputerChoices {
 extern ComputerPlayer Computer;
 extern ComputerChoices ComputerChoice;
 
+// What the computer masters did since the counts were last cleared: buildings put up, generals
+// stationed in city garrisons, weapons bought, stratagem cards played. Self-play writes them out.
+struct ComputerPlayCounts {
+  int64_t builds = 0;
+  int64_t stations = 0;
+  int64_t weaponsBought = 0;
+  int64_t cardsPlayed = 0;
+};
+extern ComputerPlayCounts ComputerCounts;
+
 // The computer master's visit to a city of his own or without owner (arrival calls it).
 void AiVisitOwnCity(int32_t master, int32_t city);
 

@@ -100,7 +100,7 @@ void RunResultScreen(const ResultScreen& s) {
 
 // The string of an entry's master or map, null when a damaged board names one outside the table.
 const char* TableString(int32_t base, int32_t index) {
-  if (index < 0 || base + index >= STR_INI_COUNT) return nullptr;
+  if (index < 0 || index >= STR_INI_COUNT - base) return nullptr;  // no sum: index is any word of the file
   return StrIni(base + index);
 }
 

@@ -165,9 +165,22 @@ std::string CheckObjectOrder() {
   std::memcpy(savedCities, ObjectCityTable, sizeof savedCities);
   SortMapObjects();
   std::string e;
-  for (int i = 0; i < n && e.empty(); ++i)
-    if (std::memcmp(&saved[i], &MapObjects[i], sizeof saved[i]) != 0)
-      e = Say("object %d (kind %d on cell %d) is out of draw order", i, saved[i].kind, saved[i].cell);
+  // Objects sharing a cell (an eliminated master's piece stays where he fell, and others may stop
+  // there) trade places at every sort, so within a run of one cell any order of the same objects
+  // passes; the runs themselves must be where a fresh sort puts them.
+  for (int i = 0, end = 0; i < n && e.empty(); i = end) {
+    const int32_t cell = saved[i].cell;
+    end = i;
+    while (end < n && saved[end].cell == cell) ++end;
+    bool same = end == n || MapObjects[end].cell != cell;
+    bool used[kMaxMapObjects] = {};
+    for (int k = i; k < end && same; ++k) {
+      same = false;
+      for (int f = i; f < end && !same; ++f)
+        if (!used[f] && std::memcmp(&saved[k], &MapObjects[f], sizeof saved[k]) == 0) same = used[f] = true;
+    }
+    if (!same) e = Say("object %d (kind %d on cell %d) is out of draw order", i, saved[i].kind, saved[i].cell);
+  }
   if (e.empty() && CountMapObjects() != n) e = Say("a sort keeps %d of %d objects", CountMapObjects(), n);
   std::memcpy(MapObjects, saved, sizeof saved);
   std::memcpy(ObjectCityTable, savedCities, sizeof savedCities);

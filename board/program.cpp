@@ -29,6 +29,7 @@
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "netplay/net_digest.h"
 #include "netplay/net_game.h"
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -134,6 +135,7 @@ void OnlineLoop() {
         ClearNetBuffers();
         PrepareNetGameData();
         PlayOneGame(1);
+        WriteNetDigestEnd();
         FreeNetBuffers();
         EndOnlineSession();
       }

@@ -194,7 +194,9 @@ void ReadSaveSlotHeaders(int saveMode) {
     f.close();
     e.present = 1;
     a_copy_cut(e.unitLine, sizeof e.unitLine, units);
-    if (!whole) {
+    // A damaged block is listed without its figures: its calendar words could overflow the date
+    // sums and its master or stage name nothing.
+    if (!whole || !CheckStateBlock(block).empty()) {
       a_copy_cut(e.stageName, sizeof e.stageName, "none");
       continue;
     }
@@ -203,8 +205,7 @@ void ReadSaveSlotHeaders(int saveMode) {
     block.saveDate[sizeof block.saveDate - 1] = 0;
     a_copy_cut(e.saveDate, sizeof e.saveDate, block.saveDate);
     char stageName[TEXT_LINE_MAX] = "none";
-    // A damaged block names no stage file to open.
-    if (block.stage >= 0 && block.stage < kStageCount) Stage.GetStageKey(stageName, sizeof stageName, block.stage, "StageName");
+    Stage.GetStageKey(stageName, sizeof stageName, block.stage, "StageName");
     a_copy_cut(e.stageName, sizeof e.stageName, stageName);
     const GameDateRecord d = GameDateOfBlock(block);
     e.year = d.year;

@@ -8,20 +8,38 @@
 
 #include "board/board_globals.h"
 #include "board/board_loop.h"
+#include "board/computer_player.h"
 #include "board/game_checks.h"
 #include "board/game_state.h"
 #include "board/program.h"
+#include "board/saved_game.h"
 #include "foundation/input_poll.h"
+#include "foundation/presenter.h"
 #include "foundation/records.h"
+#include "platform/platform.h"
 #include "venues/store_visit.h"
 
 namespace {
+
+constexpr int kSelfPlaySaveSlot = 8;
+constexpr int32_t kReseedOnOpen = -2;
+// Four seats make a day; extra turns add a few. Far more means the days stopped: the run fails
+// instead of turning forever.
+constexpr int32_t kMaxTurnsPerDay = 64;
 
 struct SelfPlayRun {
   int running = 0;
   int failed = 0;
   int32_t days = 0;
   int32_t lastDay = -1;
+  int32_t firstDay = -1;
+  int32_t turnsThisDay = 0;
+  // The day the seed is set again (the save day, or a loaded game's first day); -1 none.
+  int32_t reseedDay = -1;
+  int saveOnReseed = 0;
+  uint32_t seed = 1;
+  std::string dir;
+  std::string lastImage;  // the game as a save holds it, at the start of the latest day
   FILE* digest = nullptr;
 };
 SelfPlayRun Run;
@@ -36,11 +54,80 @@ bool ParseInt(const char* text, long lo, long hi, long* out) {
   return true;
 }
 
+// An unset or empty setting leaves *value as it is; 0 (said on stderr) when it is not a number
+// from lo to hi.
+bool ReadNumber(const char* name, long lo, long hi, long* value) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return true;
+  if (ParseInt(text, lo, hi, value)) return true;
+  std::fprintf(stderr, "%s must be a number from %ld to %ld, not \"%s\"\n", name, lo, hi, text);
+  return false;
+}
+
 void WriteDigest(const std::string& line) {
   if (!Run.digest) return;
   std::fputs(line.c_str(), Run.digest);
   std::fputc('\n', Run.digest);
   std::fflush(Run.digest);
+}
+
+bool WriteOut(const std::string& name, const std::string& bytes) {
+  const std::string path = Run.dir + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "self-play: cannot write %s\n", path.c_str());
+  return ok;
+}
+
+// The run fails: the broken rule goes to the digest and stderr, final.sav will hold the game as
+// it is now (to look into), and the game ends.
+void Fail(const std::string& broken) {
+  const std::string line = "day " + std::to_string(GameState.DayCounter) + ": broken: " + broken;
+  WriteDigest(line);
+  std::fprintf(stderr, "self-play: %s\n", line.c_str());
+  Run.lastImage = SaveFileImage();
+  Run.failed = 1;
+  GameOverFlag = 1;
+}
+
+// The save day: the game goes to the save slot (as the save menu writes it) and out/day_D.sav,
+// and the random source starts again from the seed.
+void SaveAndReseed() {
+  if (Run.saveOnReseed) {
+    if (!WriteSaveFile(kSelfPlaySaveSlot)) {
+      Fail("the game could not be saved");
+      return;
+    }
+    WriteOut("day_" + std::to_string(GameState.DayCounter) + ".sav", SaveFileImage());
+  }
+  SeedRandom(Run.seed);
+  Run.reseedDay = -1;
+}
+
+std::string CountsText() {
+  const ComputerPlayCounts& c = ComputerCounts;
+  char text[256];
+  // The store visits: weapon, card, trap and building stores; then bank, hospital, draft and hotel.
+  std::snprintf(text, sizeof text,
+                "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\nvenues %d %d %d %d\n",
+                Run.lastDay - Run.firstDay, static_cast<long long>(c.builds),
+                static_cast<long long>(c.stations), static_cast<long long>(c.weaponsBought),
+                static_cast<long long>(c.cardsPlayed), StoreVisitCount(31), StoreVisitCount(34), StoreVisitCount(35),
+                StoreVisitCount(36), StoreVisitCount(30), StoreVisitCount(37), StoreVisitCount(38),
+                StoreVisitCount(39));
+  return text;
+}
+
+std::string SpeedText(uint64_t ms, uint64_t frames) {
+  const int32_t days = Run.lastDay - Run.firstDay;
+  const double seconds = static_cast<double>(ms) / 1000.0;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "days %d\nframes %llu\nseconds %.2f\ndays_per_second %.2f\nframes_per_day %.1f\n", days,
+                static_cast<unsigned long long>(frames), seconds, seconds > 0 ? days / seconds : 0.0,
+                days > 0 ? static_cast<double>(frames) / days : 0.0);
+  return text;
 }
 
 }  // namespace
@@ -55,24 +142,20 @@ int ReadSelfPlaySettings(SelfPlaySettings* out) {
     out->master = static_cast<int>(v);
   } else if (std::strncmp(mode, "free:", 5) == 0 && ParseInt(mode + 5, 0, 12, &v)) {
     out->map = static_cast<int>(v);
+  } else if (std::strncmp(mode, "load:", 5) == 0 && ParseInt(mode + 5, 0, kSaveSlots - 1, &v)) {
+    out->loadSlot = static_cast<int>(v);
   } else {
-    std::fprintf(stderr, "LR_SELFPLAY must be story:0-2 or free:0-12, not \"%s\"\n", mode);
+    std::fprintf(stderr, "LR_SELFPLAY must be story:0-2, free:0-12 or load:0-9, not \"%s\"\n", mode);
     return 0;
   }
-  if (const char* s = std::getenv("LR_SEED"); s && *s) {
-    if (!ParseInt(s, 0, 0xFFFFFFFFL, &v)) {
-      std::fprintf(stderr, "LR_SEED must be a number from 0 to 4294967295, not \"%s\"\n", s);
-      return 0;
-    }
-    out->seed = static_cast<uint32_t>(v);
-  }
-  if (const char* s = std::getenv("LR_SELFPLAY_DAYS"); s && *s) {
-    if (!ParseInt(s, 1, 100000, &v)) {
-      std::fprintf(stderr, "LR_SELFPLAY_DAYS must be a number from 1 to 100000, not \"%s\"\n", s);
-      return 0;
-    }
-    out->days = static_cast<int32_t>(v);
-  }
+  long seed = out->seed, days = out->days, saveDay = out->saveDay, step = out->clockStep;
+  if (!ReadNumber("LR_SEED", 0, 0xFFFFFFFFL, &seed) || !ReadNumber("LR_SELFPLAY_DAYS", 1, 100000, &days) ||
+      !ReadNumber("LR_SELFPLAY_SAVE_DAY", 0, 100000, &saveDay) || !ReadNumber("LR_SELFPLAY_STEP", 1, 1000, &step))
+    return 0;
+  out->seed = static_cast<uint32_t>(seed);
+  out->days = static_cast<int32_t>(days);
+  out->saveDay = static_cast<int32_t>(saveDay);
+  out->clockStep = static_cast<uint32_t>(step);
   if (const char* s = std::getenv("LR_SELFPLAY_OUT"); s) out->outDir = s;
   out->active = 1;
   return 1;
@@ -83,38 +166,57 @@ int SelfPlayRunning() { return Run.running; }
 void SelfPlayAfterTurn() {
   if (!Run.running) return;
   PutSeatsOnComputer();
-  if (GameState.DayCounter == Run.lastDay) return;
+  if (GameState.DayCounter == Run.lastDay) {
+    if (++Run.turnsThisDay > kMaxTurnsPerDay && !Run.failed) Fail(std::to_string(kMaxTurnsPerDay) + " turns without a new day");
+    return;
+  }
+  Run.turnsThisDay = 0;
   Run.lastDay = GameState.DayCounter;
+  if (Run.firstDay < 0) Run.firstDay = GameState.DayCounter;
   const std::string broken = CheckGameInvariants();
   if (!broken.empty()) {
-    const std::string line = "day " + std::to_string(GameState.DayCounter) + ": broken: " + broken;
-    WriteDigest(line);
-    std::fprintf(stderr, "self-play: %s\n", line.c_str());
-    Run.failed = 1;
-    GameOverFlag = 1;
+    Fail(broken);
     return;
   }
   WriteDigest(GameDigestLine());
-  if (GameState.DayCounter >= Run.days) GameOverFlag = 1;
+  Run.lastImage = SaveFileImage();
+  if (GameState.DayCounter >= Run.days) {
+    GameOverFlag = 1;
+    return;
+  }
+  if (Run.reseedDay == GameState.DayCounter || (Run.reseedDay == kReseedOnOpen)) SaveAndReseed();
 }
 
 int RunSelfPlay(const SelfPlaySettings& settings) {
   Run = SelfPlayRun{};
   Run.days = settings.days;
+  Run.seed = settings.seed;
+  if (settings.loadSlot >= 0) {
+    Run.reseedDay = kReseedOnOpen;
+  } else if (settings.saveDay >= 0) {
+    Run.reseedDay = settings.saveDay;
+    Run.saveOnReseed = 1;
+  }
+  ComputerCounts = ComputerPlayCounts{};
+  plat::set_virtual_step(settings.clockStep);
   std::string dir = settings.outDir;
   if (!dir.empty() && dir.back() != '/') dir += '/';
+  Run.dir = dir;
   const std::string digestPath = dir + "digest.txt";
   Run.digest = std::fopen(digestPath.c_str(), "wb");
   if (!Run.digest) {
     std::fprintf(stderr, "self-play: cannot write %s: %s\n", digestPath.c_str(), std::strerror(errno));
     return 2;
   }
-  std::fprintf(Run.digest, "seed %u %s %d days %d\n", settings.seed, settings.story ? "story" : "free",
-               settings.story ? settings.master : settings.map, settings.days);
+  const char* kind = settings.loadSlot >= 0 ? "load" : settings.story ? "story" : "free";
+  const int which = settings.loadSlot >= 0 ? settings.loadSlot : settings.story ? settings.master : settings.map;
+  std::fprintf(Run.digest, "seed %u %s %d days %d\n", settings.seed, kind, which, settings.days);
   std::fprintf(stderr, "self-play: seed %u\n", settings.seed);
   SeedRandom(settings.seed);
   int ok = 0;
-  if (settings.story) {
+  if (settings.loadSlot >= 0) {
+    ok = StartGame(1, settings.loadSlot);
+  } else if (settings.story) {
     GameState.chosenMaster = settings.master;
     ok = StartGame(0, -1);
   } else {
@@ -126,16 +228,20 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
   if (ok) {
     Run.running = 1;
     PutSeatsOnComputer();
-    SelfPlayAfterTurn();
-    if (!Run.failed) PlayOneGame(0);
+    const uint64_t startMs = plat::real_ms();
+    const uint64_t startFrames = PresentedFrames;
+    // The board loop checks and writes the first day as it opens (SelfPlayAfterTurn).
+    PlayOneGame(0);
+    const uint64_t ms = plat::real_ms() - startMs;
+    const uint64_t frames = PresentedFrames - startFrames;
     Run.running = 0;
     result = Run.failed ? 1 : 0;
-    if (!Run.failed)
-      WriteDigest("end day " + std::to_string(GameState.DayCounter) + " stores " + std::to_string(StoreVisitCount(31)) +
-                  " " + std::to_string(StoreVisitCount(34)) + " " + std::to_string(StoreVisitCount(35)) + " " +
-                  std::to_string(StoreVisitCount(36)) + " venues " + std::to_string(StoreVisitCount(30)) + " " +
-                  std::to_string(StoreVisitCount(37)) + " " + std::to_string(StoreVisitCount(38)) + " " +
-                  std::to_string(StoreVisitCount(39)));
+    if (!Run.failed) WriteDigest("end day " + std::to_string(Run.lastDay));
+    // Counts, the final game (also when a check failed: the game as it was then) and the speed:
+    // the first two repeat with the seed, the speed does not.
+    if (!WriteOut("counts.txt", CountsText()) || !WriteOut("final.sav", Run.lastImage) ||
+        !WriteOut("speed.txt", SpeedText(ms, frames)))
+      result = result ? result : 1;
   } else {
     WriteDigest("set-up failed");
   }

@@ -11,19 +11,25 @@ struct SelfPlaySettings {
   int story = 0;       // 1: a story game of `master`; 0: a free game on `map`
   int master = 0;
   int map = 0;
+  int loadSlot = -1;   // 0-8: go on with the game saved in that slot instead of a new one
   uint32_t seed = 1;
   int32_t days = 30;   // the game stops once this day is reached
-  std::string outDir;  // digest.txt and the final saved game go here ("" = the writable folder)
+  int32_t saveDay = -1;  // on reaching this day: save to slot 8 and out/day_D.sav, then reseed
+  uint32_t clockStep = 1;  // virtual milliseconds per clock reading
+  std::string outDir;  // digest.txt, counts.txt, speed.txt and final.sav go here ("" = the writable folder)
 };
 
-// Reads LR_SELFPLAY ("story:M" or "free:MAP"), LR_SEED, LR_SELFPLAY_DAYS and LR_SELFPLAY_OUT.
-// Returns 0 and says why on stderr when a setting is malformed.
+// Reads LR_SELFPLAY ("story:M", "free:MAP" or "load:SLOT"), LR_SEED, LR_SELFPLAY_DAYS,
+// LR_SELFPLAY_SAVE_DAY, LR_SELFPLAY_STEP and LR_SELFPLAY_OUT. A loaded game is reseeded with
+// LR_SEED once its board opens, as the run that saved it was reseeded on its save day, so both go
+// on alike. Returns 0 and says why on stderr when a setting is malformed.
 int ReadSelfPlaySettings(SelfPlaySettings* out);
 // Plays the game: 0 when it reached its day limit or its end with every check passed, 1 when a check
 // failed (the broken rule is in the digest and on stderr), 2 when the game could not be set up.
 int RunSelfPlay(const SelfPlaySettings& settings);
-// Called by the board loop after every turn: keeps every seat on computer control, checks the
-// records and writes the digest when a new day began, and ends the game at the day limit.
+// Called by the board loop when it opens and after every turn: keeps every seat on computer
+// control; when a new day began checks the records, writes the digest, saves and reseeds on the
+// save day, and ends the game at the day limit.
 void SelfPlayAfterTurn();
 // 1 while a self-play game runs (screens that would wait for a human close on their own anyway).
 int SelfPlayRunning();

@@ -165,7 +165,9 @@ void RedrawPassersPanel(int city) { DrawWalkByPanel(WalkByMaster, city); }
 
 DecisionRole WhoDecides(int master) {
   const bool computer = IsComputer(master);
-  if (!NetGameFlag) return {computer ? DECIDE_COMPUTER : DECIDE_HUMAN, false};
+  // On one machine a human on automatic play is decided for like a computer; only a local human
+  // at the controls is asked.
+  if (!NetGameFlag) return {IsLocalHuman(master) ? DECIDE_HUMAN : DECIDE_COMPUTER, false};
   if (computer) return IsNetServer ? DecisionRole{DECIDE_COMPUTER, true} : DecisionRole{DECIDE_WAIT, false};
   if (master >= 0 && master < MASTER_COUNT && MasterRecords[master].controller == CONTROL_LOCAL)
     return {DECIDE_HUMAN, true};

@@ -74,7 +74,8 @@ void NextTurn() {
     int highest = -1;
     for (int s = 0; s < kSeatCount; ++s)
       if (NetSeatInUse(s)) highest = s;
-    if (highest >= 0 && SeatTable[highest] == CurrentMaster) AdvanceDay();
+    // The network seat's own master: board seats are numbered from each machine's own seat.
+    if (highest >= 0 && NetSeats[highest].master == CurrentMaster) AdvanceDay();
   }
   int emptySeats = 0;
   for (;;) {

@@ -1,6 +1,6 @@
 # Board maps: each description content/maps/mapNNN.txt becomes the board picture "map\mapNNN.pic"
 # and the map file "map\data\<stage>_mapNNN.dat" of every stage whose key file names map NNN
-# ("xMap" of content/text/stage/<stage>/stage.txt).
+# ("xMap" of content/text/stage/<stage>/stage.txt), and the network game's variant 00 of it.
 file(GLOB _lr_map_descs CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/maps/map[0-9][0-9][0-9].txt)
 file(GLOB _lr_stage_keys CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/text/stage/*/stage.txt)
 foreach(desc ${_lr_map_descs})
@@ -34,6 +34,13 @@ foreach(desc ${_lr_map_descs})
     set(first ${CMAKE_CURRENT_BINARY_DIR}/map${map}.dat)  # no stage plays it yet
     list(APPEND outputs ${first})
   endif()
+  # A network game loads the map as variant 00 under the names of hosted ("mapNN_VV") and joined
+  # ("commapNN_VV") games; the server draws among the variants that exist.
+  string(SUBSTRING ${map} 1 2 net_map)
+  foreach(net_name map${net_map}_00.dat commap${net_map}_00.dat)
+    list(APPEND outputs ${LR_GAME_DIR}/map/data/${net_name})
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${first} ${LR_GAME_DIR}/map/data/${net_name})
+  endforeach()
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LR_GAME_DIR}/map/data
     COMMAND lr_mapbuild ${desc} --map ${first} --picture ${pic}

@@ -12,6 +12,7 @@ DirtyRectList ActiveDirtyRects;
 int32_t FullRedraw = 0;
 int32_t CursorVisible = 0;
 int32_t CursorFrame = 0;
+uint64_t PresentedFrames = 0;
 
 namespace {
 
@@ -184,6 +185,7 @@ void rotate_lists() {
 }
 
 void present(const A_PIC_FRAME* cursor) {
+  ++PresentedFrames;
   const bool with_cursor = CursorVisible && cursor;
   if (FullRedraw) {
     if (with_cursor) {

@@ -42,6 +42,8 @@ int MergeIntoActive(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void ClearDirtyRects();  // both lists empty
 
 // Ends a frame; then gives the processor back for about a millisecond (no wait for the display).
+// Every frame ended counts in PresentedFrames (speed figures of headless runs).
+extern uint64_t PresentedFrames;
 void PresentFrame(const PictureSet* cursorSet, int32_t cursorFrame);
 void PresentFrameWithCursor(const A_PIC_FRAME* cursor);
 

@@ -14,6 +14,7 @@
 #include "foundation/record_tables.h"
 #include "foundation/textwriter.h"
 #include "board/program.h"
+#include "netplay/net_digest.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
@@ -127,6 +128,7 @@ void ExchangeDataChecksums() {
   if (!NetGameFlag) return;
   // Results nobody waited for belong to the last turn.
   ClearNetMailbox();
+  WriteNetDigestTurn();
   if (IsNetServer.load()) {
     WaitForAllChecksums();
   } else {
@@ -158,6 +160,7 @@ void ExchangeDataChecksums() {
   SyncBarrier(84, -1);
   if (IsNetServer.load()) ClearAgreement();
   const int32_t verdict[3] = {NetOutcome[0], NetOutcome[1], NetOutcome[2]};
+  WriteNetDigestVerdict(verdict);
   if (verdict[0]) PackRound(112, MASTER_COUNT * MASTER_PACK_SIZE, BuildMasterPacks, 81);
   if (verdict[1]) PackRound(113, CITY_COUNT * CITY_PACK_SIZE, BuildCityPacks, 82);
   if (verdict[2]) PackRound(114, GENERAL_COUNT * GENERAL_PACK_SIZE, BuildGeneralPacks, 83);

@@ -34,7 +34,14 @@ int IsSyncPointPassed(int32_t point);
 void ClearSyncPoints();
 // Waits with the PopupMessage box until a result of message `type` has been applied (0), until the
 // current master passed to the computer and allowTakeover is set (1), or the game ended (0).
+// Past RemoteWaitLimitMs without the result, the machine waited on counts as gone (GiveUpRemoteWait).
 int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type);
+// The longest wait for another machine's result: 180 s, or LR_NET_WAIT_LIMIT milliseconds (tests).
+uint32_t RemoteWaitLimitMs();
+// A wait for message `type` ran out. A client takes the server for lost (the link check then
+// elects a new one); the server drops the player whose master decides now, as if his link had
+// broken (his master passes to the computer). 1 when the wait may go on, 0 when it must end.
+int GiveUpRemoteWait(int32_t type);
 // The watchers of a remote master's own-city visit (message 104).
 void WaitForRemoteCityVisit(int32_t city);
 // Acts out the remote action left in RemoteActionKind and sets it back to -1.

@@ -3,6 +3,7 @@
 // before its applier, which runs on the UI thread, reads anything.
 #include "netplay/net_messages.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -17,6 +18,7 @@
 #include "board/computer_player.h"
 #include "board/day_step.h"
 #include "board/game_state.h"
+#include "board/normal_events.h"
 #include "board/standins.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
@@ -52,6 +54,15 @@ void TakeMasterRecord(int32_t m, const MasterRecord& r) {
   MasterRecords[m].controller = controller;
 }
 
+// ---- Group 7: a normal event decided on another machine (the tables message 700 is not taken) -----
+
+int CheckNormalEvent(const char* p, int32_t) {
+  return IsTerminated(p, sizeof NormalEvent.text) &&
+         InRange(W(p, offsetof(NormalEventRecord, eventClass)), 0, 2) &&
+         InRange(W(p, offsetof(NormalEventRecord, kind)), -1, kNormalEventKinds - 1);
+}
+void ApplyNormalEvent(int32_t, const char* p, int32_t size) { HandleNormalEventMessage(701, p, size); }
+
 // ---- Group 1 ---------------------------------------------------------------------------------------
 
 int CheckSeatLeft(const char* p, int32_t) { return InRange(W(p, 0), -1, 3); }
@@ -59,6 +70,12 @@ void ApplySeatLeft(int32_t seat, const char* p, int32_t) {
   // Only the server announces a drop.
   if (!NetSeatInUse(seat) || !NetSeats[seat].isServer || W(p, 0) == seat) {
     a_log("[net] player-left notice from seat %d, which is not the server: ignored", seat);
+    return;
+  }
+  if (W(p, 0) == OwnSeat && OwnSeat >= 0) {
+    // The server gave this machine up (it did not answer in time): its game is over here.
+    a_log("[net] the server dropped this machine from the game");
+    GameOverFlag = 1;
     return;
   }
   ApplyPlayerLeft(W(p, 0), 0);
@@ -238,11 +255,10 @@ bool CheckMethodHead(const char* p) {
   return InRange(W(p, 0), 0, METHOD_SLOTS - 1) && InRange(W(p, 4), 0, METHOD_COUNT - 1) && IsGeneralOrNone(W(p, 8)) &&
          IsMasterOrNone(W(p, 12));
 }
+// The four result words are the card's own outcome (cash and soldier amounts, slots, picks): the
+// replay of each card checks the ones it uses as an index where it uses them.
 int CheckMethodUse(const char* p, int32_t) {
-  if (!CheckMethodHead(p) || !IsCityOrNone(W(p, 16)) || W(p, 20) < -1) return 0;
-  for (int i = 24; i < 40; i += 4)
-    if (!InRange(W(p, i), -1, METHOD_COUNT + WAR_METHOD_COUNT)) return 0;
-  return 1;
+  return CheckMethodHead(p) && IsCityOrNone(W(p, 16)) && W(p, 20) >= -1;
 }
 void TakeMethodUse(const char* p, int32_t words) {
   SelectedMethodSlot = W(p, 0);
@@ -423,6 +439,8 @@ void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(141, 264, CheckSiegeSetup, ApplyBattleRecord<141>));
   RegisterNetMessage({160, 4, 4, AnyWord, nullptr, 0, 1, 0});
   RegisterNetMessage(Fixed(170, 4, CheckVariant, ApplyVariant));
+
+  RegisterNetMessage(Fixed(701, sizeof(NormalEventRecord), CheckNormalEvent, ApplyNormalEvent));
 
   RegisterNetMessage(Fixed(900, 40, CheckMethodUse, ApplyMethodUsed));
   RegisterNetMessage(Fixed(901, 40, CheckMethodUse, ApplyMethodFailed));

@@ -1,6 +1,7 @@
 // Sync barriers and remote waits: the numbered meeting points of every machine, the waits of the
 // machines that follow a remote decision, and the replay of remote actions by the board loop.
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -14,7 +15,9 @@
 #include "foundation/record_tables.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "netplay/b_net.h"
 #include "netplay/net_game.h"
+#include "netplay/net_internal.h"
 #include "netplay/net_standins.h"
 #include "platform/platform.h"
 #include "board/program.h"
@@ -27,6 +30,9 @@ namespace {
 
 constexpr uint32_t kBarrierLimitMs = 30000;
 constexpr uint32_t kQuietLimitMs = 10000;
+// A remote result may follow a player's whole decision (90 s at the slowest speed) and the screens
+// around it; past this the machine waited on counts as gone.
+constexpr uint32_t kRemoteWaitLimitMs = 180000;
 
 // Network time-outs follow the wall clock, also on the headless backend's virtual clock.
 uint32_t NetNow() { return static_cast<uint32_t>(plat::real_ms()); }
@@ -166,6 +172,32 @@ int SyncBarrierQuiet(int32_t point) {
   return passed;
 }
 
+uint32_t RemoteWaitLimitMs() {
+  const char* v = std::getenv("LR_NET_WAIT_LIMIT");
+  const long ms = v && *v ? std::strtol(v, nullptr, 10) : 0;
+  return ms > 0 ? static_cast<uint32_t>(ms) : kRemoteWaitLimitMs;
+}
+
+int GiveUpRemoteWait(int32_t type) {
+  if (!IsNetServer.load()) {
+    // Only the server sends results: it counts as lost, and the link check elects a new one.
+    a_log("[net] no message %d from the server in %u s: its link counts as lost", type, RemoteWaitLimitMs() / 1000);
+    BNet.Shutdown();
+    return 1;
+  }
+  int32_t seat = -1;
+  for (int s = 0; s < NET_SEATS; ++s)
+    if (s != OwnSeat && NetSeats[s].inUse && NetSeats[s].master == CurrentMaster) seat = s;
+  if (seat < 0) {
+    a_log("[net] message %d never came and no player decides now: the wait ends", type);
+    return 0;
+  }
+  // The deciding player is dropped as if his link had broken; his master passes to the computer.
+  a_log("[net] seat %d sent no message %d in %u s: it leaves the game", seat, type, RemoteWaitLimitMs() / 1000);
+  ApplyPlayerLeft(seat, 1);
+  return 1;
+}
+
 int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type) {
   if (NetRecorder) return NetRecorder("WaitForRemoteAction", allowTakeover, -1);
   const int32_t length = PopupLength();
@@ -181,6 +213,7 @@ int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type
   ClearDirtyRects();
   CursorVisible = 0;
   int result = 0;
+  uint32_t start = NetNow();
   for (;;) {
     PollForWait();
     if (CheckNetLink()) break;
@@ -193,6 +226,14 @@ int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type
       }
     }
     if (TakeNetResult(type)) break;
+    if (NetNow() - start > RemoteWaitLimitMs()) {
+      if (!GiveUpRemoteWait(type)) break;
+      start = NetNow();  // the new server's (or the computer's) result gets a whole wait again
+      if (IsNetServer.load() && !allowTakeover && TurnedToAiMaster.load() == CurrentMaster) {
+        a_log("[net] message %d: this wait cannot hand the decision over, it ends", type);
+        break;
+      }
+    }
     if (copy)
       RedrawSurface(&background, 0, 0);
     else
@@ -223,6 +264,7 @@ void WaitForRemoteCityVisit(int32_t city) {
   FullRedraw = 1;
   ClearDirtyRects();
   CursorVisible = 0;
+  uint32_t start = NetNow();
   for (;;) {
     PollForWait();
     if (CheckNetLink()) break;
@@ -235,6 +277,10 @@ void WaitForRemoteCityVisit(int32_t city) {
     if (TakeNetResult(104)) {
       Cities.LoadCityBuildingPictures(city);
       break;
+    }
+    if (NetNow() - start > RemoteWaitLimitMs()) {
+      if (!GiveUpRemoteWait(104)) break;
+      start = NetNow();
     }
     PopupLinks.redrawBoardScreen();
     UpdateNetChat();

@@ -365,6 +365,17 @@ def stage_tables(stage, gens_base):
         lines.append(row(m, controller, 1, 0, m, fame, luck, cash, soldiers, *rel))
     write(d + "master.txt", lines,
           ["主公：編號，控制(0玩家 2電腦)，參戰，保留，本人武將，名聲，運氣，金錢，兵力，對主公0至6的關係"])
+    if free:
+        # A network game on this map reads its masters' start values here, one line per master
+        # in master order; masters the stage does not seat start empty.
+        net = []
+        for m in range(16):
+            if m in masters:
+                _, fame, luck, _, _ = world.MASTERS[m]
+                net.append(row(m, fame, luck, 30000, 3000))
+            else:
+                net.append(row(m, 0, 0, 0, 0))
+        write("data\\stage%d.txt" % stage, net, ["網路對戰主公：編號，名聲，運氣，金錢，兵力"])
 
     cards = [k for k in range(40) if items.METHODS[k][1] == 0][:30]
     mlines, tlines, blines = [], [], []

@@ -12,6 +12,15 @@
 
 namespace {
 
+// This program also runs under ThreadSanitizer (label tsan), for the threads that allocate and
+// free together; there the size test is left to the other builds (the sanitizer's allocator takes
+// a minute over 2.5 GiB), and the race of two frees runs fewer rounds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 class MemoryTest : public ::testing::Test {
  protected:
   void SetUp() override { plat::clear_message_boxes(); }
@@ -105,6 +114,7 @@ TEST_F(MemoryTest, ConcurrentAllocFreeReallocKeepExactTotals) {
 
 TEST_F(MemoryTest, TotalsKeepCountingPastTwoGibibytes) {
   // A long session moves more than 2 GiB through the allocator; the totals must not wrap.
+  if (kThreadSanitizer) GTEST_SKIP() << "sizes only, no threads: run in the other builds";
   A_MEM_COUNTERS before = a_mem_counters();
   constexpr int32_t kBlock = 64 * 1024 * 1024;
   constexpr int kRounds = 40;  // 2.5 GiB, never touched, so the heap hands it out cheaply
@@ -123,7 +133,7 @@ TEST_F(MemoryTest, TotalsKeepCountingPastTwoGibibytes) {
 
 TEST_F(MemoryTest, TwoThreadsFreeingOneBlockReleaseItOnce) {
   void* keep = A_ALLOC(8);  // so the live count stays above 0
-  constexpr int kRounds = 500;
+  constexpr int kRounds = kThreadSanitizer ? 60 : 500;
   std::atomic<void*> block{nullptr};
   std::atomic<int> round{0}, arrived{0}, released{0}, finished{0};
   auto worker = [&] {

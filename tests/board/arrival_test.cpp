@@ -2,6 +2,7 @@
 // machine, the joined game's rule for humans' cities, and the sync points of a network game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,33 @@ TEST_F(ArrivalTest, AnUnownedCityTakenShowsItsMessageAndARivalsCityAsksAgainAfte
   EXPECT_EQ(Arrive(), (Calls{}));
   EXPECT_EQ(Masters.GetCash(0), 100000 - toll);
   EXPECT_EQ(Masters.GetFame(0), 10);  // one machine: 10 fame for the toll
+}
+
+}  // namespace
+
+namespace {
+
+// A computer at a rival's empty city takes it by siege every time; sieges that keep asking for the
+// walk-by again stop after the bound and the passer pays the toll (no fame: he did not choose it).
+TEST_F(ArrivalTest, BattlesThatKeepAskingAgainEndInTheToll) {
+  MasterRecords[0].controller = CONTROL_COMPUTER;
+  City(5, 1, {Cell(2, 1)});
+  Cities.SetCitySoldiers(5, 0);
+  Masters.SetSoldiers(0, 500);
+  Masters.SetCash(0, 100000);
+  const int32_t toll = ComputeToll(0, 5);
+  StandinAnswers = std::vector<int>(3 * kWalkByRounds, 0);
+  const Calls calls = Arrive();
+  EXPECT_EQ(static_cast<int>(std::count(calls.begin(), calls.end(), "EnterSiege 0 5")), kWalkByRounds);
+  EXPECT_EQ(StandinAnswers.size(), static_cast<size_t>(2 * kWalkByRounds));  // no further battle asked
+  EXPECT_EQ(Masters.GetCash(0), 100000 - toll);
+  EXPECT_EQ(Masters.GetFame(0), 0);
+  // Battles that end within the bound: no toll.
+  StandinAnswers = {0, 0, 1};
+  Masters.SetCash(0, 100000);
+  const Calls again = Arrive();
+  EXPECT_EQ(static_cast<int>(std::count(again.begin(), again.end(), "EnterSiege 0 5")), 3);
+  EXPECT_EQ(Masters.GetCash(0), 100000);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ if(TARGET lr_picset_writer)
           TIMEOUT 60 LABELS tsan)
 endif()
 # Self-play: seeds on free maps 0 and 1 and master 0's first story stage, every seat playing by
-# itself, the records checked every game day; two runs of one seed give the same digest.
+# itself, the records checked every game day; two runs of one seed give the same digest and final
+# game; a game saved half-way and loaded plays on alike; 120 days of computer decisions.
 if(LR_CONTENT AND TARGET lanternroad AND EXISTS ${CMAKE_SOURCE_DIR}/board/board_loop.cpp)
   add_test(NAME lanternroad_self_play
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/self_play.sh ${LR_GAME_DIR} ${CMAKE_BINARY_DIR}/testtmp/lanternroad_self_play 15 1 2)

@@ -1,12 +1,15 @@
 // The between-turns rules: a small consistent game passes, and each kind of damage is named.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <functional>
 
 #include "board/board_map.h"
 #include "board/game_checks.h"
 #include "board/game_state.h"
+#include "board/self_play.h"
 #include "board/map_fixture.h"
 #include "board/map_objects.h"
 #include "board/rules_fixture.h"
@@ -107,6 +110,36 @@ TEST_F(GameChecksTest, EachDamageIsNamed) {
   }
 }
 
+// An eliminated master's piece stays on its cell, where another master and a road marker may
+// share it: every sort trades their places, and each order passes.
+TEST_F(GameChecksTest, ObjectsSharingACellPassInAnyOrder) {
+  const int32_t cell = kRoadRow * 8 + 1;
+  // Added on cells of their own, then moved where master 0's piece stands.
+  for (const int32_t kind : {kObjPiece, kObjRoadMarker}) {
+    MapObjectRecord o{};
+    o.kind = kind;
+    o.frame = kind == kObjPiece ? 1 : 0;
+    o.cell = kind == kObjPiece ? cell + 2 : cell + 3;
+    o.size = 1;
+    AddMapObject(o);
+    for (int i = 0; i < CountMapObjects(); ++i)
+      if (MapObjects[i].cell == o.cell) MoveMapObject(i, cell);
+  }
+  ASSERT_EQ(CountMapObjects(), 4);
+  MasterRecords[1].eliminated = 1;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    SortMapObjects();
+    EXPECT_EQ(CheckGameInvariants(), "");
+  }
+  // An object of another cell moved into the run is still out of order.
+  const int sign = MapObjects[0].kind == kObjSign ? 0 : CountMapObjects() - 1;
+  ASSERT_EQ(MapObjects[sign].kind, kObjSign);
+  std::swap(MapObjects[sign], MapObjects[sign == 0 ? 1 : sign - 1]);
+  RebuildCellObjectWords();
+  EXPECT_NE(CheckGameInvariants().find("out of draw order"), std::string::npos);
+}
+
 TEST_F(GameChecksTest, OrderCheckLeavesTheListAsItWas) {
   std::swap(MapObjects[0], MapObjects[1]);
   RebuildCellObjectWords();
@@ -124,3 +157,50 @@ TEST_F(GameChecksTest, DigestNamesSeatedMasters) {
 }
 
 }  // namespace
+
+// The self-play settings: each malformed value is refused (the run does not start), good ones read.
+TEST(SelfPlaySettingsTest, ReadsOrRefusesEachSetting) {
+  struct Row {
+    const char* mode;
+    const char* seed;
+    const char* days;
+    const char* saveDay;
+    const char* step;
+    int ok;
+  };
+  const Row rows[] = {
+      {"free:3", "7", "120", "", "", 1},   {"story:2", "", "", "", "", 1},       {"load:8", "9", "40", "", "16", 1},
+      {"free:13", "", "", "", "", 0},      {"story:3", "", "", "", "", 0},       {"load:10", "", "", "", "", 0},
+      {"free:", "", "", "", "", 0},        {"walk:1", "", "", "", "", 0},        {"free:1", "-1", "", "", "", 0},
+      {"free:1", "4294967296", "", "", "", 0}, {"free:1", "", "0", "", "", 0},  {"free:1", "", "12x", "", "", 0},
+      {"free:1", "", "", "-3", "", 0},     {"free:1", "", "", "", "0", 0},       {"free:1", "", "", "", "1001", 0},
+      {"free:1", "", "", "5", "1000", 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.mode) + " seed " + r.seed + " days " + r.days + " save " + r.saveDay + " step " + r.step);
+    setenv("LR_SELFPLAY", r.mode, 1);
+    setenv("LR_SEED", r.seed, 1);
+    setenv("LR_SELFPLAY_DAYS", r.days, 1);
+    setenv("LR_SELFPLAY_SAVE_DAY", r.saveDay, 1);
+    setenv("LR_SELFPLAY_STEP", r.step, 1);
+    SelfPlaySettings s;
+    EXPECT_EQ(ReadSelfPlaySettings(&s), r.ok);
+    EXPECT_EQ(s.active, r.ok);
+  }
+  setenv("LR_SELFPLAY", "load:8", 1);
+  setenv("LR_SEED", "4294967295", 1);
+  setenv("LR_SELFPLAY_DAYS", "40", 1);
+  setenv("LR_SELFPLAY_SAVE_DAY", "12", 1);
+  setenv("LR_SELFPLAY_STEP", "16", 1);
+  SelfPlaySettings s;
+  ASSERT_EQ(ReadSelfPlaySettings(&s), 1);
+  EXPECT_EQ(s.loadSlot, 8);
+  EXPECT_EQ(s.seed, 4294967295u);
+  EXPECT_EQ(s.days, 40);
+  EXPECT_EQ(s.saveDay, 12);
+  EXPECT_EQ(s.clockStep, 16u);
+  for (const char* name : {"LR_SELFPLAY", "LR_SEED", "LR_SELFPLAY_DAYS", "LR_SELFPLAY_SAVE_DAY", "LR_SELFPLAY_STEP"})
+    unsetenv(name);
+  EXPECT_EQ(ReadSelfPlaySettings(&s), 1);  // no self-play asked for: nothing wrong, nothing active
+  EXPECT_EQ(s.active, 0);
+}

@@ -23,4 +23,9 @@ struct MapFixture {
   bool load(const std::string& dir, const std::string& name = "map.dat") const;
 };
 
+// A running game on an 8 x 4 map of stage 5 (its map and stage file written below dir) with
+// `objects` signs on it, masters 2 and 6 seated: what the saved-game tests and the saved-game fuzz
+// target save. False when the map does not load.
+bool StartSmallGame(const std::string& dir, int objects);
+
 }  // namespace lrtest

@@ -40,35 +40,7 @@ class SavedGameTest : public ::testing::Test {
   }
 
   // A running game on an 8 x 4 map of stage 5 with `objects` pieces on it, masters 2 and 6 seated.
-  void StartSmallGame(int objects) {
-    MapFixture m(8, 4);
-    for (int x = 0; x < 8; ++x) m.road(x, 1);
-    for (int i = 0; i < objects; ++i) m.add(kObjSign, i % 8, 0).animated = 1;
-    ASSERT_TRUE(m.load(dir_, "map/data/005_map000.dat"));
-    lrtest::write_file(dir_ + "/stage/005/stage.txt", "[xMap,000]\r\n[StageName,Small Road]\r\n");
-    GameState = GameStateBlock{};
-    GameState.stage = 5;
-    GameState.storyGame = 1;
-    GameState.chosenMaster = 2;
-    GameState.turnSeat = 3;
-    GameState.startYear = 190;
-    GameState.startDayOffset = 60;
-    GameState.walkSpeed = GameState.messageSpeed = 3;
-    GameState.musicLevel = GameState.effectsLevel = 2;
-    for (auto& r : MasterRecords) r = MasterRecord{};
-    for (auto& c : CityRecords) c = CityRecord{};
-    for (auto& g : GeneralRecords) g = GeneralRecord{};
-    for (int i = 0; i < MASTER_COUNT; ++i) std::snprintf(MasterRecords[i].name, sizeof MasterRecords[i].name, "M%d", i);
-    const int32_t seats[4] = {-1, -1, 6, 2};
-    std::memcpy(SeatTable, seats, sizeof seats);
-    for (int m2 : {2, 6}) {
-      MasterRecords[m2].defined = MasterRecords[m2].inPlay = 1;
-      MasterRecords[m2].cell = 8 + m2;
-      MasterRecords[m2].walkTarget = -1;
-      for (auto& slot : MasterRecords[m2].weapons) slot = -1;
-    }
-    MasterRecords[6].controller = 2;
-  }
+  void StartSmallGame(int objects) { ASSERT_TRUE(lrtest::StartSmallGame(dir_, objects)); }
   std::string SlotPath(int slot) const { return dir_ + "/history/hx6v.00" + std::to_string(slot); }
   std::string dir_;
 };
@@ -178,6 +150,38 @@ TEST_F(SavedGameTest, SlotListShowsPresentSlotsAndLeavesTheAutomaticOneOutOfTheS
   ReadSaveSlotHeaders(1);
   EXPECT_EQ(SaveSlotTable[2].present, 1);
   EXPECT_EQ(SaveSlotTable[kAutoSaveSlot].present, 0);
+}
+
+// Found by the saved-game fuzz target: the slot list added the calendar words of any block, and a
+// damaged one overflowed the sum (and could name a master or stage outside the tables).
+TEST_F(SavedGameTest, SlotListShowsADamagedBlockWithoutItsFigures) {
+  StartSmallGame(1);
+  ASSERT_EQ(WriteSaveFile(3), 1);
+  const std::string good = lrtest::read_file(SlotPath(3));
+  auto with = [&](size_t at, int32_t v) {
+    std::string b = good;
+    std::memcpy(&b[at], &v, 4);
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damaged[] = {
+      {"days near the top of 32 bits", with(60, 0x7FFFFFF0)},
+      {"day offset near the top", with(56, 0x7FFFFFF0)},
+      {"chosen master out of range", with(36, 1000)},
+      {"stage out of range", with(44, 99)},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    lrtest::write_file(SlotPath(3), d.bytes);
+    ReadSaveSlotHeaders(0);
+    const SaveSlotEntry& e = SaveSlotTable[3];
+    EXPECT_EQ(e.present, 1);
+    EXPECT_STREQ(e.stageName, "none");
+    EXPECT_EQ(e.year, 0);
+    EXPECT_EQ(e.chosenMaster, 0);
+  }
 }
 
 TEST_F(SavedGameTest, DamagedFilesAreRefused) {

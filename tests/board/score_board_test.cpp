@@ -100,6 +100,20 @@ TEST_F(ScoreBoardTest, ADamagedBoardReadsAsEmptyAndIsReplacedWhole) {
   EXPECT_EQ(LoadSaveScoreBoard(1, 10), 1);
 }
 
+// Found while writing the score-board fuzz target: a master or map number near the top of 32 bits
+// overflowed the sum that bounds it by the string table (the sanitizer build stops there).
+TEST_F(ScoreBoardTest, EntriesNamingNumbersNearTheTopOf32BitsAreNeverDrawn) {
+  ScoreBoardFile odd{};
+  odd.story[0] = {1, 5, 900, 0x7FFFFFF0};
+  odd.free[0] = {1, 0x7FFFFFF0, 700, 2};
+  odd.free[1] = {1, 3, 600, 0x7FFFFFFF};
+  WriteBoard(odd);
+  GameState.storyGame = 1;
+  EXPECT_EQ(LoadSaveScoreBoard(-1, 0), kScoreBoardRows);
+  DrawScoreTables(-1);
+  EXPECT_EQ(LoadSaveScoreBoard(1, 800), 1);  // the rows are read, only their names are not shown
+}
+
 TEST_F(BoardRulesTest, StoryScoreIsNeverZeroAndNeverDividesByZero) {
   Seat(0, 0);
   GameState.DayCounter = 0;

@@ -189,14 +189,17 @@ TEST_F(WalkByTest, OffersAnsweredEachWay) {
   }
 }
 
-// Every passer/owner pair of human and computer reaches a decision without a network game: the
-// passer chooses a duel (he cannot pay), the owner answers.
+// Every passer/owner pair of human, computer and human on automatic play (the computer decides for
+// him) reaches a decision without a network game: the passer chooses a duel (he cannot pay), the
+// owner answers.
 TEST_F(WalkByTest, EveryHumanComputerPairDecides) {
   Masters.SetCash(kPasser, 0);
-  for (int passerHuman = 0; passerHuman < 2; ++passerHuman) {
-    for (int ownerHuman = 0; ownerHuman < 2; ++ownerHuman) {
-      MasterRecords[kPasser].controller = passerHuman ? CONTROL_LOCAL : CONTROL_COMPUTER;
-      MasterRecords[kOwner].controller = ownerHuman ? CONTROL_LOCAL : CONTROL_COMPUTER;
+  for (int passerKind = 0; passerKind < 3; ++passerKind) {
+    for (int ownerKind = 0; ownerKind < 3; ++ownerKind) {
+      const int32_t controllers[3] = {CONTROL_COMPUTER, CONTROL_LOCAL, CONTROL_AUTO};
+      const int passerHuman = passerKind == 1, ownerHuman = ownerKind == 1;
+      MasterRecords[kPasser].controller = controllers[passerKind];
+      MasterRecords[kOwner].controller = controllers[ownerKind];
       std::string script = passerHuman ? "30 click 538 285\n" : "";
       Script(script);
       const int choice = RunWalkBy(kPasser, kCity);
@@ -210,6 +213,18 @@ TEST_F(WalkByTest, EveryHumanComputerPairDecides) {
       else EXPECT_EQ(answer == 1, DuelSide[1] == 5) << passerHuman << ownerHuman;
     }
   }
+}
+
+// A human on automatic play holding a card: its offer is answered by the computer's check, with no
+// input at all (the yes/no box would wait for a click that never comes).
+TEST_F(WalkByTest, CardOfferToAHumanOnAutomaticPlayIsAnsweredByTheComputer) {
+  MasterRecords[kPasser].controller = CONTROL_AUTO;
+  Masters.AddMethod(kPasser, 34);
+  Script("");
+  SeedRandom(7);
+  const int answer = OfferFreePass(kPasser, kCity);
+  SeedRandom(7);
+  EXPECT_EQ(answer, ComputerChoice.AiPlayFreePassCard(kPasser, kCity));
 }
 
 TEST_F(WalkByTest, OwnerGivesUpOrStopsTheSiege) {
@@ -387,6 +402,7 @@ TEST_F(WalkByTest, WhoDecidesTable) {
       {0, 0, CONTROL_LOCAL, DECIDE_HUMAN, false},    {0, 0, CONTROL_COMPUTER, DECIDE_COMPUTER, false},
       {1, 1, CONTROL_COMPUTER, DECIDE_COMPUTER, true}, {1, 0, CONTROL_COMPUTER, DECIDE_WAIT, false},
       {1, 0, CONTROL_LOCAL, DECIDE_HUMAN, true},     {1, 1, CONTROL_REMOTE, DECIDE_WAIT, false},
+      {0, 0, CONTROL_AUTO, DECIDE_COMPUTER, false},
   };
   for (const Case& c : cases) {
     NetGameFlag = c.net;

@@ -11,12 +11,15 @@
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/records.h"
+#include "netplay/b_net.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
 #include "netplay/net_standins.h"
 #include "board/board_chat.h"
+#include "board/normal_events.h"
 #include "platform/platform.h"
+#include "netplay/net_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -40,6 +43,17 @@ Bytes Words(std::initializer_list<int32_t> words) {
 }
 
 // A whole message: header (with a length that may lie) and payload.
+// A normal event's record (message 701).
+Bytes EventRecord(int32_t kind, int32_t eventClass, bool terminated) {
+  NormalEventRecord r{};
+  std::memset(r.text, terminated ? 0 : 'a', sizeof r.text);
+  r.kind = kind;
+  r.eventClass = eventClass;
+  Bytes b(sizeof r);
+  std::memcpy(b.data(), &r, sizeof r);
+  return b;
+}
+
 Bytes Packet(int32_t type, int32_t seat, const Bytes& payload, int64_t lengthDelta = 0) {
   NetPacketHeader h{};
   h.type = type;
@@ -185,25 +199,8 @@ class NetMessagesTest : public ::testing::Test {
     dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     plat::set_data_dir(dir_);
     plat::set_write_dir(dir_);
-    RegisterLayerMessages();
-    NetGameFlag = 1;
-    HostFlag = 1;
-    GameOverFlag = 0;
-    InitNetBuffers();
-    ClearSyncPoints();
-    ClearNetQueue();
-    ClearNetMailbox();
-    UnbindAllSeats();
-    ClearChatLog();
+    lrtest::StartThreeSeatNetGame();
     for (int m = 0; m < MASTER_COUNT; ++m) MasterRecords[m] = GoodMaster();
-    for (int s = 0; s < NET_SEATS; ++s) {
-      NetSeats[s] = NetSeat{};
-      NetSeats[s].inUse = s < 3;
-      NetSeats[s].isServer = s == 0;
-      NetSeats[s].master = s;
-      NetSeats[s].speedChoice = 4;
-      std::snprintf(NetSeats[s].name, sizeof NetSeats[s].name, "P%d", s + 1);
-    }
     BeClient();
     CurrentMaster = 2;
     RemoteActionKind.store(-1);
@@ -253,6 +250,10 @@ TEST_F(NetMessagesTest, HostileMessagesAreDroppedAndChangeNothing) {
       {"type 115 is not handled", [] { return Packet(115, 2, Words({0})); }},
       {"sender seat 4", [] { return Packet(102, 4, Words({1, 2, 5})); }},
       {"sender seat -1", [] { return Packet(102, -1, Words({1, 2, 5})); }},
+      {"event kind 22", [] { return Packet(701, 2, EventRecord(22, 1, true)); }},
+      {"event class 3", [] { return Packet(701, 2, EventRecord(3, 3, true)); }},
+      {"event text unterminated", [] { return Packet(701, 2, EventRecord(3, 1, false)); }},
+      {"event short", [] { return Packet(701, 2, Bytes(164, 0)); }},
       {"dice short", [] { return Packet(102, 2, Words({1, 2})); }},
       {"dice long", [] { return Packet(102, 2, Words({1, 2, 5, 0})); }},
       {"die face 6", [] { return Packet(102, 2, Words({6, 2, 5})); }},
@@ -361,11 +362,21 @@ TEST_F(NetMessagesTest, GoodMessagesAreApplied) {
   EXPECT_TRUE(Deliver(Packet(170, 0, Words({2}))));
   EXPECT_EQ(UseMap, 2);
 
+  NormalEventArrived = 0;
+  EXPECT_TRUE(Deliver(Packet(701, 0, EventRecord(5, 0, true))));
+  EXPECT_EQ(NormalEventArrived, 1);
+  EXPECT_EQ(NormalEvent.kind, 5);
+
   EXPECT_TRUE(Deliver(Packet(900, 2, Words({2, 3, 5, 1, 4, 20, 1, 2, 3, 4}))));
   EXPECT_EQ(RemoteActionKind.load(), 1);
   EXPECT_EQ(SelectedMethodSlot, 2);
   EXPECT_EQ(MethodUseState.targetCity, 4);
   EXPECT_EQ(MethodUseState.value4, 4);
+  // Result words are outcomes, not only card numbers: a sum of cash taken travels as it is.
+  EXPECT_TRUE(Deliver(Packet(901, 2, Words({1, 3, 5, 1, -1, -1, 2600, 120, -1, 0}))));
+  EXPECT_EQ(RemoteActionKind.load(), 2);
+  EXPECT_EQ(MethodUseState.value1, 2600);
+  EXPECT_EQ(MethodUseState.value2, 120);
 }
 
 TEST_F(NetMessagesTest, EachWaitTakesOnlyItsOwnType) {
@@ -579,3 +590,39 @@ TEST_F(NetMessagesTest, StartItemsFollowTheWeightsAndAnEmptyListDealsNothing) {
 }
 
 }  // namespace
+
+// A wait that ran out: the server drops the player who decides now (his master to the computer,
+// the others told with 100); a client takes the server for lost; with nobody to drop the wait ends.
+TEST_F(NetMessagesTest, AWaitThatRunsOutDropsTheMachineWaitedOn) {
+  unsetenv("LR_NET_WAIT_LIMIT");
+  EXPECT_EQ(RemoteWaitLimitMs(), 180000u);
+  setenv("LR_NET_WAIT_LIMIT", "250", 1);
+  EXPECT_EQ(RemoteWaitLimitMs(), 250u);
+  unsetenv("LR_NET_WAIT_LIMIT");
+
+  BeServer();
+  CurrentMaster = 2;
+  TurnedToAiMaster.store(-1);
+  EXPECT_EQ(GiveUpRemoteWait(106), 1);
+  EXPECT_EQ(NetSeats[2].inUse, 0);
+  EXPECT_EQ(MasterRecords[2].controller, CONTROL_COMPUTER);
+  EXPECT_EQ(TurnedToAiMaster.load(), 2);  // the wait hands the decision to the computer
+  EXPECT_EQ(GameOverFlag, 0);
+  TurnedToAiMaster.store(-1);
+
+  CurrentMaster = 0;  // the server's own master: nobody else to drop
+  EXPECT_EQ(GiveUpRemoteWait(106), 0);
+  EXPECT_EQ(NetSeats[1].inUse, 1);
+
+  BeClient();
+  CurrentMaster = 0;
+  EXPECT_EQ(GiveUpRemoteWait(110), 1);
+  EXPECT_EQ(BNet.IsRunning(), 0);
+  EXPECT_EQ(NetSeats[0].inUse, 1);  // the link check, not the give-up, frees the server's seat
+}
+
+TEST_F(NetMessagesTest, AMachineTheServerDroppedEndsItsGame) {
+  EXPECT_TRUE(Deliver(Packet(100, 0, Words({1}))));  // this machine is seat 1
+  EXPECT_EQ(GameOverFlag, 1);
+  EXPECT_EQ(NetSeats[1].inUse, 1);
+}

@@ -3,6 +3,7 @@
 // boundaries and the result message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -67,6 +68,40 @@ TEST_F(WeaponStoreTest, OneMachineDecidesTheVisit) {
     EXPECT_EQ(DecideVisitRole(kVisitor), c.role) << c.net << " " << c.controller << " " << c.local << " " << c.server;
   }
   IsNetServer.store(0);
+}
+
+TEST_F(WeaponStoreTest, EntryMeetsTheOthersThenWaitsForTheDecidingMachine) {
+  NetGameFlag = 1;
+  MasterRecords[kVisitor].controller = CONTROL_REMOTE;
+  LocalMaster = kRival;
+  SetCash(kVisitor, 1000);
+  RunWeaponStore();
+  EXPECT_EQ(NetCalls, (std::vector<std::string>{"SyncBarrier 102", "WaitForRemoteAction 1"}));
+  EXPECT_EQ(std::string(PopupMessage.full).rfind("N1 M2", 0), 0u) << PopupMessage.full;  // the waiting text
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(WeaponStoreTest, WaitingViewSpeaksOnlyWhenTheCashChanged) {
+  NetGameFlag = 1;
+  MasterRecords[kVisitor].controller = CONTROL_REMOTE;
+  SetCash(kVisitor, 1000);
+  // Only items moved: the waiting text stays the last message.
+  RunVenueWaitingView(kVisitor, 1000, WeaponStoreSpec.wait);
+  EXPECT_EQ(std::string(PopupMessage.full).rfind("N1 M2", 0), 0u) << PopupMessage.full;
+  // A purchase of 250 and a sale of 40: the spent and the gained line with the difference.
+  auto said = [] {
+    std::string s = PopupMessage.full;  // the arguments are set apart by blanks
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
+  RunVenueWaitingView(kVisitor, 1250, WeaponStoreSpec.wait);
+  EXPECT_EQ(said(), "A2M2250");
+  RunVenueWaitingView(kVisitor, 960, WeaponStoreSpec.wait);
+  EXPECT_EQ(said(), "A1M240");
+  // A computer visitor's machines show no waiting text.
+  MasterRecords[kVisitor].controller = CONTROL_COMPUTER;
+  RunVenueWaitingView(kVisitor, 1000, WeaponStoreSpec.wait);
+  EXPECT_STREQ(PopupMessage.full, "");
 }
 
 // ---- Prices --------------------------------------------------------------------------------------------

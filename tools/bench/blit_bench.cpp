@@ -183,6 +183,74 @@ void BM_frame_alpha_sdl_rle(benchmark::State& state) {
   sdl_blit(state, src, true);
 }
 
+// ---- Small frames, the size of icons and buttons: 48 draws of a 100 x 80 piece per iteration,
+// spread over the screen, where the cost of each run counts more than memory speed ----
+constexpr int SW = 100, SH = 80, kSmallDraws = 48;
+
+// The top-left piece of a picture, as a surface of its own.
+void crop(const A_SURFACE& from, A_SURFACE* to) {
+  to->create(SW, SH, from.bpp);
+  for (int y = 0; y < SH; ++y) std::memcpy(to->rows[y], from.rows[y], size_t(SW) * from.bpp / 8);
+}
+
+std::string small_set(int mode, int bits) {
+  const std::string base = g_work_dir + "/small" + std::to_string(mode) + "_" + std::to_string(bits);
+  if (!std::filesystem::exists(base + ".pic1")) {
+    picset::PicsetWriter w(mode, bits, mode == 0 ? 0xFF00FF : -1);
+    A_SURFACE piece, img;
+    crop(mode == 0 ? pictures().pic16 : pictures().pic32, &piece);
+    picset::to_bgra(piece, &img);
+    w.add(img);
+    w.write(base);
+  }
+  return base;
+}
+
+template <class Draw>
+void small_draws(benchmark::State& state, bool restore_each, Draw draw) {
+  Target t;
+  for (auto _ : state) {
+    if (restore_each) {
+      state.PauseTiming();
+      restore(t.s);
+      state.ResumeTiming();
+    }
+    for (int i = 0; i < kSmallDraws; ++i) draw(t, (i % 8) * SW - 10 + i % 3, (i / 8) * SH + i % 5);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kSmallDraws * SW * SH);
+}
+
+void small_ours(benchmark::State& state, int mode, int bits) {
+  A_PIC_FRAME f;
+  if (!f.load_frame(small_set(mode, bits).c_str(), 0)) {
+    state.SkipWithError("frame not loaded");
+    return;
+  }
+  small_draws(state, mode == 1, [&](Target& t, int x, int y) { f.draw_frame(&t.s, x, y); });
+}
+void BM_small_keyed_ours(benchmark::State& state) { small_ours(state, 0, 16); }
+void BM_small_alpha_ours(benchmark::State& state) { small_ours(state, 1, 32); }
+void BM_small_alpha24_ours(benchmark::State& state) { small_ours(state, 1, 24); }
+
+void small_sdl(benchmark::State& state, bool alpha) {
+  A_SURFACE piece;
+  crop(alpha ? pictures().pic32 : pictures().pic16, &piece);
+  SDL_Surface* src = wrap(piece, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB555);
+  if (alpha) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_SetColorKey(src, SDL_TRUE, KEY);
+  }
+  SDL_SetSurfaceRLE(src, 1);
+  small_draws(state, alpha, [&](Target& t, int x, int y) {
+    SDL_Rect r{x, y, SW, SH};
+    SDL_BlitSurface(src, nullptr, t.sdl, &r);
+  });
+  SDL_FreeSurface(src);
+}
+void BM_small_keyed_sdl_rle(benchmark::State& state) { small_sdl(state, false); }
+void BM_small_alpha_sdl_rle(benchmark::State& state) { small_sdl(state, true); }
+
 // ---- Glyphs: a line of 40 Big5 characters, 16 x 16 cells ----
 // Ours: A_FONT::draw_text through the glyph cache (coverage to colour, then alpha blit per glyph).
 // SDL: the same 40 glyphs prepared once as 32-bit colour + alpha surfaces, alpha-blitted.
@@ -254,6 +322,11 @@ BENCHMARK(BM_frame_keyed_sdl_rle);
 BENCHMARK(BM_frame_alpha_ours);
 BENCHMARK(BM_frame_alpha24_ours);
 BENCHMARK(BM_frame_alpha_sdl_rle);
+BENCHMARK(BM_small_keyed_ours);
+BENCHMARK(BM_small_keyed_sdl_rle);
+BENCHMARK(BM_small_alpha_ours);
+BENCHMARK(BM_small_alpha24_ours);
+BENCHMARK(BM_small_alpha_sdl_rle);
 BENCHMARK(BM_glyphs_ours);
 BENCHMARK(BM_glyphs_sdl);
 

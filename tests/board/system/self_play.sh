@@ -1,38 +1,74 @@
 #!/usr/bin/env bash
 # Self-play: whole games with every seat playing by itself, headless. Each run checks the records
-# every game day (the program fails on a broken rule); two runs of one seed give the same digest.
-# Usage: self_play.sh GAME_DIR OUT_DIR DAYS SEED... (each seed plays free map 0, 1 and the first
-# story stage of master 0)
+# every game day (the program fails on a broken rule). Then: two runs of one seed give the same
+# digest, counts and final saved game; a game saved on a day, loaded and played on gives the same
+# digest and final game as the run that saved it (both reseeded that day); over 120 days the
+# computer masters build, station generals, buy weapons and play cards.
+# Usage: self_play.sh [--short] GAME_DIR OUT_DIR DAYS SEED...
+#   each seed plays free map 0, 1 and the first story stage of master 0; --short plays free map 0
+#   only and skips the long game (for builds with the sanitizers: PROGRAM names their program).
 set -euo pipefail
-game=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/self_play_lib.sh"
+short=0
+if [ "${1:-}" = --short ]; then short=1; shift; fi
+GAME=$(cd "$1" && pwd)
 out=$2
 days=$3
 shift 3
 rm -rf "$out"
 mkdir -p "$out"
-play() {  # NAME MODE SEED
-  local dir="$out/$1"
-  mkdir -p "$dir/write"
-  (cd "$dir" && LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write" LR_SELFPLAY="$2" \
-     LR_SEED="$3" LR_SELFPLAY_DAYS="$days" LR_SELFPLAY_OUT="$dir" \
-     timeout 600 "$game/lanternroad" > "$dir/log.txt" 2>&1) || {
-    echo "$1: self-play failed"; tail -5 "$dir/digest.txt" 2>/dev/null; tail -20 "$dir/log.txt"; exit 1; }
+out=$(cd "$out" && pwd)
+play() {  # NAME MODE SEED DAYS [VAR=VALUE...]
+  local name=$1
+  shift
+  selfplay_run "$out/$name" "$@" || { selfplay_failed "$out/$name" "$name"; exit 1; }
+  grep -q '^end day' "$out/$name/digest.txt" || { echo "$name: no end line"; exit 1; }
 }
+modes="free:0 free:1 story:0"
+[ $short = 1 ] && modes=free:0
 for seed in "$@"; do
-  for mode in free:0 free:1 story:0; do
+  for mode in $modes; do
     name="${mode/:/_}_$seed"
-    play "$name" "$mode" "$seed"
-    grep -q '^end day' "$out/$name/digest.txt" || { echo "$name: no end line"; exit 1; }
+    play "$name" "$mode" "$seed" "$days"
     echo "$name: $(tail -2 "$out/$name/digest.txt" | head -1)"
   done
 done
-# Computer masters visit the stores: the end lines count the visits to the weapon, card, trap and
-# building stores.
-visits=$(sed -n 's/^end day [0-9]* stores //p' "$out"/*/digest.txt | tr ' ' '\n' | awk '{s += $1} END {print s + 0}')
-[ "$visits" -gt 0 ] || { echo "no store was visited"; exit 1; }
-echo "store visits: $visits"
-# The same seed plays the same game.
+if [ $short = 0 ]; then
+  # Computer masters visit the stores: counts.txt counts the visits to the weapon, card, trap and
+  # building stores.
+  visits=$(sed -n 's/^stores //p' "$out"/*/counts.txt | tr ' ' '\n' | awk '{s += $1} END {print s + 0}')
+  [ "$visits" -gt 0 ] || { echo "no store was visited"; exit 1; }
+  echo "store visits: $visits"
+fi
+
+# The same seed plays the same game: digest, counts and the final saved game.
 first=$1
-play again free:0 "$first"
-cmp "$out/free_0_$first/digest.txt" "$out/again/digest.txt" || { echo "seed $first: two runs differ"; exit 1; }
+play again free:0 "$first" "$days"
+for f in digest.txt counts.txt final.sav; do
+  cmp "$out/free_0_$first/$f" "$out/again/$f" || { echo "seed $first: two runs differ in $f"; exit 1; }
+done
+echo "seed $first: two runs give the same digest, counts and final game"
+
+# Saved on day d, loaded and played on: the same days as the run that saved it.
+d=$(( days / 2 ))
+play saver free:1 "$first" "$days" LR_SELFPLAY_SAVE_DAY=$d
+[ -s "$out/saver/day_$d.sav" ] || { echo "no save written on day $d"; exit 1; }
+mkdir -p "$out/loader/write/history"
+cp "$out/saver/write/history/hx6v.008" "$out/loader/write/history/"
+play loader load:8 "$first" "$days"
+cmp <(sed -n "/^day $d:/,\$p" "$out/saver/digest.txt") <(sed -n "/^day $d:/,\$p" "$out/loader/digest.txt") ||
+  { echo "the game loaded on day $d went another way"; diff "$out/saver/digest.txt" "$out/loader/digest.txt" | head; exit 1; }
+cmp "$out/saver/final.sav" "$out/loader/final.sav" || { echo "the game loaded on day $d ends another way"; exit 1; }
+echo "saved on day $d, loaded: the same days $d-$days and the same final game"
+
+if [ $short = 0 ]; then
+  # Every master on computer control for 120 days: each kind of decision happens.
+  play long free:0 "$first" 120
+  echo "120 days: $(tr '\n' ' ' < "$out/long/counts.txt")"
+  for what in builds stations weapons cards; do
+    n=$(selfplay_count "$out/long" $what)
+    [ "${n:-0}" -gt 0 ] || { echo "120 days: no $what"; exit 1; }
+  done
+fi
 echo "self-play passed"

@@ -1,0 +1,79 @@
+// A record of a network game for headless runs: LR_NET_DIGEST names a file to which every turn start
+// appends the data sums this machine is about to report with the masters' state, then the verdict
+// it applied, and the game's end a line of its final state. Every machine of one game must write the same lines, so the runs of several
+// copies are compared line by line; nothing is written without the setting.
+#include "netplay/net_digest.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/board_loop.h"
+#include "board/game_state.h"
+#include "foundation/record_tables.h"
+#include "netplay/net_game.h"
+
+namespace {
+
+FILE* OpenDigest() {
+  const char* path = std::getenv("LR_NET_DIGEST");
+  if (!path || !*path) return nullptr;
+  return std::fopen(path, "a");
+}
+
+template <size_t N>
+void WriteSlots(FILE* f, const char* name, const int32_t (&slots)[N]) {
+  std::fprintf(f, " %s", name);
+  for (int32_t v : slots) std::fprintf(f, " %d", v);
+}
+
+// The masters every machine plays with, by master number (own and other seats alike).
+void WriteMasters(FILE* f) {
+  for (int m = 0; m < MASTER_COUNT; ++m) {
+    const MasterRecord& r = MasterRecords[m];
+    if (!r.defined) continue;
+    std::fprintf(f, " | m%d cell %d cash %d fame %d soldiers %d out %d", m, r.cell, Masters.GetCash(m),
+                 Masters.GetFame(m), Masters.GetSoldiers(m), r.eliminated);
+    if (std::getenv("LR_NET_DIGEST_SLOTS")) {
+      // The item slots too, to find which one a desync touched.
+      WriteSlots(f, "M", r.methods);
+      WriteSlots(f, "W", r.warMethods);
+      WriteSlots(f, "T", r.traps);
+      WriteSlots(f, "B", r.blueprints);
+      WriteSlots(f, "E", r.weapons);
+      WriteSlots(f, "P", r.party);
+    }
+  }
+}
+
+}  // namespace
+
+void WriteNetDigestTurn() {
+  FILE* f = OpenDigest();
+  if (!f) return;
+  int32_t sums[3];
+  ComputeDataChecksums(sums);
+  std::fprintf(f, "turn %d current %d day %d sums %d %d %d", BoardTurnsPlayed, CurrentMaster, GameState.DayCounter,
+               sums[0], sums[1], sums[2]);
+  WriteMasters(f);
+  std::fputc('\n', f);
+  std::fclose(f);
+}
+
+void WriteNetDigestVerdict(const int32_t verdict[3]) {
+  FILE* f = OpenDigest();
+  if (!f) return;
+  std::fprintf(f, "verdict %d %d %d\n", verdict[0], verdict[1], verdict[2]);
+  std::fclose(f);
+}
+
+void WriteNetDigestEnd() {
+  FILE* f = OpenDigest();
+  if (!f) return;
+  int32_t sums[3];
+  ComputeDataChecksums(sums);
+  std::fprintf(f, "end turns %d day %d sums %d %d %d", BoardTurnsPlayed, GameState.DayCounter, sums[0], sums[1],
+               sums[2]);
+  WriteMasters(f);
+  std::fputc('\n', f);
+  std::fclose(f);
+}

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Copies of the real program play one network game on loopback, headless, every seat on computer
+# or automatic control, each with its own writable folder; every copy writes its record of the game
+# (LR_NET_DIGEST: the data sums at each turn start, the verdict applied, the final state) and the
+# records are compared. Copies other than the server type a chat line from an input script; in a
+# game without a drop every other copy must log it.
+# Usage: net_copies.sh GAME_DIR OUT_DIR GAME...
+#   GAME is PLAYERS:TURNS[:VICTIM:KILL_TURN]: PLAYERS copies play TURNS turns; with a victim, copy
+#   VICTIM (0 is the server) is killed once its record reaches turn KILL_TURN, and the others must
+#   go on to the end (with two players the game ends for the one left). Set NET_STRICT=1 to require
+#   equal sums at every turn start as well (not only after each turn start's repair).
+set -euo pipefail
+game=$(cd "$1" && pwd)
+out=$2
+shift 2
+rm -rf "$out"
+mkdir -p "$out"
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+play() {
+  local spec=$1
+  local players turns victim kill_turn
+  IFS=: read -r players turns victim kill_turn <<<"$spec"
+  victim=${victim:--1}
+  kill_turn=${kill_turn:--1}
+  local dir="$out/game_${spec//:/_}"
+  local port
+  port=$(free_port)
+  local masters
+  masters=$(seq -s, 0 $((players - 1)))
+  mkdir -p "$dir"
+  local pids=() started=$SECONDS
+  for ((m = 0; m < players; m++)); do
+    mkdir -p "$dir/write$m"
+    local script="$dir/input$m.script"
+    : > "$script"
+    if ((m > 0)); then
+      # Enter opens the chat field, the text and a second Enter send the line.
+      printf '60000 keydown Enter\n+200 keyup Enter\n+300 text 第%d座問好\n+300 shot chat%d.tga\n+100 press Enter\n' "$m" "$m" > "$script"
+    fi
+    (cd "$dir" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
+       LR_INPUT_SCRIPT="$script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" \
+       LR_NET_MEMBER=$m LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) \
+       LR_NET_KIND=hosted LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=$turns LR_SEED=$((11 + m)) \
+       "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
+    pids+=($!)  # the program itself (exec), so that a kill reaches it
+  done
+  # No copy may hang the test.
+  (for ((i = 0; i < 2400; i++)); do sleep 0.1; done; kill -9 "${pids[@]}") > /dev/null 2>&1 &
+  local watchdog=$!
+  if ((victim >= 0)); then
+    # The victim dies as soon as its record shows the turn.
+    local waited=0
+    until grep -q "^turn $kill_turn " "$dir/digest$victim.txt" 2>/dev/null; do
+      sleep 0.1
+      waited=$((waited + 1))
+      if ((waited > 1800)); then
+        echo "$spec: copy $victim never reached turn $kill_turn"
+        break
+      fi
+    done
+    kill -9 "${pids[$victim]}" 2>/dev/null || true
+  fi
+  local failed=0
+  for ((m = 0; m < players; m++)); do
+    local rc=0
+    wait "${pids[$m]}" || rc=$?
+    echo "$rc" > "$dir/rc$m"
+    if ((m != victim && rc != 0)); then
+      echo "$spec: copy $m ended with $rc"
+      tail -20 "$dir/out$m.txt"
+      failed=1
+    fi
+  done
+  kill "$watchdog" 2>/dev/null || true
+  ((failed == 0)) || exit 1
+  if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$dir"/out[0-9].txt; then
+    echo "$spec: a message box or an exit check report"
+    exit 1
+  fi
+  python3 - "$dir" "$players" "$turns" "$victim" "$kill_turn" "${NET_STRICT:-0}" $((SECONDS - started)) <<'PY'
+import os, sys
+d, players, turns, victim, kill_turn, strict, seconds = sys.argv[1], *map(int, sys.argv[2:])
+left = [m for m in range(players) if m != victim]
+fail = []
+
+def read(m):
+    turn, verdicts, end = {}, [], None
+    last = None
+    for line in open(f"{d}/digest{m}.txt"):
+        w = line.split()
+        if w[0] == "turn":
+            last = int(w[1])
+            turn[last] = line.strip()
+            verdicts.append((last, line.split("sums")[1].split("|")[0].split()))
+        elif w[0] == "verdict":
+            verdicts[-1] = (last, verdicts[-1][1], w[1:])
+        elif w[0] == "end":
+            end = line.strip()
+    return turn, verdicts, end
+
+rec = {m: read(m) for m in left}
+ended_alone = players - (victim >= 0) < 2
+for m in left:
+    turn, verdicts, end = rec[m]
+    if end is None:
+        fail.append(f"copy {m} wrote no end line")
+    elif not ended_alone and f"end turns {turns} " not in end:
+        fail.append(f"copy {m} ended early: {end[:60]}")
+# The verdicts (which tables were repaired) and the final states agree on every copy.
+ref = left[0]
+for m in left[1:]:
+    if rec[m][2] != rec[ref][2]:
+        fail.append(f"final states differ: copy {ref} '{rec[ref][2]}' copy {m} '{rec[m][2]}'")
+    a = {t: v for t, _, *v in rec[ref][1]}
+    b = {t: v for t, _, *v in rec[m][1]}
+    for t in sorted(set(a) & set(b)):
+        if a[t] != b[t]:
+            fail.append(f"turn {t}: verdicts differ between copies {ref} and {m}")
+# The sums at each turn start: equal, or found differing by the server and repaired.
+differing = 0
+for t, line in rec[ref][0].items():
+    if victim >= 0 and t >= kill_turn - 1:
+        continue  # around a drop the copies may meet a turn start at different moments
+    for m in left[1:]:
+        other = rec[m][0].get(t)
+        if other is None or other == line:
+            continue
+        differing += 1
+        verdict = dict((tt, v) for tt, _, *v in rec[ref][1]).get(t)
+        if strict or not verdict or verdict[0] == ["0", "0", "0"]:
+            fail.append(f"turn {t}: copies {ref} and {m} differ and nothing was repaired:\n  {line}\n  {other}")
+# Chat: every line a copy sent reached every other copy (a game without a drop: a line sent while
+# the server dies is lost with it).
+for sender in (left if victim < 0 else []):
+    if sender == 0:
+        continue
+    for m in left:
+        if m == sender:
+            continue
+        log = open(f"{d}/write{m}/log.txt", encoding="latin-1").read() if os.path.exists(f"{d}/write{m}/log.txt") else ""
+        if f"[chat] seat {sender}:" not in log:
+            fail.append(f"copy {m} did not get the chat line of copy {sender}")
+print(f"{d}: {players} copies, {len(rec[ref][0])} turn starts, {differing} differing before repair, {seconds} s")
+if fail:
+    print("\n".join(fail[:20]))
+    sys.exit(1)
+PY
+}
+
+# The games run side by side, each on its own port.
+jobs=()
+for spec in "$@"; do
+  play "$spec" > "$out/result_${spec//:/_}.txt" 2>&1 &
+  jobs+=($!)
+done
+failed=0
+for ((i = 0; i < ${#jobs[@]}; i++)); do
+  wait "${jobs[$i]}" || failed=1
+done
+grep -hv "Killed" "$out"/result_*.txt || true
+((failed == 0)) || { echo "network copies: a game failed"; exit 1; }
+echo "network copies: all games agree"
