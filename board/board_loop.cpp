@@ -32,6 +32,7 @@
 #include "board/game_state.h"
 #include "board/influence.h"
 #include "board/loop_standins.h"
+#include "board/mission.h"
 #include "board/program.h"
 #include "board/screens.h"
 #include "board/self_play.h"
@@ -472,7 +473,8 @@ void BoardLoop() {
 
   for (;;) {
     if (MissionPendingFlag) {
-      ShowMission();
+      // A player on automatic play (self-play) is not stopped by the stage's mission screen.
+      if (IsMasterIndex(LocalMaster) && MasterRecords[LocalMaster].controller == CONTROL_LOCAL) ShowMission();
       MissionPendingFlag = 0;
     }
     if (TextEntryFields[0].enabled && NetGameFlag)
@@ -528,11 +530,7 @@ int HandleBoardMessage(const void* packet, size_t size) {
   const int32_t sender = ReadInt(bytes + 44);
   const size_t payload = size - kHeaderBytes;
   if (type == kSeatMessageType) {
-    if (payload != 4) {
-      a_log("board message 1101: %zu payload bytes, dropped", payload);
-      return 0;
-    }
-    RelayToClients(packet, size);
+    if (payload != 4) a_log("board message 1101: %zu payload bytes, dropped", payload);
     return 0;
   }
   if (type != kStateMessageType) return 0;
@@ -540,7 +538,6 @@ int HandleBoardMessage(const void* packet, size_t size) {
     a_log("board message 1100: %zu payload bytes, dropped", payload);
     return 0;
   }
-  RelayToClients(packet, size);
   if (sender == OwnSeat) return 0;
   StateMessage m;
   std::memcpy(&m, bytes + kHeaderBytes, sizeof m);

@@ -16,7 +16,7 @@ void ClearObjectHighlights();
 // the key is missing or unreadable.
 int32_t NextStoryStage(int32_t stage);
 
-// Group 11 on a receive thread: relays, checks and queues; the UI thread applies the queue in
+// Group 11, handed over by the network layer (which has relayed it): checks and queues; the UI thread applies the queue in
 // ApplyBoardMessages (the board loop calls it every frame). Packets that fail a check are dropped
 // with a log line. Returns 1 when queued.
 int HandleBoardMessage(const void* packet, size_t size);

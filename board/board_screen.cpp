@@ -18,6 +18,8 @@
 #include "board/board_pictures.h"
 #include "board/game_state.h"
 #include "board/loop_standins.h"
+#include "board/info_screens.h"
+#include "board/mission.h"
 #include "board/standins.h"
 #include "venues/city_screen.h"
 #include "board/state_dump.h"

@@ -23,7 +23,4 @@ void ReportNetGameResult() {}
 
 // ---- Computer player, stratagems and the board's screens ---------------------------------------
 
-void ShowMission() {}
-void SlideCardStrip() {}
-void RunInfoScreens(int) {}
 void RunCheatConsole() {}

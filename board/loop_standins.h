@@ -1,6 +1,6 @@
 // Services the board loop, the board screen and the board chat call whose own code is not in the
-// program yet: the network game layer, the computer player, the stratagems, and the mission,
-// information and cheat screens. Each does what a game on one machine needs of it
+// program yet: the network game layer, the computer player, the stratagems and the cheat
+// console. Each does what a game on one machine needs of it
 // and no more (standins.h and standins_rules.h have the rest).
 #pragma once
 
@@ -24,7 +24,4 @@ extern int32_t AiChoiceFlag;  // a flag of the computer player's choices, reset 
 
 // ---- Screens the board opens ---------------------------------------------------------------------
 
-void ShowMission();
-void SlideCardStrip();
-void RunInfoScreens(int master);
 void RunCheatConsole();

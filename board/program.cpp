@@ -21,6 +21,7 @@
 #include "board/board_globals.h"
 #include "board/day_step.h"
 #include "board/end_screens.h"
+#include "board/free_setup.h"
 #include "board/standins.h"
 #include "board/system_menu.h"
 #include "foundation/input_poll.h"

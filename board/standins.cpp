@@ -44,20 +44,6 @@ void LoadKongfuData(int) {}
 void LoadBookTable(int) {}
 void ShowNetGameEnd() {}
 
-int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam) {
-  // Until the free-game screen exists: the first four kings on map 0, with the stage's own goal.
-  for (int s = 0; s < 4; ++s) seats[s] = s;
-  *king = 0;
-  *map = 0;
-  char value[64];
-  Stage.GetStageKey(value, sizeof value, kFreeStageBase, "Condition");
-  int32_t condition[2] = {0, -1};
-  TextFileReader::BracketInts(value, '[', condition, 2, 0);
-  *victoryKind = condition[0];
-  *victoryParam = condition[1];
-  return 1;
-}
-
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
 

@@ -31,10 +31,6 @@ extern std::vector<int> StandinAnswers;
 void LoadKongfuData(int stage);
 void LoadBookTable(int stage);
 
-// Screens of the start menu's other buttons.
-// The free-game choice: fills seats, king, map and the victory condition; 0 when cancelled.
-int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victoryKind, int32_t* victoryParam);
-
 // The network game's end screen (the network services themselves are in netplay/net_game.h).
 void ShowNetGameEnd();
 

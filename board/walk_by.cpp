@@ -358,6 +358,10 @@ int32_t AutomaticWalkByChoice(int master, int city) {
 }  // namespace
 
 int WalkByChoiceScreen(int master, int city) {
+  // The screen draws from the walk-by's pictures; opened here when it is shown on its own.
+  WalkByResources own;
+  const bool opened = WalkByOpen == nullptr;
+  if (opened) OpenWalkByResources(&own, city);
   int result = -1;
   int humanDecides = IsLocalHuman(master);
   int shown = 0;
@@ -478,6 +482,7 @@ int WalkByChoiceScreen(int master, int city) {
     SendNetMessage(106, &NetChoice, 4);
   }
   FullRedraw = 1;
+  if (opened) CloseWalkByResources(&own);
   return result;
 }
 

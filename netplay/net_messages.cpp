@@ -14,6 +14,7 @@
 
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
+#include "board/board_loop.h"
 #include "board/board_map.h"
 #include "board/computer_player.h"
 #include "board/day_step.h"
@@ -238,12 +239,46 @@ void TakeSetupRecord(int32_t (&record)[Words], const char* p) {
   record[kSide + 1] = own[1];
 }
 
-// The battle records other than the walk-by's set-ups are copied by the battles' own entries once
-// they exist; until then the choice word is taken and the result delivered.
+// A battle's result from the machine that fought it: the result word (0 the attacker won, 1 the
+// defender, 2 a draw) and what the battle changed. Every index is checked; HP words are values
+// the accessors bound when they read them.
+bool IsBattleResult(int32_t v) { return InRange(v, 0, 2); }
+constexpr int32_t kDuelSideBytes = 112;
+int CheckDuelResult(const char* p, int32_t) {
+  if (!IsBattleResult(W(p, 0))) return 0;
+  for (int side = 0; side < 2; ++side) {
+    const char* s = p + 4 + kDuelSideBytes * side;
+    if (!IsMasterOrNone(W(s, 4)) || !IsGeneralOrNone(W(s, 8)) || !IsCityOrNone(W(s, 12))) return 0;
+    for (int i = 0; i < METHOD_SLOTS; ++i)
+      if (!InRange(W(s, 16 + 4 * i), -1, WAR_METHOD_COUNT - 1)) return 0;
+    for (int i = 0; i < PARTY_SLOTS; ++i)
+      if (!IsGeneralOrNone(W(s, 56 + 4 * i)) || W(s, 84 + 4 * i) < 0) return 0;
+  }
+  return ColumnInRange(p, 928, -1, WEAPON_COUNT - 1);
+}
+int CheckFieldWarResult(const char* p, int32_t size) {
+  return IsBattleResult(W(p, 0)) && CheckFieldWarSetup(p + 4, size - 4);
+}
+int CheckSiegeResult(const char* p, int32_t size) {
+  return IsBattleResult(W(p, 0)) && W(p, 4) >= 0 && CheckSiegeSetup(p + 8, size - 8);
+}
+
+// The duel's own side records are copied by the duel once it exists; the generals' HP and weapons
+// it changed are taken now.
 template <int32_t Type>
 void ApplyBattleRecord(int32_t, const char* p, int32_t) {
   if (Type == 120 || Type == 130 || Type == 140) NetChoice = W(p, 0);
-  if (Type == 140) NetOutcome[0] = W(p, 4);
+  if (Type == 120) {
+    for (int g = 0; g < GENERAL_COUNT; ++g) {
+      GeneralRecords[g].hp = W(p, 228 + 4 * g);
+      GeneralRecords[g].weapon = W(p, 928 + 4 * g);
+    }
+  }
+  if (Type == 130) TakeSetupRecord(FieldWarSetup, p + 4);
+  if (Type == 140) {
+    NetOutcome[0] = W(p, 4);
+    TakeSetupRecord(SiegeSetup, p + 8);
+  }
   if (Type == 131) TakeSetupRecord(FieldWarSetup, p);
   if (Type == 141) TakeSetupRecord(SiegeSetup, p);
   PostNetResult(Type);
@@ -322,7 +357,7 @@ int CheckDropState(const char* p, int32_t) {
     if (!CheckMasterRecord(m)) return 0;
   return 1;
 }
-void ApplyDropState(int32_t type, const char* p) {
+void ApplyDropState(const char* p) {
   auto d = std::make_unique<PlayerDropState>();
   std::memcpy(d.get(), p, sizeof *d);
   for (const MasterRecord& m : d->masters)
@@ -332,29 +367,34 @@ void ApplyDropState(int32_t type, const char* p) {
     if (s != OwnSeat) NetSeats[s] = d->seats[s];
   for (int m = 0; m < MASTER_COUNT; ++m) TakeMasterRecord(m, d->masters[m]);
   RefreshSeatCopies();
-  if (type == 1000 || type == 1100) {
-    char line[64];
-    a_copy_cut(line, sizeof line, d->seats[d->seat].name);
-    AddChatLine(d->seat, line, 0);
-  }
 }
 template <int32_t Type>
 void ApplyDropStateOf(int32_t, const char* p, int32_t) {
-  ApplyDropState(Type, p);
+  ApplyDropState(p);
 }
 
-// Group 10 belongs to the board's master-table handler, which takes the whole message and checks it
-// again itself.
-template <int32_t Type>
-void ApplyMasterTableMessage(int32_t seat, const char* p, int32_t size) {
+// The whole message again (header and payload), for the board's handlers of groups 10 and 11.
+std::vector<unsigned char> WholeMessage(int32_t type, int32_t seat, const char* p, int32_t size) {
   std::vector<unsigned char> packet(52 + size);
   NetPacketHeader h{};
-  h.type = Type;
+  h.type = type;
   h.seat = seat;
   h.length = static_cast<uint32_t>(size);
   std::memcpy(packet.data(), &h, sizeof h);
   std::memcpy(packet.data() + 52, p, size);
+  return packet;
+}
+// Group 10 belongs to the board's master-table handler, group 11 to the board loop's, which take
+// the whole message and check it again themselves; the layer has relayed it already.
+template <int32_t Type>
+void ApplyMasterTableMessage(int32_t seat, const char* p, int32_t size) {
+  const std::vector<unsigned char> packet = WholeMessage(Type, seat, p, size);
   HandleMasterTableMessage(packet.data(), static_cast<int32_t>(packet.size()));
+}
+template <int32_t Type>
+void ApplyBoardMessage(int32_t seat, const char* p, int32_t size) {
+  const std::vector<unsigned char> packet = WholeMessage(Type, seat, p, size);
+  HandleBoardMessage(packet.data(), packet.size());
 }
 int CheckSeatWord(const char* p, int32_t) { return IsSeatIndex(W(p, 0)); }
 
@@ -432,10 +472,10 @@ void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(114, GENERAL_COUNT * GENERAL_PACK_SIZE, CheckGeneralPacks, ApplyGeneralPacks));
   RegisterNetMessage({116, 16, 16, CheckReport, ApplyChecksumReport, 0, 0, 1, 0});
   // Battle set-up records: the choice word, the duel sides, the field-war and siege set-ups.
-  RegisterNetMessage(Fixed(120, 4 + 224 + 700 + 700, AnyWord, ApplyBattleRecord<120>));
-  RegisterNetMessage(Fixed(130, 4 + 232, AnyWord, ApplyBattleRecord<130>));
+  RegisterNetMessage(Fixed(120, 4 + 224 + 700 + 700, CheckDuelResult, ApplyBattleRecord<120>));
+  RegisterNetMessage(Fixed(130, 4 + 232, CheckFieldWarResult, ApplyBattleRecord<130>));
   RegisterNetMessage(Fixed(131, 232, CheckFieldWarSetup, ApplyBattleRecord<131>));
-  RegisterNetMessage(Fixed(140, 8 + 264, AnyWord, ApplyBattleRecord<140>));
+  RegisterNetMessage(Fixed(140, 8 + 264, CheckSiegeResult, ApplyBattleRecord<140>));
   RegisterNetMessage(Fixed(141, 264, CheckSiegeSetup, ApplyBattleRecord<141>));
   RegisterNetMessage({160, 4, 4, AnyWord, nullptr, 0, 1, 0});
   RegisterNetMessage(Fixed(170, 4, CheckVariant, ApplyVariant));
@@ -448,8 +488,10 @@ void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(903, 4, CheckProtectionAnswer, ApplyProtectionAnswer));
   RegisterNetMessage(Fixed(904, 24, CheckMethodBlocked, ApplyMethodBlocked));
 
-  RegisterDropStates(std::integer_sequence<int32_t, 200, 500, 600, 1100, 3000, 3100, 3200, 3300, 3400, 3500, 3600,
-                                           3700, 3800, 3900>{});
+  RegisterDropStates(std::integer_sequence<int32_t, 200, 500, 600, 3000, 3100, 3200, 3300, 3400, 3500, 3600, 3700,
+                                           3800, 3900>{});
   RegisterNetMessage(Fixed(1000, sizeof(PlayerDropState), CheckDropState, ApplyMasterTableMessage<1000>));
   RegisterNetMessage(Fixed(1001, 4, CheckSeatWord, ApplyMasterTableMessage<1001>));
+  RegisterNetMessage(Fixed(1100, sizeof(PlayerDropState), CheckDropState, ApplyBoardMessage<1100>));
+  RegisterNetMessage(Fixed(1101, 4, CheckSeatWord, ApplyBoardMessage<1101>));
 }

@@ -22,6 +22,8 @@ std::string GameDir;
 const Rgba kGold = Hex(0xF2CF6B), kDeepGold = Hex(0xB8862E), kLacquer = Hex(0x7A1D1D), kInk = Hex(0x1B1412),
            kPaper = Hex(0xF3E6C4), kRoof = Hex(0x3A3C58), kWall = Hex(0xE8DCC0), kWood = Hex(0x6A4426);
 const uint32_t kOwnerColours[8] = {0xE08A1E, 0x2E8C7E, 0xB23A2E, 0x5460B8, 0x8A5A2E, 0x3C8C3C, 0xC8502A, 0xB05A9A};
+// Masters 7-11's own colours, for their position pins on the overview.
+const uint32_t kMasterPinColours[5] = {0xB05A9A, 0x7A4CB0, 0x2A6AA8, 0x4CA890, 0x8C8C3C};
 
 void Save(const std::string& name, picset::PicsetWriter& w) { art::SaveSet(GameDir, name, w); }
 
@@ -414,8 +416,18 @@ void MapViewSets() {
       if (dot.a > 0) c.disc(7, 3.5f, 2.2f, dot);
       Add(w, c, 0, 0);
     };
+    // 37 + master: where a master stands, on the information screens' map page.
+    auto masterPin = [&](uint32_t colour) {
+      Canvas c(14, 20);
+      c.polygon({7, 19, 1, 8, 13, 8}, Hex(colour));
+      c.disc(7, 7, 6, Hex(colour));
+      c.ring(7, 7, 6, 1.2f, kInk);
+      c.disc(7, 7, 2.2f, Hex(0xFFF4D0));
+      Add(w, c, 0, -12);
+    };
     for (int f = 1; f < 44; ++f) {
-      if (f == 19) roadMark(road, Hex(0x2E9AE8));             // a link cell
+      if (f >= 37 && f <= 43) masterPin(kOwnerColours[f - 37]);
+      else if (f == 19) roadMark(road, Hex(0x2E9AE8));             // a link cell
       else if (f == 21) roadMark(road, Hex(0xA050D0));        // a warp cell
       else if (f == 23) roadMark(road, Rgba{});               // a plain road cell
       else if (f == 25) roadMark(Hex(0xC83A2E), Hex(0xF2CF6B));  // a road beside a gate
@@ -437,7 +449,11 @@ void MapViewSets() {
       const int owner = f < 128 ? (f - 44) / 12 : (f < 140 ? -1 : 7);
       const int within = (f - 44) % 12;
       if (within >= 6) {
-        Add(w, Canvas(1, 1), 0, 0);
+        // The hovered city's mark on the map page (a button: its look, then pressed).
+        Canvas c(26, 22);
+        c.round_frame(1, 1, 25, 21, 5, 2, within % 2 ? Hex(0xFFFFFF) : Hex(0xFFE08A));
+        c.glow(13, 11, 12, Hex(0xFFD080, 0.35f));
+        Add(w, c, -4, -10);
         continue;
       }
       cityMark(owner < 0 ? 0x9A9A9A : kOwnerColours[owner], within / 3, within % 3 + 1);
@@ -448,6 +464,13 @@ void MapViewSets() {
       c.polygon({8, 3, 12, 6, 8, 9, 4, 6}, kLacquer);
       Add(w, c, -1, -5);
     }
+    for (int f = 153; f < 158; ++f) Add(w, Canvas(1, 1), 0, 0);
+    {  // 158: the hovered venue's mark on the map page
+      Canvas c(22, 18);
+      c.round_frame(1, 1, 21, 17, 5, 2, Hex(0xFFE08A));
+      Add(w, c, -4, -7);
+    }
+    for (int m = 7; m < 12; ++m) masterPin(kMasterPinColours[m - 7]);  // 159-163: masters 7-11
     Save(style == 0 ? "interface/mapview00" : "interface/mapview01", w);
   }
   {

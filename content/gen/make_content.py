@@ -430,7 +430,7 @@ def stage_tables(stage, gens_base):
     if not free and difficulty >= 8:
         # Late in the story the markets are dearer: the stage's own prices.
         priced_tables(d, 100 + 5 * (difficulty - 7))
-    return mp, masters, human, free, target_city
+    return mp, masters, human, free, target_city, len(free_cities)
 
 
 # ---------------------------------------------------------------------------------------------

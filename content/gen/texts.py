@@ -549,7 +549,7 @@ def chinese_number(n):
 
 
 def stage_files(write, plans, map_sites):
-    for stage, (mp, masters, human, free, target_city) in plans.items():
+    for stage, (mp, masters, human, free, target_city, _) in plans.items():
         lines = [f"[xMap,{mp:03d}]", "[Mode,0]"]
         j = stage % 13
         if free:
@@ -592,14 +592,26 @@ def stage_files(write, plans, map_sites):
                       "[EndPos,200,420]", "[Wordspeed,30]", "[Scrspeed,2000]"]
         write("stage\\%03d\\stage.txt" % stage, lines, ["關卡設定：[關鍵字,值]"])
 
+    # The free maps' descriptions: the board's size by its city count, the cities and those the
+    # free stage leaves without a lord, five victory conditions (the first is the stage's own) and
+    # three notices. The set-up panel shows 11 characters a win line and 12 a notice.
     for m in range(13):
         n = len(map_sites(m))
-        lines = [f"[size,{['小型', '中型', '大型'][min(2, n // 12 - 1)]}地圖]", f"[castle,{n}座]",
-                 f"[neutral,{n - 14}座]",
+        neutral = plans[39 + m][5]
+        size = "小型" if n <= 16 else "中型" if n <= 24 else "大型"
+        lines = [f"[size,{size}地圖]", f"[castle,{n}座]", f"[neutral,{neutral}座]",
                  "[win][0][3][6][佔領六座城市]", "[win][1][4][100000][金錢達到十萬兩]",
                  "[win][2][2][300][名聲達到三百]", "[win][3][5][360][撐過一年後財富最多]",
                  "[win][4][0][-1][擊敗所有對手]",
-                 f"[notice][0][{world.MAP_NAMES[m]}共有{chinese_number(n)}座城市。]", "[notice][1][善用建築，可以左右附近的城市。]"]
+                 f"[notice][0][全圖共有{chinese_number(n)}座城市。]",
+                 f"[notice][1][其中{chinese_number(neutral)}座城市尚無主公。]" if neutral else
+                 "[notice][1][開局時每座城市都有主公。]",
+                 "[notice][2][善用建築左右附近城市。]"]
+        for line in lines:
+            if line.startswith(("[win]", "[notice]")):
+                assert len(line.rsplit("[", 1)[1].rstrip("]")) <= (11 if line.startswith("[win]") else 12), line
+            else:
+                assert len(line.split(",", 1)[1].rstrip("]").encode("cp950")) <= (19 if line.startswith("[size") else 7), line
         write("one\\Map0%d.txt" % m, lines, ["自由遊戲地圖說明"])
     write("one\\AllKing.TXT", ["[" + world.MASTERS[k][4] + "]" for k in range(7)], ["自由遊戲七位君主"])
 

@@ -1,6 +1,7 @@
 // Draws the pictures of the popups, hover cards and digit sets and writes them as picture sets:
 //   popart GAMEDIR [--tga DIR]  ->  GAMEDIR/interface/{popwin,hintbuilding,hinttrap,gendead,
-//                                   methodgen,digital}.idx1/.pic1 (and each frame as a TGA in DIR)
+//                                   methodgen,digital,general,general7,infobuilding,query}.idx1/.pic1
+//                                   and man/general (and each frame as a TGA in DIR)
 // Sizes follow the layouts the game draws into them (text offsets, button and row positions).
 #include <cmath>
 #include <cstdio>
@@ -537,6 +538,36 @@ void Generals() {
   }
 }
 
+// ---- Icons of the free-game set-up and the information screens -------------------------------------
+
+// "interface\general7": the seven kings of the free game, their portrait over a name plate.
+void Kings() {
+  static const char* kNames[7] = {"燈遠行", "硯秋霜", "棠鐵衣", "岑照夜", "檀千帆", "璃青崖", "鐸赤原"};
+  for (int k = 0; k < 7; ++k) {
+    Canvas c(56, 84);
+    c.shadow(3, 2, 52, 80, 4, 2, 90);
+    c.draw(Half(Portrait(k, 0)), 4, 0);
+    c.round_box(1, 62, 54, 20, 4, kPlateTop, kPlateBottom);
+    c.round_frame(1, 62, 54, 20, 4, 1, kLacquer);
+    text_centred(c, kNames[k], 1, 54, 64, 14, kInk, Face::Kai);
+    Save("general7", k, c);
+  }
+}
+
+// "interface\infobuilding": building kind k small enough for a city row (35 px apart).
+void InfoBuildings() {
+  for (int k = 0; k < 47; ++k) Save("infobuilding", k, Half(BuildingIcon(k)));
+}
+
+// "interface\query": what another player keeps hidden.
+void Query() {
+  Canvas c(40, 40);
+  c.round_box(0, 0, 40, 40, 5, 0xFF4A4A56, 0xFF2A2A32);
+  c.round_frame(0, 0, 40, 40, 5, 1, 0xFF101014);
+  text_centred(c, "？", 0, 40, 6, 26, 0xFFE8E8F0, Face::Kai, 1, 0xFF000000);
+  Save("query", 0, c);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -551,5 +582,8 @@ int main(int argc, char** argv) {
   MethodGen();
   Digital();
   Generals();
+  Kings();
+  InfoBuildings();
+  Query();
   return WriteSets(fs::absolute(argv[1]).string(), argc == 4 ? argv[3] : "") ? 0 : 1;
 }

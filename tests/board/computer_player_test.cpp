@@ -179,6 +179,7 @@ TEST_F(ComputerPlayerTest, WeaponMovesKeepEveryWeapon) {
 }
 
 TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
+  ComputerCounts = ComputerPlayCounts{};
   for (uint32_t seed = 1; seed <= 1000; ++seed) {
     StateBuilder b(seed);
     b.Build();
@@ -191,7 +192,14 @@ TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
     // Generals: places agree with the lists, garrisons of at most five, best force and intelligence kept.
     // Without more than three generals besides his own nobody is stationed.
     const int followers = Masters.CountGenerals(m, 0);
+    std::vector<int32_t> garrisonBefore(std::begin(CityRecords[city].garrison), std::end(CityRecords[city].garrison));
+    const int64_t stationsBefore = ComputerCounts.stations;
     Computer.ArrangeCityGeneralsAi(m, city);
+    // The count takes only generals new to the garrison.
+    int64_t newcomers = 0;
+    for (int32_t g : CityRecords[city].garrison)
+      newcomers += g != -1 && std::find(garrisonBefore.begin(), garrisonBefore.end(), g) == garrisonBefore.end();
+    ASSERT_EQ(ComputerCounts.stations - stationsBefore, newcomers) << "seed " << seed;
     if (CityRecords[city].owner == -1 && Cities.CountGarrison(city) > 0) CityRecords[city].owner = m;
     ASSERT_EQ(CheckGameInvariants(), "") << "seed " << seed;
     ASSERT_LE(Cities.CountGarrison(city), GARRISON_SLOTS);
@@ -209,7 +217,16 @@ TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
     // Building: never beyond the city's slots, never two of one group.
     if (Cities.CountGarrison(city) > 0) {
       CityRecords[city].owner = m;
+      std::vector<int32_t> buildingsBefore(std::begin(CityRecords[city].buildings), std::end(CityRecords[city].buildings));
+      const int64_t buildsBefore = ComputerCounts.builds;
       Computer.AiBuildInCity(m, city);
+      // One building put up counts once; one taken down counts nothing (slots may close up).
+      int64_t added = 0;
+      for (int kind = 0; kind < BUILDING_COUNT; ++kind) {
+        const auto after = std::count(std::begin(CityRecords[city].buildings), std::end(CityRecords[city].buildings), kind);
+        added += std::max<int64_t>(0, after - std::count(buildingsBefore.begin(), buildingsBefore.end(), kind));
+      }
+      ASSERT_EQ(ComputerCounts.builds - buildsBefore, added) << "seed " << seed;
       const int slots = CitySiteRecords[city].slotCount;
       for (int s = slots; s < BUILDING_SLOTS; ++s) ASSERT_EQ(CityRecords[city].buildings[s], -1);
       ASSERT_LE(Cities.CountCityBuildings(city), slots);
@@ -221,6 +238,9 @@ TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
     }
     ASSERT_EQ(CheckGameInvariants(), "") << "seed " << seed;
   }
+  // The states do station and build, so the counts above were tried.
+  EXPECT_GT(ComputerCounts.stations, 0);
+  EXPECT_GT(ComputerCounts.builds, 0);
 }
 
 TEST_F(ComputerPlayerTest, BestForceAndIntelligenceStayWithTheMaster) {

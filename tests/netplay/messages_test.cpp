@@ -17,6 +17,8 @@
 #include "netplay/net_messages.h"
 #include "netplay/net_standins.h"
 #include "board/board_chat.h"
+#include "board/board_loop.h"
+#include "board/day_step.h"
 #include "board/normal_events.h"
 #include "platform/platform.h"
 #include "netplay/net_fixture.h"
@@ -449,7 +451,7 @@ TEST_F(NetMessagesTest, BelowTwoPlayersTheGameEnds) {
 TEST_F(NetMessagesTest, DropStateKeepsOwnControllersAndOwnSeat) {
   MasterRecords[1].controller = CONTROL_LOCAL;
   const Snapshot before = Snapshot::Take();
-  EXPECT_TRUE(Deliver(Packet(1100, 2, DropState([](PlayerDropState& d) {
+  EXPECT_TRUE(Deliver(Packet(3900, 2, DropState([](PlayerDropState& d) {
     for (MasterRecord& m : d.masters) m.controller = CONTROL_REMOTE;
     d.masters[4].cash = -777;
     d.seats[1].master = 9;
@@ -457,8 +459,92 @@ TEST_F(NetMessagesTest, DropStateKeepsOwnControllersAndOwnSeat) {
   EXPECT_EQ(MasterRecords[1].controller, CONTROL_LOCAL);
   EXPECT_EQ(MasterRecords[4].cash, -777);
   EXPECT_EQ(NetSeats[1].master, 1);  // the own seat stays
-  EXPECT_STREQ(CopyChatLog().lines[0].text, "P2");
   (void)before;
+}
+
+// Groups 10 and 11 reach the board's own handlers: the master table with its rejoin line, the seat
+// notices, and the board state through the board loop's queue.
+TEST_F(NetMessagesTest, GroupsTenAndElevenReachTheBoardHandlers) {
+  std::strcpy(StrIniTable[43], "back");
+  MasterRecords[1].controller = CONTROL_LOCAL;
+  EXPECT_TRUE(Deliver(Packet(1000, 2, DropState([](PlayerDropState& d) { d.masters[4].cash = -555; }))));
+  EXPECT_EQ(MasterRecords[4].cash, -555);
+  EXPECT_EQ(MasterRecords[1].controller, CONTROL_LOCAL);
+  EXPECT_NE(std::strstr(CopyChatLog().lines[0].text, "back"), nullptr);
+
+  SeatReadyFlags[2] = 0;
+  EXPECT_TRUE(Deliver(Packet(1001, 2, Words({2}))));
+  EXPECT_EQ(SeatReadyFlags[2], 1);
+  EXPECT_TRUE(Deliver(Packet(1101, 2, Words({2}))));  // relayed, nothing else
+  EXPECT_FALSE(Deliver(Packet(1101, 2, Words({4}))));
+
+  // No board is loaded here: the board loop's check then takes only masters off the board.
+  EXPECT_TRUE(Deliver(Packet(1100, 2, DropState([](PlayerDropState& d) {
+    for (MasterRecord& m : d.masters) m.cell = m.walkTarget = -1;
+    d.masters[4].cash = -666;
+  }))));
+  EXPECT_EQ(MasterRecords[4].cash, -555);  // the board loop applies it
+  ApplyBoardMessages();
+  EXPECT_EQ(MasterRecords[4].cash, -666);
+  EXPECT_EQ(MasterRecords[1].controller, CONTROL_LOCAL);
+}
+
+// A battle's result: the result word, every index of the records it carries; the records taken.
+TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
+  const Bytes generals = Raw(GeneralRecords, sizeof GeneralRecords);
+  Bytes duel(4 + 224 + 700 + 700, 0);
+  auto put = [](Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  for (int side = 0; side < 2; ++side) {
+    const size_t s = 4 + 112 * side;
+    put(duel, s + 4, side);
+    put(duel, s + 8, 20 + side);
+    put(duel, s + 12, 3);
+    for (int i = 0; i < 10; ++i) put(duel, s + 16 + 4 * i, -1);
+    for (int i = 0; i < 7; ++i) put(duel, s + 56 + 4 * i, -1);
+  }
+  for (int g = 0; g < GENERAL_COUNT; ++g) {
+    put(duel, 228 + 4 * g, -50);
+    put(duel, 928 + 4 * g, -1);
+  }
+  put(duel, 928 + 4 * 7, 3);
+  const struct {
+    const char* what;
+    size_t at;
+    int32_t value;
+  } bad[] = {{"result 3", 0, 3},           {"master 16", 8, 16},          {"fighter 175", 12, 175},
+             {"city 64", 16, 64},          {"war card", 20, WAR_METHOD_COUNT}, {"pool general -2", 60, -2},
+             {"gain negative", 88, -1},    {"weapon", 928 + 4 * 9, WEAPON_COUNT}};
+  for (const auto& c : bad) {
+    Bytes b = duel;
+    put(b, c.at, c.value);
+    EXPECT_FALSE(Deliver(Packet(120, 2, b))) << c.what;
+  }
+  EXPECT_EQ(TakeNetResult(120), 0);
+  EXPECT_TRUE(Deliver(Packet(120, 2, duel)));
+  EXPECT_EQ(NetChoice, 0);
+  EXPECT_EQ(GeneralRecords[7].weapon, 3);
+  EXPECT_EQ(GeneralRecords[8].hp, -50);
+  EXPECT_EQ(TakeNetResult(120), 1);
+
+  Bytes field(4 + 232, 0);
+  put(field, 0, 1);
+  for (int side = 0; side < 2; ++side) put(field, 4 + 116 * side + 4, 9);  // controller words
+  Bytes badField = field;
+  put(badField, 0, -1);
+  EXPECT_FALSE(Deliver(Packet(130, 2, badField)));
+  FieldWarSetup[1] = CONTROL_LOCAL;
+  EXPECT_TRUE(Deliver(Packet(130, 2, field)));
+  EXPECT_EQ(NetChoice, 1);
+  EXPECT_EQ(FieldWarSetup[1], CONTROL_LOCAL);  // this machine's own view of who plays the side
+
+  Bytes siege(8 + 264, 0);
+  put(siege, 4, 1500);
+  Bytes badSiege = siege;
+  put(badSiege, 4, -1);
+  EXPECT_FALSE(Deliver(Packet(140, 2, badSiege)));
+  EXPECT_TRUE(Deliver(Packet(140, 2, siege)));
+  EXPECT_EQ(NetOutcome[0], 1500);
+  std::memcpy(GeneralRecords, generals.data(), generals.size());
 }
 
 TEST_F(NetMessagesTest, BarrierPassesOnceEverySeatAnnouncedAndDropsStaleAnnouncements) {

@@ -7,18 +7,23 @@
 set -euo pipefail
 game=$1
 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out/write"
 
 # Story game for master 1 (seat 3); a computer (seat 2) moves first. The human's head medallion in
 # seat 3 is the dice button at (321, 536); the system button is at (749, 5), the system menu's quit
-# at (400, 554) and the question's yes at (340, 267).
+# at (400, 554) and the question's yes at (340, 267). The stage opens with the mission screen, whose
+# OK button (403, 502) closes it. A seat's head opens the information screens on their master page,
+# whose OK (351, 550) goes back to the board.
 cat > "$out/human.script" <<'SCRIPT'
 500 press Escape
 +3000 click 664 300
 +3000 click 345 573
 +500 click 480 280
 +200 click 345 573
++3000 press Escape
++1500 click 403 502
 +3300 shot computer_turn.tga
 +60000 move 321 536
 +500 shot human_turn.tga
@@ -28,6 +33,8 @@ cat > "$out/human.script" <<'SCRIPT'
 +300 shot scrolled.tga
 +300 press Home
 +300 click 250 520
++1500 shot info_master.tga
++300 click 401 568
 +1000 move 440 575
 +1500 shot card_hover.tga
 +500 click 770 25
@@ -39,9 +46,7 @@ cat > "$out/human.script" <<'SCRIPT'
 SCRIPT
 
 # Free game, every seat on computer control; it ends itself after forty turns.
-cat > "$out/selfplay.script" <<'SCRIPT'
-500 press Escape
-+3000 click 613 300
+{ echo "500 press Escape"; cat "$here/free_setup.input"; cat <<'SCRIPT'; } > "$out/selfplay.script"
 +6000 shot selfplay_turn.tga
 +600000 move 790 590
 +500 shot selfplay_back.tga

@@ -40,10 +40,16 @@ if kind == "story":
     if g["masters"][1]["controller"] != 0:
         fail("the chosen master is not the local human")
 else:
-    if s["story"] != 0 or s["stage"] != 39 or s["map"] != 0:
-        fail(f"free game on map 0 (stage 39) expected, got {s}")
-    if seats != [3, 2, 1, 0]:
-        fail(f"free-game seats {seats}, expected the king last")
+    # The set-up screen's choice: kings 4, 5 and 6 in seats 1, 2 and 4, arranged by the game's
+    # start with the player's king (seat 1) last, map 3 and its win line "fame 300".
+    if s["story"] != 0 or s["stage"] != 42 or s["map"] != 3:
+        fail(f"free game on map 3 (stage 42) expected, got {s}")
+    if seats != [-1, 6, 5, 4]:
+        fail(f"free-game seats {seats}, expected [-1, 6, 5, 4]")
+    if (s["victoryKind"], s["victoryParam"]) != (2, 300):
+        fail(f"victory condition {s['victoryKind']} {s['victoryParam']}, expected the chosen line 2 300")
+    if g["masters"][4]["controller"] != 0:
+        fail("king 4 (seat 1) is not the local human")
 if not 0 <= s["turnSeat"] < 4 or seats[s["turnSeat"]] < 0:
     fail("the turn is on an empty seat")
 if b["picture"] <= 0:

@@ -11,6 +11,7 @@ mkdir -p "$out/write"
 
 # Start-menu tablets: button k spans x 641 - 51k .. +46, y 208 .. 402.
 # Esc skips the opening movie first.
+# A story stage opens with the mission screen, whose OK button (353, 485) closes it.
 # On the board the system-menu button (top right) opens the system menu, whose quit button and the
 # question's yes end the game; the scripts wait a minute on the board first, until the computers
 # before the human have played and his turn waits for him (the board takes no clicks during a
@@ -30,7 +31,9 @@ cat > "$out/story.script" <<'SCRIPT'
 +200 click 345 573
 +3000 shot stage_intro.tga
 +200 press Escape
-+5000 shot board_story.tga
++1500 shot mission_story.tga
++200 click 403 502
++3300 shot board_story.tga
 +60000 click 770 25
 +1500 click 400 554
 +1500 click 340 267
@@ -38,9 +41,31 @@ cat > "$out/story.script" <<'SCRIPT'
 +500 shot story_back.tga
 +500 click 358 300
 SCRIPT
+# The free game goes through the set-up screen: kings 4 and 5 into seats 1 and 2 and king 6 into
+# seat 4 (shelf boxes from x 25 + 70K, seats from x 13 + 125k; free_setup.input has the rest of
+# the layout), map 3's button (701, 205) and its third win line (534, 401): fame 300.
 cat > "$out/free.script" <<'SCRIPT'
 500 press Escape
 +3000 click 613 300
++1500 shot free_setup_empty.tga
++300 move 325 515
++300 down left
++300 move 67 90
++300 up left
++300 move 395 515
++300 down left
++300 move 192 90
++300 shot free_setup_drag.tga
++300 up left
++300 move 465 515
++300 down left
++300 move 442 90
++300 up left
++300 click 741 219
++500 click 600 408
++500 move 600 440
++500 shot free_setup.tga
++200 click 593 571
 +5000 shot board_free.tga
 +60000 click 770 25
 +1500 click 400 554
@@ -71,6 +96,7 @@ cat > "$out/saveload.script" <<'SCRIPT'
 +500 click 345 573
 +3000 shot saveload_intro.tga
 +200 press Escape
++1500 click 403 502
 +60000 click 770 20
 +1500 shot system_menu.tga
 +200 click 400 418
@@ -112,12 +138,14 @@ cat > "$out/restart.script" <<'SCRIPT'
 +3000 click 480 120
 +500 click 345 573
 +3000 press Escape
++1500 click 403 502
 +60000 click 770 20
 +1500 click 400 486
 +1500 shot restart_question.tga
 +200 click 340 267
 +3000 shot restart_intro.tga
 +200 press Escape
++1500 click 403 502
 +60000 click 770 20
 +1500 click 400 554
 +1500 click 340 267

@@ -6,14 +6,14 @@
 set -euo pipefail
 game=$1
 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out/write"
 
-# Start menu: Esc skips the movie, the free-game button starts the game; the turn limit ends it and
+# Start menu: Esc skips the movie, the free-game button opens the set-up, where kings 0-3 go into
+# the seats, map 0 and its first win line are chosen and the game starts; the turn limit ends it and
 # the leave button closes the program.
-cat > "$out/selfplay.script" <<'SCRIPT'
-500 press Escape
-+3000 click 613 300
+{ echo "500 press Escape"; cat "$here/free_setup.input"; cat <<'SCRIPT'; } > "$out/selfplay.script"
 +1000000 move 790 590
 +1000000 move 790 591
 +1000000 move 790 590
