@@ -49,7 +49,7 @@ void GatherDiceGamblePlayers();
 void GatherHorseRacePlayers();
 void RunKongfuStore();
 void RunBookstore();
-// RunCityScreen: venues/city_screen.h
+#include "venues/city_screen.h"  // RunCityScreen
 // Walk-by, battles and the computer at its own city.
 int RunDuel(int master, int city);        // 0: the walk-by is shown again
 int FieldWarEntry(int master, int city);
