@@ -204,6 +204,9 @@ void UseMethod() {
   FullRedraw = 1;
   MethodPickMode = -1;
   if (used) {
+    // A card that reached no effect (a group it does not belong to) is spent and leaves the phase
+    // as it was: left at 4, the board loop would run the flow again for a card no longer held.
+    if (TurnPhase == 4) TurnPhase = 0;
     if (TurnPhase == 0 && MasterRecords[CurrentMaster].controller == CONTROL_LOCAL) CursorVisible = 1;
     return;
   }

@@ -13,6 +13,7 @@
 #include "board/game_state.h"
 #include "board/program.h"
 #include "board/saved_game.h"
+#include "board/walk_by.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/records.h"
@@ -108,13 +109,14 @@ void SaveAndReseed() {
 std::string CountsText() {
   const ComputerPlayCounts& c = ComputerCounts;
   char text[256];
-  // The store visits: weapon, card, trap and building stores; then bank, hospital, draft and hotel.
+  // The store visits: weapon, card, trap and building stores; bank, hospital, draft and hotel.
   std::snprintf(text, sizeof text,
-                "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\nvenues %d %d %d %d\n",
+                "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\nwalkbys %d\n"
+                "venues %d %d %d %d\n",
                 Run.lastDay - Run.firstDay, static_cast<long long>(c.builds),
                 static_cast<long long>(c.stations), static_cast<long long>(c.weaponsBought),
                 static_cast<long long>(c.cardsPlayed), StoreVisitCount(31), StoreVisitCount(34), StoreVisitCount(35),
-                StoreVisitCount(36), StoreVisitCount(30), StoreVisitCount(37), StoreVisitCount(38),
+                StoreVisitCount(36), WalkByRuns, StoreVisitCount(30), StoreVisitCount(37), StoreVisitCount(38),
                 StoreVisitCount(39));
   return text;
 }

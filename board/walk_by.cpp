@@ -26,6 +26,7 @@
 #include "foundation/textwriter.h"
 #include "foundation/ui_utility.h"
 
+int32_t WalkByRuns = 0;
 int32_t WalkByMaster = -1;
 int32_t WalkByCity = -1;
 int32_t WalkByToll = 0;
@@ -512,6 +513,7 @@ NameText MethodNameText(int card) {
 }
 
 int RunWalkBy(int master, int city) {
+  ++WalkByRuns;
   WalkByResources res;
   WalkByMaster = master;
   WalkByCity = city;

@@ -30,6 +30,8 @@ constexpr int32_t kWalkByPanelX = 107, kWalkByPanelY = 106;
 // The whole walk-by up to the passer's decision: -1 passed free (or the game ended), else a
 // WalkByChoice.
 int RunWalkBy(int master, int city);
+// Walk-bys started since the program began (the self-play report counts them).
+extern int32_t WalkByRuns;
 void ComputeWalkByOptions(int master, int city);
 int WalkByChoiceScreen(int master, int city);
 void DrawWalkByPanel(int master, int city);

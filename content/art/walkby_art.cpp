@@ -76,11 +76,12 @@ Canvas Background(bool owner) {
   Label(c, "等級", 184, 280);
   Label(c, "體力", 184, 306);
   Label(c, "武力", 184, 336);
-  // The figures are right-aligned to 251, 308 and 365 here: each label starts after the one before.
-  Label(c, "智力", 254, 336);
+  // The figures end at 259, 316 and 373 here (8 px digits right-aligned): each label starts after
+  // the figure before it.
+  Label(c, "智力", 263, 336);
   Label(c, "步", 196, 360);
-  Label(c, "騎", 262, 360);
-  Label(c, "弓", 319, 360);
+  Label(c, "騎", 264, 360);
+  Label(c, "弓", 321, 360);
   // Garrison list.
   Well(c, 24, 236, 172, 374);
   for (int i = 0; i < 5; ++i) c.line(32, 262 + 27 * i, 164, 262 + 27 * i, 1, Hex(0x6A5030, 0.6f));

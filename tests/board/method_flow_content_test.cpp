@@ -23,7 +23,8 @@
 namespace {
 
 constexpr int kHuman = 0, kRival = 1;
-constexpr int kCardOwnCityDevelop = 10, kCardFetchRival = 14, kCardRumour = 20, kCardPlague = 22, kCardHeal = 9;
+constexpr int kCardOwnCityDevelop = 10, kCardFetchRival = 14, kCardRumour = 20, kCardPlague = 22, kCardHeal = 9,
+              kCardNightRaid = 27;
 
 struct Point {
   int x = -1, y = -1;
@@ -66,6 +67,16 @@ class MethodFlowTest : public rulestest::BoardRulesTest {
   }
   void TearDown() override {
     BoardPopwin = BoardDigital = PictureSet{};
+    // The buildings' map pictures belong to the game, which frees them at its end.
+    for (BuildingPictureRecord& b : BuildingPictureRecords)
+      for (int k = 0; k < CITY_KINDS; ++k) {
+        if (auto* set = static_cast<PictureSet*>(b.pictures[k])) {
+          if (set->frames) FreePictureSet(set);
+          delete set;
+        }
+        b.pictures[k] = nullptr;
+        b.loaded[k] = 0;
+      }
     FreeGameResources();
     if (BoardPicturesLoaded) FreeBoardPictures();
     if (CursorPictures.frames) FreePictureSet(&CursorPictures);
@@ -178,6 +189,28 @@ TEST_F(MethodFlowTest, ACancelledCityPickReturnsToTheUserChoiceAndAMasterPickEnd
   UseMethod();
   EXPECT_TRUE(StillHolds(kCardOwnCityDevelop));
   EXPECT_EQ(TurnPhase, 0);
+}
+
+// A rival's city: an own city is refused, the rival's is taken and loses soldiers.
+TEST_F(MethodFlowTest, ARivalCityPickedOnTheBoardTakesTheCard) {
+  int city = -1;
+  const Point at = AnyCityOnScreen(&city);
+  ASSERT_TRUE(at.found());
+  CityRecords[city].owner = kHuman;
+  Hold(kCardNightRaid);
+  Script(User() + Left(at) + Right() + Right());
+  UseMethod();
+  EXPECT_TRUE(StillHolds(kCardNightRaid));  // his own city is no target: the pick was cancelled
+
+  CityRecords[city].owner = kRival;
+  Cities.SetCitySoldiers(city, 1000);
+  Hold(kCardNightRaid);
+  Script(User() + "+200 move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n" + Shot("pick_rival_city.tga") +
+         Left(at));
+  UseMethod();
+  EXPECT_FALSE(StillHolds(kCardNightRaid));
+  EXPECT_LT(Cities.GetCitySoldiers(city), 1000);
+  EXPECT_EQ(MethodUseState.targetCity, -1);
 }
 
 // Card 14 takes a rival, then a road cell; a cell where a seated master stands is refused.

@@ -308,6 +308,15 @@ class WalkByNetTest : public WalkByTest {
       accepted_ = DispatchNetMessage(-1, packet.data(), static_cast<int32_t>(packet.size()));
     });
   }
+  // The passer's choice screen as the walk-by opens it (its pictures and options).
+  static int ChoiceScreen() {
+    WalkByResources res;
+    OpenWalkByResources(&res, kCity);
+    ComputeWalkByOptions(kPasser, kCity);
+    const int choice = WalkByChoiceScreen(kPasser, kCity);
+    CloseWalkByResources(&res);
+    return choice;
+  }
   static int Sent(int32_t type) {
     const std::string prefix = "SendNetMessage " + std::to_string(type) + " ";
     return static_cast<int>(std::count_if(StandinCallLog.begin(), StandinCallLog.end(),
@@ -321,7 +330,7 @@ class WalkByNetTest : public WalkByTest {
 TEST_F(WalkByNetTest, AWatcherTakesThePassersChoiceWhenItArrives) {
   MasterRecords[kPasser].controller = MasterRecords[kOwner].controller = CONTROL_REMOTE;
   ArriveLater(106, 0, {WALKBY_SIEGE});
-  EXPECT_EQ(WalkByChoiceScreen(kPasser, kCity), WALKBY_SIEGE);
+  EXPECT_EQ(ChoiceScreen(), WALKBY_SIEGE);
   EXPECT_EQ(accepted_.load(), 1);
   EXPECT_EQ(Sent(106), 0);
 }
@@ -371,7 +380,7 @@ TEST_F(WalkByNetTest, TimedOutChoicePaysWhenItCanElseTakesTheComputersChoice) {
       DecisionTimeUp = 1;  // the countdown has run out
       StandinCallLog.clear();
       Script("");
-      const int choice = WalkByChoiceScreen(kPasser, kCity);
+      const int choice = ChoiceScreen();
       EXPECT_EQ(choice, canPay ? WALKBY_PAY : Computer.ChooseWalkByAction(kPasser, kCity)) << latchFirst << canPay;
       EXPECT_NE(choice, canPay ? -1 : WALKBY_PAY);
       EXPECT_EQ(WalkByTimedOut, 1);

@@ -3,7 +3,7 @@
 # every game day (the program fails on a broken rule). Then: two runs of one seed give the same
 # digest, counts and final saved game; a game saved on a day, loaded and played on gives the same
 # digest and final game as the run that saved it (both reseeded that day); over 120 days the
-# computer masters build, station generals, buy weapons and play cards.
+# computer masters build, station generals, buy weapons, play cards and meet rivals' cities.
 # Usage: self_play.sh [--short] GAME_DIR OUT_DIR DAYS SEED...
 #   each seed plays free map 0, 1 and the first story stage of master 0; --short plays free map 0
 #   only and skips the long game (for builds with the sanitizers: PROGRAM names their program).
@@ -66,7 +66,7 @@ if [ $short = 0 ]; then
   # Every master on computer control for 120 days: each kind of decision happens.
   play long free:0 "$first" 120
   echo "120 days: $(tr '\n' ' ' < "$out/long/counts.txt")"
-  for what in builds stations weapons cards; do
+  for what in builds stations weapons cards walkbys; do
     n=$(selfplay_count "$out/long" $what)
     [ "${n:-0}" -gt 0 ] || { echo "120 days: no $what"; exit 1; }
   done
