@@ -15,8 +15,11 @@
 #include "board/program.h"
 #include "board/day_step.h"
 #include "board/victory.h"
+#include "board/self_play.h"
 #include "board/walk_by.h"
 #include "board/standins.h"
+#include "venues/city_screen.h"
+#include "venues/city_visit.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
@@ -161,13 +164,8 @@ void ArriveAtOwnCity(int master, int city) {
     RunCityScreen(city, 1);
   } else if ((r.controller == CONTROL_COMPUTER || r.controller == CONTROL_AUTO) && (!NetGameFlag || IsNetServer)) {
     AiVisitOwnCity(master, city);
-    if (NetGameFlag) {
-      int32_t places[GENERAL_COUNT];
-      for (int g = 0; g < GENERAL_COUNT; ++g) places[g] = GeneralRecords[g].place;
-      const int32_t cityNumber = city;
-      SendNetMessage4(kCityVisitMessage, &r, sizeof r, &cityNumber, sizeof cityNumber, &CityRecords[city],
-                      sizeof(CityRecord), places, sizeof places);
-    }
+    if (SelfPlayRunning()) ShowCityScreenOnce(city);
+    SendCityVisitResult(master, city);
   } else {
     if (r.controller == CONTROL_COMPUTER) BuildMessageLine(&PopupMessage, "");
     else BuildMessageFromLine("msg\\net.msg", 1, MasterNameText(master).text, CityNameText(city).text);

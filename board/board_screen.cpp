@@ -21,6 +21,7 @@
 #include "board/info_screens.h"
 #include "board/mission.h"
 #include "board/standins.h"
+#include "venues/city_screen.h"
 #include "board/state_dump.h"
 #include "board/system_menu.h"
 #include "board/walk.h"

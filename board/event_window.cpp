@@ -1,6 +1,8 @@
 // The event window shared by the normal and the personal events.
 #include "board/event_window.h"
 
+#include <cstdio>
+
 #include "a_lib/a_pic.h"
 #include "board/board_chat.h"
 #include "board/screens.h"
@@ -12,6 +14,13 @@
 
 int32_t EventWindowsShown = 0;
 EventTally EventsSeen = {};
+
+std::string EventTallyLine() {
+  char line[96];
+  std::snprintf(line, sizeof line, "events normal %d personal %d pass %d gates %d\n", EventsSeen.normal,
+                EventsSeen.personal, EventsSeen.passBonus, EventsSeen.gatesOpened);
+  return line;
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Where the window's parts go on the screen.
 constexpr int32_t kEventPictureX = 140, kEventPictureY = 61;
@@ -22,3 +23,5 @@ struct EventTally {
   int32_t normal, personal, passBonus, gatesOpened;
 };
 extern EventTally EventsSeen;
+// "events normal N personal N pass N gates N" and a newline.
+std::string EventTallyLine();

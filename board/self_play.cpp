@@ -110,17 +110,16 @@ void SaveAndReseed() {
 std::string CountsText() {
   const ComputerPlayCounts& c = ComputerCounts;
   char text[256];
-  // The store visits: weapon, card, trap and building stores.
+  // The store visits: weapon, card, trap and building stores; bank, hospital, draft and hotel.
   std::snprintf(text, sizeof text,
-                "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\nwalkbys %d\n",
+                "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\nwalkbys %d\n"
+                "venues %d %d %d %d\n",
                 Run.lastDay - Run.firstDay, static_cast<long long>(c.builds),
                 static_cast<long long>(c.stations), static_cast<long long>(c.weaponsBought),
                 static_cast<long long>(c.cardsPlayed), StoreVisitCount(31), StoreVisitCount(34), StoreVisitCount(35),
-                StoreVisitCount(36), WalkByRuns);
-  char events[96];
-  std::snprintf(events, sizeof events, "events normal %d personal %d pass %d gates %d\n", EventsSeen.normal,
-                EventsSeen.personal, EventsSeen.passBonus, EventsSeen.gatesOpened);
-  return std::string(text) + events;
+                StoreVisitCount(36), WalkByRuns, StoreVisitCount(30), StoreVisitCount(37), StoreVisitCount(38),
+                StoreVisitCount(39));
+  return text;
 }
 
 std::string SpeedText(uint64_t ms, uint64_t frames) {
@@ -244,7 +243,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     if (!Run.failed) WriteDigest("end day " + std::to_string(Run.lastDay));
     // Counts, the final game (also when a check failed: the game as it was then) and the speed:
     // the first two repeat with the seed, the speed does not.
-    if (!WriteOut("counts.txt", CountsText()) || !WriteOut("final.sav", Run.lastImage) ||
+    if (!WriteOut("counts.txt", CountsText() + EventTallyLine()) || !WriteOut("final.sav", Run.lastImage) ||
         !WriteOut("speed.txt", SpeedText(ms, frames)))
       result = result ? result : 1;
   } else {

@@ -49,13 +49,8 @@ void ShowNetGameEnd() {}
 
 void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
 void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
-void RunHospital() { NoteStandinCall("RunHospital"); }
 void RunKongfuStore() { NoteStandinCall("RunKongfuStore"); }
 void RunBookstore() { NoteStandinCall("RunBookstore"); }
-void RunHotel() { NoteStandinCall("RunHotel"); }
-void RunBank(int master) { NoteStandinCall("RunBank", master); }
-void RunSoldierDraft() { NoteStandinCall("RunSoldierDraft"); }
-void RunCityScreen(int city, int mode) { NoteStandinCall("RunCityScreen", city, mode); }
 
 namespace {
 

@@ -17,6 +17,10 @@
 #include "netplay/net_game.h"
 #include "venues/item_stores.h"   // the venues arrival calls
 #include "venues/weapon_store.h"
+#include "venues/bank.h"           // and the other venues
+#include "venues/hospital.h"
+#include "venues/hotel.h"
+#include "venues/soldier_draft.h"
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
@@ -39,13 +43,9 @@ void ShowNetGameEnd();
 // Venues.
 void GatherDiceGamblePlayers();
 void GatherHorseRacePlayers();
-void RunHospital();
 void RunKongfuStore();
 void RunBookstore();
-void RunHotel();
-void RunBank(int master);
-void RunSoldierDraft();
-void RunCityScreen(int city, int mode);
+#include "venues/city_screen.h"  // RunCityScreen
 // Walk-by, battles and the computer at its own city.
 int RunDuel(int master, int city);        // 0: the walk-by is shown again
 int FieldWarEntry(int master, int city);

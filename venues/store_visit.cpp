@@ -17,6 +17,10 @@ int32_t Visits[10] = {};
 
 int32_t StoreVisitCount(int32_t group) { return group >= 30 && group < 40 ? Visits[group - 30] : 0; }
 
+void NoteVenueVisit(int32_t group) {
+  if (group >= 30 && group < 40) ++Visits[group - 30];
+}
+
 void RunStoreVisit(const StoreSpec& spec, StoreVisitState& state, void (*screen)(), void (*computer)(),
                    void (*waiting)()) {
   state.Begin();

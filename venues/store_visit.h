@@ -41,6 +41,8 @@ void RunStoreVisit(const StoreSpec& spec, StoreVisitState& state, void (*screen)
 // Visits made to the store of a message group (30-39) since the program started, for the self-play
 // digest.
 int32_t StoreVisitCount(int32_t group);
+// Counts a visit to the venue of a message group (the venues without the item stores' frame).
+void NoteVenueVisit(int32_t group);
 
 // The countdown of the deciding screen stops once its result is sent.
 void StopStoreCountdown();

@@ -1,6 +1,8 @@
 // The clerk's talk lines and bubble.
 #include "venues/talk_bubble.h"
 
+#include <cstdio>
+
 #include "a_lib/a_pic.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
@@ -28,6 +30,21 @@ int ClerkTalk::Expired() {
   if (!talking || GameClock() - start <= static_cast<uint32_t>(PopupDelay)) return 0;
   talking = 0;
   return 1;
+}
+
+void FetchTalkFileLine(ClerkTalk& talk, const char* key, int dropFirst) {
+  const int32_t count = TextReader.CountTalkLines(talk.file, key, -1);
+  const int32_t n = count > 0 ? RandomBelow(static_cast<uint32_t>(count)) : 0;
+  char line[TEXT_LINE_MAX];
+  TextReader.GetTalkLine(line, sizeof line, talk.file, n, key, -1);
+  const char* text = dropFirst && line[0] ? line + 1 : line;
+  std::snprintf(talk.text, sizeof talk.text, "%s", text);
+}
+
+void SayTalkFileLine(ClerkTalk& talk, const char* key, int dropFirst) {
+  FetchTalkFileLine(talk, key, dropFirst);
+  talk.talking = 1;
+  talk.start = GameClock();
 }
 
 void DrawTalkBubble(const ClerkTalk& talk, const PictureSet* set, int32_t frame, int32_t x, int32_t y) {

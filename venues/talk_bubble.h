@@ -28,6 +28,12 @@ struct ClerkTalk {
   int Expired();
 };
 
+// Talk files of three fields ("[key][number][text]": the bank, the hospital, the hotel): a random
+// line of the key into the talk text, `dropFirst` skipping the line's first byte (the speaker's look
+// in the hotel's file). Fetch leaves the bubble closed; Say shows it and restarts its time.
+void FetchTalkFileLine(ClerkTalk& talk, const char* key, int dropFirst);
+void SayTalkFileLine(ClerkTalk& talk, const char* key, int dropFirst);
+
 // The bubble frame and its text, through the dirty-rectangle redraw.
 void DrawTalkBubble(const ClerkTalk& talk, const PictureSet* set, int32_t frame, int32_t x, int32_t y);
 // Marks the bubble's box dirty (it appeared or closed).

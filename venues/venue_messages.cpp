@@ -1,5 +1,15 @@
 // Every venue's message group in the network layer's table, put there at start-up.
 #include "venues/store_visit.h"
 #include "venues/venue_visit.h"
+#include "venues/bank.h"
+#include "venues/hospital.h"
+#include "venues/hotel.h"
+#include "venues/soldier_draft.h"
 
-void RegisterVenueMessages() { RegisterStoreMessages(); }
+void RegisterVenueMessages() {
+  RegisterStoreMessages();
+  RegisterBankMessages();
+  RegisterHospitalMessages();
+  RegisterDraftMessages();
+  RegisterHotelMessages();
+}

@@ -98,16 +98,20 @@ void ShowVenueAnnouncement() {
   ShowMessagePopup(0, 1);
 }
 
-void RunVenueWaitingView(int32_t visitor, int32_t cashAtEntry, const VenueWaitSpec& spec) {
-  if (Masters.IsComputer(visitor)) {
+void BuildVenueWaitingText(int32_t visitor, int32_t venueName) {
+  if (!IsMasterIndex(visitor) || Masters.IsComputer(visitor)) {
     BuildMessageLine(&PopupMessage, "");  // a computer's visit shows no waiting text
-  } else {
-    char format[TEXT_LINE_MAX];
-    TextReader.FetchMessage(format, sizeof format, "msg\\net.msg", 1);
-    char name[sizeof MasterRecords[0].name + 1];
-    a_copy_cut(name, sizeof name, MasterRecords[visitor].name);
-    BuildMessageLine(&PopupMessage, format, name, StrIni(spec.venueName));
+    return;
   }
+  char format[TEXT_LINE_MAX];
+  TextReader.FetchMessage(format, sizeof format, "msg\\net.msg", 1);
+  char name[sizeof MasterRecords[0].name + 1];
+  a_copy_cut(name, sizeof name, MasterRecords[visitor].name);
+  BuildMessageLine(&PopupMessage, format, name, StrIni(venueName));
+}
+
+void RunVenueWaitingView(int32_t visitor, int32_t cashAtEntry, const VenueWaitSpec& spec) {
+  BuildVenueWaitingText(visitor, spec.venueName);
   WaitForRemoteAction(1, 1, spec.resultType);
   const int32_t cash = Masters.GetCash(visitor);
   if (cash == cashAtEntry) return;  // items may have moved: no popup for that

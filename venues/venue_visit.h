@@ -51,6 +51,9 @@ struct VenueWaitSpec {
   int32_t spentLine;
   int32_t effects[2];     // played when the cash changed, -1 none
 };
+// The waiting popup's text into PopupMessage: line 1 of "msg\\net.msg" with the visitor's name and
+// the venue's name (string `venueName` of "msg\\str.ini"); empty for a computer visitor.
+void BuildVenueWaitingText(int32_t visitor, int32_t venueName);
 void RunVenueWaitingView(int32_t visitor, int32_t cashAtEntry, const VenueWaitSpec& spec);
 
 // ---- Venue message groups --------------------------------------------------------------------------

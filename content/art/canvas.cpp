@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -333,6 +335,27 @@ void Canvas::to_surface(A_SURFACE* out) const {
       row[4 * x + 3] = static_cast<uint8_t>(Clamp01(p.a) * 255 + 0.5f);
     }
   }
+}
+
+std::string FirstCharacter(const std::string& utf8) {
+  if (utf8.empty()) return "";
+  const unsigned char b = utf8[0];
+  const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  return utf8.substr(0, n);
+}
+
+std::vector<std::vector<std::string>> TableRows(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] != '[') continue;
+    const size_t close = line.find(']');
+    std::vector<std::string> fields;
+    std::istringstream s(line.substr(1, close - 1));
+    for (std::string f; std::getline(s, f, ',');) fields.push_back(f);
+    rows.push_back(fields);
+  }
+  return rows;
 }
 
 void AddFrame(picset::PicsetWriter& w, const Canvas& c, int dx, int dy) {

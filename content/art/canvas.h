@@ -70,6 +70,10 @@ class Canvas {
 };
 
 std::vector<uint32_t> Utf8Codepoints(const std::string& s);
+// The first character of a UTF-8 text ("" for an empty one).
+std::string FirstCharacter(const std::string& utf8);
+// The bracketed rows of a table source ("[a,b,c]" lines): fields split at commas.
+std::vector<std::vector<std::string>> TableRows(const std::string& path);
 
 }  // namespace art
 

@@ -96,28 +96,6 @@ struct BuildingLook {
   int group;
 };
 
-// The bracketed rows of a table source: fields split at commas.
-std::vector<std::vector<std::string>> Rows(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] != '[') continue;
-    const size_t close = line.find(']');
-    std::vector<std::string> fields;
-    std::istringstream s(line.substr(1, close - 1));
-    for (std::string f; std::getline(s, f, ',');) fields.push_back(f);
-    rows.push_back(fields);
-  }
-  return rows;
-}
-
-std::string FirstCharacter(const std::string& utf8) {
-  if (utf8.empty()) return "";
-  const unsigned char b = utf8[0];
-  const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-  return utf8.substr(0, n);
-}
-
 // A building on one city slot: a block with a roof in the colour of its group and a sign with its
 // character. City kinds 1 and 2 (river and mountain towns) get darker walls. hit: 0 still, 1..8 the
 // frames of the hit, a ring of light growing and fading.
@@ -147,15 +125,15 @@ Canvas CityBuilding(const BuildingLook& b, int cityKind, int hit) {
 }
 
 void CityBuildings(const std::string& textDir) {
-  const auto names = Rows(textDir + "/data/buildingdata.txt");
-  const auto runs = Rows(textDir + "/map/data/citybuilding.txt");
+  const auto names = art::TableRows(textDir + "/data/buildingdata.txt");
+  const auto runs = art::TableRows(textDir + "/map/data/citybuilding.txt");
   if (names.size() < 47 || runs.size() < 47) {
     std::fprintf(stderr, "walk_art: building tables not found in %s\n", textDir.c_str());
     std::exit(1);
   }
   picset::PicsetWriter w(1, 24);
   for (int k = 0; k < 47; ++k) {
-    const BuildingLook b{FirstCharacter(names[k][1]), std::atoi(runs[k][1].c_str()), std::atoi(runs[k][2].c_str())};
+    const BuildingLook b{art::FirstCharacter(names[k][1]), std::atoi(runs[k][1].c_str()), std::atoi(runs[k][2].c_str())};
     for (int cityKind = 0; cityKind < 4; ++cityKind) {
       // The still picture, then (for a run) the eight hit frames: n x 8 + 1 frames.
       art::AddFrame(w, CityBuilding(b, cityKind, 0), 0, -42);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "venues/hotel.h"
 #include "board/arrival.h"
 #include "board/board_globals.h"
 #include "board/board_map.h"
@@ -56,11 +57,11 @@ TEST_F(ArrivalTest, OwnCityStopByControllerAndMachine) {
     int32_t controller, net, server;
     Calls calls;
   } cases[] = {
-      {"local human: the city screen", CONTROL_LOCAL, 0, 0,
-       {"RunCityScreen 5 1"}},
+      // The test folder has no city screen pictures: the screen ends at once.
+      {"local human: the city screen", CONTROL_LOCAL, 0, 0, {}},
       {"computer on one machine", CONTROL_COMPUTER, 0, 0, {}},
       {"computer on the server: decided and sent", CONTROL_COMPUTER, 1, 1,
-       {"SyncBarrier 1", "SyncBarrier 3", "SendNetMessage4 104 1208",
+       {"SyncBarrier 1", "SyncBarrier 3", "SendNetMessage 104 1208",
         "SyncBarrier 2", "SyncBarrier 4"}},
       {"computer seen from a client: waits", CONTROL_COMPUTER, 1, 0,
        {"SyncBarrier 1", "SyncBarrier 3", "WaitForRemoteCityVisit 5", "SyncBarrier 2",
@@ -109,8 +110,10 @@ TEST_F(ArrivalTest, PlainCellGivesANormalEventAndClearsTheStratagemTargets) {
   EXPECT_EQ(Masters.GetCash(0), cash + 500);
   EXPECT_EQ(TurnPhase, 0);
   // A venue stop ends by forgetting the stratagem's targets.
+  // The hotel, whose screen ends at once without its pictures in the test folder.
   CellStates[Cell(3, 1)].kind = 9;
-  EXPECT_EQ(Arrive(), (Calls{"RunHotel"}));
+  EXPECT_EQ(Arrive(), (Calls{}));
+  EXPECT_EQ(Hotel.visitor, 0);
   EXPECT_EQ(MethodUseState.targetCity, -1);
 }
 

@@ -18,6 +18,10 @@
 #include "board/map_objects.h"
 #include "board/rules.h"
 #include "board/standins.h"
+#include "venues/bank.h"
+#include "venues/hospital.h"
+#include "venues/hotel.h"
+#include "venues/soldier_draft.h"
 #include "venues/store_visit.h"
 #include "board/walk.h"
 #include "board/walk_fixture.h"
@@ -86,9 +90,19 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
     if (IsRoadCell(c) && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
   // "" for the venues that are in the program: their visit leaves no stand-in call but names its visitor.
   static const char* const kVenues[] = {"GatherDiceGamblePlayers", "GatherHorseRacePlayers", "",
-                                        "", "", "", "RunHospital",
-                                        "RunKongfuStore", "RunBookstore", "RunHotel", "RunBank", "RunPersonalEvent",
-                                        "RunPersonalEvent", "RunSoldierDraft"};
+                                        "", "", "", "",
+                                        "RunKongfuStore", "RunBookstore", "", "", "RunPersonalEvent",
+                                        "RunPersonalEvent", ""};
+  // The visitor word of the venues outside the item stores' frame.
+  auto venueVisitor = [](int kind) -> int32_t* {
+    switch (kind) {
+      case 6: return &Hospital.visitor;
+      case 9: return &Hotel.visitor;
+      case 10: return &Bank.visitor;
+      case 13: return &Draft.visitor;
+      default: return nullptr;
+    }
+  };
   const int m = CurrentMaster;
   int venues = 0, cities = 0;
   ASSERT_TRUE(cellOfKind.count(kCellPlain));
@@ -105,13 +119,14 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
       EXPECT_EQ(PersonalEventMaster, m);
     } else if (kind >= 0 && kind <= 13) {
       ++venues;
-      const std::string venue = kind == 10 ? Call("RunBank", m) : kVenues[kind];
+      const std::string venue = kVenues[kind];
       StoreVisitState* store = VisitStateOfCellKind(kind);
-      if (store) store->visitor = -1;
+      int32_t* visitor = store ? &store->visitor : venueVisitor(kind);
+      if (visitor) *visitor = -1;
       EXPECT_EQ(ArriveOn(cell), venue.empty() ? std::vector<std::string>{} : std::vector<std::string>{venue});
       if (venue.empty()) {
-        ASSERT_NE(store, nullptr);
-        EXPECT_EQ(store->visitor, m);
+        ASSERT_NE(visitor, nullptr);
+        EXPECT_EQ(*visitor, m);
       }
     } else if (kind >= kCellCityBase) {
       ++cities;
