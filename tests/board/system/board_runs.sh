@@ -66,7 +66,9 @@ run() {
   fi
 }
 
-run human
+# A fixed seed: the human's one roll must not stop on a venue or a city of his, whose screens
+# would wait for a player this script does not play.
+run human LR_SEED=7
 run selfplay LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=40
 
 python3 - "$out" <<'PY'
