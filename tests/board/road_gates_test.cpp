@@ -2,6 +2,7 @@
 // price and cash rules, and opening a gate (cells, objects, signs, the city handed over).
 #include "board/road_gates.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/board_map.h"
@@ -9,6 +10,7 @@
 #include "board/map_objects.h"
 #include "board/standins.h"
 #include "foundation/textwriter.h"
+#include "netplay/net_game.h"
 #include "rules_fixture.h"
 
 namespace {
@@ -125,10 +127,18 @@ TEST_F(RoadGateTest, CityHandedOverOnlyWhenFree) {
   City(5, 2);
   GateFile("[1,4,0,7]\n");
   ASSERT_EQ(ReadOpenRoadCity(1), 1);
+  // A master played on another machine: his own-city visit is waited for, and the city stays his.
+  MasterRecords[1].controller = CONTROL_REMOTE;
+  NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
+    NoteStandinCall(service, a, b);
+    return 0;
+  };
   StandinCallLog.clear();
   GiveOpenRoadCity();
+  NetRecorder = nullptr;
   EXPECT_EQ(CityRecords[4].owner, 1);
   EXPECT_EQ(CityRecords[4].buildings[0], 7);
+  EXPECT_NE(std::find(StandinCallLog.begin(), StandinCallLog.end(), "WaitForRemoteCityVisit 4"), StandinCallLog.end());
   GateFile("[1,5,0,7]\n");
   ASSERT_EQ(ReadOpenRoadCity(1), 1);
   GiveOpenRoadCity();
