@@ -69,7 +69,7 @@ run() {
 # A fixed seed: the human's one roll must not stop on a venue or a city of his, whose screens
 # would wait for a player this script does not play.
 run human LR_SEED=7
-run selfplay LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=40
+run selfplay LR_SEED=3 LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=40
 
 python3 - "$out" <<'PY'
 import sys
@@ -104,8 +104,9 @@ start, p, reached = read("selfplay")
 if p["turns"] != 40:
     sys.exit(f"selfplay: {p['turns']} turns played, expected 40")
 seated = len(start)
-# A stratagem card can give a master another turn in a row, which plays a turn without a day.
-if not 1 <= p["day"] <= 40 // seated:
+# A stratagem card can give a master another turn in a row, which plays a turn without a day, and
+# a master who sits a turn out (a card, or out of the game) lets a day pass with fewer turns.
+if not 1 <= p["day"] <= 40:
     sys.exit(f"selfplay: day {p['day']} after 40 turns of {seated} seats")
 # The computers' seats stay with the computer, the player's master is on automatic play.
 if sorted(r["controller"] for r in reached.values()) != [2] * (seated - 1) + [3]:
