@@ -207,7 +207,9 @@ void CommitBankVisit(const BankVisit& b) {
   Masters.SetDeposit(b.visitor, b.deposit);
 }
 
-void RunBank(int master) {
+void RunBank(int master) { RunBankVisit(master, BankScreen); }
+
+void RunBankVisit(int master, void (*ownPart)(BankVisit&)) {
   BeginBankVisit(Bank, master);
   if (!IsMasterIndex(master)) return;
   NoteVenueVisit(kBankGroup);
@@ -222,7 +224,7 @@ void RunBank(int master) {
     case VisitRole::Screen:
       break;
   }
-  BankScreen(Bank);
+  ownPart(Bank);
   CommitBankVisit(Bank);
   SendBankResult(master);
   if (NetGameFlag) DecisionTimerActive = 0;

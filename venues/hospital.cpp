@@ -328,7 +328,9 @@ int32_t ChooseHospitalServiceAi(HospitalVisit& h, int32_t* service) {
   return -1;
 }
 
-void RunHospital() {
+void RunHospital() { RunHospitalVisit(HospitalScreen); }
+
+void RunHospitalVisit(void (*ownPart)(HospitalVisit&)) {
   HospitalVisit& h = Hospital;
   h = HospitalVisit{};
   h.visitor = CurrentMaster;
@@ -347,7 +349,7 @@ void RunHospital() {
     case VisitRole::Screen:
       break;
   }
-  HospitalScreen(h);
+  ownPart(h);
   if (h.bought && h.treated >= 0) ApplyHospitalService(h.visitor, h.treated, h.service);
   else h.treated = -1;
   SendHospitalResult(h);

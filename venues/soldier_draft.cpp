@@ -334,7 +334,9 @@ void BuildDraftResult(int32_t master, uint8_t out[kDraftResultBytes]) {
   for (int g = 0; g < GENERAL_COUNT; ++g) std::memcpy(out + 8 + 4 * g, &GeneralRecords[g].hp, 4);
 }
 
-void RunSoldierDraft() {
+void RunSoldierDraft() { RunSoldierDraftVisit(DraftScreen); }
+
+void RunSoldierDraftVisit(int (*ownPart)(DraftVisit&)) {
   DraftVisit& d = Draft;
   BeginDraftVisit(d, CurrentMaster);
   if (!IsMasterIndex(d.visitor)) return;
@@ -350,7 +352,7 @@ void RunSoldierDraft() {
     case VisitRole::Screen:
       break;
   }
-  if (DraftScreen(d)) {
+  if (ownPart(d)) {
     ApplyDraftPurchase(d);
     SendDraftResult(d.visitor);
   } else {
