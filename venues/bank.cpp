@@ -81,6 +81,7 @@ void BankAi(int32_t master) {
   SendBankResult(master);
   const int32_t after = Masters.GetCash(master);
   if (after == before) return;
+  NoteComputerVenueUse(kBankGroup);
   BuildVenueCashLine(after > before ? 13 : 14, master, after > before ? after - before : before - after);
   ShowVenueAnnouncement();
 }

@@ -85,7 +85,9 @@ void HospitalAi(HospitalVisit& h) {
   h.service = service;
   if (g >= 0) ApplyHospitalService(h.visitor, g, service);
   SendHospitalResult(h);
-  if (g >= 0) AnnounceService(g, service);
+  if (g < 0) return;
+  NoteComputerVenueUse(kHospitalGroup);
+  AnnounceService(g, service);
 }
 
 // ---- Screen ------------------------------------------------------------------------------------------

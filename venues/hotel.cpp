@@ -92,7 +92,9 @@ void HotelAi(HotelVisit& h) {
   ComputeHireFees(h);
   const int slot = HotelAiHire(h);
   SendHotelResult(h);
-  if (slot >= 0) AnnounceHire(h.hired, h.visitor);
+  if (slot < 0) return;
+  NoteComputerVenueUse(kHotelGroup);
+  AnnounceHire(h.hired, h.visitor);
 }
 
 void HotelRemote(HotelVisit& h) {

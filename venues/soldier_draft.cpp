@@ -107,6 +107,7 @@ void SoldierDraftAi(DraftVisit& d) {
   Masters.AddSoldiers(m, d.totalRecruits);
   SendDraftResult(m);
   d.busy = 0;
+  NoteComputerVenueUse(kDraftGroup);
   AnnounceDraft(m, d.totalCost, d.totalRecruits);
 }
 
