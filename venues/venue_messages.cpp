@@ -4,6 +4,7 @@
 #include "venues/bank.h"
 #include "venues/book_store.h"
 #include "venues/hospital.h"
+#include "venues/horse_race.h"
 #include "venues/hotel.h"
 #include "venues/soldier_draft.h"
 
@@ -14,4 +15,5 @@ void RegisterVenueMessages() {
   RegisterDraftMessages();
   RegisterHotelMessages();
   RegisterStudyStoreMessages();
+  RegisterHorseMessages();
 }
