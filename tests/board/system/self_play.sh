@@ -73,12 +73,20 @@ if [ $short = 0 ]; then
     n=$(selfplay_count "$out/long" $what)
     [ "${n:-0}" -gt 0 ] || { echo "120 days: no $what"; exit 1; }
   done
-  # They visit the bank, the hospital, the soldier draft and the hotel (counts.txt's "venues" line,
-  # in that order); "venueuses" counts the visits where the computer's rule did something there.
+  # They visit the bank, the hospital, the soldier draft and the hotel: the first four numbers of
+  # counts.txt's "venues" line (the numbers after them count other venues).
   read -r -a venues <<< "$(selfplay_count "$out/long" venues)"
   names=(bank hospital draft hotel)
-  for i in 0 1 2 3; do
+  for i in "${!names[@]}"; do
     [ "${venues[$i]:-0}" -gt 0 ] || { echo "120 days: nobody visited the ${names[$i]}"; exit 1; }
+  done
+  # "venueuses" counts the visits where a computer's rule did something, in the same order. At the
+  # bank and the draft it moves money and recruits. The hospital's rule waits for a badly wounded
+  # or a captured general, and the hotel's for a guest costing under a fifth of the cash: both can
+  # pass a whole game unused, so they are not required.
+  read -r -a uses <<< "$(selfplay_count "$out/long" venueuses)"
+  for i in 0 2; do
+    [ "${uses[$i]:-0}" -gt 0 ] || { echo "120 days: no computer's rule used the ${names[$i]}"; exit 1; }
   done
 fi
 echo "self-play passed"
