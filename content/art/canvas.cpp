@@ -365,6 +365,8 @@ void AddFrame(picset::PicsetWriter& w, const Canvas& c, int dx, int dy) {
   s.free();
 }
 
+void AddBlankFrame(picset::PicsetWriter& w) { AddFrame(w, Canvas(1, 1)); }
+
 void SaveSet(const std::string& gameDir, const std::string& name, picset::PicsetWriter& w) {
   if (!w.write(gameDir + "/" + name)) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), w.error().c_str());

@@ -85,6 +85,9 @@ namespace art {
 
 // Adds the canvas as the writer's next frame, drawn at (dx, dy) from the drawing position.
 void AddFrame(picset::PicsetWriter& w, const Canvas& c, int dx = 0, int dy = 0);
+// Adds a frame with nothing to draw, for a number no screen draws: the game loads every frame of a
+// set and reports a missing one as a load error, so a set has no gaps.
+void AddBlankFrame(picset::PicsetWriter& w);
 // Writes the set as "<game folder>/<name>"; a failure ends the generator with a message.
 void SaveSet(const std::string& gameDir, const std::string& name, picset::PicsetWriter& w);
 // Writes the canvas as "<folder>/<name>.tga" for looking at; nothing when the folder is "".

@@ -29,7 +29,7 @@ const Rgba kGold = Hex(0xF2CF6B), kDeepGold = Hex(0xB8862E), kLacquer = Hex(0x7A
 using Writer = picset::PicsetWriter;
 
 void Add(Writer& w, const Canvas& c, int dx = 0, int dy = 0) { art::AddFrame(w, c, dx, dy); }
-void Empty(Writer& w) { w.add_empty(); }
+void Empty(Writer& w) { art::AddBlankFrame(w); }
 void Pad(Writer& w, int upTo) {
   while (w.count() < upTo) Empty(w);
 }

@@ -25,7 +25,7 @@ using Writer = picset::PicsetWriter;
 
 void Add(Writer& w, const Canvas& c, int dx = 0, int dy = 0) { art::AddFrame(w, c, dx, dy); }
 void Pad(Writer& w, int upTo) {
-  while (w.count() < upTo) w.add_empty();
+  while (w.count() < upTo) art::AddBlankFrame(w);
 }
 void Save(const std::string& name, Writer& w) { art::SaveSet(GameDir, name, w); }
 void Preview(const std::string& name, const Canvas& c) { art::SavePreview(PreviewDir, name, c); }
@@ -174,7 +174,7 @@ void Draft() {
   knob.round_rect(0, 0, 12, 20, 3, kGold);
   knob.round_frame(0, 0, 12, 20, 3, 1, kInk);
   Add(w, knob, -6, -16);  // 7
-  w.add_empty();          // 8
+  art::AddBlankFrame(w);  // 8
   Canvas mark(358, 44);
   mark.round_frame(1, 1, 357, 43, 6, 2.5f, Hex(0xFFE070));
   Add(w, mark);  // 9
@@ -206,7 +206,7 @@ void Hospital() {
   Preview("hospital", c);
   Add(w, c);
   AddButton(w, 96, 32, "離開");  // 1-2
-  w.add_empty();                 // 3
+  art::AddBlankFrame(w);         // 3
   AddButton(w, 100, 40, "醫治");  // 4-5
   Canvas area(100, 40);
   ButtonFace(area, 0, 0, 100, 40, "", 0);
@@ -223,7 +223,7 @@ void Hospital() {
   thumb.round_rect(0, 0, 14, 14, 4, kDeepGold);
   thumb.round_frame(0, 0, 14, 14, 4, 1, kGold);
   Add(w, thumb);  // 15
-  w.add_empty();  // 16
+  art::AddBlankFrame(w);  // 16
   Canvas mark(357, 36);
   mark.round_frame(1, 1, 356, 35, 5, 2.5f, Hex(0xFFE070));
   Add(w, mark);  // 17

@@ -14,6 +14,7 @@
 #include "board/game_state.h"
 #include "board/program.h"
 #include "board/screens.h"
+#include "board/walk.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
@@ -74,6 +75,7 @@ class CityScreenContentTest : public ::testing::Test {
     if (!window_) return;
     BoardPopwin = BoardDigital = BoardHintBuilding = PictureSet{};
     if (CursorPictures.frames) FreePictureSet(&CursorPictures);
+    FreeBuildingPictures();
     FreeGameResources();
     FreeBoardPictures();
     FreeGameFonts();
@@ -245,4 +247,19 @@ TEST_F(CityScreenContentTest, TheHotelHiresAGuest) {
   ASSERT_GE(Hotel.hired, 0);
   EXPECT_EQ(GeneralRecords[Hotel.hired].owner, kMaster);
   EXPECT_LT(Masters.GetCash(kMaster), CASH_MAX + 1);
+}
+
+// The screens load whole picture sets: a number left without a frame would show the player a load
+// error box each time.
+TEST_F(CityScreenContentTest, EveryFrameOfTheScreensPictureSetsLoads) {
+  for (const char* name : {"interface\\cityinterface", "city\\building", "city\\cityname000", "interface\\citygenlist",
+                           "interface\\hotelright", "interface\\bank", "interface\\hospital", "interface\\draft",
+                           "interface\\hotel", "interface\\hotelleft"}) {
+    plat::clear_message_boxes();
+    PictureSet set;
+    LoadPictureSet(&set, name, -1, 0);
+    EXPECT_GT(set.count, 0) << name;
+    EXPECT_TRUE(plat::message_boxes().empty()) << name << ": " << plat::message_boxes().size() << " boxes";
+    if (set.frames) FreePictureSet(&set);
+  }
 }
