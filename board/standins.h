@@ -21,6 +21,7 @@
 #include "venues/hospital.h"
 #include "venues/hotel.h"
 #include "venues/soldier_draft.h"
+#include "venues/minigame_gathering.h"
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
@@ -41,8 +42,6 @@ void ShowNetGameEnd();
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
 // Venues.
-void GatherDiceGamblePlayers();
-void GatherHorseRacePlayers();
 void RunKongfuStore();
 void RunBookstore();
 #include "venues/city_screen.h"  // RunCityScreen

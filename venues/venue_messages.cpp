@@ -2,6 +2,7 @@
 #include "venues/store_visit.h"
 #include "venues/venue_visit.h"
 #include "venues/bank.h"
+#include "venues/dice_gamble.h"
 #include "venues/hospital.h"
 #include "venues/hotel.h"
 #include "venues/soldier_draft.h"
@@ -12,4 +13,5 @@ void RegisterVenueMessages() {
   RegisterHospitalMessages();
   RegisterDraftMessages();
   RegisterHotelMessages();
+  RegisterDiceMessages();
 }

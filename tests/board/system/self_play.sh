@@ -72,5 +72,8 @@ if [ $short = 0 ]; then
     n=$(selfplay_count "$out/long" $what)
     [ "${n:-0}" -gt 0 ] || { echo "120 days: no $what"; exit 1; }
   done
+  # Computer masters gather at the gamble house and play: the fifth venue count.
+  n=$(selfplay_count "$out/long" venues | awk '{print $5}')
+  [ "${n:-0}" -gt 0 ] || { echo "120 days: no dice game"; exit 1; }
 fi
 echo "self-play passed"
