@@ -3,7 +3,9 @@
 #include "venues/venue_visit.h"
 #include "venues/bank.h"
 #include "venues/dice_gamble.h"
+#include "venues/minigame_gathering.h"
 #include "venues/hospital.h"
+#include "venues/horse_race.h"
 #include "venues/hotel.h"
 #include "venues/soldier_draft.h"
 
@@ -14,4 +16,6 @@ void RegisterVenueMessages() {
   RegisterDraftMessages();
   RegisterHotelMessages();
   RegisterDiceMessages();
+  RegisterGatheringMessages();
+  RegisterHorseMessages();
 }

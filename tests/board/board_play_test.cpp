@@ -89,7 +89,7 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
   for (int32_t c = 0; c < BoardCellCount(); ++c)
     if (IsRoadCell(c) && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
   // "" for the venues that are in the program: their visit leaves no stand-in call but names its visitor.
-  static const char* const kVenues[] = {"", "RunHorseRace", "",
+  static const char* const kVenues[] = {"", "", "",
                                         "", "", "", "",
                                         "RunKongfuStore", "RunBookstore", "", "", "RunPersonalEvent",
                                         "RunPersonalEvent", ""};
@@ -118,12 +118,11 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
       EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{}));
       EXPECT_EQ(PersonalEventMaster, m);
     } else if (kind == 0 || kind == 1) {
-      // The gathering: a computer visitor plays when he has the fee (the race is a stand-in).
+      // The gathering: a computer visitor plays when he has the fee.
       ++venues;
       const bool plays = Masters.GetCash(m) >= 5000;
       const int32_t gatherings = MiniGameGatherings(kind == 0);
-      const std::vector<std::string> race = {"RunHorseRace " + std::to_string(m)};
-      EXPECT_EQ(ArriveOn(cell), kind == 1 && plays ? race : std::vector<std::string>{});
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{}));
       EXPECT_EQ(MiniGameGatherings(kind == 0) - gatherings, plays ? 1 : 0);
     } else if (kind >= 0 && kind <= 13) {
       ++venues;

@@ -422,4 +422,21 @@ TEST_F(DiceNetTest, ARemotePlayersAnswerSeatsHimAndHisSilenceDropsHim) {
   for (int s = 0; s < 4; ++s) EXPECT_EQ(h.participant[s], after[s]) << "seat " << s;
 }
 
+TEST_F(DiceNetTest, TwoAnswersArrivingTogetherEachSeatTheirOwnPlayer) {
+  // This machine waits for two players' answers; both are applied in one poll: no, then yes.
+  for (int s = 0; s < 4; ++s) Seat(s, s + 1, CONTROL_COMPUTER);
+  MasterRecords[1].controller = CONTROL_REMOTE;
+  MasterRecords[2].controller = CONTROL_REMOTE;
+  for (int m = 1; m <= 4; ++m) Masters.SetCash(m, 9000);
+  CurrentMaster = 4;  // a computer visitor: masters 1 and 2 are asked, in seat order
+  const int32_t no = 0, yes = 1;
+  ASSERT_EQ(Dispatch(Packet(105, 0, &no, 4)), 1);
+  ASSERT_EQ(Dispatch(Packet(105, 2, &yes, 4)), 1);
+  PumpNetMessages();
+  GatheredSeats g;
+  ASSERT_EQ(GatherMiniGameSeats(g), 1);
+  const int32_t seated[4] = {4, 2, 3, 7};
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(g.participant[s], seated[s]) << "seat " << s;
+}
+
 }  // namespace

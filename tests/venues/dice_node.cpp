@@ -151,9 +151,9 @@ int main() {
       seat = (seat + 1) % NET_SEATS;
     }
     // The same cash on every machine: now and then a player is short of the fee (his machine then
-    // tells the others no), and on the fourth turn every player is, so the computers play alone.
+    // tells the others no), and from the fifth turn on every player is, so the computers play alone.
     for (int s = 0; s < NET_SEATS; ++s)
-      if (masters[s] >= 0) Masters.SetCash(masters[s], (turn + s) % 4 == 1 || turn == 4 ? 3000 : 20000 + 500 * s);
+      if (masters[s] >= 0) Masters.SetCash(masters[s], (turn + s) % 4 == 1 || turn >= 4 ? 3000 : 20000 + 500 * s);
     const int32_t games = DiceGameCount();
     GatherDiceGamblePlayers();
     SyncBarrier(4, -1);
