@@ -19,6 +19,7 @@
 #include "foundation/presenter.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
+#include "venues/book_store.h"
 #include "venues/dice_gamble.h"
 #include "venues/store_visit.h"
 
@@ -112,15 +113,23 @@ std::string CountsText() {
   const ComputerPlayCounts& c = ComputerCounts;
   char text[256];
   // The store visits: weapon, card, trap and building stores; bank, hospital, draft and hotel; then
-  // the dice games played at the gamble house.
+  // the studies made at the bookstore and the skill store; the dice games played at the gamble house.
   std::snprintf(text, sizeof text,
                 "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\nwalkbys %d\n"
-                "venues %d %d %d %d %d\n",
+                "venues %d %d %d %d %d %d %d\n",
                 Run.lastDay - Run.firstDay, static_cast<long long>(c.builds),
                 static_cast<long long>(c.stations), static_cast<long long>(c.weaponsBought),
                 static_cast<long long>(c.cardsPlayed), StoreVisitCount(31), StoreVisitCount(34), StoreVisitCount(35),
                 StoreVisitCount(36), WalkByRuns, StoreVisitCount(30), StoreVisitCount(37), StoreVisitCount(38),
-                StoreVisitCount(39), DiceGameCount());
+                StoreVisitCount(39), BookStudyCount(), KongfuStudyCount(), DiceGameCount());
+  return text;
+}
+
+// The computer's uses of the bank, hospital, draft and hotel: visits where his rule did something.
+std::string VenueUseText() {
+  char text[64];
+  std::snprintf(text, sizeof text, "venueuses %d %d %d %d\n", ComputerVenueUseCount(30), ComputerVenueUseCount(37),
+                ComputerVenueUseCount(38), ComputerVenueUseCount(39));
   return text;
 }
 
@@ -245,7 +254,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     if (!Run.failed) WriteDigest("end day " + std::to_string(Run.lastDay));
     // Counts, the final game (also when a check failed: the game as it was then) and the speed:
     // the first two repeat with the seed, the speed does not.
-    if (!WriteOut("counts.txt", CountsText() + EventTallyLine()) || !WriteOut("final.sav", Run.lastImage) ||
+    if (!WriteOut("counts.txt", CountsText() + VenueUseText() + EventTallyLine()) || !WriteOut("final.sav", Run.lastImage) ||
         !WriteOut("speed.txt", SpeedText(ms, frames)))
       result = result ? result : 1;
   } else {

@@ -40,15 +40,11 @@ void NoteStandinCall(const char* name, int a, int b) {
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
-void LoadKongfuData(int) {}
-void LoadBookTable(int) {}
 void ShowNetGameEnd() {}
 
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
 
-void RunKongfuStore() { NoteStandinCall("RunKongfuStore"); }
-void RunBookstore() { NoteStandinCall("RunBookstore"); }
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "venues/store_visit.h"
 #include "venues/venue_visit.h"
 #include "venues/bank.h"
+#include "venues/book_store.h"
 #include "venues/dice_gamble.h"
 #include "venues/minigame_gathering.h"
 #include "venues/hospital.h"
@@ -15,6 +16,7 @@ void RegisterVenueMessages() {
   RegisterHospitalMessages();
   RegisterDraftMessages();
   RegisterHotelMessages();
+  RegisterStudyStoreMessages();
   RegisterDiceMessages();
   RegisterGatheringMessages();
   RegisterHorseMessages();

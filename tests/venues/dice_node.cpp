@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "A_NET/a_net.h"
 #include "board/board_globals.h"
 #include "board/board_links.h"
 #include "board/board_pictures.h"
@@ -30,34 +29,20 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "support/net_node_support.h"
 #include "venues/dice_gamble.h"
 #include "venues/minigame_gathering.h"
 #include "venues/venue_visit.h"
 
 namespace {
 
-int Env(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 FILE* Out = nullptr;
 constexpr int kComputer = 6;  // a computer master without a seat: the server rolls for him
 
 void FixtureRecords(const int32_t masters[NET_SEATS]) {
   for (int m = 0; m < MASTER_COUNT; ++m) {
-    MasterRecord& r = MasterRecords[m];
-    r = MasterRecord{};
-    r.defined = 1;
+    MasterRecord& r = lrnode::BlankMaster(m);
     r.inPlay = m < 7;
-    r.ownGeneral = -1;
-    std::snprintf(r.name, sizeof r.name, "M%d", m);
-    for (int32_t& v : r.party) v = -1;
-    for (int32_t& v : r.blueprints) v = -1;
-    for (int32_t& v : r.methods) v = -1;
-    for (int32_t& v : r.warMethods) v = -1;
-    for (int32_t& v : r.traps) v = -1;
-    for (int32_t& v : r.weapons) v = -1;
     r.cell = -1;
     r.controller = CONTROL_COMPUTER;
     NegatedSet(r.cash, 20000, CASH_MAX);
@@ -90,14 +75,9 @@ std::string Dice(const DiceTable& t) {
 }  // namespace
 
 int main() {
-  if (const char* d = std::getenv("LR_DATA_DIR"); d && *d) plat::set_data_dir(d);
-  if (const char* d = std::getenv("LR_WRITE_DIR"); d && *d) plat::set_write_dir(d);
-  const char* outPath = std::getenv("NODE_OUT");
-  Out = outPath ? std::fopen(outPath, "w") : stdout;
+  Out = lrnode::OpenReport();
   if (!Out) return 3;
-  setvbuf(Out, nullptr, _IOLBF, 0);
-  const int turns = Env("NODE_TURNS", 9);
-  SeedRandom(static_cast<uint32_t>(1000 + Env("LR_NET_MEMBER", 0)));
+  const int turns = lrnode::Env("NODE_TURNS", 9);
   plat::set_backend(plat::Backend::Headless);
   plat::set_virtual_step(4);
   plat::Window* window = plat::create_window("dice node", SCREEN_WIDTH, SCREEN_HEIGHT, nullptr);
@@ -107,6 +87,7 @@ int main() {
     std::fprintf(Out, "no window\n");
     return 4;
   }
+  // The question's buttons and the screen's pictures come from the built game folder.
   InstallBoardLinks();
   Stage.LoadStrIni();
   LoadGameFonts();
@@ -115,28 +96,10 @@ int main() {
   BoardPopwin = BoardPictures[PIC_POPWIN];
   BoardDigital = BoardPictures[PIC_DIGITAL];
   LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
-  InstallNetLinks();
-  RegisterVenueMessages();
-  PopupLinks.redrawBoardScreen = [] {};  // no board here under the popups
   PopupDelay = 50;
-  a_net_set_quiet(true);
-  a_net_startup();
-  RunLobby();
-  if (StartOnlineSession() != 1) {
-    std::fprintf(Out, "session failed\n");
-    return 2;
-  }
-  HostFlag = HostedGameRecord ? 1 : 0;
-  ClearSyncPoints();
-  ClearNetMailbox();
-  TurnedToAiMaster.store(-1);
-  GameOverFlag = 0;
-  SeatNetPlayers();
-  SyncBarrierQuiet(7);
+  if (!lrnode::JoinSession(Out, 1000, RegisterVenueMessages)) return 2;
   int32_t masters[NET_SEATS];
-  for (int s = 0; s < NET_SEATS; ++s) masters[s] = NetSeats[s].inUse ? NetSeats[s].master : -1;
-  ArrangeNetSeats(masters);
-  LocalMaster = OwnMaster;
+  lrnode::SeatMasters(masters);
   FixtureRecords(masters);
   ComputeDecisionSpeed();
   std::fprintf(Out, "start seat %d master %d server %d\n", OwnSeat, OwnMaster, IsNetServer.load());
@@ -168,10 +131,7 @@ int main() {
                  played ? t.stake[3] : 0, played ? Dice(t).c_str() : "", sums[0], sums[1], sums[2]);
   }
   std::fprintf(Out, "end turns %d over %d dropped %d\n", turn, GameOverFlag, NetDroppedCount());
-  SyncBarrier(15, -1);
-  EndOnlineSession();
-  NetGameFlag = 0;
-  a_net_cleanup();
+  lrnode::LeaveSession(Out);
   BoardPopwin = BoardDigital = PictureSet{};
   FreeBoardPictures();
   FreePictureSet(&CursorPictures);
@@ -180,6 +140,5 @@ int main() {
   ScreenCopy.free();
   CursorBackup.free();
   plat::destroy_window(window);
-  std::fclose(Out);
   return 0;
 }

@@ -24,12 +24,24 @@ if(TARGET venues AND LR_CONTENT)
           LIBS ${lr_venue_libs} TIMEOUT 120 LABELS content)
 endif()
 # One machine of a network game with the gathering and the dice gamble, started two and three times
-# by the loopback test.
-if(TARGET venues AND LR_CONTENT)
+# by the loopback test (which reads the built game folder's pictures and texts, and is skipped
+# without one).
+if(TARGET venues)
   add_executable(dice_node ${CMAKE_CURRENT_LIST_DIR}/dice_node.cpp)
-  target_include_directories(dice_node PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(dice_node PRIVATE ${lr_venue_libs} Threads::Threads)
+  target_include_directories(dice_node PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(dice_node PRIVATE lr_net_node_support ${lr_venue_libs} Threads::Threads)
   lr_test(dice_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dice_network_test.cpp LIBS ${lr_venue_libs}
           TIMEOUT 450 LABELS "tsan;content")
   add_dependencies(dice_network_test dice_node)
+endif()
+
+# One machine of a network game with the real bank, hospital, soldier draft and hotel, started twice
+# by the two-machine test.
+if(TARGET venues)
+  add_executable(venue_node ${CMAKE_CURRENT_LIST_DIR}/venue_node.cpp)
+  target_include_directories(venue_node PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(venue_node PRIVATE lr_net_node_support ${lr_venue_libs} Threads::Threads)
+  lr_test(venue_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/venue_network_test.cpp LIBS ${lr_venue_libs}
+          TIMEOUT 200 LABELS tsan)
+  add_dependencies(venue_network_test venue_node)
 endif()
