@@ -212,7 +212,14 @@ int DefenderMeetOrGiveUp(int city, int kind) {
   } else if (WhoDecides(owner).path == DECIDE_COMPUTER) {
     giveUp = ComputerDefence(city, kind);
     if (NetGameFlag) {
-      if (kind == 0) NetChoice = DuelSide[1];
+      if (kind == 0 && !computerAtStart) {
+        // A human on automatic play answers in a human's form, as the other machines read it: he
+        // meets the duel and picks his general in it.
+        DuelSide[1] = -1;
+        NetChoice = giveUp ? -1 : 1;
+      } else if (kind == 0) {
+        NetChoice = DuelSide[1];
+      }
       SendDefence(kind);
     }
     decided = 1;

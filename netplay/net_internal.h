@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// LR_NET_TRACE=1 logs every game message sent and applied, every sync point met and every turn
+// start (not the keep-alive), to follow where the machines of a game part ways.
+bool NetTraceOn();
+
 // A queued event of this machine's own (not a message): the server lost a client's connection.
 constexpr int32_t kLocalDropEvent = -100;
 

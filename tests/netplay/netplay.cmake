@@ -21,8 +21,5 @@ if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_network_copies
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/net_copies.sh ${LR_GAME_DIR}
             ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_copies 3:30 3:24:2:6 3:20:0:6 2:12:1:4)
-  # Disabled while the copies stop in the first turns: since the walk-by, stratagem and event
-  # screens joined the board loop a client waits for a computer master's roll that the server has
-  # already played (see the netplay notes); enable it again once that is mended.
-  set_tests_properties(lanternroad_network_copies PROPERTIES TIMEOUT 300 LABELS "content;nosan" DISABLED TRUE)
+  set_tests_properties(lanternroad_network_copies PROPERTIES TIMEOUT 300 LABELS "content;nosan")
 endif()
