@@ -121,10 +121,16 @@ int SyncBarrier(int32_t point, int32_t line) {
     ClearDirtyRects();
     CursorVisible = 0;
     ResetInput();
+    int32_t handOvers = ServerHandOvers;
     for (;;) {
       if (IsSyncPointPassed(point)) {
         passed = 1;
         break;
+      }
+      if (handOvers != ServerHandOvers) {
+        // The announcement may have died with the old server: the new one hears it again.
+        handOvers = ServerHandOvers;
+        Announce(point);
       }
       if (NetNow() - start > kBarrierLimitMs) {
         Abandon(point);
