@@ -2,7 +2,9 @@
 #include "venues/store_visit.h"
 #include "venues/venue_visit.h"
 #include "venues/bank.h"
+#include "venues/book_store.h"
 #include "venues/hospital.h"
+#include "venues/horse_race.h"
 #include "venues/hotel.h"
 #include "venues/soldier_draft.h"
 
@@ -12,4 +14,6 @@ void RegisterVenueMessages() {
   RegisterHospitalMessages();
   RegisterDraftMessages();
   RegisterHotelMessages();
+  RegisterStudyStoreMessages();
+  RegisterHorseMessages();
 }
