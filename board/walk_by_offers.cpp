@@ -66,7 +66,8 @@ int RunOffer(const Offer& o) {
     ShowPopupAt(answer, kQuestionX, kQuestionY);
     return answer;
   }
-  NetAnswer = 0;
+  // NetAnswer is not cleared here: the holder's answer may have arrived already, while this machine
+  // was still drawing the walk-by (the wait below then takes it at once).
   switch (role.path) {
     case DECIDE_COMPUTER:
       answer = o.computer();

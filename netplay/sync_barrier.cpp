@@ -32,6 +32,7 @@ namespace {
 
 constexpr uint32_t kBarrierLimitMs = 30000;
 constexpr uint32_t kQuietLimitMs = 10000;
+constexpr uint32_t kReannounceMs = 3000;
 // A remote result may follow a player's whole decision (90 s at the slowest speed) and the screens
 // around it; past this the machine waited on counts as gone.
 constexpr uint32_t kRemoteWaitLimitMs = 180000;
@@ -122,14 +123,18 @@ int SyncBarrier(int32_t point, int32_t line) {
     CursorVisible = 0;
     ResetInput();
     int32_t handOvers = ServerHandOvers;
+    uint32_t announced = start;
     for (;;) {
       if (IsSyncPointPassed(point)) {
         passed = 1;
         break;
       }
-      if (handOvers != ServerHandOvers) {
-        // The announcement may have died with the old server: the new one hears it again.
+      if (handOvers != ServerHandOvers || NetNow() - announced > kReannounceMs) {
+        // The announcement may have died with a server that was lost, or reached a new server
+        // before every client had joined it: it is sent again after a hand-over and every few
+        // seconds (the others ignore a repeat for a meeting they have passed).
         handOvers = ServerHandOvers;
+        announced = NetNow();
         Announce(point);
       }
       if (NetNow() - start > kBarrierLimitMs) {
