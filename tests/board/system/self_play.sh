@@ -72,5 +72,9 @@ if [ $short = 0 ]; then
     n=$(selfplay_count "$out/long" $what)
     [ "${n:-0}" -gt 0 ] || { echo "120 days: no $what"; exit 1; }
   done
+  # The venues line ends with the studies made at the bookstore and at the skill store.
+  studies=($(selfplay_count "$out/long" venues))
+  [ "${studies[4]:-0}" -gt 0 ] && [ "${studies[5]:-0}" -gt 0 ] ||
+    { echo "120 days: no study at the bookstore or the skill store"; exit 1; }
 fi
 echo "self-play passed"
