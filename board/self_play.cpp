@@ -124,6 +124,14 @@ std::string CountsText() {
   return text;
 }
 
+// The computer's uses of the bank, hospital, draft and hotel: visits where his rule did something.
+std::string VenueUseText() {
+  char text[64];
+  std::snprintf(text, sizeof text, "venueuses %d %d %d %d\n", ComputerVenueUseCount(30), ComputerVenueUseCount(37),
+                ComputerVenueUseCount(38), ComputerVenueUseCount(39));
+  return text;
+}
+
 std::string SpeedText(uint64_t ms, uint64_t frames) {
   const int32_t days = Run.lastDay - Run.firstDay;
   const double seconds = static_cast<double>(ms) / 1000.0;
@@ -245,7 +253,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     if (!Run.failed) WriteDigest("end day " + std::to_string(Run.lastDay));
     // Counts, the final game (also when a check failed: the game as it was then) and the speed:
     // the first two repeat with the seed, the speed does not.
-    if (!WriteOut("counts.txt", CountsText() + EventTallyLine()) || !WriteOut("final.sav", Run.lastImage) ||
+    if (!WriteOut("counts.txt", CountsText() + VenueUseText() + EventTallyLine()) || !WriteOut("final.sav", Run.lastImage) ||
         !WriteOut("speed.txt", SpeedText(ms, frames)))
       result = result ? result : 1;
   } else {
