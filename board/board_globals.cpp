@@ -8,6 +8,7 @@ std::atomic<int32_t> RemoteActionKind{-1};
 int32_t MethodPickMode = -1;
 int32_t NetEndScreenFlag = 0;
 int32_t WalkByTimedOut = 0;
+int32_t ShowBattles = 1;
 MethodUseRecord MethodUseState = {-1, -1, -1, -1, -1, 0, -1, -1, 0, 0, 0, 0};
 int32_t SelectedMethodSlot = -1;
 

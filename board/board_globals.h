@@ -17,6 +17,9 @@ extern std::atomic<int32_t> RemoteActionKind;
 extern int32_t MethodPickMode;  // -1 none; the target kind shown while a stratagem target is picked
 extern int32_t NetEndScreenFlag;
 extern int32_t WalkByTimedOut;  // the local player let a walk-by decision run out
+// 1: a battle or mini-game is played on screen; 0: it is resolved at once. Set by each battle entry
+// and by the mini-game gathering before the contest runs.
+extern int32_t ShowBattles;
 
 // The stratagem use in progress; the words keep this order (they travel in game messages).
 struct MethodUseRecord {

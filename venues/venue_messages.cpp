@@ -3,6 +3,7 @@
 #include "venues/venue_visit.h"
 #include "venues/bank.h"
 #include "venues/hospital.h"
+#include "venues/horse_race.h"
 #include "venues/hotel.h"
 #include "venues/soldier_draft.h"
 
@@ -12,4 +13,5 @@ void RegisterVenueMessages() {
   RegisterHospitalMessages();
   RegisterDraftMessages();
   RegisterHotelMessages();
+  RegisterHorseMessages();
 }
