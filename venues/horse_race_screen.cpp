@@ -222,36 +222,56 @@ int32_t HoveredCard(const HorseRaceState& r, const TableInput& in, int32_t* px, 
   return -1;
 }
 
+// What the betting table shows apart from the cursor, the carried card and the pass button: the
+// whole table is redrawn only when it changes.
+struct TableLook {
+  int32_t turn, marker, speech, settlement, info, infoX, infoY, glowRow, glowSlot, carried;
+  int32_t slots[RACE_HAND_SLOTS], looks[RACE_SEATS], stakes[RACE_SEATS];
+  bool operator==(const TableLook&) const = default;
+};
+TableLook LastTable;
+
 // One frame of the betting table.
 void DrawTable(const HorseRaceState& r, const TableInput& in) {
-  FullRedraw = 1;
+  TableLook look{};
+  look.turn = r.turn;
+  look.marker = MarkerSeat(r);
+  look.speech = S.speech.seat;
+  look.settlement = S.speech.settlement;
+  look.info = S.speech.seat < 0 ? HoveredCard(r, in, &look.infoX, &look.infoY) : -1;
+  look.glowRow = look.glowSlot = -1;
+  look.carried = in.hand ? in.hand->carried : -1;
+  const int32_t x = InputState.CursorX, y = InputState.CursorY;
+  if (in.hand && in.hand->carried >= 0) {
+    const int32_t row = RaceHorseRowAt(x, y);
+    if (row >= 0 && CanPlayRaceCard(r, in.hand->carried, row)) look.glowRow = row;
+  } else if (in.hand) {
+    const int32_t j = RaceHandSlotAt(x, y);
+    if (j >= 0 && in.hand->slots[j] >= 0) look.glowSlot = j;
+  }
+  for (int32_t j = 0; j < RACE_HAND_SLOTS; ++j) look.slots[j] = in.hand ? in.hand->slots[j] : r.hand[0][j];
+  for (int32_t s = 0; s < RACE_SEATS; ++s) {
+    look.looks[s] = S.looks[s];
+    look.stakes[s] = r.seats[s].stake;
+  }
+  if (!(look == LastTable)) FullRedraw = 1;
+  LastTable = look;
+
   RedrawFrame(Set(BACK), 0, 0, 0);
   RedrawSeats(r);
   RedrawRows(r);
   RedrawFrame(Set(ROUND), std::clamp(r.turn / 4, 0, 4), kRoundX, kRoundY);
-  const int32_t local = r.seats[0].kind == RACE_LOCAL ? 0 : -1;
-  if (local == 0) {
+  if (r.seats[0].kind == RACE_LOCAL) {
     RedrawFrame(Set(ROUND), kHandBar, kHandBarX, kHandBarY);
-    for (int32_t j = 0; j < RACE_HAND_SLOTS; ++j) {
-      const int32_t card = in.hand ? in.hand->slots[j] : r.hand[0][j];
-      RedrawCard(card, !CanPickUpRaceCard(r, 0, card), kSlotX + kSlotPitch * j, kSlotY);
-    }
+    for (int32_t j = 0; j < RACE_HAND_SLOTS; ++j)
+      RedrawCard(look.slots[j], !CanPickUpRaceCard(r, 0, look.slots[j]), kSlotX + kSlotPitch * j, kSlotY);
   }
-  if (in.hand) {
-    const int32_t x = InputState.CursorX, y = InputState.CursorY;
-    if (in.hand->carried >= 0) {
-      const int32_t row = RaceHorseRowAt(x, y);
-      if (row >= 0 && CanPlayRaceCard(r, in.hand->carried, row)) RedrawFrame(Set(COLOUR), kRowGlow, 102, kRowY + kRowPitch * row);
-    } else if (const int32_t j = RaceHandSlotAt(x, y); j >= 0 && in.hand->slots[j] >= 0) {
-      RedrawFrame(Set(COLOUR), kSlotGlow, kSlotX + kSlotPitch * j - 2, kSlotY - 2);
-    }
-  }
-  if (in.pass) DrawButton(Set(ROUND), in.pass, 1);
+  if (look.glowRow >= 0) RedrawFrame(Set(COLOUR), kRowGlow, 102, kRowY + kRowPitch * look.glowRow);
+  if (look.glowSlot >= 0) RedrawFrame(Set(COLOUR), kSlotGlow, kSlotX + kSlotPitch * look.glowSlot - 2, kSlotY - 2);
   RedrawBubble(r);
-  int32_t px = 0, py = 0;
-  const int32_t info = S.speech.seat < 0 ? HoveredCard(r, in, &px, &py) : -1;
-  if (info >= 0) RedrawInfo(info, px, py);
-  if (in.hand && in.hand->carried >= 0) RedrawCard(in.hand->carried, false, InputState.CursorX - 16, InputState.CursorY - 16);
+  if (look.info >= 0) RedrawInfo(look.info, look.infoX, look.infoY);
+  if (in.pass) DrawButton(Set(ROUND), in.pass, 1);
+  if (look.carried >= 0) DrawFrameMarked(Set(SMALL), look.carried, x - 16, y - 16);
   if (NetGameFlag && in.hand) DrawDecisionTimer(1);
   PresentFrame(&CursorPictures, CursorFrame);
 }
@@ -283,8 +303,13 @@ int PollRace(HorseRaceState& r) {
 
 // ---- The race field ---------------------------------------------------------------------------
 
+// The race card changes at each tick; the horses move every frame, so the view is marked each time.
+int32_t LastRaceTicks = -1;
+
 void DrawRaceView(const HorseRaceState& r, int32_t running) {
-  FullRedraw = 1;
+  if (r.ticks != LastRaceTicks) FullRedraw = 1;
+  LastRaceTicks = r.ticks;
+  AddDirtyRect(kViewX, kViewY, kViewX + kViewW, kViewY + kViewH);
   RedrawFrame(Set(TRACK), 0, 0, 0);
   if (const A_PIC_FRAME* track = SetFrame(Set(TRACK), 0)) track->draw_frame(&S.view, -kViewX, -kViewY);
   const uint32_t now = GameClock();
@@ -317,13 +342,11 @@ void DrawRaceView(const HorseRaceState& r, int32_t running) {
   }
 }
 
-// The number of the horse's lane and its gain or loss, with the sign.
+// A seat's gain in green with its plus, a loss in the table digits with the minus.
 void RedrawSigned(int32_t value, int32_t x, int32_t y) {
-  if (value == 0) {
-    RedrawSpriteNumber(&BoardDigital, 0, x, y, kGainDigit, -10, 0);
-    return;
-  }
-  RedrawSpriteNumberFromLeft(&BoardDigital, value, x, y, kGainDigit, 10, 1);
+  if (value == 0) RedrawSpriteNumber(&BoardDigital, 0, x, y, kDigit, -8, 0);
+  else if (value > 0) RedrawSpriteNumberFromLeft(&BoardDigital, value, x, y, kGainDigit, 10, 1);
+  else RedrawSpriteNumberFromLeft(&BoardDigital, value, x, y + 1, kDigit, 9, 1);
 }
 
 }  // namespace
@@ -341,7 +364,11 @@ void OpenHorseRaceScreens(HorseRaceState& r) {
   CreateSurface(&S.view, kViewW, kViewH);
   S.marker = -1;
   S.speech = Speech{};
+  LastTable = TableLook{};
+  LastTable.turn = -1;
+  LastRaceTicks = -1;
   S.open = 1;
+  PlayMusicTrack(kMusic, 1);
   CursorVisible = 1;
   ResetInput();
 }
@@ -439,8 +466,11 @@ void ShowRaceCountdown(HorseRaceState& r) {
   SoundManager.PlayWave("snd\\count.wav", 0);
   const uint32_t start = GameClock();
   ResetInput();
+  int32_t shown = -1;
   for (int32_t frame = 0; frame < 6; frame = RaceCountdownFrame(GameClock() - start)) {
     if (PollRace(r)) break;
+    if (frame != shown) FullRedraw = 1;
+    shown = frame;
     DrawRaceView(r, 0);
     RedrawFrame(Set(COUNT), frame, frame == 5 ? 204 : 304, 96);
     PresentFrame(&CursorPictures, CursorFrame);
@@ -452,8 +482,7 @@ void ShowRaceCountdown(HorseRaceState& r) {
 }
 
 void RaceFieldFrame(HorseRaceState& r) {
-  if (!S.open) return;
-  PollRace(r);
+  if (!S.open) return;  // the race's own loop polls and checks the link
   if (GameClock() - S.runSound >= 4000) {
     S.runSound = GameClock();
     SoundManager.PlayWave("snd\\run.wav", 0);
@@ -466,9 +495,10 @@ void ShowRacePrize(HorseRaceState& r) {
   if (!S.open) return;
   SoundManager.StopWave("snd\\run.wav");
   PlayMusicTrack(kMusic, 1);
-  ButtonRecord ok = MakeButton(363, 252, kOkButton, 1, 2, 100);
+  ButtonRecord ok = MakeButton(363, 252, kOkButton, 3, 2, 100);
   const uint32_t start = GameClock();
   ResetInput();
+  FullRedraw = 1;
   while (GameClock() - start < RACE_PAGE_MS) {
     if (PollRace(r)) break;
     // The OK button only shortens the page: nothing depends on when it closes.
@@ -509,6 +539,7 @@ void ShowRaceSettlement(HorseRaceState& r) {
     const int32_t step = RaceSettlementStep(GameClock() - start, PopupDelay);
     if (step >= 4) break;
     if (step != shown) {
+      FullRedraw = 1;
       EndSpeech();
       if (step >= 0) Say(r, step, r.winnings[step] > 0 ? "Win" : "Lose", 1);
       shown = step;

@@ -114,12 +114,12 @@ void Leg(Canvas& c, float hx, float hy, float a1, float a2, float len, Rgba coat
   c.disc(fx, fy, 2.0f, hoof);
 }
 
-// A galloping horse with its jockey, facing left, 78 x 48, run phase n of 8.
+// A galloping horse with its jockey, facing left, 78 x 54 (hooves near the bottom), run phase n of 8.
 Canvas Horse(int h, int n) {
   const HorseLook& look = kHorses[h];
-  Canvas c(78, 48);
+  Canvas c(78, 54);
   const float a = 2 * kPi * n / 8.0f;
-  const float bob = 1.6f * std::sin(2 * a);
+  const float bob = 5 + 1.6f * std::sin(2 * a);  // 5 px of room above the jockey's cap
   const Rgba coat = Hex(look.coat), dark = art::Mix(Hex(look.coat), Hex(0), 0.35f), mane = Hex(look.mane);
   const Rgba hoof = h == 2 ? Hex(0xF2F2F2) : Hex(0x1A1410);
   // Far legs first (darker), then the body, then the near legs.
@@ -172,8 +172,9 @@ Canvas HorseHead(int h, int w, int ht) {
   c.disc(X(19), Y(47), 6 * s, dark);
   c.polygon({X(52), Y(12), X(56), Y(0), X(60), Y(14)}, coat);
   c.disc(X(40), Y(22), 2.6f * s, Hex(0x0A0806));
-  for (int k = 0; k < 6; ++k)
-    c.line(X(58 + k), Y(12 + 10 * k), X(68 + k), Y(16 + 10 * k), 4 * s, Hex(look.mane));
+  c.polygon({X(54), Y(8), X(62), Y(10), X(72), Y(40), X(70), Y(72), X(62), Y(72), X(64), Y(34)}, Hex(look.mane));
+  for (int k = 0; k < 5; ++k)
+    c.line(X(63 + 1.5f * k), Y(16 + 11 * k), X(71 + 1.2f * k), Y(22 + 11 * k), 2.2f * s, Hex(look.mane));
   if (h == 2) c.polygon({X(36), Y(12), X(22), Y(40), X(28), Y(42)}, Hex(0xF2F2F2));
   c.line(X(30), Y(36), X(50), Y(40), 2 * s, Hex(look.silks));  // bridle
   c.line(X(50), Y(40), X(56), Y(16), 2 * s, Hex(look.silks));
@@ -417,13 +418,6 @@ Canvas TablePage() {
   c.round_frame(95, 151, 701, 457, 12, 2, kGold);
   c.round_rect(100, 160, 696, 450, 8, kFelt);
   Grain(c, 100, 160, 696, 450, 3, 3, 0.18f, 9);
-  // Column heads on the rim.
-  auto head = [&](const char* text, float cx) { Centred(c, text, cx, 159, "uming", 11, Hex(0xF2E0B0)); };
-  head("賽馬", 156);
-  head("各家下注", 272);
-  head("賠率", 364);
-  head("近三場", 431);
-  head("道具（先出的在右）", 582);
   for (int i = 0; i < 4; ++i) {
     const float y = 170 + 65.0f * i;
     c.round_rect(102, y, 694, y + 60, 6, kFeltDark);
@@ -442,6 +436,13 @@ Canvas TablePage() {
     for (int k = 0; k < 3; ++k) c.disc(408 + 22.0f * k, y + 30, 11, Hex(0x0E2418));
     c.line(468, y + 6, 468, y + 54, 1, Hex(0xF2CF6B, 0.3f));
   }
+  // Column names along the felt under the rows (the seats' boxes cover the space above the table).
+  auto head = [&](const char* text, float cx) { Centred(c, text, cx, 443, "uming", 13, Hex(0xE8F0D8, 0.85f)); };
+  head("賽馬", 156);
+  head("各家下注", 272);
+  head("賠率", 364);
+  head("近三場", 431);
+  head("出過的牌（先出的在右）", 582);
   // The seats: portrait wells, their plates; the hand bar goes at (330, 466) on top.
   const float boxes[4][2] = {{116, 460}, {703, 218}, {300, 24}, {2, 214}};
   for (int s = 0; s < 4; ++s) {
@@ -459,41 +460,41 @@ Canvas TablePage() {
 
 // ---- horseInterface\background2: the race track --------------------------------------------------
 
-// The track fills the race window (64, 18)-(776, 280): lanes at y 88 + 40 h (the horses' boxes),
-// start near x 680, finish post at x 125. Below, the race card: per horse a row at y 300 + 66 h
-// with the revealed cards at x 462 - 36 t (t the tick 0-9) and the bets on the right.
+// The track fills the race window (64, 18)-(776, 280): horse h is drawn at y 88 + 40 h, its hooves on
+// the lane line at y 138 + 40 h; start near x 680, finish post at x 125. Below, the race card: per
+// horse a row at y 318 + 60 h with the revealed cards at x 462 - 36 t (t the tick 0-9) and the bets
+// on the right.
 Canvas TrackPage() {
   Canvas c(800, 600);
   c.vertical_gradient(0, 600, Hex(0x3A2418), Hex(0x1A0E08));
   // Sky and far hills.
-  c.vertical_gradient(18, 80, Hex(0x6A9AD8), Hex(0xD8C8A0));
-  for (int x = 64; x < 776; ++x) {
-    const float hill = 62 - 12 * art::Noise(x / 60.0f, 0, 3) - 6 * std::sin(x / 37.0f);
-    for (int y = static_cast<int>(hill); y < 82; ++y) c.blend(x, y, Hex(0x4A7A4A));
+  Canvas sky(712, 76);
+  sky.vertical_gradient(0, 76, Hex(0x6A9AD8), Hex(0xD8C8A0));
+  for (int x = 0; x < 712; ++x) {
+    const float hill = 50 - 12 * art::Noise(x / 60.0f, 0, 3) - 6 * std::sin(x / 37.0f);
+    for (int y = static_cast<int>(hill); y < 76; ++y) sky.blend(x, y, Hex(0x4A7A4A));
   }
-  // The rail and the stands' lanterns.
-  c.fill_rect(64, 78, 776, 84, Hex(0xF3E6C4));
-  for (int x = 70; x < 776; x += 40) c.fill_rect(static_cast<float>(x), 72, static_cast<float>(x) + 3, 84, Hex(0xE8D8B0));
-  // Dirt lanes.
-  c.fill_rect(64, 84, 776, 280, Hex(0xA8784A));
-  Grain(c, 64, 84, 776, 280, 6, 2, 0.25f, 12);
-  for (int h = 0; h <= 4; ++h) {
-    const float y = 84 + 40.0f * h + (h == 4 ? -4 : 0);
-    c.line(64, y, 776, y, 1.2f, Hex(0xF3E6C4, 0.6f));
-  }
-  for (int h = 0; h < 4; ++h) {  // lane numbers at the start
+  c.draw(sky, 64, 18);
+  // The rail.
+  c.fill_rect(64, 88, 776, 94, Hex(0xF3E6C4));
+  for (int x = 70; x < 776; x += 40) c.fill_rect(static_cast<float>(x), 82, static_cast<float>(x) + 3, 94, Hex(0xE8D8B0));
+  // Dirt lanes: horse h runs with its hooves on the line at y 138 + 40 h.
+  c.fill_rect(64, 94, 776, 280, Hex(0xA8784A));
+  Grain(c, 64, 94, 776, 280, 6, 2, 0.25f, 12);
+  for (int h = 0; h <= 4; ++h) c.line(64, 98 + 40.0f * h, 776, 98 + 40.0f * h, 1.2f, Hex(0xF3E6C4, 0.6f));
+  for (int h = 0; h < 4; ++h) {  // lane numbers behind the start
     char number[4];
     std::snprintf(number, sizeof number, "%d", h + 1);
-    c.disc(764, 108 + 40.0f * h, 9, Hex(kHorses[h].silks));
-    Centred(c, number, 764, 113 + 40.0f * h, "zenhei", 12, Hex(0xFFFFFF));
+    c.disc(764, 120 + 40.0f * h, 9, Hex(kHorses[h].silks));
+    Centred(c, number, 764, 125 + 40.0f * h, "zenhei", 12, Hex(0xFFFFFF));
   }
   // Start gate and finish post.
-  c.fill_rect(748, 84, 752, 276, Hex(0xF3E6C4, 0.8f));
-  for (int y = 84; y < 276; y += 12) {
+  c.fill_rect(748, 94, 752, 276, Hex(0xF3E6C4, 0.8f));
+  for (int y = 96; y < 276; y += 12) {
     c.fill_rect(120, static_cast<float>(y), 126, static_cast<float>(y) + 6, Hex(0xFFFFFF));
     c.fill_rect(120, static_cast<float>(y) + 6, 126, static_cast<float>(y) + 12, Hex(0x1A1410));
   }
-  c.fill_rect(112, 40, 116, 84, Hex(0xF3E6C4));
+  c.fill_rect(112, 40, 116, 96, Hex(0xF3E6C4));
   c.round_rect(96, 28, 148, 46, 3, kLacquer);
   Centred(c, "終點", 122, 43, "ukai", 14, kGold);
   c.round_frame(62, 16, 778, 282, 3, 3, kDeepGold);
@@ -507,7 +508,7 @@ Canvas TrackPage() {
     c.round_frame(52, y, 778, y + 54, 5, 1, Hex(kHorses[h].silks, 0.8f));
     c.draw(HorseHead(h, 40, 40), 56, static_cast<int>(y) + 7);
     Centred(c, kHorses[h].name, 114, y + 34, "ukai", 17, kPaper);
-    for (int t = 0; t < 10; ++t) Well(c, 136 + 36.0f * t, y + 10, 168 + 36.0f * t, y + 42);
+    for (int t = 0; t < 10; ++t) Well(c, 137 + 36.0f * t, y + 10, 171 + 36.0f * t, y + 44);
     for (int k = 0; k < 4; ++k) Well(c, 540 + 58.0f * k, y + 15, 594 + 58.0f * k, y + 39);
   }
   c.dither_gradients();
@@ -533,7 +534,7 @@ Canvas PrizeTop(const char* title, bool places) {
     const char* names[4] = {"第一名", "第二名", "第三名", "第四名"};
     for (int k = 0; k < 4; ++k) {
       const float x = 22 + 108.0f * k;
-      Well(c, x - 2, 62, x + 98, 132);
+      Well(c, x - 1, 62, x + 97, 132);
       Centred(c, names[k], x + 48, 58, "ukai", 15, k == 0 ? kGold : kPaper);
     }
   } else {
@@ -572,29 +573,21 @@ Canvas OkButton(int look) {
 
 // ---- Sets ----------------------------------------------------------------------------------------
 
-void BackgroundSet() {
+// A page of one frame (16 bits, no alpha).
+void PageSet(const char* name, const Canvas& page) {
   Writer w(0, 16);
-  Canvas page = TablePage();
-  Preview("background", page);
+  Preview(name, page);
   Add(w, page);
-  Save("horseInterface/background", w);
-}
-
-void Background2Set() {
-  Writer w(0, 16);
-  Canvas page = TrackPage();
-  Preview("background2", page);
-  Add(w, page);
-  Save("horseInterface/background2", w);
+  Save(std::string("horseInterface/") + name, w);
 }
 
 void HorseSet() {
   Writer w(1, 24);
-  Canvas strip(78 * 8, 48 * 4);
+  Canvas strip(78 * 8, 54 * 4);
   for (int h = 0; h < 4; ++h)
     for (int n = 0; n < 8; ++n) {
       Canvas f = Horse(h, n);
-      strip.draw(f, 78 * n, 48 * h);
+      strip.draw(f, 78 * n, 54 * h);
       Add(w, f);
     }
   Preview("horse", strip);
@@ -721,7 +714,7 @@ void RoundSet() {
 }
 
 // 0-3 the horses' pictures on the prize page (96 x 66); 12 the prize page's top (450 x 136 at
-// (175, 18)); 13 its bottom (450 x 130 at (175, 154)); 14-15 the OK button (74 x 30), plain and lit;
+// (175, 18)); 13 its bottom (450 x 130 at (175, 154)); 14-15 the OK button (74 x 30), plain and pressed;
 // 16 the settlement page (450 x 266 at (175, 18)).
 void PrizeSet() {
   Writer w(1, 24);
@@ -737,7 +730,7 @@ void PrizeSet() {
   Add(w, top);
   Add(w, bottom);
   Add(w, OkButton(0));
-  Add(w, OkButton(1));
+  Add(w, OkButton(2));
   Canvas settle = PrizeTop("結 算", false);
   Add(w, settle);
   Canvas preview(450, 266);
@@ -774,8 +767,8 @@ int main(int argc, char** argv) {
   }
   GameDir = argv[1];
   if (argc > 2) PreviewDir = argv[2];
-  BackgroundSet();
-  Background2Set();
+  PageSet("background", TablePage());
+  PageSet("background2", TrackPage());
   HorseSet();
   CountDownSet();
   SmallItemSet();
