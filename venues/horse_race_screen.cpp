@@ -3,7 +3,10 @@
 // pages. They draw the race model (horse_race.h) and decide nothing but the local human's play.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "a_lib/a_pic.h"
 #include "board/board_pictures.h"
@@ -18,6 +21,7 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
+#include "platform/window.h"
 #include "venues/horse_race.h"
 #include "venues/horse_race_screens.h"
 #include "venues/race_hand.h"
@@ -79,7 +83,8 @@ struct Screens {
   Speech speech;
   // The race field's clocks.
   uint32_t runSound = 0, runStep = 0;
-  int32_t runCounter = 0, runFrames = 0;
+  int32_t runCounter = 0;
+  std::vector<std::string> kept;  // frames kept of this race (LR_RACE_FRAMES)
 };
 Screens S;
 
@@ -294,6 +299,17 @@ void EndSpeech() {
   S.speech.seat = -1;
 }
 
+// Headless runs: LR_RACE_FRAMES names a folder that keeps one frame of each screen of every shown
+// race ("race<N>_<screen>.tga"), so a self-play run shows what its races looked like.
+void KeepRaceFrame(const char* screen) {
+  static const char* folder = std::getenv("LR_RACE_FRAMES");
+  if (!folder || !*folder) return;
+  for (const std::string& kept : S.kept)
+    if (kept == screen) return;
+  S.kept.emplace_back(screen);
+  plat::save_window_image(std::string(folder) + "/race" + std::to_string(HorseRacesRun + 1) + "_" + screen + ".tga");
+}
+
 // Polls, and in a network game checks the link; 1 when the game ended.
 int PollRace(HorseRaceState& r) {
   PollInput();
@@ -367,6 +383,7 @@ void OpenHorseRaceScreens(HorseRaceState& r) {
   LastTable = TableLook{};
   LastTable.turn = -1;
   LastRaceTicks = -1;
+  S.kept.clear();
   S.open = 1;
   PlayMusicTrack(kMusic, 1);
   CursorVisible = 1;
@@ -428,6 +445,7 @@ RacePlay HumanBetTurn(HorseRaceState& r, int32_t seat) {
     }
     if (NetGameFlag && IsDecisionTimeUp()) break;
     DrawTable(r, in);
+    if (hand.carried >= 0 && RaceHorseRowAt(x, y) >= 0) KeepRaceFrame("drag");
   }
   hand.WriteBack(r.hand[seat]);
   if (NetGameFlag) DecisionTimerActive = 0;
@@ -453,9 +471,12 @@ void ShowRacePlay(HorseRaceState& r, int32_t seat, const RacePlay& play) {
   Say(r, seat, key, 0);
   S.marker = seat;
   const uint32_t start = GameClock();
+  int32_t kept = 0;
   while (GameClock() - start <= static_cast<uint32_t>(PopupDelay)) {
     if (PollRace(r)) break;
     DrawTable(r, TableInput{});
+    if (!kept && (r.turn == 10 || r.turn == RACE_BET_TURNS)) KeepRaceFrame(r.turn == 10 ? "table" : "table_end");
+    kept = 1;
   }
   EndSpeech();
   S.marker = -1;
@@ -474,10 +495,10 @@ void ShowRaceCountdown(HorseRaceState& r) {
     DrawRaceView(r, 0);
     RedrawFrame(Set(COUNT), frame, frame == 5 ? 204 : 304, 96);
     PresentFrame(&CursorPictures, CursorFrame);
+    if (frame == 3) KeepRaceFrame("countdown");
   }
   S.runSound = GameClock();
   S.runStep = S.runSound;
-  S.runFrames = 0;
   SoundManager.PlayWave("snd\\run.wav", 0);
 }
 
@@ -489,6 +510,7 @@ void RaceFieldFrame(HorseRaceState& r) {
   }
   DrawRaceView(r, 1);
   PresentFrame(&CursorPictures, CursorFrame);
+  if (r.ticks == 4) KeepRaceFrame("field");
 }
 
 void ShowRacePrize(HorseRaceState& r) {
@@ -526,6 +548,7 @@ void ShowRacePrize(HorseRaceState& r) {
     }
     DrawButton(Set(PRIZE), &ok, 1);
     PresentFrame(&CursorPictures, CursorFrame);
+    if (GameClock() - start > RACE_PAGE_MS / 2) KeepRaceFrame("prize");
   }
   ResetInput();
 }
@@ -554,6 +577,7 @@ void ShowRaceSettlement(HorseRaceState& r) {
     }
     RedrawBubble(r);
     PresentFrame(&CursorPictures, CursorFrame);
+    if (step == 1) KeepRaceFrame("settlement");
   }
   EndSpeech();
 }

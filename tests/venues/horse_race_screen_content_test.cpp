@@ -19,6 +19,7 @@
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/stage_data.h"
+#include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -100,6 +101,35 @@ class HorseRaceScreenTest : public ::testing::Test {
   std::string dir_;
   plat::Window* window_ = nullptr;
 };
+
+// The built tables agree with the rules: chips cost their value, items have names and
+// descriptions, and each horse's rating is the one its last three places give.
+TEST_F(HorseRaceScreenTest, TheHorseAndCardTablesAgreeWithTheRules) {
+  for (int h = 0; h < HORSE_COUNT; ++h) {
+    EXPECT_EQ(HorseTable[h].rating, RatingFromPlaces(HorseTable[h].places)) << h;
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(HorseTable[h].places[k] >= 1 && HorseTable[h].places[k] <= 4);
+  }
+  for (int c = 0; c < HORSE_ITEM_COUNT; ++c) {
+    EXPECT_NE(HorseItems[c].name[0], 0) << c;
+    EXPECT_NE(HorseItems[c].description[0], 0) << c;
+    if (IsRaceChip(c)) EXPECT_EQ(HorseItems[c].price, RaceChipValue(c)) << c;
+    else EXPECT_GT(HorseItems[c].price, 0) << c;
+  }
+}
+
+// Every key the screens say has a line for every master (0-20) and house number (21-25), led by a
+// look digit and short enough for the 64-byte talk buffer.
+TEST_F(HorseRaceScreenTest, EverySpeakerHasALineForEveryKey) {
+  for (const char* key : {"Chips", "Bad", "Good", "Pass", "Win", "Lose"})
+    for (int n = 0; n <= 25; ++n) {
+      ASSERT_EQ(TextReader.CountTalkLines("talk\\racefieldtalk.txt", key, n), 1) << key << " " << n;
+      char line[TEXT_LINE_MAX];
+      TextReader.GetTalkLine(line, sizeof line, "talk\\racefieldtalk.txt", 0, key, n);
+      EXPECT_TRUE(line[0] >= '0' && line[0] <= '3') << key << " " << n;
+      EXPECT_GT(std::strlen(line), 2u);
+      EXPECT_LT(std::strlen(line), 64u);
+    }
+}
 
 // The centre of hand slot j and of horse row i's drop area.
 std::string Slot(int j) { return std::to_string(365 + 36 * j + 16) + " 520"; }
