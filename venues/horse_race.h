@@ -189,7 +189,8 @@ void PlaceRaceBet(HorseRaceState& r, int32_t seat, int32_t horse, int32_t card);
 // Playing an item: the action, stake -= price, the effect applied.
 void UseRaceItem(HorseRaceState& r, int32_t seat, int32_t horse, int32_t card);
 // The whole turn: the card leaves the seat's hand, bet or item (a pass plays nothing), turn + 1.
-// A play the rules refuse counts as a pass. Returns 1 when a card was played.
+// A play the rules refuse (CanPlayRaceCard, CanPickUpRaceCard) counts as a pass. Returns 1 when a
+// card was played.
 int ApplyRacePlay(HorseRaceState& r, int32_t seat, const RacePlay& play);
 // The computer's play for a seat (a pass when nothing is allowed).
 RacePlay ChooseRacePlayAi(const HorseRaceState& r, int32_t seat);

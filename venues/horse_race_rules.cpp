@@ -250,7 +250,7 @@ void UseRaceItem(HorseRaceState& r, int32_t seat, int32_t h, int32_t card) {
 int ApplyRacePlay(HorseRaceState& r, int32_t seat, const RacePlay& play) {
   int played = 0;
   if (IsRaceSeatIndex(seat) && play.horse >= 0) {
-    if (CanPlayRaceCard(r, play.card, play.horse)) {
+    if (CanPlayRaceCard(r, play.card, play.horse) && CanPickUpRaceCard(r, seat, play.card)) {
       int32_t* hand = r.hand[seat];
       if (play.slot >= 0 && play.slot < RACE_HAND_SLOTS) {
         if (hand[play.slot] == play.card || hand[play.slot] == -1) hand[play.slot] = -1;
