@@ -419,7 +419,8 @@ RacePlay HumanBetTurn(HorseRaceState& r, int32_t seat) {
     }
     if (InputState.LeftButton == 1 && !InputState.Pressing) {
       // A press acts at once: it picks a card up or puts the carried one down.
-      if (!ButtonPressed(Set(ROUND), &pass, hand.carried < 0)) PressRect(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+      if (hand.carried < 0 && RacePassButtonAt(x, y)) PressRect(kPassX, kPassY, kPassX + 89, kPassY + 33);
+      else PressRect(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
       const int32_t j = RaceHandSlotAt(x, y);
       if (j >= 0) {
         const int32_t card = hand.carried < 0 ? hand.slots[j] : hand.carried;
@@ -428,7 +429,7 @@ RacePlay HumanBetTurn(HorseRaceState& r, int32_t seat) {
         else if (e != RaceHandEvent::Nothing) SoundManager.PlaySoundEffect(73, 1);
       }
     } else if (InputState.LeftButton == 2) {
-      const bool onPass = ButtonClicked(Set(ROUND), &pass);
+      const bool onPass = RectClicked(kPassX, kPassY, kPassX + 89, kPassY + 33);
       EndPress();
       if (hand.carried >= 0) {
         const int32_t row = RaceHorseRowAt(x, y);

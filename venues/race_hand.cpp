@@ -25,6 +25,8 @@ int32_t RaceHorseRowAt(int32_t x, int32_t y) {
   return -1;
 }
 
+bool RacePassButtonAt(int32_t x, int32_t y) { return x >= 460 && x < 550 && y >= 550 && y < 584; }
+
 void RaceActionCorner(int32_t horse, int32_t index, int32_t* x, int32_t* y) {
   *x = kActionFirstX - kActionPitch * index;
   *y = kActionTop + kTableRowPitch * horse;

@@ -11,6 +11,9 @@ constexpr int32_t RACE_HAND_SIZE = 8;
 int32_t RaceHandSlotAt(int32_t x, int32_t y);
 // The horse row (0-3) a release at (x, y) drops on, -1 none: x 119 to 487, y 172 + 66 i to 232 + 66 i.
 int32_t RaceHorseRowAt(int32_t x, int32_t y);
+// Whether (x, y) is on the pass button (90 x 34 at (460, 550)); a fixed box, so the button works
+// even when its picture is missing.
+bool RacePassButtonAt(int32_t x, int32_t y);
 // The top-left corner of played card `index` on horse row `horse` (the first at the right).
 void RaceActionCorner(int32_t horse, int32_t index, int32_t* x, int32_t* y);
 // The played card under (x, y) among `count` cards of the row: its index, -1 none. Newer cards lie

@@ -31,6 +31,14 @@ TEST(RaceHandHitTest, HorseRowsTakeDropsAtTheirSixtySixPixelPitch) {
   for (const Case& c : cases) EXPECT_EQ(RaceHorseRowAt(c.x, c.y), c.row) << c.x << "," << c.y;
 }
 
+TEST(RaceHandHitTest, ThePassButtonIsAFixedBox) {
+  EXPECT_TRUE(RacePassButtonAt(460, 550));
+  EXPECT_TRUE(RacePassButtonAt(549, 583));
+  EXPECT_FALSE(RacePassButtonAt(459, 560));
+  EXPECT_FALSE(RacePassButtonAt(550, 560));
+  EXPECT_FALSE(RacePassButtonAt(500, 584));
+}
+
 TEST(RaceHandHitTest, TheNewestPlayedCardUnderTheCursorWins) {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   RaceActionCorner(2, 0, &x0, &y0);
