@@ -79,10 +79,18 @@ for i in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || fail "the first copy ended before the start menu"
   sleep 0.2
 done
-sleep 1.1
-import -window root "$out/menu_b.png"
-sleep 1.1
-import -window root "$out/menu_c.png"
+# Two more views of the menu a little apart; a starved machine may paint late, so look again
+# (bounded) until the lantern has moved.
+moved=0
+for i in $(seq 1 8); do
+  sleep 1.1
+  import -window root "$out/menu_b.png"
+  sleep 1.1
+  import -window root "$out/menu_c.png"
+  ab=$(differing "$out/menu_a.png" "$out/menu_b.png" "$anim_area")
+  bc=$(differing "$out/menu_b.png" "$out/menu_c.png" "$anim_area")
+  if [ "$ab" -gt 100 ] || [ "$bc" -gt 100 ]; then moved=1; break; fi
+done
 
 # Esc skipped the movie: the start menu was up before the movie could have ended by itself.
 movie_ms=$(ffprobe -v error -show_entries format=duration -of csv=p=0 data/open.mpg | python3 -c "print(int(float(input()) * 1000))")
@@ -96,9 +104,7 @@ d=$(differing "$out/movie.png" "$out/ref/menu.png" "$menu_area")
 colours=$(convert "$out/movie.png" -format %k info:)
 [ "$colours" -gt 50 ] || fail "the movie frame is blank ($colours colours)"
 # The start menu animates its lantern and nothing else.
-ab=$(differing "$out/menu_a.png" "$out/menu_b.png" "$anim_area")
-bc=$(differing "$out/menu_b.png" "$out/menu_c.png" "$anim_area")
-[ "$ab" -gt 100 ] || [ "$bc" -gt 100 ] || fail "the start menu's animation did not move ($ab, $bc pixels)"
+[ "$moved" -eq 1 ] || fail "the start menu's animation did not move ($ab, $bc pixels)"
 d=$(differing "$out/menu_a.png" "$out/menu_c.png" "$menu_area")
 [ "$d" -lt 200 ] || fail "the start menu changed outside its animation ($d pixels)"
 
