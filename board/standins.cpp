@@ -40,8 +40,6 @@ void NoteStandinCall(const char* name, int a, int b) {
 
 // ---- Not in the program yet: nothing to do -----------------------------------------------------
 
-void LoadKongfuData(int) {}
-void LoadBookTable(int) {}
 void ShowNetGameEnd() {}
 
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
@@ -49,8 +47,6 @@ void ShowNetGameEnd() {}
 
 void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
 void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
-void RunKongfuStore() { NoteStandinCall("RunKongfuStore"); }
-void RunBookstore() { NoteStandinCall("RunBookstore"); }
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "venues/hospital.h"
 #include "venues/hotel.h"
 #include "venues/soldier_draft.h"
+#include "venues/book_store.h"     // the bookstore, the skill store and their tables
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
@@ -29,10 +30,6 @@ void NoteStandinCall(const char* name, int a = -1, int b = -1);
 // Answers the walk-by and battle stand-ins give, first to last, for tests of their call sites;
 // when empty the walk-by pays the toll and a battle ends the walk-by.
 extern std::vector<int> StandinAnswers;
-
-// Venue tables loaded with a new story game.
-void LoadKongfuData(int stage);
-void LoadBookTable(int stage);
 
 // The network game's end screen (the network services themselves are in netplay/net_game.h).
 void ShowNetGameEnd();
@@ -43,8 +40,6 @@ void ShowNetGameEnd();
 // Venues.
 void GatherDiceGamblePlayers();
 void GatherHorseRacePlayers();
-void RunKongfuStore();
-void RunBookstore();
 #include "venues/city_screen.h"  // RunCityScreen
 // Walk-by, battles and the computer at its own city.
 int RunDuel(int master, int city);        // 0: the walk-by is shown again

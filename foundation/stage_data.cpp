@@ -290,6 +290,14 @@ int StageData::OverrideCacheStage(int stage) {
   return stage;
 }
 
+int ParseTableRows(const char* path, int columns, int rows, const std::function<void(int, char**)>& fill) {
+  return ParseTable({path, columns, rows, false, false, false}, fill);
+}
+
+int ReadTableCache(const char* path, void* data, int32_t size) { return ReadCache(path, data, size); }
+
+int WriteTableCache(const char* path, const void* data, int32_t size) { return WriteCache(path, data, size); }
+
 // ---- Buildings ---------------------------------------------------------------------------------
 
 int StageData::LoadBuildings(int stage) {

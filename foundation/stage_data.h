@@ -8,6 +8,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+// The table reading rules above, for loaders of other tables (the study tables): a table source's
+// meaningful lines, brackets dropped, split at commas; a row of exactly `columns` fields goes to
+// fill(row, fields) while row < rows, further rows are ignored. 1 when the file was read and every
+// row taken, 0 after a message (missing file, wrong column count).
+int ParseTableRows(const char* path, int columns, int rows, const std::function<void(int, char**)>& fill);
+// A raw cache of exactly `size` bytes into data; 0 when missing or of another size (data may then
+// hold part of it).
+int ReadTableCache(const char* path, void* data, int32_t size);
+// Written through a temporary file and a rename.
+int WriteTableCache(const char* path, const void* data, int32_t size);
 
 class StageData {
  public:

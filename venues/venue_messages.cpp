@@ -2,6 +2,7 @@
 #include "venues/store_visit.h"
 #include "venues/venue_visit.h"
 #include "venues/bank.h"
+#include "venues/book_store.h"
 #include "venues/hospital.h"
 #include "venues/horse_race.h"
 #include "venues/hotel.h"
@@ -13,5 +14,6 @@ void RegisterVenueMessages() {
   RegisterHospitalMessages();
   RegisterDraftMessages();
   RegisterHotelMessages();
+  RegisterStudyStoreMessages();
   RegisterHorseMessages();
 }

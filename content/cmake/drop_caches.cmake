@@ -1,9 +1,9 @@
 # Removes the table caches the game wrote into GAME_DIR, so that rebuilt tables are read again.
 set(_caches "")
-foreach(name building method weapon mandata genskill trap)
+foreach(name building method weapon mandata genskill trap book kongfu)
   list(APPEND _caches ${GAME_DIR}/data/${name}.dat)
 endforeach()
-foreach(name building method weapon trap mandata master city)
+foreach(name building method weapon trap mandata master city book kongfu)
   file(GLOB _stage_caches ${GAME_DIR}/stage/*/${name}.dat)
   list(APPEND _caches ${_stage_caches})
 endforeach()

@@ -254,3 +254,42 @@ SKILLS = [
     ("治世", "駐守城市的發展與收入大增。"),
     ("良師", "同隊部將獲得的經驗增加兩成。"),
 ]
+
+# Books 0-47 of the bookstore: name, price, weight, group, kind, minimum gain, maximum gain.
+# kind 0 intelligence, 1 infantry, 2 archers, 3 cavalry. Group 0: primers, common and cheap; group 1:
+# the rarer works, dearer and with larger gains. Gains stay within 1-5 (the study reel's digits).
+_BOOK_NAMES = {
+    0: (("蒙學千字", "燈下札記", "算籌入門", "經史摘要", "策論初集", "山川志略"),
+        ("天機論", "星象秘錄", "謀略大全", "玄機百問", "治國要策", "燈路密卷")),
+    1: (("步陣圖說", "持盾要訣", "長槍操典", "行軍雜記", "步卒練法", "營壘築法"),
+        ("鐵壁陣譜", "重步奇陣", "破陣十論", "山地戰法", "攻堅要錄", "方陣密要")),
+    2: (("射藝初階", "弓弩圖解", "箭術口訣", "拉弓要法", "射法淺說", "連弩圖"),
+        ("穿楊射譜", "神射秘錄", "箭雨陣法", "遠射心得", "強弩要略", "鷹眼射經")),
+    3: (("相馬經略", "騎射初學", "馬上操練", "輕騎要訣", "牧馬雜錄", "控韁法"),
+        ("奔雷騎陣", "鐵騎衝陣", "千里奔襲", "雙騎合擊", "突騎兵法", "驍騎秘典")),
+}
+BOOKS = []
+for _kind in range(4):
+    for _group in range(2):
+        for _i, _name in enumerate(_BOOK_NAMES[_kind][_group]):
+            if _group == 0:
+                BOOKS.append((_name, 300 + 50 * _i, 4 - _i % 2, 0, _kind, 1, 2 + _i // 3))
+            else:
+                BOOKS.append((_name, 900 + 150 * _i, 2 - _i // 4, 1, _kind, 2 + _i // 3, 4 + _i // 4))
+
+# Martial-art skills 0-23 of the skill store, the same columns; kind 0 max HP, 1 force.
+_KONGFU_NAMES = {
+    0: (("晨練拳", "養氣訣", "強筋術", "挑水功", "紮馬步", "吐納法"),
+        ("燈心養元", "九轉護身", "玄龜功", "不動心法", "長生吐納", "磐石身")),
+    1: (("長拳", "短打", "棍法", "刀法入門", "擒拿手", "飛腿"),
+        ("裂石掌", "奔雷拳", "燈影刀", "破山槍", "旋風腿", "龍吟劍")),
+}
+KONGFU = []
+for _kind in range(2):
+    for _group in range(2):
+        for _i, _name in enumerate(_KONGFU_NAMES[_kind][_group]):
+            if _group == 0:
+                KONGFU.append((_name, 400 + 50 * _i, 4 - _i % 2, 0, _kind, 1, 2 + _i // 3))
+            else:
+                KONGFU.append((_name, 1100 + 150 * _i, 2 - _i // 4, 1, _kind, 2 + _i // 3, 4 + _i // 4))
+assert len(BOOKS) == 48 and len(KONGFU) == 24

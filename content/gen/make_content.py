@@ -89,6 +89,26 @@ def priced_tables(folder, scale=100):
           hdr)
 
 
+STUDY_HEADER = "：序號，名稱，價格，權重，組別(0常見 1稀有)，種類，最少增加，最多增加"
+
+
+def study_tables():
+    """The bookstore's and the skill store's tables (names at most 11 bytes in Big5)."""
+    write("data\\bookstore.txt",
+          [row(i, check_field(r[0], 11, "book name"), *r[1:]) for i, r in enumerate(items.BOOKS)],
+          ["書店的書" + STUDY_HEADER + "(0智力 1步兵 2弓兵 3騎兵)"])
+    write("data\\kongfu.txt",
+          [row(i, check_field(r[0], 11, "skill name"), *r[1:]) for i, r in enumerate(items.KONGFU)],
+          ["武館的武藝" + STUDY_HEADER + "(0體力上限 1武力)"])
+
+
+def study_overrides(folder, scale):
+    """A stage's own study prices (scaled by scale %) and weights."""
+    for name, table in (("bookstore.txt", items.BOOKS), ("kongfu.txt", items.KONGFU)):
+        write(folder + name, [row(i, r[1] * scale // 1000 * 10, r[2]) for i, r in enumerate(table)],
+              ["本關的學費與權重：序號，價格，權重"])
+
+
 def item_tables():
     b = items.BUILDINGS
     priced_tables("data\\")
@@ -101,6 +121,7 @@ def item_tables():
     # in their reach, so their picture runs have animation frames; the others one still frame.
     write("map\\data\\citybuilding.txt", [row(i, 1 if r[7] in (0, 1) else 0, r[10]) for i, r in enumerate(b)],
           ["建築圖框：編號，動畫張數，群組"])
+    study_tables()
     write("data\\genskill.txt",
           [row(i, check_field(r[0], 7, "skill name"), check_field(r[1], 63, "skill text"))
            for i, r in enumerate(items.SKILLS)], ["特技：編號，名稱，說明"])
@@ -430,6 +451,7 @@ def stage_tables(stage, gens_base):
     if not free and difficulty >= 8:
         # Late in the story the markets are dearer: the stage's own prices.
         priced_tables(d, 100 + 5 * (difficulty - 7))
+        study_overrides(d, 100 + 5 * (difficulty - 7))
     return mp, masters, human, free, target_city, len(free_cities)
 
 

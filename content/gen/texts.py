@@ -371,12 +371,21 @@ def talk_files(write, gens):
         "[withdraw][0][存款完成，利息月底結算。]", "[takeall][0][全部提領完畢，歡迎再來。]",
     ], ["錢莊的話：[關鍵字][0][台詞]"])
 
-    for f, shop in (("booktalk", "書店"), ("kongfutalk", "武館")):
+    study = {
+        "booktalk": ("書店", "書", ["燈下苦讀，勝過十年征戰。", "新到的兵書，您先翻翻。", "學問不怕晚，改天再來。"],
+                     ["%s累得連字都看不清了，先歇歇吧。", "%s眼皮都睜不開了，讀不進去的。"]),
+        "kongfutalk": ("武館", "武藝", ["今天想練哪一門功夫？", "師父們都在場上候著。", "功夫要天天練，改天再來。"],
+                       ["%s已經站不穩了，練不了功。", "%s傷還沒好，先養好身子再來。"]),
+    }
+    for f, (shop, what, chat, tired) in study.items():
         write(f"talk\\{f}.txt", [
-            f"[welcome][0][歡迎來到{shop}，學無止境。]", "[1prompt][0][選一位部將來學習吧。]",
-            "[2prompt][0][學成之後，必能大展身手。]", "[nomoney][0][學費不夠，請下次再來。]",
-            "[function][0][選好部將，再選要學的內容。]", f"[leave][0][歡迎再來{shop}。]",
-            "[nohp][0][%s太疲倦了，先去休息吧。]",
+            f"[welcome][0][歡迎來到{shop}，學無止境。]", f"[welcome][0][{chat[0]}]",
+            f"[1prompt][0][選一樣{what}，交給要學的部將。]", f"[1prompt][0][{chat[1]}]",
+            "[2prompt][0][學成之後，必能大展身手。]", "[2prompt][0][好眼光，把它交給合適的部將吧。]",
+            "[nomoney][0][學費不夠，請下次再來。]", "[nomoney][0][這一門學費較高，錢不太夠呢。]",
+            "[function][0][選好部將，再選要學的內容。]",
+            f"[leave][0][歡迎再來{shop}。]", f"[leave][0][{chat[2]}]",
+            f"[nohp][0][{tired[0]}]", f"[nohp][0][{tired[1]}]",
         ], [f"{shop}的話：[關鍵字][0][台詞]"])
 
     write("talk\\hospitaltalk.txt", [

@@ -91,12 +91,14 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
   // "" for the venues that are in the program: their visit leaves no stand-in call but names its visitor.
   static const char* const kVenues[] = {"GatherDiceGamblePlayers", "GatherHorseRacePlayers", "",
                                         "", "", "", "",
-                                        "RunKongfuStore", "RunBookstore", "", "", "RunPersonalEvent",
+                                        "", "", "", "", "RunPersonalEvent",
                                         "RunPersonalEvent", ""};
   // The visitor word of the venues outside the item stores' frame.
   auto venueVisitor = [](int kind) -> int32_t* {
     switch (kind) {
       case 6: return &Hospital.visitor;
+      case 7: return &KongfuStore.visitor;
+      case 8: return &Bookstore.visitor;
       case 9: return &Hotel.visitor;
       case 10: return &Bank.visitor;
       case 13: return &Draft.visitor;

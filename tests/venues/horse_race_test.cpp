@@ -622,16 +622,17 @@ TEST_F(HorseMessageTest, HostilePlaysArePassedOverAndGoodOnesQueue) {
   EXPECT_EQ(TakeHorseNetPlay(2, &p), 0);
 }
 
-TEST_F(HorseMessageTest, TheTableIsTakenOnceWhileAwaitedAndOnlyFromTheServer) {
+TEST_F(HorseMessageTest, TheTableIsTakenOnceBeforeTheWaitEndsAndOnlyFromTheServer) {
   SoundHorseTable();
   HorseRecord theirs[HORSE_COUNT];
   std::memcpy(theirs, HorseTable, sizeof theirs);
   theirs[2].rating = 77;
   const uint32_t seeds[4] = {5, 6, 7, 8};
   const Bytes payload = RawOf(theirs, sizeof theirs) + RawOf(seeds, sizeof seeds);
+  HorseNet.tableClosed = 1;
   EXPECT_TRUE(Deliver(303, payload));
-  EXPECT_NE(HorseTable[2].rating, 77);  // nobody waits for it
-  HorseNet.acceptTable = 1;
+  EXPECT_NE(HorseTable[2].rating, 77);  // the client's wait gave up: it races on its own table
+  HorseNet.tableClosed = 0;
   EXPECT_TRUE(Deliver(303, payload, 2));  // not the server
   EXPECT_NE(HorseTable[2].rating, 77);
   EXPECT_TRUE(Deliver(303, payload));

@@ -6,76 +6,28 @@
 #include <cstring>
 #include <string>
 
-#include "a_lib/a_util.h"
-#include "board/board_pictures.h"
-#include "board/program.h"
-#include "board/rules_fixture.h"
-#include "board/screens.h"
-#include "foundation/popup.h"
-#include "foundation/stage_data.h"
-#include "foundation/textwriter.h"
 #include "netplay/net_game.h"
+#include "screen_fixture.h"
 #include "venues/item_stores.h"
 #include "venues/weapon_store.h"
 
 namespace {
 
-class StoreScreensContentTest : public rulestest::BoardRulesTest {
+class StoreScreensContentTest : public storetest::VenueScreensTest {
  protected:
   void SetUp() override {
-    BoardRulesTest::SetUp();
-    plat::set_data_dir(lrtest::game_dir());
-    if (!lrtest::file_exists(lrtest::game_dir() + "/interface/weaponstore.pic1")) GTEST_SKIP() << "no game folder";
-    ASSERT_EQ(CursorBackup.create(CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT, 16), 1);
-    Stage.LoadStrIni();
-    ASSERT_EQ(Stage.LoadGenerals(39), 1);
+    SetUpScreens("interface/weaponstore");
+    if (IsSkipped()) return;
     ASSERT_EQ(Stage.LoadWeapons(39), 1);
     ASSERT_EQ(Stage.LoadTraps(39), 1);
     ASSERT_EQ(Stage.LoadMethods(39), 1);
     ASSERT_EQ(Stage.LoadBuildings(39), 1);
-    ASSERT_EQ(LoadGameFonts(), 1);
-    InitTextStyles();
-    LoadBoardPictures();
-    // The popups and hover cards draw from the board's sets, as while a game runs.
-    BoardPopwin = BoardPictures[PIC_POPWIN];
-    BoardDigital = BoardPictures[PIC_DIGITAL];
-    BoardHintBuilding = BoardPictures[PIC_HINTBUILDING];
-    LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
-    PopupDelay = 600;
-    for (GeneralRecord& g : GeneralRecords) {
-      g.owner = -1;
-      g.weapon = -1;
-    }
-    MasterRecord& m = Seat(0, kVisitor, CONTROL_LOCAL);
-    std::snprintf(m.name, sizeof m.name, "%s", StrIni(89 + kVisitor));
-    m.ownGeneral = kVisitor;
-    CurrentMaster = LocalMaster = kVisitor;
-    Masters.SetCash(kVisitor, 30000);
-  }
-  void TearDown() override {
-    BoardPopwin = BoardDigital = BoardHintBuilding = PictureSet{};
-    if (BoardPicturesLoaded) FreeBoardPictures();
-    if (CursorPictures.frames) FreePictureSet(&CursorPictures);
-    FreeGameFonts();
-    BoardRulesTest::TearDown();
-  }
-  void Script(const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(plat::load_input_script_text(text, dir_, &error)) << error;
-  }
-  std::string Frame(const std::string& name) const { return lrtest::read_file(dir_ + "/" + name); }
-  static bool Varied(const std::string& tga) {
-    if (tga.size() < 18 + 3 * 800 * 600) return false;
-    for (size_t i = 18 + 3; i < tga.size(); i += 3)
-      if (std::memcmp(&tga[18], &tga[i], 3) != 0) return true;
-    return false;
   }
   void Party(int slot, int g, int place = PLACE_PARTY) {
     GeneralRecords[g].owner = kVisitor;
     GeneralRecords[g].place = place;
     if (place == PLACE_PARTY) MasterRecords[kVisitor].party[slot] = g;
   }
-  static constexpr int kVisitor = 1;
 };
 
 TEST_F(StoreScreensContentTest, WeaponStoreVisitBuysEquipsSellsAndLeaves) {

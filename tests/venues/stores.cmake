@@ -10,7 +10,13 @@ lr_test(store_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/store_messages_tes
 # One machine of a network game with the real stores, started twice by the two-machine test.
 add_executable(store_node ${CMAKE_CURRENT_LIST_DIR}/store_node.cpp)
 target_include_directories(store_node PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(store_node PRIVATE ${lr_venue_libs} Threads::Threads)
+target_link_libraries(store_node PRIVATE lr_net_node_support ${lr_venue_libs} Threads::Threads)
 lr_test(store_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/store_network_test.cpp LIBS ${lr_venue_libs}
         TIMEOUT 200 LABELS tsan)
 add_dependencies(store_network_test store_node)
+
+# The bookstore and the skill store: tables, rules, reels and the result message; their screens and
+# the reels with the built game's content.
+lr_test(study_store_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/study_store_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
+lr_test(study_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/study_screens_content_test.cpp
+        LIBS ${lr_venue_libs} TIMEOUT 120 LABELS content)
