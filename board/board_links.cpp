@@ -5,20 +5,9 @@
 #include "board/game_state.h"
 #include "board/influence.h"
 #include "board/standins.h"
+#include "board/walk.h"
 #include "foundation/game_links.h"
 #include "foundation/popup_links.h"
-#include "foundation/picture_helpers.h"
-
-namespace {
-
-// A building's map pictures, owned by the game until its end frees them (PlayOneGame).
-void* LoadBuildingPictures(int32_t, int32_t, int32_t first, int32_t count) {
-  auto* set = new PictureSet;
-  LoadPictureSet(set, "map\\citybuilding", first, count);
-  return set;
-}
-
-}  // namespace
 
 void InstallBoardLinks() {
   GameLinks.netGame = [] { return NetGameFlag; };
@@ -26,7 +15,7 @@ void InstallBoardLinks() {
   GameLinks.dayCounter = [] { return GameState.DayCounter; };
   GameLinks.mapNumber = [] { return GameState.map; };
   GameLinks.mapWidth = [] { return BoardMap.width; };
-  GameLinks.loadBuildingPictures = LoadBuildingPictures;
+  GameLinks.loadBuildingPictures = LoadBuildingPictureSet;
   GameLinks.cellHasInfluence = CellHasInfluence;
   GameLinks.moveGeneralToOtherCityAi = [](int32_t general, int32_t city) {
     return Computer.MoveGeneralToOtherCityAi(general, city);

@@ -9,6 +9,8 @@ int32_t GeneralPortraitLoaded[GENERAL_COUNT] = {};
 
 namespace {
 
+PictureSet BuildingPictureSets[BUILDING_COUNT][CITY_KINDS];
+
 bool PortraitNeeded(int g) {
   for (const MasterRecord& m : MasterRecords) {
     if (!m.defined || !m.inPlay) continue;
@@ -35,10 +37,8 @@ bool BuildingNeeded(int kind, int cityKind) {
 }
 
 void FreeBuildingPicture(BuildingPictureRecord& b, int cityKind) {
-  if (auto* set = static_cast<PictureSet*>(b.pictures[cityKind])) {
-    if (set->frames) FreePictureSet(set);
-    delete set;
-  }
+  auto* set = static_cast<PictureSet*>(b.pictures[cityKind]);
+  if (set && set->frames) FreePictureSet(set);
   b.pictures[cityKind] = nullptr;
   b.loaded[cityKind] = 0;
 }
@@ -64,6 +64,20 @@ void RefreshGeneralPortraits() {
 void FreeGeneralPortraits() {
   for (int g = 0; g < GENERAL_COUNT; ++g)
     if (GeneralPortraitLoaded[g] || GeneralPortraits[g].frames) FreePortrait(g);
+}
+
+void* LoadBuildingPictureSet(int32_t kind, int32_t cityKind, int32_t first, int32_t count) {
+  if (kind < 0 || kind >= BUILDING_COUNT || cityKind < 0 || cityKind >= CITY_KINDS) return nullptr;
+  PictureSet* set = &BuildingPictureSets[kind][cityKind];
+  if (set->frames) FreePictureSet(set);
+  LoadPictureSet(set, "map\\citybuilding", first, count);
+  return set;
+}
+
+void FreeBuildingPictures() {
+  for (BuildingPictureRecord& b : BuildingPictureRecords)
+    for (int k = 0; k < CITY_KINDS; ++k)
+      if (b.loaded[k]) FreeBuildingPicture(b, k);
 }
 
 void RefreshBuildingPictures() {

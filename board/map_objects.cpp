@@ -41,12 +41,12 @@ void MarkObjectsInFront(SortMarks& s, int32_t object, int depth) {
   const MapObjectRecord& o = MapObjects[object];
   const int32_t c = ColumnOf(o.cell), r = RowOf(o.cell), size = o.size;
   if (o.kind != kObjPiece && size != 1 && c - size >= 0 && r + 1 < BoardMap.rows) {
+    // Every piece on the cell in front of the left end, not only when the cell's word names one:
+    // a road marker later in the list would hide the piece under the wide object in one list
+    // order and not in the other, so a second sort would move it again.
     const int32_t f = (r + 1) * BoardMap.width + (c - size);
-    const int32_t q = MapCells[f].object;
-    if (q >= 0 && MapObjects[q].kind == kObjPiece) {
-      for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i)
-        if (MapObjects[i].kind == kObjPiece && MapObjects[i].cell == f) MarkForSort(s, i);
-    }
+    for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i)
+      if (MapObjects[i].kind == kObjPiece && MapObjects[i].cell == f) MarkForSort(s, i);
   }
   for (int32_t x = c - size + 1; x <= c - 1; ++x) {
     if (x < 0) continue;

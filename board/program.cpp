@@ -24,6 +24,7 @@
 #include "board/free_setup.h"
 #include "board/standins.h"
 #include "board/system_menu.h"
+#include "board/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
@@ -254,18 +255,7 @@ void PlayOneGame(int network) {
   BoardMusicTrack = 40 + 10 * RandomBelow(5);
   PlayMusicTrack(BoardMusicTrack, 1);
   BoardLoop();
-  for (BuildingPictureRecord& b : BuildingPictureRecords) {
-    for (int k = 0; k < CITY_KINDS; ++k) {
-      if (!b.loaded[k]) continue;
-      auto* set = static_cast<PictureSet*>(b.pictures[k]);
-      if (set) {
-        if (set->frames) FreePictureSet(set);
-        delete set;
-      }
-      b.pictures[k] = nullptr;
-      b.loaded[k] = 0;
-    }
-  }
+  FreeBuildingPictures();
   if (NetGameFlag) {
     NetGameFlag = 0;
     ShowNetGameEnd();  // every machine shows it once

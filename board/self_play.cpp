@@ -1,11 +1,13 @@
 // Self-play games: set-up from settings, the per-day checks and digest, the end at the day limit.
 #include "board/self_play.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "a_lib/a_file.h"
 #include "board/event_window.h"
 #include "board/board_globals.h"
 #include "board/board_loop.h"
@@ -103,6 +105,15 @@ void SaveAndReseed() {
       return;
     }
     WriteOut("day_" + std::to_string(GameState.DayCounter) + ".sav", SaveFileImage());
+    // The horse race's ratings live in their own file, outside the save: a game loaded from this
+    // day needs the file as it is today to play the same races.
+    A_FILE horses;
+    if (horses.open_read("horseData\\horseData.dat")) {
+      std::string bytes(static_cast<size_t>(std::max(0, horses.size())), '\0');
+      const bool whole = horses.read(bytes.data(), static_cast<int32_t>(bytes.size())) == static_cast<int32_t>(bytes.size());
+      horses.close();
+      if (whole) WriteOut("day_" + std::to_string(GameState.DayCounter) + ".horse", bytes);
+    }
   }
   SeedRandom(Run.seed);
   Run.reseedDay = -1;
@@ -121,6 +132,14 @@ std::string CountsText() {
                 static_cast<long long>(c.cardsPlayed), StoreVisitCount(31), StoreVisitCount(34), StoreVisitCount(35),
                 StoreVisitCount(36), WalkByRuns, StoreVisitCount(30), StoreVisitCount(37), StoreVisitCount(38),
                 StoreVisitCount(39), BookStudyCount(), KongfuStudyCount());
+  return text;
+}
+
+// The computer's uses of the bank, hospital, draft and hotel: visits where his rule did something.
+std::string VenueUseText() {
+  char text[64];
+  std::snprintf(text, sizeof text, "venueuses %d %d %d %d\n", ComputerVenueUseCount(30), ComputerVenueUseCount(37),
+                ComputerVenueUseCount(38), ComputerVenueUseCount(39));
   return text;
 }
 
@@ -245,7 +264,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     if (!Run.failed) WriteDigest("end day " + std::to_string(Run.lastDay));
     // Counts, the final game (also when a check failed: the game as it was then) and the speed:
     // the first two repeat with the seed, the speed does not.
-    if (!WriteOut("counts.txt", CountsText() + EventTallyLine()) || !WriteOut("final.sav", Run.lastImage) ||
+    if (!WriteOut("counts.txt", CountsText() + VenueUseText() + EventTallyLine()) || !WriteOut("final.sav", Run.lastImage) ||
         !WriteOut("speed.txt", SpeedText(ms, frames)))
       result = result ? result : 1;
   } else {

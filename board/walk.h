@@ -64,3 +64,9 @@ void LoadGeneralPortrait(int general);
 void RefreshGeneralPortraits();
 void FreeGeneralPortraits();
 void RefreshBuildingPictures();
+// "map\citybuilding" frames of one building kind for one city kind (the game links' loader). Each
+// pair has one set record of its own, and a load over a set still held frees it first: a game's
+// set-up clears the loaded marks (the building frame table), and nothing may be lost then.
+void* LoadBuildingPictureSet(int32_t kind, int32_t cityKind, int32_t first, int32_t count);
+// Frees every loaded building picture set and clears its mark (the end of a game).
+void FreeBuildingPictures();

@@ -81,6 +81,7 @@ void BankAi(int32_t master) {
   SendBankResult(master);
   const int32_t after = Masters.GetCash(master);
   if (after == before) return;
+  NoteComputerVenueUse(kBankGroup);
   BuildVenueCashLine(after > before ? 13 : 14, master, after > before ? after - before : before - after);
   ShowVenueAnnouncement();
 }
@@ -207,7 +208,9 @@ void CommitBankVisit(const BankVisit& b) {
   Masters.SetDeposit(b.visitor, b.deposit);
 }
 
-void RunBank(int master) {
+void RunBank(int master) { RunBankVisit(master, BankScreen); }
+
+void RunBankVisit(int master, void (*ownPart)(BankVisit&)) {
   BeginBankVisit(Bank, master);
   if (!IsMasterIndex(master)) return;
   NoteVenueVisit(kBankGroup);
@@ -222,7 +225,7 @@ void RunBank(int master) {
     case VisitRole::Screen:
       break;
   }
-  BankScreen(Bank);
+  ownPart(Bank);
   CommitBankVisit(Bank);
   SendBankResult(master);
   if (NetGameFlag) DecisionTimerActive = 0;

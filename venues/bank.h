@@ -33,5 +33,8 @@ void CommitBankVisit(const BankVisit& b);
 
 // The whole visit on this machine (screen, computer rule or waiting view).
 void RunBank(int master);
+// The same visit with the visitor's own part given (the screen in the game, a scripted player in
+// the network tests): it leaves its choice in the visit, which is then committed and sent.
+void RunBankVisit(int master, void (*ownPart)(BankVisit&));
 // Group 30 in the network layer's table.
 void RegisterBankMessages();

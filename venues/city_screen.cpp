@@ -122,7 +122,8 @@ void DrawBlueprintPanel() {
       if (IsBuildingIndex(b[j])) PutFrame(&Pics.buildings, 3 * b[j] + 2, BlueprintX(j), BlueprintY(j));
 }
 
-void ApplyPreview() {
+// Marks the previewed area and cities; returns the building kind shown (-1: the city alone).
+int32_t ApplyPreview() {
   const CityVisit& v = V();
   int32_t kind = v.selectedBuilding;
   if (v.heldBlueprint != -1 && v.hoveredSlot != -1) kind = v.heldBlueprint;
@@ -130,6 +131,15 @@ void ApplyPreview() {
   for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) {
     const int c = ObjectCityTable[i].city;
     MethodPickHighlight[i] = MapObjects[i].kind == kObjCity && IsCityIndex(c) && PreviewCityMarks[c] ? 1 : 0;
+  }
+  return kind;
+}
+
+// The footprint goes down first, so the area marks and the cities stand on it.
+void DrawFootprint(int32_t kind) {
+  for (const FootprintTile& t : PreviewFootprint(V().city, kind)) {
+    const IsoPoint p = CellScreenPosition(t.cell);
+    PutFrame(&Pics.ui, t.frame, p.x, p.y);
   }
 }
 
@@ -369,7 +379,7 @@ void DrawCityScreen() {
   A_SURFACE& s = CityScreenSurface;
   s.fill_rect(0, 0, kScreenW, kScreenH, 0);
   PutFrame(&Pics.ui, kFrameBack, 0, 0);
-  ApplyPreview();
+  DrawFootprint(ApplyPreview());
   CityAreaPictureSet = &Pics.ui;
   DrawCityAreaMap(&s, v.city);
   PutFrame(&Pics.ui, kFramePlate, 17, 11);

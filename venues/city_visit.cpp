@@ -218,19 +218,36 @@ void ClearBuildingPreview() {
   std::fill(std::begin(PreviewCityMarks), std::end(PreviewCityMarks), 0);
 }
 
-void PreviewSquareArea(int32_t city, int32_t kind, int32_t owner) {
-  const int32_t c = CitySiteRecords[city].cell, a = std::max(BuildingRuleRecords[kind].area, 0);
-  const int32_t n = a == 0 ? 1 : a;
-  for (int32_t x = 0; x < n; ++x) {
-    for (int32_t y = 0; y < n; ++y) {
-      const int32_t col = ColumnOf(c) - a / 2 + x, row = RowOf(c) - a / 2 + y;
+namespace {
+
+// Calls visit(cell) for the cells of the columns and rows given that lie on the map.
+template <class Visit>
+void ForCellsIn(int32_t firstCol, int32_t cols, int32_t firstRow, int32_t rows, Visit visit) {
+  for (int32_t x = 0; x < cols; ++x) {
+    for (int32_t y = 0; y < rows; ++y) {
+      const int32_t col = firstCol + x, row = firstRow + y;
       if (col < 0 || col >= BoardMap.width || row < 0 || row >= BoardMap.height) continue;
-      const int32_t cell = row * BoardMap.width + col;
-      if (CanHoldInfluence(cell)) MarkCell(cell);
-      const int t = CityAtCell(cell);
-      if (IsCityIndex(t) && RuleAffectsCity(t, kind, owner)) PreviewCityMarks[t] = 1;
+      visit(row * BoardMap.width + col);
     }
   }
+}
+
+// The square a list-kind-2 building acts on: side = its area (1 at least), centred on the city.
+template <class Visit>
+void ForSquareCells(int32_t city, int32_t kind, Visit visit) {
+  const int32_t c = CitySiteRecords[city].cell, a = std::max(BuildingRuleRecords[kind].area, 0);
+  const int32_t n = a == 0 ? 1 : a;
+  ForCellsIn(ColumnOf(c) - a / 2, n, RowOf(c) - a / 2, n, visit);
+}
+
+}  // namespace
+
+void PreviewSquareArea(int32_t city, int32_t kind, int32_t owner) {
+  ForSquareCells(city, kind, [&](int32_t cell) {
+    if (CanHoldInfluence(cell)) MarkCell(cell);
+    const int t = CityAtCell(cell);
+    if (IsCityIndex(t) && RuleAffectsCity(t, kind, owner)) PreviewCityMarks[t] = 1;
+  });
 }
 
 void PreviewRoadArea(int32_t city, int32_t kind) {
@@ -261,6 +278,28 @@ void PreviewBuildingArea(int32_t city, int32_t kind, int32_t owner) {
     else PreviewRoadArea(city, kind);
   }
   PreviewCityMarks[city] = 1;
+}
+
+std::vector<FootprintTile> PreviewFootprint(int32_t city, int32_t kind) {
+  std::vector<FootprintTile> tiles;
+  if (!IsCityIndex(city) || BoardMap.width <= 0) return tiles;
+  auto lay = [&](int32_t cell) { tiles.push_back({cell, 17 + ((ColumnOf(cell) + RowOf(cell)) & 1)}); };
+  if (IsBuildingIndex(kind) && BuildingRuleRecords[kind].influenceTarget == 2) {
+    ForSquareCells(city, kind, lay);
+    return tiles;
+  }
+  // The plot runs the way the city's buildings are laid (the board's building step of its kind):
+  // kind 0 back along the rows, 1 forward along the columns, 2 forward along the rows, 3 back
+  // along the columns.
+  static constexpr int32_t kAlongColumns[4] = {0, 1, 0, -1}, kAlongRows[4] = {-1, 0, 1, 0};
+  const CitySiteRecord& site = CitySiteRecords[city];
+  const int k = std::clamp(site.cityKind, 0, 3);
+  const int32_t c = ColumnOf(site.cell), r = RowOf(site.cell), deep = std::clamp(site.slotCount, 0, 3) + 1;
+  const int32_t dc = kAlongColumns[k], dr = kAlongRows[k];
+  const int32_t last = deep - 1;
+  if (dr != 0) ForCellsIn(c - 1, 2, dr < 0 ? r - last : r, deep, lay);
+  else ForCellsIn(dc < 0 ? c - last : c, deep, r - 1, 2, lay);
+  return tiles;
 }
 
 // ---- Result message ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/records.h"
 
@@ -89,6 +90,17 @@ void PreviewBuildingArea(int32_t city, int32_t kind, int32_t owner);
 void PreviewSquareArea(int32_t city, int32_t kind, int32_t owner);
 void PreviewRoadArea(int32_t city, int32_t kind);
 void ClearBuildingPreview();
+// One tile of the city's footprint in the preview: a cell and its frame of "interface\cityinterface"
+// (17 and 18 alternate like a chequerboard).
+struct FootprintTile {
+  int32_t cell;
+  int32_t frame;
+};
+// The footprint the preview lays over the area map: the city's plot, 2 cells wide and slot count
+// + 1 cells deep in the direction its buildings are laid (kinds 0 and 2 along the rows, 1 and 3
+// along the columns), or, for a building of list kind 2, the whole square it acts on. Cells off
+// the map are left out.
+std::vector<FootprintTile> PreviewFootprint(int32_t city, int32_t kind);
 
 // ---- Result message ------------------------------------------------------------------------------
 

@@ -85,7 +85,9 @@ void HospitalAi(HospitalVisit& h) {
   h.service = service;
   if (g >= 0) ApplyHospitalService(h.visitor, g, service);
   SendHospitalResult(h);
-  if (g >= 0) AnnounceService(g, service);
+  if (g < 0) return;
+  NoteComputerVenueUse(kHospitalGroup);
+  AnnounceService(g, service);
 }
 
 // ---- Screen ------------------------------------------------------------------------------------------
@@ -328,7 +330,9 @@ int32_t ChooseHospitalServiceAi(HospitalVisit& h, int32_t* service) {
   return -1;
 }
 
-void RunHospital() {
+void RunHospital() { RunHospitalVisit(HospitalScreen); }
+
+void RunHospitalVisit(void (*ownPart)(HospitalVisit&)) {
   HospitalVisit& h = Hospital;
   h = HospitalVisit{};
   h.visitor = CurrentMaster;
@@ -347,7 +351,7 @@ void RunHospital() {
     case VisitRole::Screen:
       break;
   }
-  HospitalScreen(h);
+  ownPart(h);
   if (h.bought && h.treated >= 0) ApplyHospitalService(h.visitor, h.treated, h.service);
   else h.treated = -1;
   SendHospitalResult(h);

@@ -37,4 +37,8 @@ void ApplyHospitalService(int32_t visitor, int32_t general, int32_t service);
 int32_t ChooseHospitalServiceAi(HospitalVisit& h, int32_t* service);
 
 void RunHospital();
+// The same visit with the visitor's own part given (the screen in the game, a scripted player in
+// the network tests): it leaves bought, treated and service in the visit; the service is then
+// applied and sent.
+void RunHospitalVisit(void (*ownPart)(HospitalVisit&));
 void RegisterHospitalMessages();

@@ -92,7 +92,9 @@ void HotelAi(HotelVisit& h) {
   ComputeHireFees(h);
   const int slot = HotelAiHire(h);
   SendHotelResult(h);
-  if (slot >= 0) AnnounceHire(h.hired, h.visitor);
+  if (slot < 0) return;
+  NoteComputerVenueUse(kHotelGroup);
+  AnnounceHire(h.hired, h.visitor);
 }
 
 void HotelRemote(HotelVisit& h) {
@@ -310,6 +312,22 @@ int RunHireScreen(HotelVisit& h) {
   return result;
 }
 
+// The menu, hire and party screens in turn until the visitor leaves.
+void HotelScreens(HotelVisit& h) {
+  PictureSet hotel;
+  LoadPictureSet(&hotel, "interface\\hotel", -1, 0);
+  PlayMusicTrack(120, 1);
+  if (NetGameFlag) StartDecisionTimer(kTimerRow, 5, 5);
+  int state = SetFrame(&hotel, 0) ? 0 : -1;
+  while (!h.leave && state >= 0 && state <= 2) {
+    if (state == 0) state = RunHotelMenu(h, &hotel);
+    else if (state == 1) state = RunHireScreen(h);
+    else state = RunPartyScreen(h.hiredFlag, &h.leave);
+  }
+  FreePictureSet(&hotel);
+  PlayMusicTrack(BoardMusicTrack, 1);
+}
+
 }  // namespace
 
 void BeginHotelVisit(HotelVisit& h, int32_t master) {
@@ -405,7 +423,9 @@ void BuildHotelResult(const HotelVisit& h, uint8_t out[kHotelResultBytes]) {
   std::memcpy(out + 732, &h.hired, 4);
 }
 
-void RunHotel() {
+void RunHotel() { RunHotelVisit(HotelScreens); }
+
+void RunHotelVisit(void (*ownPart)(HotelVisit&)) {
   HotelVisit& h = Hotel;
   BeginHotelVisit(h, CurrentMaster);
   if (!IsMasterIndex(h.visitor)) return;
@@ -422,18 +442,7 @@ void RunHotel() {
     case VisitRole::Screen:
       break;
   }
-  PictureSet hotel;
-  LoadPictureSet(&hotel, "interface\\hotel", -1, 0);
-  PlayMusicTrack(120, 1);
-  if (NetGameFlag) StartDecisionTimer(kTimerRow, 5, 5);
-  int state = SetFrame(&hotel, 0) ? 0 : -1;
-  while (!h.leave && state >= 0 && state <= 2) {
-    if (state == 0) state = RunHotelMenu(h, &hotel);
-    else if (state == 1) state = RunHireScreen(h);
-    else state = RunPartyScreen(h.hiredFlag, &h.leave);
-  }
-  FreePictureSet(&hotel);
-  PlayMusicTrack(BoardMusicTrack, 1);
+  ownPart(h);
   SendHotelResult(h);
   if (NetGameFlag) DecisionTimerActive = 0;
   FullRedraw = 1;

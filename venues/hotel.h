@@ -41,4 +41,8 @@ int HotelAiHire(HotelVisit& h);
 void BuildHotelResult(const HotelVisit& h, uint8_t out[kHotelResultBytes]);
 
 void RunHotel();
+// The same visit with the visitor's own part given (the menu, hire and party screens in the game, a
+// scripted player in the network tests): it hires and rearranges on the records; the result is
+// then sent.
+void RunHotelVisit(void (*ownPart)(HotelVisit&));
 void RegisterHotelMessages();

@@ -107,6 +107,7 @@ void SoldierDraftAi(DraftVisit& d) {
   Masters.AddSoldiers(m, d.totalRecruits);
   SendDraftResult(m);
   d.busy = 0;
+  NoteComputerVenueUse(kDraftGroup);
   AnnounceDraft(m, d.totalCost, d.totalRecruits);
 }
 
@@ -334,7 +335,9 @@ void BuildDraftResult(int32_t master, uint8_t out[kDraftResultBytes]) {
   for (int g = 0; g < GENERAL_COUNT; ++g) std::memcpy(out + 8 + 4 * g, &GeneralRecords[g].hp, 4);
 }
 
-void RunSoldierDraft() {
+void RunSoldierDraft() { RunSoldierDraftVisit(DraftScreen); }
+
+void RunSoldierDraftVisit(int (*ownPart)(DraftVisit&)) {
   DraftVisit& d = Draft;
   BeginDraftVisit(d, CurrentMaster);
   if (!IsMasterIndex(d.visitor)) return;
@@ -350,7 +353,7 @@ void RunSoldierDraft() {
     case VisitRole::Screen:
       break;
   }
-  if (DraftScreen(d)) {
+  if (ownPart(d)) {
     ApplyDraftPurchase(d);
     SendDraftResult(d.visitor);
   } else {

@@ -51,4 +51,7 @@ void ChooseDraftAi(DraftVisit& d);
 void BuildDraftResult(int32_t master, uint8_t out[kDraftResultBytes]);
 
 void RunSoldierDraft();
+// The same visit with the visitor's own part given (the screen in the game, a scripted player in
+// the network tests): it fills the recruits and returns 1 to buy them.
+void RunSoldierDraftVisit(int (*ownPart)(DraftVisit&));
 void RegisterDraftMessages();

@@ -13,6 +13,7 @@ void StoreVisitState::Begin() {
 
 namespace {
 int32_t Visits[10] = {};
+int32_t ComputerUses[10] = {};
 }  // namespace
 
 int32_t StoreVisitCount(int32_t group) { return group >= 30 && group < 40 ? Visits[group - 30] : 0; }
@@ -20,6 +21,12 @@ int32_t StoreVisitCount(int32_t group) { return group >= 30 && group < 40 ? Visi
 void NoteVenueVisit(int32_t group) {
   if (group >= 30 && group < 40) ++Visits[group - 30];
 }
+
+void NoteComputerVenueUse(int32_t group) {
+  if (group >= 30 && group < 40) ++ComputerUses[group - 30];
+}
+
+int32_t ComputerVenueUseCount(int32_t group) { return group >= 30 && group < 40 ? ComputerUses[group - 30] : 0; }
 
 void RunStoreVisit(const StoreSpec& spec, StoreVisitState& state, void (*screen)(), void (*computer)(),
                    void (*waiting)()) {

@@ -43,6 +43,10 @@ void RunStoreVisit(const StoreSpec& spec, StoreVisitState& state, void (*screen)
 int32_t StoreVisitCount(int32_t group);
 // Counts a visit to the venue of a message group (the venues without the item stores' frame).
 void NoteVenueVisit(int32_t group);
+// Counts a computer's visit whose rule did something there (moved money, served, recruited, hired),
+// and the count since the program started, for the self-play digest.
+void NoteComputerVenueUse(int32_t group);
+int32_t ComputerVenueUseCount(int32_t group);
 
 // The countdown of the deciding screen stops once its result is sent.
 void StopStoreCountdown();

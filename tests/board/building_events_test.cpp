@@ -100,6 +100,10 @@ TEST_F(BuildingEventsTest, EventTableOverKindsImmunityAndPreconditions) {
       {"a trap kept when immune", 31, true, [&] { Masters.AddTrap(0, 3); }, [&] { EXPECT_EQ(Masters.CountTraps(0), 1); }},
       {"a card burnt from the only group held", 32, false, [&] { Masters.AddWarMethod(0, 4); },
        [&] { EXPECT_EQ(Masters.CountWarMethods(0), 0); EXPECT_EQ(PanelRedrawFlag, 1); }},
+      {"a card burnt from the other group", 32, false, [&] { Masters.AddMethod(0, 4), PanelRedrawFlag = 0; },
+       [&] { EXPECT_EQ(Masters.CountMethods(0), 0); EXPECT_EQ(PanelRedrawFlag, 1); }},
+      // The group draw repeats until it names a group held; with none it must not start.
+      {"no card to burn", 32, false, [] { PanelRedrawFlag = 0; }, [&] { EXPECT_EQ(PanelRedrawFlag, 0); }},
       {"a card given: first group full, so second", 35, true,
        [&] { for (int i = 0; i < 10; ++i) Masters.AddMethod(0, i); },
        [&] { EXPECT_EQ(Masters.CountWarMethods(0), 1); EXPECT_EQ(Masters.CountMethods(0), 10); }},

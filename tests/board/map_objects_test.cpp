@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "board/board_map.h"
@@ -86,6 +87,30 @@ TEST_F(MapObjectsTest, VenueInFrontOfAWideCityIsDrawnAfterIt) {
   ASSERT_EQ(CountMapObjects(), 2);
   EXPECT_EQ(MapObjects[0].kind, kObjCity);
   EXPECT_EQ(MapObjects[1].kind, kObjVenue);
+}
+
+// A piece diagonally in front of a wide city's left end is drawn over the city whether or not a
+// road marker shares its cell, and in whichever order the two came into the list; sorting the
+// sorted list again changes nothing.
+TEST_F(MapObjectsTest, PieceInFrontOfAWideCityWithAMarkerUnderIt) {
+  for (const bool pieceFirst : {true, false}) {
+    SCOPED_TRACE(pieceFirst ? "piece before the marker" : "marker before the piece");
+    MapFixture m(16, 8);
+    m.add(kObjSign, 0, 0);
+    m.add(kObjCity, 5, 3, 3);  // columns 3..5 of row 3; (2, 4) is in front of its left end
+    m.add(pieceFirst ? kObjPiece : kObjRoadMarker, 2, 4, 1, pieceFirst ? 1 : 0);
+    m.add(pieceFirst ? kObjRoadMarker : kObjPiece, 2, 4, 1, pieceFirst ? 0 : 1);
+    Load(m);
+    std::vector<int32_t> kinds;
+    for (int i = 0; i < CountMapObjects(); ++i) kinds.push_back(MapObjects[i].kind);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{kObjSign, kObjRoadMarker, kObjCity, kObjPiece}));
+    MapObjectRecord before[kMaxMapObjects];
+    std::memcpy(before, MapObjects, sizeof before);
+    SortMapObjects();
+    EXPECT_EQ(std::memcmp(before, MapObjects, sizeof before), 0);
+    ExpectCellWordsMatchList();
+    FreeStageBuffers();
+  }
 }
 
 TEST_F(MapObjectsTest, RemoveShiftsAndRenumbers) {

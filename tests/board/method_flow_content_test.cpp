@@ -16,6 +16,7 @@
 #include "board/rules_fixture.h"
 #include "board/screens.h"
 #include "board/standins.h"
+#include "board/walk.h"
 #include "foundation/popup.h"
 #include "foundation/stage_data.h"
 #include "foundation/textwriter.h"
@@ -68,15 +69,7 @@ class MethodFlowTest : public rulestest::BoardRulesTest {
   void TearDown() override {
     BoardPopwin = BoardDigital = PictureSet{};
     // The buildings' map pictures belong to the game, which frees them at its end.
-    for (BuildingPictureRecord& b : BuildingPictureRecords)
-      for (int k = 0; k < CITY_KINDS; ++k) {
-        if (auto* set = static_cast<PictureSet*>(b.pictures[k])) {
-          if (set->frames) FreePictureSet(set);
-          delete set;
-        }
-        b.pictures[k] = nullptr;
-        b.loaded[k] = 0;
-      }
+    FreeBuildingPictures();
     FreeGameResources();
     if (BoardPicturesLoaded) FreeBoardPictures();
     if (CursorPictures.frames) FreePictureSet(&CursorPictures);

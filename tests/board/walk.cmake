@@ -4,7 +4,8 @@ set(_walk_fixture ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp ${CMAKE_CURRENT_LIST
 lr_test(walk_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/walk_rules_test.cpp ${_walk_fixture}
         LIBS ${lr_walk_libs} TIMEOUT 60)
 lr_test(dice_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dice_test.cpp ${_walk_fixture} LIBS ${lr_walk_libs} TIMEOUT 60)
-lr_test(walk_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/walk_test.cpp ${_walk_fixture} LIBS ${lr_walk_libs} TIMEOUT 60)
+lr_test(walk_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/walk_test.cpp ${CMAKE_CURRENT_LIST_DIR}/view_fixture.cpp
+        ${_walk_fixture} LIBS ${lr_walk_libs} lr_picset_writer TIMEOUT 60)
 lr_test(building_events_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/building_events_test.cpp ${_walk_fixture}
         LIBS ${lr_walk_libs} TIMEOUT 60)
 lr_test(board_play_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_play_test.cpp ${_walk_fixture}

@@ -1,15 +1,19 @@
 // Walking the piece on the virtual clock: landing, timing, slides, passing masters and cities.
 #include <gtest/gtest.h>
 
+#include "a_lib/a_util.h"
 #include "board/board_globals.h"
+#include "board/board_links.h"
 #include "board/board_map.h"
 #include "board/dice.h"
 #include "board/game_state.h"
 #include "board/standins.h"
+#include "board/view_fixture.h"
 #include "board/walk.h"
 #include "board/walk_fixture.h"
 #include "board/walk_rules.h"
 #include "foundation/game_clock.h"
+#include "foundation/game_links.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
 
@@ -221,6 +225,45 @@ TEST_F(WalkTest, PortraitsFollowThePartiesOfTheMastersInPlay) {
   MasterRecords[0].party[0] = -1;
   RefreshGeneralPortraits();
   EXPECT_EQ(GeneralPortraitLoaded[3], 0);
+}
+
+// The building pictures a game needs: loaded with the first city building of a kind, freed when no
+// city has it. A game set up over one whose pictures were never freed clears the loaded marks
+// (the building frame table is read again); loading them again then loses nothing.
+TEST_F(WalkTest, BuildingPicturesLoadedAgainOverHeldOnesLoseNothing) {
+  constexpr int kKind = 5;
+  lrtest::WriteSolidSet(dir_, "map/citybuilding", std::vector<lrtest::SolidFrame>(2, {16, 16, 0, 0, 0x7FFF}));
+  const BuildingPictureRecord saved = BuildingPictureRecords[kKind];
+  BuildingPictureRecords[kKind] = {};
+  InstallBoardLinks();
+  Load(RingMap());
+  City(0, 0, {Cell(3, 3)});
+  CitySiteRecords[0].cityKind = 0;
+  CityRecords[0].buildings[0] = kKind;
+  const int32_t before = a_mem_counters().live_block_count;
+  RefreshBuildingPictures();
+  ASSERT_EQ(BuildingPictureRecords[kKind].loaded[0], 1);
+  const auto* set = static_cast<const PictureSet*>(BuildingPictureRecords[kKind].pictures[0]);
+  ASSERT_TRUE(set && set->frames);
+  const int32_t loaded = a_mem_counters().live_block_count;
+  EXPECT_GT(loaded, before);
+  for (int round = 0; round < 3; ++round) {
+    BuildingPictureRecords[kKind].loaded[0] = 0;  // as a game's set-up leaves it
+    RefreshBuildingPictures();
+    EXPECT_EQ(BuildingPictureRecords[kKind].loaded[0], 1);
+    EXPECT_EQ(a_mem_counters().live_block_count, loaded) << "round " << round;
+  }
+  CityRecords[0].buildings[0] = -1;
+  RefreshBuildingPictures();
+  EXPECT_EQ(BuildingPictureRecords[kKind].loaded[0], 0);
+  EXPECT_EQ(a_mem_counters().live_block_count, before);
+  CityRecords[0].buildings[0] = kKind;
+  RefreshBuildingPictures();
+  FreeBuildingPictures();
+  EXPECT_EQ(BuildingPictureRecords[kKind].pictures[0], nullptr);
+  EXPECT_EQ(a_mem_counters().live_block_count, before);
+  BuildingPictureRecords[kKind] = saved;
+  ResetGameLinks();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "a_lib/a_util.h"
@@ -55,6 +56,25 @@ TEST_F(InputPollTest, ClickBetweenTwoPollsIsNotLost) {
   EXPECT_EQ(InputState.LeftButton, 2) << "and the next poll the release";
   PollInput();
   EXPECT_EQ(InputState.LeftButton, 0);
+}
+
+// Scripted clicks reach the polls as the desktop's would: each one a press and, at the next poll,
+// its release, also two clicks in a row on one spot with no move between them.
+TEST_F(InputPollTest, ScriptedClicksInARowAreEachPressedAndReleased) {
+  std::string error;
+  ASSERT_TRUE(plat::load_input_script_text("100 click 50 60\n+100 click 50 60\n+100 click 200 210\n", ".", &error))
+      << error;
+  std::vector<std::pair<int, int>> releases;  // the cursor at each release
+  int presses = 0;
+  for (int frame = 0; frame < 400 && releases.size() < 3; ++frame) {
+    PollInput();
+    if (InputState.LeftButton == 1) ++presses;
+    if (InputState.LeftButton == 2) releases.emplace_back(InputState.CursorX, InputState.CursorY);
+    plat::advance_virtual(5);
+  }
+  EXPECT_EQ(presses, 3) << "each click is held for one poll";
+  EXPECT_EQ(releases, (std::vector<std::pair<int, int>>{{50, 60}, {50, 60}, {200, 210}}));
+  plat::load_input_script_text("", ".", nullptr);
 }
 
 TEST_F(InputPollTest, ButtonsHeldReleasedAndUp) {

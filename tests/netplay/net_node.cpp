@@ -9,11 +9,9 @@
 // its records before that turn's exchange).
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "A_NET/a_net.h"
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
@@ -22,31 +20,15 @@
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
 #include "netplay/net_standins.h"
-#include "platform/platform.h"
+#include "support/net_node_support.h"
 
 namespace {
-
-int Env(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
 
 FILE* Out = nullptr;
 
 void FixtureRecords() {
   for (int m = 0; m < MASTER_COUNT; ++m) {
-    MasterRecord& r = MasterRecords[m];
-    r = MasterRecord{};
-    r.defined = 1;
-    r.inPlay = 1;
-    r.ownGeneral = m * 10;
-    std::snprintf(r.name, sizeof r.name, "M%d", m);
-    for (int32_t& v : r.party) v = -1;
-    for (int32_t& v : r.blueprints) v = -1;
-    for (int32_t& v : r.methods) v = -1;
-    for (int32_t& v : r.warMethods) v = -1;
-    for (int32_t& v : r.traps) v = -1;
-    for (int32_t& v : r.weapons) v = -1;
+    MasterRecord& r = lrnode::BlankMaster(m);
     r.party[0] = m * 10;
     r.cash = -20000;
     r.fame = -100;
@@ -95,55 +77,20 @@ void Decide(int32_t master, int32_t turn) {
   }
 }
 
-// A fingerprint of the game: every record, controller words left out (each machine's own view).
-uint32_t Fingerprint() {
-  uint32_t h = 2166136261u;
-  auto mix = [&](const void* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 16777619u;
-  };
-  for (MasterRecord r : MasterRecords) {
-    r.controller = 0;
-    mix(&r, sizeof r);
-  }
-  mix(CityRecords, sizeof CityRecords);
-  mix(GeneralRecords, sizeof GeneralRecords);
-  return h;
-}
-
 }  // namespace
 
 int main() {
-  if (const char* d = std::getenv("LR_DATA_DIR"); d && *d) plat::set_data_dir(d);
-  if (const char* d = std::getenv("LR_WRITE_DIR"); d && *d) plat::set_write_dir(d);
-  const char* outPath = std::getenv("NODE_OUT");
-  Out = outPath ? std::fopen(outPath, "w") : stdout;
+  Out = lrnode::OpenReport();
   if (!Out) return 3;
-  setvbuf(Out, nullptr, _IOLBF, 0);
-  const int turns = Env("NODE_TURNS", 20);
-  const int killTurn = Env("NODE_KILL_TURN", -1);
-  const int damageTurn = Env("NODE_DAMAGE_TURN", -1);
-  SeedRandom(static_cast<uint32_t>(1000 + Env("LR_NET_MEMBER", 0)));
-  InstallNetLinks();
-  a_net_set_quiet(true);  // the transport's trace would drown the test's output
-  a_net_startup();
-  RunLobby();
-  if (StartOnlineSession() != 1) {
-    std::fprintf(Out, "session failed\n");
-    return 2;
-  }
-  HostFlag = HostedGameRecord ? 1 : 0;
-  ClearSyncPoints();
-  ClearNetMailbox();
-  TurnedToAiMaster.store(-1);
-  GameOverFlag = 0;
-  SeatNetPlayers();
-  SyncBarrierQuiet(7);
+  const int turns = lrnode::Env("NODE_TURNS", 20);
+  const int killTurn = lrnode::Env("NODE_KILL_TURN", -1);
+  const int damageTurn = lrnode::Env("NODE_DAMAGE_TURN", -1);
+  if (!lrnode::JoinSession(Out, 1000, nullptr)) return 2;
   AgreeMapVariant(GameState.map);
   SyncBarrierQuiet(8);
   FixtureRecords();
   int32_t masters[NET_SEATS];
-  for (int s = 0; s < NET_SEATS; ++s) masters[s] = NetSeats[s].inUse ? NetSeats[s].master : -1;
-  ArrangeNetSeats(masters);
+  lrnode::SeatMasters(masters);
   for (int32_t m : masters)
     if (m >= 0) MasterRecords[m].controller = m == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
   std::fprintf(Out, "start seat %d master %d server %d map %d board %d %d %d %d\n", OwnSeat, OwnMaster,
@@ -196,14 +143,10 @@ int main() {
   int32_t sums[3];
   ComputeDataChecksums(sums);
   std::fprintf(Out, "end turns %d over %d left %d sums %d %d %d fingerprint %08x\n", turn, GameOverFlag, LastLeftMaster,
-               sums[0], sums[1], sums[2], Fingerprint());
+               sums[0], sums[1], sums[2], lrnode::GameFingerprint());
   std::fprintf(Out, "seats %d %d %d %d server %d dropped %d\n", NetSeats[0].inUse, NetSeats[1].inUse, NetSeats[2].inUse,
                NetSeats[3].inUse, IsNetServer.load(), NetDroppedCount());
   // Every machine writes its report before any of them leaves: a leaving machine is a drop.
-  SyncBarrier(15, -1);
-  EndOnlineSession();
-  NetGameFlag = 0;
-  a_net_cleanup();
-  std::fclose(Out);
+  lrnode::LeaveSession(Out);
   return 0;
 }

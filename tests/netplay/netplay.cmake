@@ -7,7 +7,7 @@ lr_test(netplay_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/messages_test.cp
 # One machine of a network game, started several times by the multi-process tests.
 add_executable(netplay_node ${CMAKE_CURRENT_LIST_DIR}/net_node.cpp)
 target_include_directories(netplay_node PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(netplay_node PRIVATE ${lr_netplay_libs} Threads::Threads)
+target_link_libraries(netplay_node PRIVATE lr_net_node_support ${lr_netplay_libs} Threads::Threads)
 lr_test(netplay_network_game_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/network_game_test.cpp LIBS ${lr_netplay_libs}
         TIMEOUT 300 LABELS tsan)
 add_dependencies(netplay_network_game_test netplay_node)

@@ -5,46 +5,17 @@
 // states are identical.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/node_runner.h"
 #include "support/test_support.h"
 #include "test_bridge.h"
 
 namespace {
-
-uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  close(s);
-  return ntohs(a.sin_port);
-}
-
-std::string NodeProgram() {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  self[n > 0 ? n : 0] = 0;
-  std::string path(self);
-  return path.substr(0, path.rfind('/')) + "/netplay_node";
-}
 
 struct NodeResult {
   std::vector<std::string> turns;  // "turn t master m sums a b c"
@@ -76,7 +47,7 @@ class NetworkGame {
  public:
   NetworkGame(const std::string& name, int players) : players_(players) {
     dir_ = lrtest::scratch_dir(name);
-    port_ = FreePort();
+    port_ = lrtest::free_loopback_port();
   }
   void Set(int member, const std::string& key, const std::string& value) { extra_[member][key] = value; }
   void SetAll(const std::string& key, const std::string& value) {
@@ -84,54 +55,20 @@ class NetworkGame {
   }
   // Starts every node, waits for all (bounded) and reads their reports.
   std::vector<NodeResult> Run(int limitSeconds) {
-    std::vector<pid_t> pids;
+    std::vector<std::map<std::string, std::string>> envs;
     for (int m = 0; m < players_; ++m) {
-      const std::string nodeDir = dir_ + "/node" + std::to_string(m);
-      lrtest::write_file(nodeDir + "/.keep", "");
-      std::map<std::string, std::string> env = {{"LR_NET_MEMBER", std::to_string(m)},
-                                                {"LR_NET_PLAYERS", std::to_string(players_)},
-                                                {"LR_NET_PORT", std::to_string(port_)},
-                                                {"LR_NET_MASTERS", "4,9,2,13"},
-                                                {"LR_DATA_DIR", nodeDir},
-                                                {"LR_WRITE_DIR", nodeDir},
-                                                {"NODE_OUT", nodeDir + "/report.txt"}};
-      for (auto& [k, v] : extra_[m]) env[k] = v;
-      const pid_t pid = fork();
-      if (pid == 0) {
-        for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-        execl(NodeProgram().c_str(), "netplay_node", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      pids.push_back(pid);
+      lrtest::write_file(dir_ + "/node" + std::to_string(m) + "/.keep", "");
+      envs.push_back(lrtest::node_settings(dir_, m, players_, port_));
+      for (auto& [k, v] : extra_[m]) envs.back()[k] = v;
     }
-    std::vector<int> status(players_, -1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-    int running = players_;
-    while (running > 0) {
-      for (int m = 0; m < players_; ++m) {
-        if (status[m] != -1) continue;
-        int st = 0;
-        if (waitpid(pids[m], &st, WNOHANG) == pids[m]) {
-          status[m] = st;
-          --running;
-        }
-      }
-      if (std::chrono::steady_clock::now() > deadline) {
-        for (int m = 0; m < players_; ++m)
-          if (status[m] == -1) {
-            kill(pids[m], SIGKILL);
-            waitpid(pids[m], &status[m], 0);
-            ADD_FAILURE() << "node " << m << " did not finish in time";
-          }
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const std::vector<lrtest::NodeExit> exits =
+        lrtest::run_processes(lrtest::sibling_program("netplay_node"), envs, limitSeconds);
     std::vector<NodeResult> results(players_);
     for (int m = 0; m < players_; ++m) {
+      if (exits[m].timedOut) ADD_FAILURE() << "node " << m << " did not finish in time";
       const std::string nodeDir = dir_ + "/node" + std::to_string(m);
       NodeResult& r = results[m];
-      r.status = status[m];
+      r.status = exits[m].status;
       std::istringstream in(lrtest::file_exists(nodeDir + "/report.txt") ? lrtest::read_file(nodeDir + "/report.txt") : "");
       for (std::string line; std::getline(in, line);) {
         r.lines.push_back(line);

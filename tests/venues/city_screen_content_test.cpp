@@ -237,7 +237,8 @@ TEST_F(CityScreenContentTest, TheHotelHiresAGuest) {
       ++freed;
     }
   Masters.SetCash(kMaster, CASH_MAX);
-  Script("400 shot hotel.tga\n+100 click 170 300\n+400 shot hire.tga\n+100 move 450 120\n+400 shot hirepoint.tga\n"
+  Script("400 shot hotel.tga\n+100 click 170 300\n+400 shot hire.tga\n+100 move 450 120\n+100 shot hiretalk.tga\n"
+         "+300 shot hirepoint.tga\n"
          "+100 click 590 263\n+100 shot hired.tga\n+1500 shot menuafter.tga\n+200 click 400 571\n");
   RunHotel();
   EXPECT_TRUE(Shot("hire.tga"));

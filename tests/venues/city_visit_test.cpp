@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -327,6 +328,52 @@ TEST_F(PreviewTest, NoBuildingMarksTheCityAlone) {
   EXPECT_EQ(PreviewCityMarks[1], 1);
   ClearBuildingPreview();
   EXPECT_EQ(PreviewCityMarks[1], 0);
+}
+
+// The footprint: 2 cells along the city's front by slot count + 1 deep, turned by the city kind;
+// the whole square for a list-kind-2 building; cut at the map's edge; 17 and 18 alternate.
+TEST_F(PreviewTest, FootprintFollowsTheCityKindAndTheSquare) {
+  auto cells = [](int x0, int x1, int y0, int y1) {
+    std::vector<int32_t> out;
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) out.push_back(Cell(x, y));
+    return out;
+  };
+  BuildingRuleRecords[14] = {1, 0, 4, 0, 0, 0, 0, -1};   // road list: the footprint stays
+  BuildingRuleRecords[15] = {1, 2, 3, 0, 0, 0, 0, -1};   // square list, area 3
+  struct Case {
+    const char* name;
+    int city, cell, cityKind, slots, kind;
+    std::vector<int32_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {"kind 0, three slots", 0, Cell(4, 5), 0, 3, -1, cells(3, 4, 2, 5)},
+      {"kind 0 with a road building", 0, Cell(4, 5), 0, 3, 14, cells(3, 4, 2, 5)},
+      {"kind 3, three slots", 1, Cell(7, 10), 3, 3, -1, cells(4, 7, 9, 10)},
+      {"kind 0, no slot", 2, Cell(12, 15), 0, 0, -1, cells(11, 12, 15, 15)},
+      {"kind 1, one slot", 2, Cell(12, 12), 1, 1, -1, cells(12, 13, 11, 12)},
+      {"kind 2, two slots", 2, Cell(12, 12), 2, 2, -1, cells(11, 12, 12, 14)},
+      {"at the map's corner", 2, Cell(0, 1), 0, 3, -1, cells(0, 0, 0, 1)},
+      {"square building", 0, Cell(4, 5), 0, 3, 15, cells(3, 5, 4, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lrtest::SetCity(c.city, c.cell, c.cityKind, c.slots, 0);
+    const std::vector<FootprintTile> tiles = PreviewFootprint(c.city, c.kind);
+    std::vector<int32_t> got;
+    for (const FootprintTile& t : tiles) got.push_back(t.cell);
+    std::sort(got.begin(), got.end());
+    std::vector<int32_t> want = c.expected;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    for (const FootprintTile& a : tiles) {
+      EXPECT_TRUE(a.frame == 17 || a.frame == 18);
+      for (const FootprintTile& b : tiles) {
+        if (std::abs(a.cell - b.cell) == 1 || std::abs(a.cell - b.cell) == W) EXPECT_NE(a.frame, b.frame);
+      }
+    }
+  }
+  EXPECT_TRUE(PreviewFootprint(-1, -1).empty());
 }
 
 // ---- Result message ------------------------------------------------------------------------------

@@ -7,27 +7,19 @@
 //
 // Settings: the LR_NET_* of the session, NODE_OUT (report file), NODE_TURNS.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "A_NET/a_net.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/input_poll.h"
-#include "foundation/popup_links.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
 #include "netplay/net_standins.h"
-#include "platform/platform.h"
+#include "support/net_node_support.h"
 #include "venues/item_stores.h"
 #include "venues/weapon_store.h"
 
 namespace {
-
-int Env(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
 
 FILE* Out = nullptr;
 constexpr int kComputer = 7;  // a computer master without a seat: the server decides his visits
@@ -67,18 +59,7 @@ void FixtureRecords(const int32_t masters[NET_SEATS]) {
     BuildingRuleRecords[b].aiPower = b % 9;
   }
   for (int m = 0; m < MASTER_COUNT; ++m) {
-    MasterRecord& r = MasterRecords[m];
-    r = MasterRecord{};
-    r.defined = 1;
-    r.inPlay = 1;
-    r.ownGeneral = m * 10;
-    std::snprintf(r.name, sizeof r.name, "M%d", m);
-    for (int32_t& v : r.party) v = -1;
-    for (int32_t& v : r.blueprints) v = -1;
-    for (int32_t& v : r.methods) v = -1;
-    for (int32_t& v : r.warMethods) v = -1;
-    for (int32_t& v : r.traps) v = -1;
-    for (int32_t& v : r.weapons) v = -1;
+    MasterRecord& r = lrnode::BlankMaster(m);
     r.party[0] = m * 10;
     r.weapons[0] = m % WEAPON_COUNT;
     r.traps[0] = m % TRAP_COUNT;
@@ -159,53 +140,16 @@ void Visit(int store) {
   }
 }
 
-uint32_t Fingerprint() {
-  uint32_t h = 2166136261u;
-  auto mix = [&](const void* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 16777619u;
-  };
-  for (MasterRecord r : MasterRecords) {
-    r.controller = 0;
-    mix(&r, sizeof r);
-  }
-  mix(CityRecords, sizeof CityRecords);
-  mix(GeneralRecords, sizeof GeneralRecords);
-  return h;
-}
-
 }  // namespace
 
 int main() {
-  if (const char* d = std::getenv("LR_DATA_DIR"); d && *d) plat::set_data_dir(d);
-  if (const char* d = std::getenv("LR_WRITE_DIR"); d && *d) plat::set_write_dir(d);
-  const char* outPath = std::getenv("NODE_OUT");
-  Out = outPath ? std::fopen(outPath, "w") : stdout;
+  Out = lrnode::OpenReport();
   if (!Out) return 3;
-  setvbuf(Out, nullptr, _IOLBF, 0);
-  const int turns = Env("NODE_TURNS", 12);
-  SeedRandom(static_cast<uint32_t>(1000 + Env("LR_NET_MEMBER", 0)));
-  InstallNetLinks();
-  RegisterVenueMessages();
-  PopupLinks.redrawBoardScreen = [] {};  // no board here under the popups
+  const int turns = lrnode::Env("NODE_TURNS", 12);
   PopupDelay = 50;
-  a_net_set_quiet(true);
-  a_net_startup();
-  RunLobby();
-  if (StartOnlineSession() != 1) {
-    std::fprintf(Out, "session failed\n");
-    return 2;
-  }
-  HostFlag = HostedGameRecord ? 1 : 0;
-  ClearSyncPoints();
-  ClearNetMailbox();
-  TurnedToAiMaster.store(-1);
-  GameOverFlag = 0;
-  SeatNetPlayers();
-  SyncBarrierQuiet(7);
+  if (!lrnode::JoinSession(Out, 1000, RegisterVenueMessages)) return 2;
   int32_t masters[NET_SEATS];
-  for (int s = 0; s < NET_SEATS; ++s) masters[s] = NetSeats[s].inUse ? NetSeats[s].master : -1;
-  ArrangeNetSeats(masters);
-  LocalMaster = OwnMaster;  // as the network game's start leaves it
+  lrnode::SeatMasters(masters);
   FixtureRecords(masters);
   std::fprintf(Out, "start seat %d master %d server %d\n", OwnSeat, OwnMaster, IsNetServer.load());
   int seat = 0;
@@ -228,12 +172,8 @@ int main() {
     std::fprintf(Out, "turn %d master %d store %d sums %d %d %d\n", turn, CurrentMaster, turn % 4, sums[0], sums[1],
                  sums[2]);
   }
-  std::fprintf(Out, "end turns %d over %d fingerprint %08x dropped %d\n", turn, GameOverFlag, Fingerprint(),
+  std::fprintf(Out, "end turns %d over %d fingerprint %08x dropped %d\n", turn, GameOverFlag, lrnode::GameFingerprint(),
                NetDroppedCount());
-  SyncBarrier(15, -1);
-  EndOnlineSession();
-  NetGameFlag = 0;
-  a_net_cleanup();
-  std::fclose(Out);
+  lrnode::LeaveSession(Out);
   return 0;
 }

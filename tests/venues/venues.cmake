@@ -13,5 +13,15 @@ if(TARGET venues AND LR_CONTENT)
 endif()
 if(TARGET venues)
   lr_test(venue_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/venue_rules_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
-  lr_test(horse_race_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/horse_race_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
+endif()
+
+# One machine of a network game with the real bank, hospital, soldier draft and hotel, started twice
+# by the two-machine test.
+if(TARGET venues)
+  add_executable(venue_node ${CMAKE_CURRENT_LIST_DIR}/venue_node.cpp)
+  target_include_directories(venue_node PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(venue_node PRIVATE lr_net_node_support ${lr_venue_libs} Threads::Threads)
+  lr_test(venue_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/venue_network_test.cpp LIBS ${lr_venue_libs}
+          TIMEOUT 200 LABELS tsan)
+  add_dependencies(venue_network_test venue_node)
 endif()

@@ -3,7 +3,8 @@
 # every game day (the program fails on a broken rule). Then: two runs of one seed give the same
 # digest, counts and final saved game; a game saved on a day, loaded and played on gives the same
 # digest and final game as the run that saved it (both reseeded that day); over 120 days the
-# computer masters build, station generals, buy weapons, play cards and meet rivals' cities.
+# computer masters build, station generals, buy weapons, play cards, meet rivals' cities and visit
+# the bank, hospital, soldier draft and hotel.
 # Usage: self_play.sh [--short] GAME_DIR OUT_DIR DAYS SEED...
 #   each seed plays free map 0, 1 and the first story stage of master 0; --short plays free map 0
 #   only and skips the long game (for builds with the sanitizers: PROGRAM names their program).
@@ -58,6 +59,11 @@ play saver free:1 "$first" "$days" LR_SELFPLAY_SAVE_DAY=$d
 [ -s "$out/saver/day_$d.sav" ] || { echo "no save written on day $d"; exit 1; }
 mkdir -p "$out/loader/write/history"
 cp "$out/saver/write/history/hx6v.008" "$out/loader/write/history/"
+# The horse race's ratings file as it was on the save day goes with the save.
+if [ -f "$out/saver/day_$d.horse" ]; then
+  mkdir -p "$out/loader/write/horseData"
+  cp "$out/saver/day_$d.horse" "$out/loader/write/horseData/horseData.dat"
+fi
 play loader load:8 "$first" "$days"
 cmp <(sed -n "/^day $d:/,\$p" "$out/saver/digest.txt") <(sed -n "/^day $d:/,\$p" "$out/loader/digest.txt") ||
   { echo "the game loaded on day $d went another way"; diff "$out/saver/digest.txt" "$out/loader/digest.txt" | head; exit 1; }
@@ -72,5 +78,15 @@ if [ $short = 0 ]; then
     n=$(selfplay_count "$out/long" $what)
     [ "${n:-0}" -gt 0 ] || { echo "120 days: no $what"; exit 1; }
   done
+  # They visit the bank, the hospital, the soldier draft and the hotel (counts.txt's "venues" line,
+  # in that order); "venueuses" counts the visits where the computer's rule did something there.
+  read -r -a venues <<< "$(selfplay_count "$out/long" venues)"
+  names=(bank hospital draft hotel)
+  for i in 0 1 2 3; do
+    [ "${venues[$i]:-0}" -gt 0 ] || { echo "120 days: nobody visited the ${names[$i]}"; exit 1; }
+  done
+  # The venues line ends with the studies made at the bookstore and at the skill store.
+  [ "${venues[4]:-0}" -gt 0 ] && [ "${venues[5]:-0}" -gt 0 ] ||
+    { echo "120 days: no study at the bookstore or the skill store"; exit 1; }
 fi
 echo "self-play passed"
