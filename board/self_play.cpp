@@ -1,11 +1,13 @@
 // Self-play games: set-up from settings, the per-day checks and digest, the end at the day limit.
 #include "board/self_play.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "a_lib/a_file.h"
 #include "board/event_window.h"
 #include "board/board_globals.h"
 #include "board/board_loop.h"
@@ -104,6 +106,15 @@ void SaveAndReseed() {
       return;
     }
     WriteOut("day_" + std::to_string(GameState.DayCounter) + ".sav", SaveFileImage());
+    // The horse race's ratings live in their own file, outside the save: a game loaded from this
+    // day needs the file as it is today to play the same races.
+    A_FILE horses;
+    if (horses.open_read("horseData\\horseData.dat")) {
+      std::string bytes(static_cast<size_t>(std::max(0, horses.size())), '\0');
+      const bool whole = horses.read(bytes.data(), static_cast<int32_t>(bytes.size())) == static_cast<int32_t>(bytes.size());
+      horses.close();
+      if (whole) WriteOut("day_" + std::to_string(GameState.DayCounter) + ".horse", bytes);
+    }
   }
   SeedRandom(Run.seed);
   Run.reseedDay = -1;
