@@ -88,7 +88,7 @@ if [ $short = 0 ]; then
   # The venues line ends with the studies made at the bookstore and at the skill store.
   [ "${venues[4]:-0}" -gt 0 ] && [ "${venues[5]:-0}" -gt 0 ] ||
     { echo "120 days: no study at the bookstore or the skill store"; exit 1; }
-  # Computer masters gather at the gamble house and play: the seventh venue count.
-  [ "${venues[6]:-0}" -gt 0 ] || { echo "120 days: no dice game"; exit 1; }
+  # Computer masters gather at the gamble house and play: the eighth venue count (after the races).
+  [ "${venues[7]:-0}" -gt 0 ] || { echo "120 days: no dice game"; exit 1; }
 fi
 echo "self-play passed"
