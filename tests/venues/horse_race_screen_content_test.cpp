@@ -11,6 +11,7 @@
 #include "foundation/game_clock.h"
 #include "foundation/textfile.h"
 #include "platform/input.h"
+#include "platform/platform.h"
 #include "screen_fixture.h"
 #include "support/test_support.h"
 #include "venues/horse_race.h"
@@ -39,7 +40,9 @@ class HorseRaceScreenTest : public storetest::VenueScreensTest {
                   kinds[4] = {RACE_LOCAL, RACE_COMPUTER, RACE_COMPUTER, RACE_COMPUTER};
     SetUpHorseRace(r, participants, stakes, kinds);
     std::memcpy(r.hand[0], hand, sizeof hand);
+    plat::clear_message_boxes();
     OpenHorseRaceScreens(r);
+    EXPECT_TRUE(plat::message_boxes().empty()) << "a picture of the race failed to load";
     return r;
   }
   bool Shot(const std::string& name) { return lrtest::file_exists(dir_ + "/" + name); }
@@ -160,7 +163,9 @@ TEST_F(HorseRaceScreenTest, AShownRaceBetweenComputersRunsToItsEnd) {
   for (int t = 1; t <= 60; ++t) shots += std::to_string(t * 800) + " shot race" + std::to_string(t) + ".tga\n";
   Script(shots);
   const int32_t before = HorseRacesRun;
+  plat::clear_message_boxes();
   RunHorseRace(kVisitor, participants, stakes, kinds);
+  EXPECT_TRUE(plat::message_boxes().empty());
   EXPECT_EQ(HorseRacesRun, before + 1);
   EXPECT_EQ(HorseRace.phase, RACE_PHASE_END);
   EXPECT_GE(HorseRace.finishOrder[0], 0);
