@@ -1,11 +1,13 @@
 // Self-play games: set-up from settings, the per-day checks and digest, the end at the day limit.
 #include "board/self_play.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "a_lib/a_file.h"
 #include "board/event_window.h"
 #include "board/board_globals.h"
 #include "board/board_loop.h"
@@ -20,6 +22,7 @@
 #include "foundation/records.h"
 #include "platform/platform.h"
 #include "venues/book_store.h"
+#include "venues/horse_race.h"
 #include "venues/store_visit.h"
 
 namespace {
@@ -103,6 +106,15 @@ void SaveAndReseed() {
       return;
     }
     WriteOut("day_" + std::to_string(GameState.DayCounter) + ".sav", SaveFileImage());
+    // The horse race's ratings live in their own file, outside the save: a game loaded from this
+    // day needs the file as it is today to play the same races.
+    A_FILE horses;
+    if (horses.open_read("horseData\\horseData.dat")) {
+      std::string bytes(static_cast<size_t>(std::max(0, horses.size())), '\0');
+      const bool whole = horses.read(bytes.data(), static_cast<int32_t>(bytes.size())) == static_cast<int32_t>(bytes.size());
+      horses.close();
+      if (whole) WriteOut("day_" + std::to_string(GameState.DayCounter) + ".horse", bytes);
+    }
   }
   SeedRandom(Run.seed);
   Run.reseedDay = -1;
@@ -112,15 +124,15 @@ std::string CountsText() {
   const ComputerPlayCounts& c = ComputerCounts;
   char text[256];
   // The store visits: weapon, card, trap and building stores; bank, hospital, draft and hotel; then
-  // the studies made at the bookstore and the skill store.
+  // the studies made at the bookstore and the skill store, and the horse races run.
   std::snprintf(text, sizeof text,
                 "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\nwalkbys %d\n"
-                "venues %d %d %d %d %d %d\n",
+                "venues %d %d %d %d %d %d %d\n",
                 Run.lastDay - Run.firstDay, static_cast<long long>(c.builds),
                 static_cast<long long>(c.stations), static_cast<long long>(c.weaponsBought),
                 static_cast<long long>(c.cardsPlayed), StoreVisitCount(31), StoreVisitCount(34), StoreVisitCount(35),
                 StoreVisitCount(36), WalkByRuns, StoreVisitCount(30), StoreVisitCount(37), StoreVisitCount(38),
-                StoreVisitCount(39), BookStudyCount(), KongfuStudyCount());
+                StoreVisitCount(39), BookStudyCount(), KongfuStudyCount(), HorseRacesRun);
   return text;
 }
 

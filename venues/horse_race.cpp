@@ -108,12 +108,11 @@ void ShareHorseTable(HorseRaceState& r) {
     AwaitReady(r, kTableWaitMs, [&seeds] { SendHorseTable(seeds); });
     return;
   }
-  HorseNet.acceptTable = 1;
   const uint32_t start = NetNow();
   while (!HorseNet.tableCame && NetNow() - start <= kTableWaitMs && WaitStep(r)) {
   }
   // A 303 after the wait would change the ratings in the middle of the race.
-  HorseNet.acceptTable = 0;
+  HorseNet.tableClosed = 1;
   if (HorseNet.tableCame) SendHorseReady(OwnMaster);
   else a_log("[horse] no horse table from the server: this machine races on its own table");
 }
@@ -247,7 +246,7 @@ void RunHorseRace(int32_t visitor, int32_t participants[RACE_SEATS], int32_t sta
                   const int32_t kinds[RACE_SEATS]) {
   (void)visitor;  // the gathering's seat 0 is the visitor: he plays the first turn
   HorseRaceState& r = HorseRace;
-  ResetHorseNet();
+  BeginHorseNet();
   int32_t race[RACE_SEATS];
   for (int g = 0; g < RACE_SEATS; ++g) race[g] = kinds[g] == CONTROL_AUTO ? RACE_COMPUTER : kinds[g];
   SeatHorseRace(r, participants, stakes, race);

@@ -47,7 +47,7 @@ void ApplyLinkLost(int32_t, const char*, int32_t) {
 }
 
 void ApplyTable(int32_t seat, const char* p, int32_t) {
-  if (IsNetServer.load() || !FromServer(seat) || !HorseNet.acceptTable || HorseNet.tableCame) return;
+  if (IsNetServer.load() || !FromServer(seat) || HorseNet.tableClosed || HorseNet.tableCame) return;
   std::memcpy(HorseTable, p, sizeof HorseTable);
   for (int h = 0; h < HORSE_COUNT; ++h)
     HorseNet.seeds[h] = static_cast<uint32_t>(PayloadWord(p, static_cast<int32_t>(sizeof HorseTable) + 4 * h));
@@ -115,6 +115,8 @@ void RegisterHorseMessages() {
 }
 
 void ResetHorseNet() { HorseNet = HorseNetState{}; }
+
+void BeginHorseNet() { HorseNet.linkLost = 0; }
 
 int TakeHorseNetPlay(int32_t turnAfter, HorseNetPlay* out) {
   int found = 0, kept = 0;

@@ -14,10 +14,10 @@ struct HorseNetPlay {
 };
 
 struct HorseNetState {
-  int32_t acceptTable;  // a client waits for the race's 303; a later one is ignored
-  int32_t tableCame;
+  int32_t tableClosed;  // a client stopped waiting for this race's 303: a later one is ignored
+  int32_t tableCame;    // the race's first 303 came (it may come before this machine reached the race)
   uint32_t seeds[HORSE_COUNT];  // the server's (0 on a client whose 303 never came)
-  HorseNetPlay plays[16];       // plays of other machines not yet taken, in arrival order
+  HorseNetPlay plays[32];       // plays of other machines not yet taken, in arrival order
   int32_t playCount;
   int32_t positionsCame;        // the server's 308
   int32_t positions[HORSE_COUNT];
@@ -27,6 +27,9 @@ extern HorseNetState HorseNet;
 
 // Forgets everything of the last race (after a race, and before the first).
 void ResetHorseNet();
+// A race begins: the link-lost flag goes; the table, plays and positions that came before this
+// machine reached the race stay for it.
+void BeginHorseNet();
 // Takes the queued play whose turn after the play is `turnAfter`, dropping older ones. 1 when found.
 int TakeHorseNetPlay(int32_t turnAfter, HorseNetPlay* out);
 

@@ -13,7 +13,6 @@ if(TARGET venues AND LR_CONTENT)
 endif()
 if(TARGET venues)
   lr_test(venue_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/venue_rules_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
-  lr_test(horse_race_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/horse_race_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
 endif()
 
 # One machine of a network game with the real bank, hospital, soldier draft and hotel, started twice

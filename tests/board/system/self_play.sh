@@ -59,6 +59,11 @@ play saver free:1 "$first" "$days" LR_SELFPLAY_SAVE_DAY=$d
 [ -s "$out/saver/day_$d.sav" ] || { echo "no save written on day $d"; exit 1; }
 mkdir -p "$out/loader/write/history"
 cp "$out/saver/write/history/hx6v.008" "$out/loader/write/history/"
+# The horse race's ratings file as it was on the save day goes with the save.
+if [ -f "$out/saver/day_$d.horse" ]; then
+  mkdir -p "$out/loader/write/horseData"
+  cp "$out/saver/day_$d.horse" "$out/loader/write/horseData/horseData.dat"
+fi
 play loader load:8 "$first" "$days"
 cmp <(sed -n "/^day $d:/,\$p" "$out/saver/digest.txt") <(sed -n "/^day $d:/,\$p" "$out/loader/digest.txt") ||
   { echo "the game loaded on day $d went another way"; diff "$out/saver/digest.txt" "$out/loader/digest.txt" | head; exit 1; }
@@ -80,5 +85,8 @@ if [ $short = 0 ]; then
   for i in 0 1 2 3; do
     [ "${venues[$i]:-0}" -gt 0 ] || { echo "120 days: nobody visited the ${names[$i]}"; exit 1; }
   done
+  # The venues line ends with the studies made at the bookstore and at the skill store.
+  [ "${venues[4]:-0}" -gt 0 ] && [ "${venues[5]:-0}" -gt 0 ] ||
+    { echo "120 days: no study at the bookstore or the skill store"; exit 1; }
 fi
 echo "self-play passed"
