@@ -85,5 +85,8 @@ if [ $short = 0 ]; then
   for i in 0 1 2 3; do
     [ "${venues[$i]:-0}" -gt 0 ] || { echo "120 days: nobody visited the ${names[$i]}"; exit 1; }
   done
+  # The venues line ends with the studies made at the bookstore and at the skill store.
+  [ "${venues[4]:-0}" -gt 0 ] && [ "${venues[5]:-0}" -gt 0 ] ||
+    { echo "120 days: no study at the bookstore or the skill store"; exit 1; }
 fi
 echo "self-play passed"
