@@ -71,8 +71,10 @@ constexpr CardLook kCards[20] = {
 constexpr uint32_t kChipColours[5] = {0xE8E8E8, 0xD84A3A, 0x3A7AD8, 0x2E9A4A, 0x2A2A2A};
 
 void Add(Writer& w, const Canvas& c, int dx = 0, int dy = 0) { art::AddFrame(w, c, dx, dy); }
+// Frames the screens never draw still hold a picture: the game loads every frame of a set, and an
+// empty one would be a load error.
 void Pad(Writer& w, int upTo) {
-  while (w.count() < upTo) w.add_empty();
+  while (w.count() < upTo) Add(w, Canvas(1, 1, Hex(0x000000)));
 }
 void Save(const std::string& name, Writer& w) { art::SaveSet(GameDir, name, w); }
 void Preview(const std::string& name, const Canvas& c) { art::SavePreview(PreviewDir, name, c); }

@@ -8,22 +8,11 @@
 #include <string>
 
 #include "board/board_globals.h"
-#include "board/board_links.h"
-#include "board/board_pictures.h"
-#include "board/board_screen.h"
-#include "board/game_state.h"
-#include "board/program.h"
-#include "board/screens.h"
 #include "foundation/game_clock.h"
-#include "foundation/popup.h"
-#include "foundation/presenter.h"
-#include "foundation/record_tables.h"
-#include "foundation/stage_data.h"
 #include "foundation/textfile.h"
-#include "foundation/textwriter.h"
 #include "platform/input.h"
 #include "platform/platform.h"
-#include "platform/window.h"
+#include "screen_fixture.h"
 #include "support/test_support.h"
 #include "venues/horse_race.h"
 #include "venues/horse_race_screens.h"
@@ -31,75 +20,32 @@
 
 namespace {
 
-constexpr int kMaster = 0;
-
-class HorseRaceScreenTest : public ::testing::Test {
+class HorseRaceScreenTest : public storetest::VenueScreensTest {
  protected:
   void SetUp() override {
-    dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    if (!lrtest::file_exists(lrtest::game_dir() + "/horseInterface/background.pic1")) GTEST_SKIP() << "no game folder";
+    SetUpScreens("horseInterface/background");
+    if (IsSkipped()) return;
     plat::set_data_dir(lrtest::game_dir());
-    plat::set_write_dir(dir_);
-    plat::set_backend(plat::Backend::Headless);
-    plat::reset_input_state();
-    plat::clear_message_boxes();
-    window_ = plat::create_window("test", SCREEN_WIDTH, SCREEN_HEIGHT, nullptr);
-    ASSERT_NE(window_, nullptr);
-    ASSERT_EQ(BackSurface.create(SCREEN_WIDTH, SCREEN_HEIGHT, 16), 1);
-    ASSERT_EQ(ScreenCopy.create(SCREEN_WIDTH, SCREEN_HEIGHT, 16), 1);
-    ASSERT_EQ(CursorBackup.create(CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT, 16), 1);
-    InstallBoardLinks();
-    Stage.LoadStrIni();
-    ASSERT_EQ(LoadGameFonts(), 1);
-    InitTextStyles();
-    GameState.stage = -1;
-    plat::input_key(plat::key::Escape, true);  // the stage intro ends at its first frame
-    GameState.chosenMaster = kMaster;
-    ASSERT_EQ(StartGame(0, -1), 1);
-    plat::input_key(plat::key::Escape, false);
-    plat::reset_input_state();
-    LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
-    BoardPopwin = BoardPictures[PIC_POPWIN];
-    BoardDigital = BoardPictures[PIC_DIGITAL];
-    InitBoardScreen();
-    PopupDelay = 600;
-    CurrentMaster = kMaster;
-    NetGameFlag = 0;
     ASSERT_EQ(LoadHorseData(), 1);
     ASSERT_EQ(LoadHorseItems(), 1);
   }
   void TearDown() override {
-    if (!window_) return;
     FreeHorseRaceScreens();
-    BoardPopwin = BoardDigital = PictureSet{};
-    if (CursorPictures.frames) FreePictureSet(&CursorPictures);
-    FreeGameResources();
-    FreeBoardPictures();
-    FreeGameFonts();
-    GameState.stage = -1;
-    BackSurface.free();
-    ScreenCopy.free();
-    CursorBackup.free();
-    plat::destroy_window(window_);
-    plat::reset_input_state();
-  }
-  void Script(const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(plat::load_input_script_text(text, dir_, &error)) << error;
+    VenueScreensTest::TearDown();
   }
   // A race with the local master in seat 0 and the house in the others, his hand given.
   HorseRaceState& Race(const int32_t (&hand)[RACE_HAND_SLOTS], int32_t stake = 5000) {
     HorseRaceState& r = HorseRace;
-    const int32_t participants[4] = {kMaster, 7, 8, 9}, stakes[4] = {stake, 5000, 5000, 5000},
+    const int32_t participants[4] = {kVisitor, 7, 8, 9}, stakes[4] = {stake, 5000, 5000, 5000},
                   kinds[4] = {RACE_LOCAL, RACE_COMPUTER, RACE_COMPUTER, RACE_COMPUTER};
     SetUpHorseRace(r, participants, stakes, kinds);
     std::memcpy(r.hand[0], hand, sizeof hand);
+    plat::clear_message_boxes();
     OpenHorseRaceScreens(r);
+    EXPECT_TRUE(plat::message_boxes().empty()) << "a picture of the race failed to load";
     return r;
   }
   bool Shot(const std::string& name) { return lrtest::file_exists(dir_ + "/" + name); }
-  std::string dir_;
-  plat::Window* window_ = nullptr;
 };
 
 // The built tables agree with the rules: chips cost their value, items have names and
@@ -211,13 +157,15 @@ TEST_F(HorseRaceScreenTest, TheOkButtonEndsThePrizePageEarly) {
 TEST_F(HorseRaceScreenTest, AShownRaceBetweenComputersRunsToItsEnd) {
   ShowBattles = 1;
   SeedRandom(11);
-  int32_t participants[4] = {kMaster, 7, 8, 9}, stakes[4] = {5000, 5000, 5000, 5000};
+  int32_t participants[4] = {kVisitor, 7, 8, 9}, stakes[4] = {5000, 5000, 5000, 5000};
   const int32_t kinds[4] = {3, 2, 2, 2};  // the master on automatic play
   std::string shots;
   for (int t = 1; t <= 60; ++t) shots += std::to_string(t * 800) + " shot race" + std::to_string(t) + ".tga\n";
   Script(shots);
   const int32_t before = HorseRacesRun;
-  RunHorseRace(kMaster, participants, stakes, kinds);
+  plat::clear_message_boxes();
+  RunHorseRace(kVisitor, participants, stakes, kinds);
+  EXPECT_TRUE(plat::message_boxes().empty());
   EXPECT_EQ(HorseRacesRun, before + 1);
   EXPECT_EQ(HorseRace.phase, RACE_PHASE_END);
   EXPECT_GE(HorseRace.finishOrder[0], 0);
