@@ -18,6 +18,7 @@
 #include "board/self_play.h"
 #include "board/walk_by.h"
 #include "board/standins.h"
+#include "netplay/net_layer.h"
 #include "venues/city_screen.h"
 #include "venues/city_visit.h"
 #include "foundation/input_poll.h"
@@ -162,7 +163,7 @@ void ArriveAtOwnCity(int master, int city) {
   MasterRecord& r = MasterRecords[master];
   if (r.controller == CONTROL_LOCAL) {
     RunCityScreen(city, 1);
-  } else if ((r.controller == CONTROL_COMPUTER || r.controller == CONTROL_AUTO) && (!NetGameFlag || IsNetServer)) {
+  } else if (DecidesByComputerHere(master)) {
     AiVisitOwnCity(master, city);
     if (SelfPlayRunning()) ShowCityScreenOnce(city);
     SendCityVisitResult(master, city);

@@ -31,6 +31,7 @@
 #include "board/computer_player.h"
 #include "board/game_state.h"
 #include "board/influence.h"
+#include "board/info_screens.h"
 #include "board/loop_standins.h"
 #include "board/mission.h"
 #include "board/program.h"
@@ -49,6 +50,7 @@
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "netplay/net_layer.h"
 #include "platform/input.h"
 
 int32_t BoardTurnsPlayed = 0;
@@ -282,6 +284,8 @@ void PutSeatsOnComputer() {
   for (int32_t m : SeatTable) {
     if (m < 0 || m >= MASTER_COUNT) continue;
     const int32_t c = MasterRecords[m].controller;
+    // A human on another machine is put on automatic play by his own copy.
+    if (NetGameFlag && c == CONTROL_REMOTE) continue;
     const int32_t want = c == CONTROL_LOCAL || c == CONTROL_AUTO ? CONTROL_AUTO : CONTROL_COMPUTER;
     if (MasterRecords[m].controller != want) MasterRecords[m].controller = want;
   }
@@ -373,13 +377,29 @@ void AiTurn() {
   CursorVisible = 0;
   MasterRecord& m = Current();
   if (m.moveCancelled || m.forcedWalk) return;
-  Computer.DistributeWeaponsAi(CurrentMaster);
-  if (!NetGameFlag || IsNetServer) AiUseMethod(CurrentMaster);
+  // The machine that decides for the master plays its cards and rolls; the others wait for its
+  // messages.
+  const bool decides = DecidesByComputerHere(CurrentMaster);
+  if (NetGameFlag && m.controller == CONTROL_AUTO) {
+    // The other machines see a human here and do not hand out his weapons themselves: they take
+    // the result as from his information screens.
+    unsigned char before[kInfoWeaponsPayload], after[kInfoWeaponsPayload];
+    BuildInfoWeaponsMessage(before);
+    Computer.DistributeWeaponsAi(CurrentMaster);
+    BuildInfoWeaponsMessage(after);
+    if (std::memcmp(before, after, sizeof after) != 0) {
+      SendNetMessage3(109, after, 4, after + 4, 40, after + 44, 700);
+      SyncBarrier(14, -1);
+    }
+  } else {
+    Computer.DistributeWeaponsAi(CurrentMaster);
+  }
+  if (decides) AiUseMethod(CurrentMaster);
   if (MethodUseState.skipWalk) {
     TurnPhase = 2;
     return;
   }
-  if (TurnPhase == 2 || (NetGameFlag && !IsNetServer)) return;
+  if (TurnPhase == 2 || !decides) return;
   RunDiceRoll();
   TurnPhase = 2;
 }

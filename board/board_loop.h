@@ -25,11 +25,12 @@ void ApplyBoardMessages();
 // Counters and settings for headless runs: the turns started in this loop run, and (when above 0)
 // the number of turns after which the game ends by itself (LR_TURN_LIMIT; LR_COMPUTER_SEATS=1
 // puts every seated master under computer control when the board opens, the local player's on
-// automatic play).
+// automatic play; in a network game each copy puts only its own player on automatic play).
 extern int32_t BoardTurnsPlayed;
 extern int32_t BoardTurnLimit;
 // Every seated master plays by himself: a local player's master on automatic play, so the game
-// keeps its human side (a game of computers only is lost at once), the rest as computers.
+// keeps its human side (a game of computers only is lost at once), the rest as computers (in a
+// network game a remote player stays a remote human: his own machine decides for him).
 void PutSeatsOnComputer();
 
 // The popup services a game gives: the board under a popup, the network chat, link and decision

@@ -25,6 +25,7 @@
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "netplay/net_game.h"
 
 int32_t SeatRevenue[kSeatCount] = {};
 int32_t RankScore[kSeatCount] = {};
@@ -100,10 +101,13 @@ void GrowCities() {
 // Orders the counted seats by score, best first, ties in seat order; seats not counted follow,
 // so an empty seat never outranks a master.
 void SortRanking(const bool counted[kSeatCount]) {
+  // Ties keep seat order, the same on every machine of a network game (the leader gains fame).
+  int32_t order[kSeatCount];
+  SharedSeatOrder(order);
   int n = 0;
-  for (int s = 0; s < kSeatCount; ++s)
+  for (int32_t s : order)
     if (counted[s]) RankOrder[n++] = s;
-  for (int s = 0; s < kSeatCount; ++s)
+  for (int32_t s : order)
     if (!counted[s]) RankOrder[n++] = s;
   for (int i = 0; i < RankCount - 1; ++i)
     for (int j = i + 1; j < RankCount; ++j)

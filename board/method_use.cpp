@@ -137,7 +137,7 @@ int AskMethodProtectionAnswer(int32_t protector, int32_t protectionCard) {
   const NameText name = MasterNameText(protector);
   if (Masters.IsComputer(protector)) {
     // A remote human's use is answered for the computer on the server only.
-    if (NetGameFlag && MasterRecords[CurrentMaster].controller != CONTROL_LOCAL && !IsNetServer) return 0;
+    if (NetGameFlag && !DecidesHere(CurrentMaster) && !IsNetServer) return 0;
     const int answer = protectionCard == kProtectMasters
                            ? ComputerChoice.AiProtectAgainstMasterMethod(protector, MethodUseState.card)
                            : ComputerChoice.AiProtectAgainstCityMethod(protector, MethodUseState.card);

@@ -605,8 +605,7 @@ void ApplyNormalEvent() {
 
 int IsEventDecidedElsewhere(int32_t master) {
   if (!NetGameFlag || !ValidMaster(master)) return 0;
-  if (Masters.IsComputer(master)) return !IsNetServer;
-  return master != LocalMaster;
+  return !DecidesHere(master);
 }
 
 void HandleNormalEventMessage(int32_t type, const void* payload, int32_t length) {
@@ -650,12 +649,12 @@ int OfferEventRedirect() {
                 MethodRecords[kRedirectCard].name);
   BuildMessageFromLine(kMethodMessages, 52, card, MasterNameText(t).text);
   int answer = 0;
-  const int32_t controller = MasterRecords[t].controller;
-  if (Masters.IsComputer(t) && (!NetGameFlag || IsNetServer)) {
+  const Decider decider = DeciderOf(t);
+  if (decider == Decider::Computer) {
     answer = ComputerChoice.AiPlayEventBlockCard(t) ? 1 : 0;
     if (NetGameFlag) SendNetMessage(105, &answer, 4);
     ShowPopupAt(answer, kRedirectAskX, kRedirectAskY);
-  } else if (controller == CONTROL_LOCAL) {
+  } else if (decider == Decider::Human) {
     if (NetGameFlag) StartDecisionTimer(2, 5, 5);
     answer = AskYesNoSmallAt(kRedirectAskX, kRedirectAskY, 1, 0);
     if (NetGameFlag) SendNetMessage(105, &answer, 4);
@@ -675,12 +674,13 @@ void RunNormalEvent() {
   NormalEventTarget = NormalEventLander = CurrentMaster;
   if (!ValidMaster(CurrentMaster)) return;
   if (IsEventDecidedElsewhere(CurrentMaster)) {
-    // Another machine decides and sends the record (kind -1: no event).
+    // Another machine decides and sends the record (kind -1: no event). The record may have
+    // arrived already, while this machine still met the arrival's sync point: the flag is cleared
+    // once it is taken, never before the wait.
     BuildMessageLine(&PopupMessage, "");
+    const bool taken = WaitForRemoteAction(1, 0, 701) == 0 && NormalEventArrived;
     NormalEventArrived = 0;
-    if (!WaitForRemoteAction(1, 0, 701) && !NormalEventArrived) return;
-    NormalEventArrived = 0;
-    if (NormalEvent.kind == -1) return;
+    if (!taken || NormalEvent.kind == -1) return;
   } else {
     ChooseNormalEvent();
     if (NormalEvent.kind == -1) {

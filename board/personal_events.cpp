@@ -354,9 +354,11 @@ void RunPersonalEvent() {
   PersonalEventMaster = CurrentMaster;
   if (!ValidMaster(PersonalEventMaster)) return;
   if (IsEventDecidedElsewhere(PersonalEventMaster)) {
+    // The record may have arrived before this wait began: the flag is cleared once it is taken.
     PopupMessage.full[0] = PopupMessage.text[0] = 0;
+    const bool taken = WaitForRemoteAction(1, 0, 801) == 0 && PersonalEventArrived;
     PersonalEventArrived = 0;
-    if (WaitForRemoteAction(1, 0, 801) || !PersonalEventArrived || PersonalEvent.type == -1) return;
+    if (!taken || PersonalEvent.type == -1) return;
     ComputePersonalEvent();
   } else if (!DrawPersonalEvent()) {
     // No line of the file fits this board: the other machines hear "no event" (type -1).

@@ -96,7 +96,7 @@ int OpenRoadGate(int master, int gate) {
   int answer = 0;
   const int32_t controller = MasterRecords[master].controller;
   BuildMessageFromLine(kBoardMessages, 21, price, name.text);
-  if ((controller == CONTROL_COMPUTER || controller == CONTROL_AUTO) && (!NetGameFlag || IsNetServer)) {
+  if (DecidesByComputerHere(master)) {
     answer = Computer.WantsOpenGateAi(master, OpenRoadPrice) ? 1 : 0;
     if (NetGameFlag) SendNetMessage(105, &answer, 4);
     ShowBoardPopup(answer);

@@ -213,7 +213,14 @@ int32_t IsLocalHuman(int32_t master) {
 
 int32_t MayFight(int32_t a, int32_t b) {
   const bool bothComputers = Masters.IsComputer(a) && Masters.IsComputer(b);
-  if (NetGameFlag) return bothComputers ? 0 : 1;
+  // In a network game a human on automatic play is a human to every other machine, so he is one
+  // here too: every machine offers the same choices.
+  if (NetGameFlag) {
+    const auto computer = [](int32_t m) {
+      return Masters.IsComputer(m) && !(IsMasterIndex(m) && MasterRecords[m].controller == CONTROL_AUTO);
+    };
+    return computer(a) && computer(b) ? 0 : 1;
+  }
   const int32_t option = bothComputers ? GameState.computerBattles : GameState.humanBattles;
   return option != 0 ? 1 : 0;
 }

@@ -22,6 +22,8 @@
 #include "foundation/records.h"
 #include "platform/platform.h"
 #include "venues/book_store.h"
+#include "venues/dice_gamble.h"
+#include "venues/horse_race.h"
 #include "venues/store_visit.h"
 
 namespace {
@@ -123,15 +125,16 @@ std::string CountsText() {
   const ComputerPlayCounts& c = ComputerCounts;
   char text[256];
   // The store visits: weapon, card, trap and building stores; bank, hospital, draft and hotel; then
-  // the studies made at the bookstore and the skill store.
+  // the studies made at the bookstore and the skill store, the horse races run and the dice games
+  // played at the gamble house.
   std::snprintf(text, sizeof text,
                 "days %d\nbuilds %lld\nstations %lld\nweapons %lld\ncards %lld\nstores %d %d %d %d\nwalkbys %d\n"
-                "venues %d %d %d %d %d %d\n",
+                "venues %d %d %d %d %d %d %d %d\n",
                 Run.lastDay - Run.firstDay, static_cast<long long>(c.builds),
                 static_cast<long long>(c.stations), static_cast<long long>(c.weaponsBought),
                 static_cast<long long>(c.cardsPlayed), StoreVisitCount(31), StoreVisitCount(34), StoreVisitCount(35),
                 StoreVisitCount(36), WalkByRuns, StoreVisitCount(30), StoreVisitCount(37), StoreVisitCount(38),
-                StoreVisitCount(39), BookStudyCount(), KongfuStudyCount());
+                StoreVisitCount(39), BookStudyCount(), KongfuStudyCount(), HorseRacesRun, DiceGameCount());
   return text;
 }
 

@@ -45,8 +45,6 @@ void ShowNetGameEnd() {}
 // ---- The turn, the dice, the walk and the arrival: parts not yet in the program ----------------
 
 
-void GatherDiceGamblePlayers() { NoteStandinCall("GatherDiceGamblePlayers"); }
-void GatherHorseRacePlayers() { NoteStandinCall("GatherHorseRacePlayers"); }
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "venues/hotel.h"
 #include "venues/soldier_draft.h"
 #include "venues/book_store.h"     // the bookstore, the skill store and their tables
+#include "venues/minigame_gathering.h"
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
@@ -38,8 +39,6 @@ void ShowNetGameEnd();
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
 // Venues.
-void GatherDiceGamblePlayers();
-void GatherHorseRacePlayers();
 #include "venues/city_screen.h"  // RunCityScreen
 // Walk-by, battles and the computer at its own city.
 int RunDuel(int master, int city);        // 0: the walk-by is shown again

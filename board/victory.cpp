@@ -7,6 +7,7 @@
 #include "board/day_step.h"
 #include "board/game_state.h"
 #include "board/rules.h"
+#include "netplay/net_game.h"
 #include "foundation/popup.h"
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
@@ -22,17 +23,24 @@ constexpr int32_t kSoundCityAbandoned = 231;
 bool IsSeatedAlive(int32_t m) { return IsMasterIndex(m) && !MasterRecords[m].eliminated; }
 
 // Seated and not eliminated, played by a person here or elsewhere (not a computer, not on
-// automatic play): only such a master can win by fame, cities, cash, soldiers or buildings.
+// automatic play): only such a master can win by fame, cities, cash, soldiers or buildings. In a
+// network game automatic play is known only on the player's own machine, where the others see a
+// remote human: there he stays a contender, so that every machine finds the same winner.
 bool IsHumanContender(int32_t m) {
-  if (!IsSeatedAlive(m) || Masters.IsComputer(m)) return false;
+  if (!IsSeatedAlive(m)) return false;
   const int32_t c = MasterRecords[m].controller;
+  if (NetGameFlag && c == CONTROL_AUTO && MasterRecords[m].inPlay) return true;
+  if (Masters.IsComputer(m)) return false;
   return c == CONTROL_LOCAL || c == CONTROL_REMOTE;
 }
 
-// The first human contender in seat order for whom the value reaches the goal, else -1.
+// The first human contender in seat order (shared by every machine) for whom the value reaches the
+// goal, else -1.
 template <typename Value>
 int32_t FirstReaching(int64_t goal, Value value) {
-  for (int s = 0; s < kSeatCount; ++s) {
+  int32_t order[kSeatCount];
+  SharedSeatOrder(order);
+  for (int s : order) {
     const int32_t m = SeatTable[s];
     if (IsHumanContender(m) && value(m) >= goal) return m;
   }

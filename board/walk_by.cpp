@@ -165,13 +165,14 @@ void RedrawPassersPanel(int city) { DrawWalkByPanel(WalkByMaster, city); }
 // ---- Who decides ---------------------------------------------------------------------------------
 
 DecisionRole WhoDecides(int master) {
-  const bool computer = IsComputer(master);
-  // On one machine a human on automatic play is decided for like a computer; only a local human
-  // at the controls is asked.
+  // A human on automatic play is decided for like a computer, on his own machine; only a local
+  // human at the controls is asked.
   if (!NetGameFlag) return {IsLocalHuman(master) ? DECIDE_HUMAN : DECIDE_COMPUTER, false};
-  if (computer) return IsNetServer ? DecisionRole{DECIDE_COMPUTER, true} : DecisionRole{DECIDE_WAIT, false};
-  if (master >= 0 && master < MASTER_COUNT && MasterRecords[master].controller == CONTROL_LOCAL)
-    return {DECIDE_HUMAN, true};
+  switch (DeciderOf(master)) {
+    case Decider::Human: return {DECIDE_HUMAN, true};
+    case Decider::Computer: return {DECIDE_COMPUTER, true};
+    case Decider::Remote: break;
+  }
   return {DECIDE_WAIT, false};
 }
 
@@ -376,7 +377,7 @@ int WalkByChoiceScreen(int master, int city) {
     CursorVisible = 0;
     shown = 1;
     humanDecides = 0;
-  } else if (NetGameFlag && computerAtStart && IsNetServer) {
+  } else if (NetGameFlag && DecidesByComputerHere(master)) {
     NetChoice = Computer.ChooseWalkByAction(master, city);
     CursorVisible = 0;
     SendNetMessage(106, &NetChoice, 4);

@@ -66,7 +66,8 @@ int RunOffer(const Offer& o) {
     ShowPopupAt(answer, kQuestionX, kQuestionY);
     return answer;
   }
-  NetAnswer = 0;
+  // NetAnswer is not cleared here: the holder's answer may have arrived already, while this machine
+  // was still drawing the walk-by (the wait below then takes it at once).
   switch (role.path) {
     case DECIDE_COMPUTER:
       answer = o.computer();
@@ -212,7 +213,14 @@ int DefenderMeetOrGiveUp(int city, int kind) {
   } else if (WhoDecides(owner).path == DECIDE_COMPUTER) {
     giveUp = ComputerDefence(city, kind);
     if (NetGameFlag) {
-      if (kind == 0) NetChoice = DuelSide[1];
+      if (kind == 0 && !computerAtStart) {
+        // A human on automatic play answers in a human's form, as the other machines read it: he
+        // meets the duel and picks his general in it.
+        DuelSide[1] = -1;
+        NetChoice = giveUp ? -1 : 1;
+      } else if (kind == 0) {
+        NetChoice = DuelSide[1];
+      }
       SendDefence(kind);
     }
     decided = 1;

@@ -108,9 +108,7 @@ void SpriteAnimation::Trigger() {
   }
 }
 
-int SpriteAnimation::StartSpriteAnim(PictureSet* set, const char* name, int32_t, int32_t first, int32_t last,
-                                     int32_t trigger_at, int32_t overlay_flag) {
-  if (!set) return 0;
+void SpriteAnimation::Begin(PictureSet* set, const char* name, int32_t first, int32_t last, int32_t trigger_at) {
   holder = set;
   CopyName(file, sizeof file, name);
   // Nothing sets the default last frame: it is the file's last frame.
@@ -119,6 +117,12 @@ int SpriteAnimation::StartSpriteAnim(PictureSet* set, const char* name, int32_t,
   last_frame = last;
   trigger_frame = trigger_at == -1 ? last : trigger_at;
   current = first;
+}
+
+int SpriteAnimation::StartSpriteAnim(PictureSet* set, const char* name, int32_t, int32_t first, int32_t last,
+                                     int32_t trigger_at, int32_t overlay_flag) {
+  if (!set) return 0;
+  Begin(set, name, first, last, trigger_at);
   preloaded = 0;
   cycle_index = 0;
   overlay = overlay_flag ? 1 : 0;
@@ -234,13 +238,7 @@ void SpriteAnimation::TickFadeAnim(uint32_t interval) {
 int SpriteAnimation::StartLoopAnim(PictureSet* set, const char* name, int32_t, int32_t count, int32_t first,
                                    int32_t last, int32_t trigger_at, int32_t) {
   if (!set) return 0;
-  holder = set;
-  CopyName(file, sizeof file, name);
-  default_last = a_pic_frame_count(file) - 1;
-  if (last == 0 || last <= first) last = default_last;
-  last_frame = last;
-  trigger_frame = trigger_at == -1 ? last : trigger_at;
-  current = first;
+  Begin(set, name, first, last, trigger_at);
   preloaded = count > 0 ? count : 1;
   cycle_index = 0;
   overlay = 0;

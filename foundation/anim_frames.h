@@ -82,6 +82,8 @@ class SpriteAnimation {
 
  private:
   void LoadInto(PictureSet* set, int32_t index);
+  // The first steps of every start: the holder, the file and its frame range, the trigger frame.
+  void Begin(PictureSet* set, const char* name, int32_t first, int32_t last, int32_t trigger_at);
   void MarkStarted();
   void RestartAt(int32_t* t, int32_t a, int32_t frame, int32_t last);
   void Trigger();

@@ -42,8 +42,11 @@ void GeneralTable::AddMaxHp(int g, int32_t delta) {
 int32_t GeneralTable::GetHp(int g, int withWeapon) {
   GeneralRecord* r = G(g);
   if (!r) return 0;
-  int32_t max = GetMaxHp(g, withWeapon);
-  return NegatedGet(r->hp, max);
+  // The stored word is repaired against the general's highest maximum (with or without his
+  // weapon): a reader that asks without the weapon must not cut the HP the weapon allows, or
+  // merely looking would lose them (and on one machine of a network game only).
+  const int32_t highest = std::max(GetMaxHp(g, 0), GetMaxHp(g, 1));
+  return std::min(NegatedGet(r->hp, highest), GetMaxHp(g, withWeapon));
 }
 
 void GeneralTable::AddHp(int g, int32_t delta, int withWeapon) {

@@ -15,6 +15,7 @@
 #include "foundation/textwriter.h"
 #include "board/program.h"
 #include "netplay/net_digest.h"
+#include "board/board_loop.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
@@ -37,11 +38,11 @@ uint32_t SumSlots(const int32_t* slots, int n) {
 
 void ClearAgreement() { std::memset(Agree, 0, sizeof Agree); }
 
-// The machine that sends the packs: the current master's own machine, the server for a computer.
+// The machine that sends the packs: the one that decides for the current master (his own machine,
+// the server for a computer).
 bool IsPackSender() {
   if (!IsMasterIndex(CurrentMaster)) return IsNetServer.load() != 0;
-  const int32_t c = MasterRecords[CurrentMaster].controller;
-  return c == CONTROL_LOCAL || (c != CONTROL_REMOTE && IsNetServer.load());
+  return DecidesHere(CurrentMaster);
 }
 
 void PackRound(int32_t type, int32_t size, void (*build)(char*), int32_t point) {
@@ -128,6 +129,7 @@ void ExchangeDataChecksums() {
   if (!NetGameFlag) return;
   // Results nobody waited for belong to the last turn.
   ClearNetMailbox();
+  if (NetTraceOn()) a_log("[trace] turn start %d, master %d", BoardTurnsPlayed, CurrentMaster);
   WriteNetDigestTurn();
   if (IsNetServer.load()) {
     WaitForAllChecksums();

@@ -47,7 +47,27 @@ void WriteMasters(FILE* f) {
 
 }  // namespace
 
+// With LR_NET_DIGEST_TABLES naming a folder, the raw master, city and general tables of each turn
+// start go to "tNNNN.bin" there, and of each sync point met to "tNNNN_pPPP_cCCC.bin" (turn, point,
+// pass), to find the moment, the record and the field where copies went apart.
+void WriteRawTables(int32_t point, int32_t pass) {
+  const char* dir = std::getenv("LR_NET_DIGEST_TABLES");
+  if (!dir || !*dir) return;
+  char path[512];
+  if (point < 0)
+    std::snprintf(path, sizeof path, "%s/t%04d.bin", dir, BoardTurnsPlayed);
+  else
+    std::snprintf(path, sizeof path, "%s/t%04d_p%03d_c%03d.bin", dir, BoardTurnsPlayed, point, pass);
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return;
+  std::fwrite(MasterRecords, sizeof MasterRecords, 1, f);
+  std::fwrite(CityRecords, sizeof CityRecords, 1, f);
+  std::fwrite(GeneralRecords, sizeof GeneralRecords, 1, f);
+  std::fclose(f);
+}
+
 void WriteNetDigestTurn() {
+  WriteRawTables(-1, 0);
   FILE* f = OpenDigest();
   if (!f) return;
   int32_t sums[3];

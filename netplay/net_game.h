@@ -180,6 +180,10 @@ extern int32_t NetGameScores[4];
 void SeatNetPlayers();
 // Every machine sees the same cyclic order of seats with its own master last (board seat 3).
 void ArrangeNetSeats(const int32_t masters[NET_SEATS]);
+// The four board seats in an order every machine of the game shares, for the rules that break a tie
+// by seat order: each machine numbers its board seats from its own, so in a network game they go by
+// the network seat of their master (seats no network seat holds last); otherwise 0, 1, 2, 3.
+void SharedSeatOrder(int32_t order[4]);
 void PrepareNetGameData();
 void StartLanGame(int32_t stage);
 void StartAccountGame();

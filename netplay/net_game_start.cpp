@@ -1,6 +1,7 @@
 // The start of a network game on every machine: the seats from the room's members, the map
 // variant the server draws, the stage with every machine's own master in the board's last seat,
 // and the start items the server deals in a stage game.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,21 @@ void ArrangeNetSeats(const int32_t masters[NET_SEATS]) {
     const int32_t s = (OwnSeat - k + NET_SEATS) % NET_SEATS;
     if (masters[s] >= 0 && masters[s] != OwnMaster) SeatTable[board--] = masters[s];
   }
+}
+
+void SharedSeatOrder(int32_t order[4]) {
+  int32_t key[4];
+  for (int b = 0; b < 4; ++b) {
+    order[b] = b;
+    key[b] = NET_SEATS + b;
+    if (!NetGameFlag || SeatTable[b] < 0) continue;
+    for (int s = 0; s < NET_SEATS; ++s)
+      if (NetSeats[s].inUse && NetSeats[s].master == SeatTable[b]) {
+        key[b] = s;
+        break;
+      }
+  }
+  std::sort(order, order + 4, [&](int32_t a, int32_t b) { return key[a] < key[b]; });
 }
 
 namespace {

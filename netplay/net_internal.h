@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+// LR_NET_TRACE=1 logs every game message sent and applied, every sync point met and every turn
+// start (not the keep-alive), to follow where the machines of a game part ways.
+bool NetTraceOn();
+
+// Counts the new servers this machine reconnected to. Announcements and reports sent to a server
+// that died were lost with it: a wait that sees the count change sends its own again.
+extern int32_t ServerHandOvers;
+
 // A queued event of this machine's own (not a message): the server lost a client's connection.
 constexpr int32_t kLocalDropEvent = -100;
 

@@ -3,12 +3,14 @@
 #include "netplay/net_layer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
 
 #include "a_lib/a_util.h"
+#include "board/game_state.h"
 #include "netplay/b_net.h"
 #include "netplay/net_messages.h"
 #include "netplay/net_game.h"
@@ -82,6 +84,10 @@ struct Piece {
 };
 
 int SendPieces(int32_t type, const Piece* pieces, int count, bool quiet, bool toServer) {
+  if (NetTraceOn() && type != 160) {
+    const int32_t first = count > 0 && pieces[0].length >= 4 ? *static_cast<const int32_t*>(pieces[0].data) : 0;
+    a_log("[trace] send %d (%d)", type, first);
+  }
   if (NetRecorder) {
     int32_t total = 0;
     for (int i = 0; i < count; ++i) total += pieces[i].length;
@@ -128,6 +134,27 @@ int CountSeatsInUse() {
   for (const NetSeat& s : NetSeats) n += s.inUse ? 1 : 0;
   return n;
 }
+
+bool NetTraceOn() {
+  static const bool on = [] {
+    const char* v = std::getenv("LR_NET_TRACE");
+    return v && std::strcmp(v, "1") == 0;
+  }();
+  return on;
+}
+
+Decider DeciderOf(int32_t master) {
+  if (!IsMasterIndex(master)) return Decider::Remote;
+  switch (MasterRecords[master].controller) {
+    case CONTROL_LOCAL: return Decider::Human;
+    case CONTROL_AUTO: return Decider::Computer;
+    case CONTROL_COMPUTER: return !NetGameFlag || IsNetServer.load() ? Decider::Computer : Decider::Remote;
+    default: return Decider::Remote;  // a human on another machine
+  }
+}
+
+bool DecidesHere(int32_t master) { return DeciderOf(master) != Decider::Remote; }
+bool DecidesByComputerHere(int32_t master) { return DeciderOf(master) == Decider::Computer; }
 
 void InitNetBuffers() {
   for (NetSeat& s : NetSeats) s.inUse = 0;
@@ -367,6 +394,9 @@ void PumpNetMessages() {
       continue;
     }
     const NetMessageEntry* e = FindNetMessage(q.type);
+    if (NetTraceOn() && q.type != 160)
+      a_log("[trace] apply %d from seat %d (%d)", q.type, q.seat,
+            q.payload.size() >= 4 ? *reinterpret_cast<const int32_t*>(q.payload.data()) : 0);
     if (e && e->apply) e->apply(q.seat, q.payload.data(), static_cast<int32_t>(q.payload.size()));
   }
 }

@@ -73,6 +73,19 @@ extern int32_t MemberSeat[NET_SEATS];
 int NetSeatInUse(int seat);
 int CountSeatsInUse();
 
+// ---- Who decides for a master ---------------------------------------------------------------------
+// One machine decides each master's choices and sends them; the others wait for the result. A
+// human's machine decides for him, also while he is on automatic play (the other machines see a
+// remote human either way, and holding Esc takes control back on his machine alone); the server
+// decides for a computer master, also for one handed to the computer after its player left.
+// Outside a network game this machine decides for everyone.
+enum class Decider { Human, Computer, Remote };
+Decider DeciderOf(int32_t master);
+// This machine decides for the master (with a screen or with the computer's rules).
+bool DecidesHere(int32_t master);
+// This machine decides for the master with the computer's rules.
+bool DecidesByComputerHere(int32_t master);
+
 // ---- Flags the board and the waits read --------------------------------------------------------
 
 // The master whose player dropped while it was his turn (-1 none).

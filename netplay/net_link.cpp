@@ -14,6 +14,8 @@
 #include "netplay/net_standins.h"
 #include "platform/platform.h"
 
+int32_t ServerHandOvers = 0;
+
 namespace {
 
 uint64_t LastKeepAlive = 0;
@@ -145,6 +147,7 @@ int CheckNetLink() {
     a_log("[net] no new server could be reached: the game ends on this machine");
     return EndGameHere();
   }
+  ++ServerHandOvers;
   if (oldServer >= 0) {
     DropChatLine(oldServer, "<%s> %s", 3);
     if (NetSeats[oldServer].master == CurrentMaster) TurnedToAiMaster.store(CurrentMaster);

@@ -322,13 +322,13 @@ int CheckProtectionQuestion(const char* p, int32_t) {
 void ApplyProtectionQuestion(int32_t, const char* p, int32_t) {
   if (!IsCellOrNone(W(p, 20))) return;
   TakeMethodUse(p, 8);
-  if (MasterRecords[MethodUseState.value1].controller == CONTROL_LOCAL) RemoteActionKind.store(3);
+  if (DecidesHere(MethodUseState.value1)) RemoteActionKind.store(3);
 }
 int CheckProtectionAnswer(const char* p, int32_t) { return InRange(W(p, 0), 0, 1); }
 void ApplyProtectionAnswer(int32_t, const char* p, int32_t) {
   NetAnswer = W(p, 0);
   // Only the user's machine waits for the answer.
-  if (IsMasterIndex(CurrentMaster) && MasterRecords[CurrentMaster].controller == CONTROL_LOCAL) PostNetResult(903);
+  if (DecidesHere(CurrentMaster)) PostNetResult(903);
 }
 int CheckMethodBlocked(const char* p, int32_t) {
   return CheckMethodHead(p) && IsMasterIndex(W(p, 16)) && InRange(W(p, 20), 0, METHOD_COUNT - 1);

@@ -7,6 +7,7 @@
 
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
+#include "board/computer_player.h"
 #include "board/game_state.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -16,6 +17,7 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "netplay/b_net.h"
+#include "netplay/net_digest.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_standins.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr uint32_t kBarrierLimitMs = 30000;
 constexpr uint32_t kQuietLimitMs = 10000;
+constexpr uint32_t kReannounceMs = 3000;
 // A remote result may follow a player's whole decision (90 s at the slowest speed) and the screens
 // around it; past this the machine waited on counts as gone.
 constexpr uint32_t kRemoteWaitLimitMs = 180000;
@@ -102,6 +105,8 @@ int SyncBarrier(int32_t point, int32_t line) {
     return 1;
   }
   const uint32_t start = NetNow();
+  if (NetTraceOn()) a_log("[trace] sync point %d (pass %d)", point, PassCounter[point]);
+  WriteRawTables(point, PassCounter[point]);
   Announce(point);
   int passed = IsSyncPointPassed(point);
   if (!passed) {
@@ -117,10 +122,20 @@ int SyncBarrier(int32_t point, int32_t line) {
     ClearDirtyRects();
     CursorVisible = 0;
     ResetInput();
+    int32_t handOvers = ServerHandOvers;
+    uint32_t announced = start;
     for (;;) {
       if (IsSyncPointPassed(point)) {
         passed = 1;
         break;
+      }
+      if (handOvers != ServerHandOvers || NetNow() - announced > kReannounceMs) {
+        // The announcement may have died with a server that was lost, or reached a new server
+        // before every client had joined it: it is sent again after a hand-over and every few
+        // seconds (the others ignore a repeat for a meeting they have passed).
+        handOvers = ServerHandOvers;
+        announced = NetNow();
+        Announce(point);
       }
       if (NetNow() - start > kBarrierLimitMs) {
         Abandon(point);
@@ -374,10 +389,18 @@ void ReplayMethodFailed() {
 
 void ReplayProtectionQuestion() {
   const int32_t protection = MethodUseState.value2;
+  const int32_t protector = MethodUseState.value1;
+  const bool automatic = DecidesByComputerHere(protector);
   MethodPopup("msg\\method.msg", protection == 35 ? 50 : 51, CardName(protection), CardName(MethodUseState.card),
-              MasterName(MethodUseState.value1), 0);
-  StartDecisionTimer(2, 5, 5);
-  NetAnswer = AskYesNo(0, 1);
+              MasterName(protector), automatic ? 1 : 0);
+  if (automatic) {
+    // A human on automatic play: the computer answers for him on his machine.
+    NetAnswer = protection == 35 ? ComputerChoice.AiProtectAgainstMasterMethod(protector, MethodUseState.card)
+                                 : ComputerChoice.AiProtectAgainstCityMethod(protector, MethodUseState.card);
+  } else {
+    StartDecisionTimer(2, 5, 5);
+    NetAnswer = AskYesNo(0, 1);
+  }
   CursorVisible = 0;
   FullRedraw = 1;
   DecisionTimeUp = 0;

@@ -9,6 +9,7 @@
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
 #include "venues/item_stores.h"
+#include "venues/list_store.h"
 
 const StoreSpec BlueprintStoreSpec = {
     BLUEPRINT_STORE_GROUP,
@@ -31,6 +32,8 @@ void SendBlueprintStoreResult(int32_t visitor) {
   SendNetMessage2(BLUEPRINT_STORE_RESULT, &r.cash, 4, r.blueprints, sizeof r.blueprints);
 }
 
+void PackBlueprints(int32_t m) { Masters.PackBlueprints(m); }
+
 void ComputerSaid(int32_t line, int32_t visitor, int32_t amount) {
   BuildVenueCashLine(line, visitor, amount);
   Masters.AddCash(visitor, line == 5 ? amount : -amount);
@@ -43,43 +46,18 @@ void ComputerSaid(int32_t line, int32_t visitor, int32_t amount) {
 int32_t BlueprintSaleValue(int32_t kind) { return IsBuildingIndex(kind) ? BuildingRecords[kind].price / 2 : 0; }
 
 void ChooseBlueprintOffer() {
-  StoreHand& hand = BlueprintStore.hand;
-  int32_t weights[BUILDING_COUNT];
-  for (int b = 0; b < BUILDING_COUNT; ++b) weights[b] = BuildingRecords[b].stock;
-  for (int m = 0; m < MASTER_COUNT; ++m)
-    if (MasterRecords[m].defined && !Masters.IsEliminated(m))
-      LowerWeightsBy(weights, BUILDING_COUNT, MasterRecords[m].blueprints, BLUEPRINT_SLOTS);
-  DrawWeightedOffers(weights, BUILDING_COUNT, BLUEPRINT_OFFERS, hand.offers, BLUEPRINT_OFFERS);
-  const int32_t percent = StoreDiscountPercent(BlueprintStore.visitor);
-  for (int i = 0; i < BLUEPRINT_OFFERS; ++i)
-    hand.prices[i] = hand.offers[i] >= 0 ? DiscountedPrice(BuildingRecords[hand.offers[i]].price, percent) : 0;
+  DrawListOffers(BlueprintStore.hand, BlueprintStore.visitor, BuildingRecords, &MasterRecord::blueprints,
+                 BLUEPRINT_OFFERS);
 }
 
 void InitBlueprintStoreVisit() {
-  BlueprintStoreState& s = BlueprintStore;
-  s.talk.talking = 0;
-  s.hand.Reset(BLUEPRINT_OFFERS);
-  s.hand.cash = Masters.GetCash(s.visitor);
-  std::memcpy(s.slots, MasterRecords[s.visitor].blueprints, sizeof s.slots);
-  StoreList slots;
-  for (int32_t& b : s.slots) slots.cells.push_back(&b);
-  s.hand.AddList(slots);
-  ChooseBlueprintOffer();
-  s.talk.file = BlueprintStoreSpec.talkFile;
-  for (int k = 0; k < 7; ++k) s.talk.keys[k] = BlueprintStoreSpec.talkKeys[k];
-  s.talk.CountLines();
+  StartListVisit(BlueprintStore, BlueprintStore.slots, &MasterRecord::blueprints, BlueprintStoreSpec, BLUEPRINT_OFFERS,
+                 ChooseBlueprintOffer);
 }
 
 void FinishBlueprintStoreVisit() {
-  BlueprintStoreState& s = BlueprintStore;
-  s.hand.PutDownAtEnd();
-  std::memcpy(MasterRecords[s.visitor].blueprints, s.slots, sizeof s.slots);
-  Masters.SetCash(s.visitor, s.hand.cash);
-  Masters.PackBlueprints(s.visitor);
-  if (NetGameFlag) {
-    SendBlueprintStoreResult(s.visitor);
-    StopStoreCountdown();
-  }
+  FinishListVisit(BlueprintStore, BlueprintStore.slots, &MasterRecord::blueprints, PackBlueprints,
+                  SendBlueprintStoreResult);
 }
 
 void BlueprintStoreAi() {
@@ -148,22 +126,12 @@ BlueprintStoreResult MakeBlueprintStoreResult(int32_t visitor) {
   return r;
 }
 
+static_assert(sizeof(BlueprintStoreResult) == sizeof(int32_t) * (1 + BLUEPRINT_SLOTS));
+
 int CheckBlueprintStoreResult(const char* p, int32_t size) {
-  if (size != static_cast<int32_t>(sizeof(BlueprintStoreResult))) return 0;
-  BlueprintStoreResult r;
-  std::memcpy(&r, p, sizeof r);
-  if (!InRange(r.cash, 0, CASH_MAX)) return 0;
-  for (int32_t b : r.blueprints)
-    if (!InRange(b, -1, BUILDING_COUNT - 1)) return 0;
-  return 1;
+  return CheckListResult<BLUEPRINT_SLOTS>(p, size, BUILDING_COUNT - 1);
 }
 
 void ApplyBlueprintStoreResult(const char* p, int32_t) {
-  const int32_t v = BlueprintStore.visitor;
-  if (!IsMasterIndex(v)) return;
-  BlueprintStoreResult r;
-  std::memcpy(&r, p, sizeof r);
-  std::memcpy(MasterRecords[v].blueprints, r.blueprints, sizeof r.blueprints);
-  Masters.PackBlueprints(v);
-  Masters.SetCash(v, r.cash);
+  ApplyListResult(p, BlueprintStore.visitor, &MasterRecord::blueprints, PackBlueprints);
 }

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kPanelW = 576, kPanelH = 330;
 constexpr int32_t kButtonX = REEL_PANEL_X + 239, kButtonY = REEL_PANEL_Y + 277;
 constexpr int32_t kStepsPerValue = 6;
 
@@ -60,31 +59,50 @@ struct PanelPictures {
   }
 };
 
-void DrawOn(A_SURFACE* s, const PictureSet* set, int32_t frame, int32_t x, int32_t y) {
-  if (const A_PIC_FRAME* f = SetFrame(set, frame)) f->draw_frame(s, x, y);
-}
+// Draws the panel's pieces onto a surface (the reels' backdrop) ...
+struct SurfacePainter {
+  A_SURFACE* s;
+  void Frame(const PictureSet* set, int32_t frame, int32_t x, int32_t y) const {
+    if (const A_PIC_FRAME* f = SetFrame(set, frame)) f->draw_frame(s, x, y);
+  }
+  void Picture(const A_PIC_FRAME& f, int32_t x, int32_t y) const { f.draw_frame(s, x, y); }
+  void Text(const char* text, int32_t x, int32_t y, int32_t colour, int32_t shadow) const {
+    if (shadow >= 0) Writer.DrawShadowTextOn(text, x, y, colour, shadow, s);
+    else Writer.DrawTextOn(text, x, y, colour, s);
+  }
+};
+// ... or straight into the back buffer's redrawn areas (over the board, whose picture changes).
+struct ScreenPainter {
+  void Frame(const PictureSet* set, int32_t frame, int32_t x, int32_t y) const { RedrawFrame(set, frame, x, y); }
+  void Picture(const A_PIC_FRAME& f, int32_t x, int32_t y) const { RedrawFrameObject(&f, x, y); }
+  void Text(const char* text, int32_t x, int32_t y, int32_t colour, int32_t shadow) const {
+    if (shadow >= 0) Writer.RedrawShadowText(text, x, y, colour, shadow);
+    else Writer.RedrawText(text, x, y, colour);
+  }
+};
 
-// The panel with every used column's plates, name, portrait, item and stat, drawn on a surface
-// whose panel origin lies at (ox, oy); with `gains`, each column's gain in its reel window.
-void DrawStudyPanel(A_SURFACE* s, int32_t ox, int32_t oy, const PanelPictures& p, const StudyStoreSpec& spec,
+// The panel with every used column's plates, name, portrait, item and stat, its origin at (ox, oy);
+// with `gains`, each column's gain in its reel window.
+template <typename Painter>
+void DrawStudyPanel(const Painter& paint, int32_t ox, int32_t oy, const PanelPictures& p, const StudyStoreSpec& spec,
                     const StudyColumns& c, bool gains) {
-  DrawOn(s, &p.set, REEL_FRAME_PANEL, ox, oy);
+  paint.Frame(&p.set, REEL_FRAME_PANEL, ox, oy);
+  Writer.SetFont(&GameFont(FONT_MING12));
   for (int k = 0; k < STUDY_COLUMNS; ++k) {
     const StudyItemRecord* rec = ItemOf(spec, c, k);
     if (!rec) continue;
     const int32_t x = ox + REEL_COLUMN_PITCH * k, g = c.general[k];
-    DrawOn(s, &p.set, REEL_FRAME_NAME_PLATE, x + 31, oy + 47);
+    paint.Frame(&p.set, REEL_FRAME_NAME_PLATE, x + 31, oy + 47);
     char name[sizeof GeneralRecords[0].name + 1];
     std::snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof GeneralRecords[0].name), GeneralRecords[g].name);
-    Writer.SetFont(&GameFont(FONT_MING12));
-    Writer.DrawShadowTextOn(name, x + 49, oy + 52, 0x7FFF, 0x0842, s);
-    if (p.portraitLoaded[k]) p.portraits[k].draw_frame(s, x + 28, oy + 76);
-    DrawOn(s, &p.set, REEL_FRAME_ITEM_PLATE, x + 27, oy + 203);
-    DrawOn(s, &p.names, c.item[k], x + 32, oy + 208);
-    Writer.DrawTextOn(StrIni(spec.statString + rec->kind), x + 38, oy + 237, 0x0000, s);
+    paint.Text(name, x + 49, oy + 52, 0x7FFF, 0x0842);
+    if (p.portraitLoaded[k]) paint.Picture(p.portraits[k], x + 28, oy + 76);
+    paint.Frame(&p.set, REEL_FRAME_ITEM_PLATE, x + 27, oy + 203);
+    paint.Frame(&p.names, c.item[k], x + 32, oy + 208);
+    paint.Text(StrIni(spec.statString + rec->kind), x + 38, oy + 237, 0x0000, -1);
     if (gains) {
-      DrawOn(s, &p.set, REEL_FRAME_WINDOW + c.gain[k], x + 85, oy + 239);
-      DrawOn(s, &p.set, REEL_FRAME_WINDOW, x + 75, oy + 235);
+      paint.Frame(&p.set, REEL_FRAME_WINDOW + c.gain[k], x + 85, oy + 239);
+      paint.Frame(&p.set, REEL_FRAME_WINDOW, x + 75, oy + 235);
     }
   }
 }
@@ -150,7 +168,7 @@ void RunStudyReelScreen(const StudyStoreSpec& spec, StudyStore& s) {
     uint16_t* row = reinterpret_cast<uint16_t*>(back.row(y));
     for (int32_t x = 0; x < back.width; ++x) row[x] = a_half555(from[x], 0);
   }
-  DrawStudyPanel(&back, REEL_PANEL_X, REEL_PANEL_Y, p, spec, c, false);
+  DrawStudyPanel(SurfacePainter{&back}, REEL_PANEL_X, REEL_PANEL_Y, p, spec, c, false);
   if (spec.reelTimerRestart && NetGameFlag) StartDecisionTimer(2, 5, 5);
   StudyReels r;
   StartStudyReels(spec, c, r, GameClock());
@@ -226,10 +244,6 @@ void ShowStudyResult(const StudyStoreSpec& spec, const StudyColumns& c) {
   if (c.Used() == 0) return;
   PanelPictures p;
   p.Load(spec.resultPictures, spec, c);
-  A_SURFACE panel;
-  CreateSurface(&panel, kPanelW, kPanelH);
-  panel.fill_rect(0, 0, panel.width, panel.height, SURFACE_COLOUR_KEY);
-  DrawStudyPanel(&panel, 0, 0, p, spec, c, true);
   SoundManager.PlaySoundEffect(spec.resultEffect, 0);
   CursorVisible = 0;
   FullRedraw = 1;
@@ -239,11 +253,10 @@ void ShowStudyResult(const StudyStoreSpec& spec, const StudyColumns& c) {
     PollInput();
     if (NetGameFlag && CheckNetLink()) break;
     PopupLinks.redrawBoardScreen();
-    RedrawSurface(&panel, REEL_PANEL_X, REEL_PANEL_Y);
+    DrawStudyPanel(ScreenPainter{}, REEL_PANEL_X, REEL_PANEL_Y, p, spec, c, true);
     if (NetGameFlag) UpdateNetChat();
     PresentFrame(&CursorPictures, CursorFrame);
   }
-  FreeSurface(&panel);
   p.Free();
   FullRedraw = 1;
   CursorVisible = 1;

@@ -8,6 +8,7 @@
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
 #include "venues/item_stores.h"
+#include "venues/list_store.h"
 
 const StoreSpec TrapStoreSpec = {
     TRAP_STORE_GROUP,
@@ -30,6 +31,8 @@ void SendTrapStoreResult(int32_t visitor) {
   SendNetMessage2(TRAP_STORE_RESULT, &r.cash, 4, r.traps, sizeof r.traps);
 }
 
+void PackTraps(int32_t m) { Masters.PackTraps(m); }
+
 void ComputerSaid(int32_t line, int32_t visitor, int32_t amount) {
   BuildVenueCashLine(line, visitor, amount);
   Masters.AddCash(visitor, line == 8 ? amount : -amount);
@@ -42,43 +45,15 @@ void ComputerSaid(int32_t line, int32_t visitor, int32_t amount) {
 int32_t TrapSaleValue(int32_t trap) { return IsTrapIndex(trap) ? TrapRecords[trap].price / 2 : 0; }
 
 void DrawTrapStoreStock() {
-  StoreHand& hand = TrapStore.hand;
-  int32_t weights[TRAP_COUNT];
-  for (int t = 0; t < TRAP_COUNT; ++t) weights[t] = TrapRecords[t].stock;
-  for (int m = 0; m < MASTER_COUNT; ++m)
-    if (MasterRecords[m].defined && !Masters.IsEliminated(m))
-      LowerWeightsBy(weights, TRAP_COUNT, MasterRecords[m].traps, TRAP_SLOTS);
-  DrawWeightedOffers(weights, TRAP_COUNT, TRAP_OFFERS, hand.offers, TRAP_OFFERS);
-  const int32_t percent = StoreDiscountPercent(TrapStore.visitor);
-  for (int i = 0; i < TRAP_OFFERS; ++i)
-    hand.prices[i] = hand.offers[i] >= 0 ? DiscountedPrice(TrapRecords[hand.offers[i]].price, percent) : 0;
+  DrawListOffers(TrapStore.hand, TrapStore.visitor, TrapRecords, &MasterRecord::traps, TRAP_OFFERS);
 }
 
 void InitTrapStoreVisit() {
-  TrapStoreState& s = TrapStore;
-  s.talk.talking = 0;
-  s.hand.Reset(TRAP_OFFERS);
-  s.hand.cash = Masters.GetCash(s.visitor);
-  std::memcpy(s.slots, MasterRecords[s.visitor].traps, sizeof s.slots);
-  StoreList slots;
-  for (int32_t& t : s.slots) slots.cells.push_back(&t);
-  s.hand.AddList(slots);
-  DrawTrapStoreStock();
-  s.talk.file = TrapStoreSpec.talkFile;
-  for (int k = 0; k < 7; ++k) s.talk.keys[k] = TrapStoreSpec.talkKeys[k];
-  s.talk.CountLines();
+  StartListVisit(TrapStore, TrapStore.slots, &MasterRecord::traps, TrapStoreSpec, TRAP_OFFERS, DrawTrapStoreStock);
 }
 
 void FinishTrapStoreVisit() {
-  TrapStoreState& s = TrapStore;
-  s.hand.PutDownAtEnd();
-  std::memcpy(MasterRecords[s.visitor].traps, s.slots, sizeof s.slots);
-  Masters.SetCash(s.visitor, s.hand.cash);
-  Masters.PackTraps(s.visitor);
-  if (NetGameFlag) {
-    SendTrapStoreResult(s.visitor);
-    StopStoreCountdown();
-  }
+  FinishListVisit(TrapStore, TrapStore.slots, &MasterRecord::traps, PackTraps, SendTrapStoreResult);
 }
 
 void TrapStoreAi() {
@@ -137,22 +112,10 @@ TrapStoreResult MakeTrapStoreResult(int32_t visitor) {
   return r;
 }
 
-int CheckTrapStoreResult(const char* p, int32_t size) {
-  if (size != static_cast<int32_t>(sizeof(TrapStoreResult))) return 0;
-  TrapStoreResult r;
-  std::memcpy(&r, p, sizeof r);
-  if (!InRange(r.cash, 0, CASH_MAX)) return 0;
-  for (int32_t t : r.traps)
-    if (!InRange(t, -1, TRAP_COUNT - 1)) return 0;
-  return 1;
-}
+static_assert(sizeof(TrapStoreResult) == sizeof(int32_t) * (1 + TRAP_SLOTS));
+
+int CheckTrapStoreResult(const char* p, int32_t size) { return CheckListResult<TRAP_SLOTS>(p, size, TRAP_COUNT - 1); }
 
 void ApplyTrapStoreResult(const char* p, int32_t) {
-  const int32_t v = TrapStore.visitor;
-  if (!IsMasterIndex(v)) return;
-  TrapStoreResult r;
-  std::memcpy(&r, p, sizeof r);
-  std::memcpy(MasterRecords[v].traps, r.traps, sizeof r.traps);
-  Masters.PackTraps(v);
-  Masters.SetCash(v, r.cash);
+  ApplyListResult(p, TrapStore.visitor, &MasterRecord::traps, PackTraps);
 }

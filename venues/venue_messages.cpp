@@ -3,6 +3,8 @@
 #include "venues/venue_visit.h"
 #include "venues/bank.h"
 #include "venues/book_store.h"
+#include "venues/dice_gamble.h"
+#include "venues/minigame_gathering.h"
 #include "venues/hospital.h"
 #include "venues/horse_race.h"
 #include "venues/hotel.h"
@@ -15,5 +17,7 @@ void RegisterVenueMessages() {
   RegisterDraftMessages();
   RegisterHotelMessages();
   RegisterStudyStoreMessages();
+  RegisterDiceMessages();
+  RegisterGatheringMessages();
   RegisterHorseMessages();
 }

@@ -20,12 +20,13 @@
 #include "netplay/net_messages.h"
 
 VisitRole DecideVisitRole(int32_t visitor) {
-  const bool computer = Masters.IsComputer(visitor) != 0;
-  if (NetGameFlag) {
-    if (!computer && visitor != LocalMaster) return VisitRole::Wait;
-    if (computer && !IsNetServer.load()) return VisitRole::Wait;
+  if (!NetGameFlag) return Masters.IsComputer(visitor) ? VisitRole::Computer : VisitRole::Screen;
+  switch (DeciderOf(visitor)) {
+    case Decider::Human: return VisitRole::Screen;
+    case Decider::Computer: return VisitRole::Computer;
+    case Decider::Remote: break;
   }
-  return computer ? VisitRole::Computer : VisitRole::Screen;
+  return VisitRole::Wait;
 }
 
 int32_t DiscountPercentFor(int32_t n) {

@@ -7,4 +7,6 @@ foreach(name building method weapon trap mandata master city book kongfu)
   file(GLOB _stage_caches ${GAME_DIR}/stage/*/${name}.dat)
   list(APPEND _caches ${_stage_caches})
 endforeach()
+# The horse tables: the race rewrites horseData.dat after every race, but a new source wins.
+list(APPEND _caches ${GAME_DIR}/horseData/horseData.dat ${GAME_DIR}/horseData/horseItem.dat)
 file(REMOVE ${_caches})

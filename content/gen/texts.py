@@ -1,6 +1,7 @@
 """Message, talk, key, event and stage texts."""
 import random
 
+import horse_race
 import items
 import world
 
@@ -427,13 +428,6 @@ def talk_files(write, gens):
             field.append(f"[{w}{p:02d}][0][{faces[w]}{t}]")
     write("talk\\fieldtalk.txt", field, ["野戰中的話：[關鍵字+性格][0][表情數字+台詞]"])
 
-    race = []
-    for key, t in (("Chips", "就押這匹了！"), ("Bad", "運氣真差。"), ("Good", "好兆頭！"),
-                   ("Pass", "這一局先看看。"), ("Win", "贏了，贏了！"), ("Lose", "又輸了。")):
-        for n in range(26):
-            face = 1 if key in ("Good", "Win") else (3 if key in ("Bad", "Lose") else 0)
-            race.append(f"[{key}][{n}][{face}{t}]")
-    write("talk\\racefieldtalk.txt", race, ["賽馬場的話：[關鍵字][主公編號乘三加零至二，或莊家二十一起][表情數字+台詞]"])
 
 
 WINLOSE = [
@@ -635,5 +629,6 @@ def write_all(write, row, plans, gens, map_sites):
     write("msg\\winlose.msg", WINLOSE, ["勝負：[die或win][文字]"])
     write("msg\\cheat.txt", ["[" + c + "]" for c in CHEAT], ["主控台訊息"])
     talk_files(write, gens)
+    horse_race.write_all(write, row)
     event_files(write)
     stage_files(write, plans, map_sites)

@@ -261,14 +261,33 @@ std::map<std::string, Recipe> catalogue() {
       note(b, Voice::Brass, 0.25, 0.4, note_hz(G4 + 2 * i), 0.3);
     });
   }
-  add("snd/h00.wav", [](Bus& b, Rng&) { note(b, Voice::Bell, 0, 0.4, 2800, 0.45); });
-  add("snd/h01.wav", [](Bus& b, Rng&) { arpeggio(b, Voice::Bell, 0, 0.08, {E6, G6}, 0.5, 0.4); });
-  add("snd/h02.wav", [](Bus& b, Rng&) { arpeggio(b, Voice::Bell, 0, 0.08, {C6, E6, G6}, 0.5, 0.4); });
-  add("snd/count.wav", [](Bus& b, Rng&) {
-    for (int i = 0; i < 3; ++i) note(b, Voice::Sine, 0.5 * i, 0.15, 880, 0.6);
-    note(b, Voice::Sine, 1.5, 0.4, 1760, 0.6);
+  // Horse race: chips set down on the table, a card slapped on a horse (two rising notes for the
+  // odds, three for the race cards), the bugle that calls the horses to the start, and the field
+  // galloping past a cheering crowd.
+  add("snd/h00.wav", [](Bus& b, Rng& r) {
+    for (double t : {0.0, 0.07, 0.12}) {
+      noise(b, r, t, 0.03, 4200, 3000, 2.5, 0.45);
+      note(b, Voice::Bell, t, 0.18, r.range(2900, 3400), 0.25);
+    }
   });
-  add("snd/run.wav", [](Bus& b, Rng& r) { gallop(b, r, 4.0); });
+  add("snd/h01.wav", [](Bus& b, Rng& r) {
+    whoosh(b, r, 0, 0.12, 1800, 5200, 0.35);
+    noise(b, r, 0.11, 0.03, 2500, 1500, 1.5, 0.4);
+    arpeggio(b, Voice::Bell, 0.12, 0.08, {E6, G6}, 0.5, 0.4);
+  });
+  add("snd/h02.wav", [](Bus& b, Rng& r) {
+    whoosh(b, r, 0, 0.12, 1800, 5200, 0.35);
+    noise(b, r, 0.11, 0.03, 2500, 1500, 1.5, 0.4);
+    arpeggio(b, Voice::Bell, 0.12, 0.07, {C6, E6, G6}, 0.5, 0.4);
+  });
+  add("snd/count.wav", [](Bus& b, Rng&) {
+    fanfare(b, 0, {G4, C5, E5, G5, E5, G5}, 0.16, 0.1, 0.45);
+    fanfare(b, 1.0, {C5, E5, G5, C6}, 0.14, 0.9, 0.5);
+  });
+  add("snd/run.wav", [](Bus& b, Rng& r) {
+    gallop(b, r, 4.0);
+    noise(b, r, 0, 4.0, 700, 1100, 0.6, 0.12, 0.6);  // the crowd
+  });
 
   // Siege.
   add("citywarpics/snd/01.wav", [](Bus& b, Rng& r) {

@@ -89,7 +89,7 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
   for (int32_t c = 0; c < BoardCellCount(); ++c)
     if (IsRoadCell(c) && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
   // "" for the venues that are in the program: their visit leaves no stand-in call but names its visitor.
-  static const char* const kVenues[] = {"GatherDiceGamblePlayers", "GatherHorseRacePlayers", "",
+  static const char* const kVenues[] = {"", "", "",
                                         "", "", "", "",
                                         "", "", "", "", "RunPersonalEvent",
                                         "RunPersonalEvent", ""};
@@ -119,6 +119,13 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
       PersonalEventMaster = -1;
       EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{}));
       EXPECT_EQ(PersonalEventMaster, m);
+    } else if (kind == 0 || kind == 1) {
+      // The gathering: a computer visitor plays when he has the fee.
+      ++venues;
+      const bool plays = Masters.GetCash(m) >= 5000;
+      const int32_t gatherings = MiniGameGatherings(kind == 0);
+      EXPECT_EQ(ArriveOn(cell), (std::vector<std::string>{}));
+      EXPECT_EQ(MiniGameGatherings(kind == 0) - gatherings, plays ? 1 : 0);
     } else if (kind >= 0 && kind <= 13) {
       ++venues;
       const std::string venue = kVenues[kind];

@@ -383,6 +383,23 @@ TEST_F(Records, HpFollowsItsMaximum) {
   EXPECT_EQ(Generals.GetHpPercent(0, 0), 0);
 }
 
+// HP above the bare maximum that the weapon allows: reading without the weapon sees the bare
+// maximum and keeps them; a value above every maximum is still cut.
+TEST_F(Records, ReadingHpWithoutTheWeaponKeepsWhatTheWeaponAllows) {
+  General(0, 0, -1);
+  WeaponRecords[2].hpBonus = 30;
+  GeneralRecords[0].weapon = 2;
+  GeneralRecords[0].maxHp = -150;
+  GeneralRecords[0].hp = -170;
+  EXPECT_EQ(Generals.GetHp(0, 0), 150);
+  EXPECT_EQ(Generals.GetHpPercent(0, 0), 100);
+  EXPECT_EQ(GeneralRecords[0].hp, -170);
+  EXPECT_EQ(Generals.GetHp(0, 1), 170);
+  GeneralRecords[0].hp = -195;
+  EXPECT_EQ(Generals.GetHp(0, 0), 150);
+  EXPECT_EQ(GeneralRecords[0].hp, -180);
+}
+
 TEST_F(Records, StatAdditionsClampAtBothEnds) {
   General(0, 0, -1, 20);
   Generals.AddForce(0, -50);

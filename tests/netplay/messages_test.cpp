@@ -10,6 +10,7 @@
 
 #include "board/board_globals.h"
 #include "board/game_state.h"
+#include "foundation/record_tables.h"
 #include "foundation/records.h"
 #include "netplay/b_net.h"
 #include "netplay/net_game.h"
@@ -711,4 +712,55 @@ TEST_F(NetMessagesTest, AMachineTheServerDroppedEndsItsGame) {
   EXPECT_TRUE(Deliver(Packet(100, 0, Words({1}))));  // this machine is seat 1
   EXPECT_EQ(GameOverFlag, 1);
   EXPECT_EQ(NetSeats[1].inUse, 1);
+}
+
+// Each master's choices are made on exactly one machine: a human's own machine (at the controls or
+// on automatic play, which the other machines cannot see), the server for a computer master.
+TEST_F(NetMessagesTest, ExactlyOneMachineDecidesForEachMaster) {
+  struct Row {
+    const char* what;
+    int32_t owner;           // the seat whose player holds master 5 (-1: a computer master)
+    int32_t ownController;   // the controller word on that machine
+  } rows[] = {{"human at the controls", 2, CONTROL_LOCAL},
+              {"human on automatic play", 2, CONTROL_AUTO},
+              {"automatic player on the server", 0, CONTROL_AUTO},
+              {"computer master", -1, CONTROL_COMPUTER}};
+  for (const Row& r : rows) {
+    int deciding = -1, count = 0;
+    for (int seat = 0; seat < 3; ++seat) {
+      IsNetServer.store(seat == 0 ? 1 : 0);
+      MasterRecords[5].controller = r.owner < 0 ? CONTROL_COMPUTER : seat == r.owner ? r.ownController : CONTROL_REMOTE;
+      if (DecidesHere(5)) {
+        deciding = seat;
+        ++count;
+        EXPECT_EQ(DecidesByComputerHere(5), r.ownController != CONTROL_LOCAL) << r.what;
+      }
+    }
+    EXPECT_EQ(count, 1) << r.what;
+    EXPECT_EQ(deciding, r.owner < 0 ? 0 : r.owner) << r.what;
+  }
+  // On one machine every master is decided here, by the computer unless a human sits at it.
+  NetGameFlag = 0;
+  IsNetServer.store(0);
+  for (int32_t c : {CONTROL_LOCAL, CONTROL_COMPUTER, CONTROL_AUTO}) {
+    MasterRecords[5].controller = c;
+    EXPECT_TRUE(DecidesHere(5));
+    EXPECT_EQ(DecidesByComputerHere(5), c != CONTROL_LOCAL);
+  }
+}
+
+// Ties in the ranking go to the same master on every machine, although each numbers its board seats
+// from its own (the leader gains fame).
+TEST_F(NetMessagesTest, RankingTiesGoToTheSameMasterOnEveryMachine) {
+  const int32_t masters[4] = {0, 1, 2, -1};
+  for (int seat = 0; seat < 3; ++seat) {
+    OwnSeat = seat;
+    OwnMaster = seat;
+    ArrangeNetSeats(masters);
+    for (int s = 0; s < 3; ++s) NetSeats[s].startValue = Masters.MasterWorth(s, 1);
+    int32_t order[4];
+    SharedSeatOrder(order);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(SeatTable[order[k]], k) << "machine of seat " << seat;
+    EXPECT_EQ(ComputeRanking(1, 1), 0) << "machine of seat " << seat;
+  }
 }

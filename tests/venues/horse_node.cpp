@@ -6,46 +6,25 @@
 // machine and sent from there, as his screen would. After every race the report gives the finish
 // order, the stakes, the ratings and this machine's checksums.
 //
-// Settings: the LR_NET_* of the session, NODE_OUT (report file), NODE_RACES.
+// Settings: the LR_NET_* of the session (tests/support/node_runner.h), NODE_OUT, NODE_RACES.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-#include "A_NET/a_net.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
-#include "foundation/input_poll.h"
-#include "foundation/popup_links.h"
+#include "foundation/popup.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
-#include "netplay/net_standins.h"
-#include "platform/platform.h"
+#include "support/net_node_support.h"
 #include "venues/horse_race.h"
 #include "venues/venue_visit.h"
 
 namespace {
 
-int Env(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
-
 FILE* Out = nullptr;
 
 void FixtureRecords(const int32_t masters[NET_SEATS]) {
   for (int m = 0; m < MASTER_COUNT; ++m) {
-    MasterRecord& r = MasterRecords[m];
-    r = MasterRecord{};
-    r.defined = 1;
-    r.inPlay = 1;
-    r.ownGeneral = -1;
-    std::snprintf(r.name, sizeof r.name, "M%d", m);
-    for (int32_t& v : r.party) v = -1;
-    for (int32_t& v : r.blueprints) v = -1;
-    for (int32_t& v : r.methods) v = -1;
-    for (int32_t& v : r.warMethods) v = -1;
-    for (int32_t& v : r.traps) v = -1;
-    for (int32_t& v : r.weapons) v = -1;
+    MasterRecord& r = lrnode::BlankMaster(m);
     r.cell = -1;
     r.controller = CONTROL_COMPUTER;
     NegatedSet(r.cash, 20000 + 1000 * m, CASH_MAX);
@@ -53,7 +32,6 @@ void FixtureRecords(const int32_t masters[NET_SEATS]) {
   for (int s = 0; s < NET_SEATS; ++s)
     if (masters[s] >= 0) MasterRecords[masters[s]].controller = masters[s] == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
 }
-
 // The gathering's part: seats, kinds from this machine's controllers, the race, then the money.
 void Race(int32_t p0, int32_t p1, int32_t p2, int32_t p3) {
   int32_t participants[4] = {p0, p1, p2, p3}, stakes[4], kinds[4];
@@ -75,36 +53,14 @@ void Race(int32_t p0, int32_t p1, int32_t p2, int32_t p3) {
 }  // namespace
 
 int main() {
-  if (const char* d = std::getenv("LR_DATA_DIR"); d && *d) plat::set_data_dir(d);
-  if (const char* d = std::getenv("LR_WRITE_DIR"); d && *d) plat::set_write_dir(d);
-  const char* outPath = std::getenv("NODE_OUT");
-  Out = outPath ? std::fopen(outPath, "w") : stdout;
+  Out = lrnode::OpenReport();
   if (!Out) return 3;
-  setvbuf(Out, nullptr, _IOLBF, 0);
-  const int races = Env("NODE_RACES", 3);
-  SeedRandom(static_cast<uint32_t>(1000 + 77 * Env("LR_NET_MEMBER", 0)));
-  InstallNetLinks();
-  RegisterVenueMessages();
-  PopupLinks.redrawBoardScreen = [] {};
+  const int races = lrnode::Env("NODE_RACES", 3);
+  // Each machine draws from its own sequence: nothing shared may depend on a local draw.
+  if (!lrnode::JoinSession(Out, 1000 + 77 * lrnode::Env("LR_NET_MEMBER", 0), RegisterVenueMessages)) return 2;
   PopupDelay = 50;
-  a_net_set_quiet(true);
-  a_net_startup();
-  RunLobby();
-  if (StartOnlineSession() != 1) {
-    std::fprintf(Out, "session failed\n");
-    return 2;
-  }
-  HostFlag = HostedGameRecord ? 1 : 0;
-  ClearSyncPoints();
-  ClearNetMailbox();
-  TurnedToAiMaster.store(-1);
-  GameOverFlag = 0;
-  SeatNetPlayers();
-  SyncBarrierQuiet(7);
   int32_t masters[NET_SEATS];
-  for (int s = 0; s < NET_SEATS; ++s) masters[s] = NetSeats[s].inUse ? NetSeats[s].master : -1;
-  ArrangeNetSeats(masters);
-  LocalMaster = OwnMaster;
+  lrnode::SeatMasters(masters);
   FixtureRecords(masters);
   std::fprintf(Out, "start seat %d master %d server %d\n", OwnSeat, OwnMaster, IsNetServer.load());
   // Masters 1 and 4 are the two machines' players; 2, 5 and 6 computers.
@@ -118,11 +74,8 @@ int main() {
     ComputeDataChecksums(sums);
     std::fprintf(Out, " sums %d %d %d\n", sums[0], sums[1], sums[2]);
   }
-  std::fprintf(Out, "end races %d over %d dropped %d\n", race, GameOverFlag, NetDroppedCount());
-  SyncBarrier(15, -1);
-  EndOnlineSession();
-  NetGameFlag = 0;
-  a_net_cleanup();
-  std::fclose(Out);
+  std::fprintf(Out, "end races %d over %d fingerprint %08x dropped %d\n", race, GameOverFlag, lrnode::GameFingerprint(),
+               NetDroppedCount());
+  lrnode::LeaveSession(Out);
   return 0;
 }

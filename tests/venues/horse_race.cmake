@@ -4,8 +4,8 @@ lr_existing_targets(lr_venue_libs venues board netplay foundation newlib A_NET a
 if(TARGET venues)
   lr_test(horse_race_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/horse_race_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
   add_executable(horse_node ${CMAKE_CURRENT_LIST_DIR}/horse_node.cpp)
-  target_include_directories(horse_node PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(horse_node PRIVATE ${lr_venue_libs} Threads::Threads)
+  target_include_directories(horse_node PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(horse_node PRIVATE lr_net_node_support ${lr_venue_libs} Threads::Threads)
   lr_test(horse_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/horse_network_test.cpp LIBS ${lr_venue_libs}
           TIMEOUT 200 LABELS tsan)
   add_dependencies(horse_network_test horse_node)

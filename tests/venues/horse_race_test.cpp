@@ -16,6 +16,7 @@
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
+#include "platform/input.h"
 #include "support/test_support.h"
 #include "venues/horse_race.h"
 #include "venues/horse_race_net.h"
@@ -539,6 +540,11 @@ TEST_F(HorseRaceTest, AShownRaceWithALocalSeatRunsToTheEnd) {
   SeedRandom(99);
   int32_t participants[4] = {3, 1, 7, 8}, stakes[4] = {5000, 5000, 5000, 5000};
   const int32_t kinds[4] = {2, 0, 2, 2};
+  // The local player passes each of his turns with the pass button (a fixed box at (460, 550));
+  // a click while no turn of his is on is ignored.
+  std::string script, error;
+  for (int t = 1; t <= 600; ++t) script += "+100 move 505 567\n+10 down left\n+10 up left\n";
+  ASSERT_TRUE(plat::load_input_script_text(script, dir_, &error)) << error;
   RunHorseRace(3, participants, stakes, kinds);
   EXPECT_EQ(PopupDelay, 600);
   EXPECT_EQ(HorseRace.rotation, 1);

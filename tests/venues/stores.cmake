@@ -20,3 +20,11 @@ add_dependencies(store_network_test store_node)
 lr_test(study_store_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/study_store_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
 lr_test(study_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/study_screens_content_test.cpp
         LIBS ${lr_venue_libs} TIMEOUT 120 LABELS content)
+
+# One machine of a network game with the real study stores, started twice by the two-machine test.
+add_executable(study_node ${CMAKE_CURRENT_LIST_DIR}/study_node.cpp)
+target_include_directories(study_node PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(study_node PRIVATE lr_net_node_support ${lr_venue_libs} Threads::Threads)
+lr_test(study_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/study_network_test.cpp LIBS ${lr_venue_libs}
+        TIMEOUT 200 LABELS tsan)
+add_dependencies(study_network_test study_node)

@@ -14,6 +14,25 @@ endif()
 if(TARGET venues)
   lr_test(venue_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/venue_rules_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
 endif()
+# The mini-game gathering and the dice gamble's rules and messages, without a screen.
+if(TARGET venues)
+  lr_test(dice_gamble_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dice_gamble_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
+endif()
+if(TARGET venues AND LR_CONTENT)
+  lr_test(dice_screen_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dice_screen_content_test.cpp
+          LIBS ${lr_venue_libs} TIMEOUT 120 LABELS content)
+endif()
+# One machine of a network game with the gathering and the dice gamble, started two and three times
+# by the loopback test (which reads the built game folder's pictures and texts, and is skipped
+# without one).
+if(TARGET venues)
+  add_executable(dice_node ${CMAKE_CURRENT_LIST_DIR}/dice_node.cpp)
+  target_include_directories(dice_node PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(dice_node PRIVATE lr_net_node_support ${lr_venue_libs} Threads::Threads)
+  lr_test(dice_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dice_network_test.cpp LIBS ${lr_venue_libs}
+          TIMEOUT 450 LABELS "tsan;content")
+  add_dependencies(dice_network_test dice_node)
+endif()
 
 # One machine of a network game with the real bank, hospital, soldier draft and hotel, started twice
 # by the two-machine test.

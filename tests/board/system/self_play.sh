@@ -85,6 +85,11 @@ if [ $short = 0 ]; then
   for i in "${!names[@]}"; do
     [ "${venues[$i]:-0}" -gt 0 ] || { echo "120 days: nobody visited the ${names[$i]}"; exit 1; }
   done
+  # The venues line ends with the studies made at the bookstore and at the skill store.
+  [ "${venues[4]:-0}" -gt 0 ] && [ "${venues[5]:-0}" -gt 0 ] ||
+    { echo "120 days: no study at the bookstore or the skill store"; exit 1; }
+  # Computer masters gather at the gamble house and play: the eighth venue count (after the races).
+  [ "${venues[7]:-0}" -gt 0 ] || { echo "120 days: no dice game"; exit 1; }
   # "venueuses" counts the visits where a computer's rule did something, in the same order. At the
   # bank and the draft it moves money and recruits. The hospital's rule waits for a badly wounded
   # or a captured general, and the hotel's for a guest costing under a fifth of the cash: both can

@@ -8,7 +8,8 @@
 #   GAME is PLAYERS:TURNS[:VICTIM:KILL_TURN]: PLAYERS copies play TURNS turns; with a victim, copy
 #   VICTIM (0 is the server) is killed once its record reaches turn KILL_TURN, and the others must
 #   go on to the end (with two players the game ends for the one left). Set NET_STRICT=1 to require
-#   equal sums at every turn start as well (not only after each turn start's repair).
+#   equal sums at every turn start as well (not only after each turn start's repair), NET_TABLES=1
+#   to keep each copy's raw tables of every turn start (tables_diff.py compares them).
 set -euo pipefail
 game=$(cd "$1" && pwd)
 out=$2
@@ -35,14 +36,24 @@ play() {
   local pids=() started=$SECONDS
   for ((m = 0; m < players; m++)); do
     mkdir -p "$dir/write$m"
+    local tables=
+    if [[ ${NET_TABLES:-0} == 1 ]]; then
+      tables="$dir/tables$m"  # the raw tables of each turn start (see net_digest.cpp)
+      mkdir -p "$tables"
+    fi
     local script="$dir/input$m.script"
     : > "$script"
     if ((m > 0)); then
-      # Enter opens the chat field, the text and a second Enter send the line.
-      printf '60000 keydown Enter\n+200 keyup Enter\n+300 text 第%d座問好\n+300 shot chat%d.tga\n+100 press Enter\n' "$m" "$m" > "$script"
+      # Enter opens the chat field, the text and a second Enter send the line. A screen that takes
+      # no chat may be open at that moment, so the line is typed a few times: an Enter into the
+      # open field with nothing typed sends nothing and leaves it open.
+      for at in 20000 40000 40000 40000; do
+        printf '+%d keydown Enter\n+200 keyup Enter\n+300 text 第%d座問好\n+300 press Enter\n' "$at" "$m" >> "$script"
+      done
+      printf '+100 shot chat%d.tga\n' "$m" >> "$script"
     fi
     (cd "$dir" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
-       LR_INPUT_SCRIPT="$script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" \
+       LR_INPUT_SCRIPT="$script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" LR_NET_DIGEST_TABLES="$tables" \
        LR_NET_MEMBER=$m LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) \
        LR_NET_KIND=hosted LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=$turns LR_SEED=$((11 + m)) \
        "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
