@@ -11,6 +11,7 @@
 #include "board/rules_fixture.h"
 #include "board/standins.h"
 #include "foundation/textwriter.h"
+#include "netplay/net_fixture.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
@@ -267,21 +268,11 @@ class DiceNetTest : public DiceGambleTest {
  protected:
   void SetUp() override {
     DiceGambleTest::SetUp();
-    RegisterLayerMessages();
+    lrtest::StartThreeSeatNetGame();
+    HostFlag = 0;  // this machine is seat 1, a client
     RegisterVenueMessages();
-    NetGameFlag = 1;
-    GameOverFlag = 0;
-    InitNetBuffers();
-    ClearNetQueue();
-    ClearNetMailbox();
-    UnbindAllSeats();
     ClearDiceNet();
-    for (int s = 0; s < NET_SEATS; ++s) {
-      NetSeats[s] = NetSeat{};
-      NetSeats[s].inUse = s < 3;
-      NetSeats[s].isServer = s == 0;
-      NetSeats[s].master = s + 1;
-    }
+    for (int s = 0; s < 3; ++s) NetSeats[s].master = s + 1;
     OwnSeat = 1;
     OwnMaster = 2;
     IsNetServer.store(0);

@@ -12,6 +12,7 @@
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
+#include "netplay/net_fixture.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
@@ -46,22 +47,9 @@ class StoreMessagesTest : public ::testing::Test {
     dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     plat::set_data_dir(dir_);
     plat::set_write_dir(dir_);
-    RegisterLayerMessages();
+    lrtest::StartThreeSeatNetGame();
+    HostFlag = 0;  // this machine is seat 1, a client
     RegisterVenueMessages();
-    NetGameFlag = 1;
-    GameOverFlag = 0;
-    InitNetBuffers();
-    ClearNetQueue();
-    ClearNetMailbox();
-    UnbindAllSeats();
-    ClearChatLog();
-    for (int s = 0; s < NET_SEATS; ++s) {
-      NetSeats[s] = NetSeat{};
-      NetSeats[s].inUse = s < 3;
-      NetSeats[s].isServer = s == 0;
-      NetSeats[s].master = s;
-      std::snprintf(NetSeats[s].name, sizeof NetSeats[s].name, "P%d", s + 1);
-    }
     OwnSeat = 1;
     OwnMaster = 1;
     IsNetServer.store(0);
