@@ -46,6 +46,8 @@ void UnbindSeat(int32_t seat);
 void UnbindAllSeats();
 // Whether a message of that type waits in the queue (not yet applied).
 int QueuedTypeWaiting(int32_t type);
+// Set while the board loop acts out a remote action: no further action is applied meanwhile.
+extern int32_t RemoteActionReplaying;
 
 // The running session (net_session.cpp).
 int32_t SessionRoom();

@@ -2,14 +2,17 @@
 // checked entry with the relay and the seat binding, and the queue the UI thread applies.
 #include "netplay/net_layer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <vector>
 
 #include "a_lib/a_util.h"
+#include "board/board_globals.h"
 #include "board/game_state.h"
 #include "netplay/b_net.h"
 #include "netplay/net_messages.h"
@@ -30,6 +33,7 @@ int32_t SeatMember[NET_SEATS] = {-1, -1, -1, -1};
 int32_t MemberSeat[NET_SEATS] = {-1, -1, -1, -1};
 
 std::atomic<int32_t> TurnedToAiMaster{-1};
+int32_t RemoteActionReplaying = 0;
 int32_t NetAnswer = 0;
 int32_t NetChoice = 0;
 int32_t NetOutcome[4] = {};
@@ -54,13 +58,37 @@ struct QueuedMessage {
   int32_t seat;
   int32_t connection;
   std::vector<char> payload;
+  bool action = false;  // its applier leaves a remote action for the board loop
 };
 std::mutex QueueLock;
 std::deque<QueuedMessage> Queue;
 std::atomic<int32_t> Dropped{0};
 
+// A remote action (a roll, a card played, the weapons handed out) leaves its effect in one set of
+// globals that the board loop acts out later (ReplayRemoteAction). A second action applied before
+// that would overwrite the first, which one machine would then never act out: it stays at the
+// front of the queue, and everything behind it with it (a later message may depend on the action's
+// effect), until the first has been acted out. Acknowledgements and chat lines change no record
+// and pass it, so that a barrier never waits for a held action. A wait for a message held behind
+// it, or a hold past the barrier limit, lets it through as before (logged), so no wait hangs on it.
+constexpr uint32_t kLongestHoldMs = 30000;
+bool ReleaseHeldAction = false;  // UI thread only
+bool Holding = false;
+std::chrono::steady_clock::time_point HeldSince;
+
+bool ActionPending() { return RemoteActionKind.load() != -1 || RemoteActionReplaying; }
+bool PassesHeldAction(int32_t type) { return type == 101 || type == 103; }
+
 constexpr int32_t kMaxType = 4100;
 uint16_t Results[kMaxType + 1];  // UI thread only
+// The values of results that carry one word (an answer, a choice), in arrival order, and the word
+// a wait reads them in: a wait takes the value of the very result it takes, also when a second
+// result of the type arrived before it looked. UI thread only.
+struct ResultValues {
+  std::deque<int32_t> values;
+  int32_t* slot = nullptr;
+};
+std::map<int32_t, ResultValues> Values;
 
 // The header of a message to send, written into the front of the send buffer.
 void FillHeader(int32_t type, int32_t length) {
@@ -365,7 +393,7 @@ int DispatchNetMessage(int32_t connection, const char* packet, int32_t size) {
   }
   if (e->quietRelay) return 1;
   if (h.seat == ownSeat) return 1;  // the echo of this machine's own message
-  QueuedMessage q{h.type, h.seat, connection, std::vector<char>(payload, payload + length)};
+  QueuedMessage q{h.type, h.seat, connection, std::vector<char>(payload, payload + length), e->remoteAction != 0};
   std::lock_guard<std::mutex> g(QueueLock);
   Queue.push_back(std::move(q));
   return 1;
@@ -380,15 +408,55 @@ void QueueLocalEvent(int32_t type, int32_t seat, const void* payload, int32_t le
   Queue.push_back(std::move(q));
 }
 
-void PumpNetMessages() {
-  for (;;) {
-    QueuedMessage q;
-    {
-      std::lock_guard<std::mutex> g(QueueLock);
-      if (Queue.empty()) return;
-      q = std::move(Queue.front());
-      Queue.pop_front();
+namespace {
+
+// Takes the next message the UI thread may apply now; false when there is none.
+bool NextMessage(QueuedMessage& out) {
+  const bool pending = ActionPending();
+  std::lock_guard<std::mutex> g(QueueLock);
+  if (Queue.empty()) {
+    Holding = false;
+    return false;
+  }
+  auto at = Queue.begin();
+  if (at->action && pending) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!Holding) {
+      Holding = true;
+      HeldSince = now;
     }
+    const bool tooLong = now - HeldSince > std::chrono::milliseconds(kLongestHoldMs);
+    if (ReleaseHeldAction || tooLong) {
+      a_log("[net] message %d from seat %d applied before the remote action waiting to be acted out (%s)", at->type,
+            at->seat, tooLong ? "held too long" : "a wait needs a message behind it");
+    } else {
+      while (at != Queue.end() && !PassesHeldAction(at->type)) ++at;
+      if (at == Queue.end()) return false;
+    }
+  }
+  if (at == Queue.begin()) {
+    Holding = false;
+    ReleaseHeldAction = false;
+  }
+  out = std::move(*at);
+  Queue.erase(at);
+  return true;
+}
+
+// Whether a message of that type is queued behind a remote action held at the front.
+bool HeldBehindAction(int32_t type) {
+  std::lock_guard<std::mutex> g(QueueLock);
+  if (Queue.empty() || !Queue.front().action) return false;
+  for (const QueuedMessage& q : Queue)
+    if (q.type == type) return true;
+  return false;
+}
+
+}  // namespace
+
+void PumpNetMessages() {
+  QueuedMessage q;
+  while (NextMessage(q)) {
     if (q.type == kLocalDropEvent) {
       ApplyPlayerLeft(q.seat, 1);
       continue;
@@ -408,20 +476,41 @@ int QueuedTypeWaiting(int32_t type) {
   return 0;
 }
 
-void ClearNetMailbox() { std::memset(Results, 0, sizeof Results); }
+void ClearNetMailbox() {
+  std::memset(Results, 0, sizeof Results);
+  for (auto& [type, v] : Values) v.values.clear();
+}
 void ClearNetQueue() {
   std::lock_guard<std::mutex> g(QueueLock);
   Queue.clear();
+  Holding = false;
+  ReleaseHeldAction = false;
 }
 
 int NetResultWaiting(int32_t type) { return type >= 0 && type <= kMaxType ? Results[type] : 0; }
 int TakeNetResult(int32_t type) {
-  if (!NetResultWaiting(type)) return 0;
+  if (!NetResultWaiting(type)) {
+    // A wait's own message held behind a remote action not yet acted out would never come.
+    if (ActionPending() && HeldBehindAction(type)) ReleaseHeldAction = true;
+    return 0;
+  }
   --Results[type];
+  auto it = Values.find(type);
+  if (it != Values.end() && !it->second.values.empty()) {
+    *it->second.slot = it->second.values.front();
+    it->second.values.pop_front();
+  }
   return 1;
 }
 void PostNetResult(int32_t type) {
   if (type >= 0 && type <= kMaxType && Results[type] < 0xFFFF) ++Results[type];
+}
+void PostNetResultValue(int32_t type, int32_t value, int32_t* slot) {
+  if (type < 0 || type > kMaxType || Results[type] == 0xFFFF || !slot) return;
+  ResultValues& v = Values[type];
+  v.slot = slot;
+  v.values.push_back(value);
+  ++Results[type];
 }
 
 int32_t NetDroppedCount() { return Dropped.load(); }

@@ -139,10 +139,13 @@ void PumpNetMessages();
 void ClearNetMailbox();
 // Results applied and not yet taken by a wait, by message type.
 int NetResultWaiting(int32_t type);
-// Takes one applied result of that type; 1 when there was one.
+// Takes the oldest applied result of that type; 1 when there was one.
 int TakeNetResult(int32_t type);
 // Marks a result of that type as applied (the appliers of the message table call it).
 void PostNetResult(int32_t type);
+// The same for a result that carries one word: TakeNetResult writes that result's own value into
+// *slot (results of one type are taken in arrival order, each with its value).
+void PostNetResultValue(int32_t type, int32_t value, int32_t* slot);
 
 // Counts of dropped messages, for tests and the log.
 int32_t NetDroppedCount();

@@ -130,14 +130,8 @@ void ApplyCityVisit(int32_t, const char* p, int32_t) {
 }
 
 int AnyWord(const char*, int32_t) { return 1; }
-void ApplyAnswer(int32_t, const char* p, int32_t) {
-  NetAnswer = W(p, 0);
-  PostNetResult(105);
-}
-void ApplyChoice(int32_t, const char* p, int32_t) {
-  NetChoice = W(p, 0);
-  PostNetResult(106);
-}
+void ApplyAnswer(int32_t, const char* p, int32_t) { PostNetResultValue(105, W(p, 0), &NetAnswer); }
+void ApplyChoice(int32_t, const char* p, int32_t) { PostNetResultValue(106, W(p, 0), &NetChoice); }
 
 int CheckSpeed(const char* p, int32_t) { return IsSeatIndex(W(p, 0)) && InRange(W(p, 4), 0, 5); }
 void ApplySpeed(int32_t seat, const char* p, int32_t) {
@@ -326,9 +320,11 @@ void ApplyProtectionQuestion(int32_t, const char* p, int32_t) {
 }
 int CheckProtectionAnswer(const char* p, int32_t) { return InRange(W(p, 0), 0, 1); }
 void ApplyProtectionAnswer(int32_t, const char* p, int32_t) {
-  NetAnswer = W(p, 0);
   // Only the user's machine waits for the answer.
-  if (DecidesHere(CurrentMaster)) PostNetResult(903);
+  if (DecidesHere(CurrentMaster))
+    PostNetResultValue(903, W(p, 0), &NetAnswer);
+  else
+    NetAnswer = W(p, 0);
 }
 int CheckMethodBlocked(const char* p, int32_t) {
   return CheckMethodHead(p) && IsMasterIndex(W(p, 16)) && InRange(W(p, 20), 0, METHOD_COUNT - 1);
@@ -403,6 +399,11 @@ NetMessageEntry Fixed(int32_t type, int32_t size, int (*check)(const char*, int3
   return NetMessageEntry{type, size, size, check, apply, 1, 0, 0};
 }
 
+NetMessageEntry Action(NetMessageEntry e) {
+  e.remoteAction = 1;
+  return e;
+}
+
 NetMessageEntry BySender(NetMessageEntry e, int32_t offset) {
   e.senderSeatAt = offset;
   return e;
@@ -457,14 +458,14 @@ const NetMessageEntry* FindNetMessage(int32_t type) {
 void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(100, 4, CheckSeatLeft, ApplySeatLeft));
   RegisterNetMessage({101, 24, 64, CheckChat, ApplyChat, 1, 0, 0});  // a quick phrase or a typed line
-  RegisterNetMessage(Fixed(102, 12, CheckDice, ApplyDice));
+  RegisterNetMessage(Action(Fixed(102, 12, CheckDice, ApplyDice)));
   RegisterNetMessage(BySender(Fixed(103, 12, CheckAck, ApplyAck), 0));
   RegisterNetMessage(Fixed(104, kCityVisitSize, CheckCityVisit, ApplyCityVisit));
   RegisterNetMessage(Fixed(105, 4, AnyWord, ApplyAnswer));
   RegisterNetMessage(Fixed(106, 4, AnyWord, ApplyChoice));
   RegisterNetMessage(BySender(Fixed(107, 8, CheckSpeed, ApplySpeed), 0));
   RegisterNetMessage(Fixed(108, 16, AnyWord, ApplyOutcome));
-  RegisterNetMessage(Fixed(109, 4 + 40 + 700, CheckWeapons, ApplyWeapons));
+  RegisterNetMessage(Action(Fixed(109, 4 + 40 + 700, CheckWeapons, ApplyWeapons)));
   RegisterNetMessage(Fixed(110, 16, CheckVerdict, ApplyVerdict));
   RegisterNetMessage(Fixed(111, MASTER_COUNT * 424, CheckAllMasters, ApplyAllMasters));
   RegisterNetMessage(Fixed(112, MASTER_COUNT * MASTER_PACK_SIZE, CheckMasterPacks, ApplyMasterPacks));
@@ -482,11 +483,11 @@ void RegisterLayerMessages() {
 
   RegisterNetMessage(Fixed(701, sizeof(NormalEventRecord), CheckNormalEvent, ApplyNormalEvent));
 
-  RegisterNetMessage(Fixed(900, 40, CheckMethodUse, ApplyMethodUsed));
-  RegisterNetMessage(Fixed(901, 40, CheckMethodUse, ApplyMethodFailed));
-  RegisterNetMessage(Fixed(902, 32, CheckProtectionQuestion, ApplyProtectionQuestion));
+  RegisterNetMessage(Action(Fixed(900, 40, CheckMethodUse, ApplyMethodUsed)));
+  RegisterNetMessage(Action(Fixed(901, 40, CheckMethodUse, ApplyMethodFailed)));
+  RegisterNetMessage(Action(Fixed(902, 32, CheckProtectionQuestion, ApplyProtectionQuestion)));
   RegisterNetMessage(Fixed(903, 4, CheckProtectionAnswer, ApplyProtectionAnswer));
-  RegisterNetMessage(Fixed(904, 24, CheckMethodBlocked, ApplyMethodBlocked));
+  RegisterNetMessage(Action(Fixed(904, 24, CheckMethodBlocked, ApplyMethodBlocked)));
 
   RegisterDropStates(std::integer_sequence<int32_t, 200, 500, 600, 3000, 3100, 3200, 3300, 3400, 3500, 3600, 3700,
                                            3800, 3900>{});

@@ -22,6 +22,9 @@ struct NetMessageEntry {
   // Offset of a payload word that must name the sender's own seat (-1 none): a machine speaks only
   // for itself in acknowledgements, speed choices and checksum reports.
   int32_t senderSeatAt = -1;
+  // The applier leaves a remote action for the board loop to act out (RemoteActionKind): the
+  // layer applies no further action before that one has been acted out.
+  uint8_t remoteAction = 0;
 };
 
 // Adds or replaces the entry of a type.

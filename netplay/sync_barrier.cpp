@@ -411,6 +411,11 @@ void ReplayProtectionQuestion() {
 }  // namespace
 
 void ReplayRemoteAction() {
+  // The next remote action stays queued until this one has been acted out whole.
+  struct Replaying {
+    Replaying() { RemoteActionReplaying = 1; }
+    ~Replaying() { RemoteActionReplaying = 0; }
+  } replaying;
   const int32_t kind = RemoteActionKind.exchange(-1);
   switch (kind) {
     case 0:

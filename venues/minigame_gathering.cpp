@@ -1,7 +1,6 @@
 // The mini-game gathering: who plays, the fee, the house characters, the settling and the report.
 #include "venues/minigame_gathering.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "a_lib/a_util.h"
@@ -22,7 +21,6 @@
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_layer.h"
-#include "netplay/net_messages.h"
 #include "platform/platform.h"
 #include "venues/dice_gamble.h"
 #include "venues/dice_net.h"
@@ -39,26 +37,12 @@ constexpr int32_t kRaceLines[3] = {16, 15, 17};
 
 int32_t Gatherings[2] = {};
 
-// The answers (105) in arrival order. The network layer keeps only the last answer's value beside
-// a count of answers not yet taken; when two players' answers arrive between two polls, the first
-// value would be lost and the machines would seat different players. The ring keeps every value,
-// and the oldest one not taken is the one the count's oldest stands for.
-constexpr int32_t kAnswerRing = 64;
-int32_t AnswerRing[kAnswerRing] = {};
-uint32_t AnswerHead = 0;
-void (*LayerAnswer)(int32_t, const char*, int32_t) = nullptr;
-
-void ApplyAnswerInOrder(int32_t seat, const char* p, int32_t size) {
-  AnswerRing[AnswerHead++ % kAnswerRing] = PayloadWord(p, 0);
-  if (LayerAnswer) LayerAnswer(seat, p, size);  // NetAnswer and the waiting count, as before
-}
-
-// 1 with the oldest answer not yet taken.
+// 1 with the oldest answer (105) not yet taken: the network layer hands each answer's own value
+// out with it, so two players' answers applied in one poll seat each his own player.
 int TakeAnswer(int32_t* value) {
   PumpNetMessages();
-  const int32_t waiting = NetResultWaiting(105);
-  if (waiting <= 0 || !TakeNetResult(105)) return 0;
-  *value = AnswerRing[(AnswerHead - static_cast<uint32_t>(std::min(waiting, kAnswerRing))) % kAnswerRing];
+  if (!TakeNetResult(105)) return 0;
+  *value = NetAnswer;
   return 1;
 }
 
@@ -263,12 +247,3 @@ void GatherHorseRacePlayers() {
 }
 
 int32_t MiniGameGatherings(int dice) { return Gatherings[dice ? 1 : 0]; }
-
-void RegisterGatheringMessages() {
-  const NetMessageEntry* layer = FindNetMessage(105);
-  if (!layer || layer->apply == ApplyAnswerInOrder) return;
-  NetMessageEntry e = *layer;
-  LayerAnswer = layer->apply;
-  e.apply = ApplyAnswerInOrder;
-  RegisterNetMessage(e);
-}

@@ -39,9 +39,5 @@ void ReportMiniGame(const GatheredSeats& g, int32_t master, const int32_t lines[
 void GatherDiceGamblePlayers();
 void GatherHorseRacePlayers();
 
-// Keeps every answer (105) in arrival order for the gathering's waits (after the network layer's
-// own entries are registered).
-void RegisterGatheringMessages();
-
 // Gatherings run since the program started in which the visitor played (self-play counts).
 int32_t MiniGameGatherings(int dice);

@@ -18,6 +18,5 @@ void RegisterVenueMessages() {
   RegisterHotelMessages();
   RegisterStudyStoreMessages();
   RegisterDiceMessages();
-  RegisterGatheringMessages();
   RegisterHorseMessages();
 }

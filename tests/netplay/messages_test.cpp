@@ -20,9 +20,11 @@
 #include "board/board_chat.h"
 #include "board/board_loop.h"
 #include "board/day_step.h"
+#include "board/walk.h"
 #include "board/normal_events.h"
 #include "platform/platform.h"
 #include "netplay/net_fixture.h"
+#include "board/map_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -347,6 +349,7 @@ TEST_F(NetMessagesTest, GoodMessagesAreApplied) {
   EXPECT_EQ(StepsLeft, 7);
   EXPECT_EQ(RemoteActionKind.load(), 0);
   EXPECT_EQ(TakeNetResult(102), 1);
+  RemoteActionKind.store(-1);  // acted out by the board loop
 
   EXPECT_TRUE(Deliver(Packet(101, 2, Chat("hello", 64))));
   EXPECT_STREQ(CopyChatLog().lines[0].text, "<P3> hello");
@@ -375,6 +378,7 @@ TEST_F(NetMessagesTest, GoodMessagesAreApplied) {
   EXPECT_EQ(SelectedMethodSlot, 2);
   EXPECT_EQ(MethodUseState.targetCity, 4);
   EXPECT_EQ(MethodUseState.value4, 4);
+  RemoteActionKind.store(-1);
   // Result words are outcomes, not only card numbers: a sum of cash taken travels as it is.
   EXPECT_TRUE(Deliver(Packet(901, 2, Words({1, 3, 5, 1, -1, -1, 2600, 120, -1, 0}))));
   EXPECT_EQ(RemoteActionKind.load(), 2);
@@ -400,10 +404,106 @@ TEST_F(NetMessagesTest, EachWaitTakesOnlyItsOwnType) {
   EXPECT_EQ(TakeNetResult(903), 1);
 }
 
+// Dispatched without applying, as when several messages arrive between two polls.
+void Arrive(const Bytes& packet) {
+  ASSERT_EQ(DispatchNetMessage(-1, packet.data(), static_cast<int32_t>(packet.size())), 1);
+}
+
+// Two results of one type applied in one poll (two players' answers, say): each wait takes the
+// oldest, with its own value, and a turn start forgets the values with the results.
+TEST_F(NetMessagesTest, ResultsOfOneTypeAreTakenInArrivalOrderEachWithItsValue) {
+  MasterRecords[CurrentMaster].controller = CONTROL_LOCAL;  // the protection answer is for this machine
+  struct Case {
+    int32_t type, first, second;
+    int32_t* slot;
+  };
+  for (const Case& c : {Case{105, 0, 1, &NetAnswer}, Case{106, 2, 0, &NetChoice}, Case{903, 1, 0, &NetAnswer}}) {
+    SCOPED_TRACE(c.type);
+    Arrive(Packet(c.type, 0, Words({c.first})));
+    Arrive(Packet(c.type, 2, Words({c.second})));
+    PumpNetMessages();
+    ASSERT_EQ(TakeNetResult(c.type), 1);
+    EXPECT_EQ(*c.slot, c.first);
+    ASSERT_EQ(TakeNetResult(c.type), 1);
+    EXPECT_EQ(*c.slot, c.second);
+    EXPECT_EQ(TakeNetResult(c.type), 0);
+    EXPECT_EQ(*c.slot, c.second);
+  }
+  EXPECT_TRUE(Deliver(Packet(105, 2, Words({1}))));
+  ClearNetMailbox();
+  NetAnswer = 0;
+  EXPECT_TRUE(Deliver(Packet(105, 2, Words({0}))));
+  ASSERT_EQ(TakeNetResult(105), 1);
+  EXPECT_EQ(NetAnswer, 0) << "a value left from before the turn start is not handed out";
+  EXPECT_EQ(TakeNetResult(105), 0);
+}
+
 TEST_F(NetMessagesTest, TheOwnEchoIsNotApplied) {
   EXPECT_TRUE(Deliver(Packet(102, OwnSeat, Words({1, 1, 2}))));
   EXPECT_EQ(RemoteActionKind.load(), -1);
   EXPECT_EQ(NetResultWaiting(102), 0);
+}
+
+// The remote master's card was blocked by this machine's protection card (904) and his roll (102)
+// follows at once: both arrive before the board loop acts out the first. Each is acted out, in the
+// order he played them: the blocked card and the protection card leave the hands, then the walk.
+TEST_F(NetMessagesTest, TwoRemoteActionsArrivingTogetherAreBothActedOutInOrder) {
+  lrtest::MapFixture map(32, 4);
+  for (int x = 0; x < 30; ++x) map.road(x, 2);
+  ASSERT_TRUE(map.load(dir_));
+  const int32_t user = CurrentMaster, protector = OwnMaster;
+  MasterRecords[user].cell = 3 + 2 * 32;
+  MasterRecords[user].controller = CONTROL_REMOTE;
+  MasterRecords[user].methods[0] = 7;
+  MasterRecords[user].methods[1] = 12;
+  MasterRecords[protector].methods[0] = 35;
+  StepsLeft = 0;
+  TurnPhase = 0;
+  Arrive(Packet(904, 2, Words({1, 12, 3, protector, protector, 35})));
+  Arrive(Packet(102, 2, Words({4, 0, 5})));
+  PumpNetMessages();
+  EXPECT_EQ(RemoteActionKind.load(), 4);
+  EXPECT_EQ(StepsLeft, 0) << "the roll waits until the blocked card has been acted out";
+
+  // The board loop: poll, then act out what a remote machine did.
+  std::vector<int32_t> actedOut;
+  for (int i = 0; i < 4 && RemoteActionKind.load() != -1; ++i) {
+    actedOut.push_back(RemoteActionKind.load());
+    ReplayRemoteAction();
+    PumpNetMessages();
+  }
+  EXPECT_EQ(actedOut, (std::vector<int32_t>{4, 0}));
+  EXPECT_EQ(MasterRecords[user].methods[0], 7);
+  EXPECT_EQ(MasterRecords[user].methods[1], -1) << "the blocked card is spent";
+  EXPECT_EQ(MasterRecords[protector].methods[0], -1) << "the protection card is spent";
+  EXPECT_EQ(StepsLeft, 5);
+  EXPECT_EQ(TurnPhase, 2);
+  FreeGeneralPortraits();
+  FreeStageBuffers();
+}
+
+// A held action never keeps a barrier's acknowledgements or chat lines from being applied, and a
+// wait for a message queued behind it gets it (the held action then overwrites the earlier one, as
+// without the hold), so no wait hangs on a hold.
+TEST_F(NetMessagesTest, AHeldActionStarvesNoBarrierAndNoWait) {
+  Arrive(Packet(900, 2, Words({2, 3, 5, 1, 4, 20, 1, 2, 3, 4})));
+  Arrive(Packet(102, 2, Words({1, 4, 7})));
+  Arrive(Packet(103, 2, Words({2, 9, 0})));
+  Arrive(Packet(101, 2, Chat("hello", 64)));
+  Arrive(Packet(105, 2, Words({1})));
+  PumpNetMessages();
+  EXPECT_EQ(RemoteActionKind.load(), 1);
+  EXPECT_EQ(SyncAck[9][2], 1);
+  EXPECT_STREQ(CopyChatLog().lines[0].text, "<P3> hello");
+  EXPECT_EQ(NetResultWaiting(105), 0);
+  EXPECT_EQ(NetResultWaiting(102), 0);
+  // A wait for the answer asks for it and polls again.
+  EXPECT_EQ(TakeNetResult(105), 0);
+  PumpNetMessages();
+  EXPECT_EQ(TakeNetResult(105), 1);
+  EXPECT_EQ(NetAnswer, 1);
+  EXPECT_EQ(RemoteActionKind.load(), 0);
+  EXPECT_EQ(StepsLeft, 7);
 }
 
 TEST_F(NetMessagesTest, TheServerTakesFromAConnectionOnlyItsBoundSeat) {

@@ -10,6 +10,7 @@
 #   go on to the end (with two players the game ends for the one left). Set NET_STRICT=1 to require
 #   equal sums at every turn start as well (not only after each turn start's repair), NET_TABLES=1
 #   to keep each copy's raw tables of every turn start (tables_diff.py compares them).
+#   NET_SEED=N seeds copy m with N + m (default 11), to play other games.
 set -euo pipefail
 game=$(cd "$1" && pwd)
 out=$2
@@ -55,7 +56,7 @@ play() {
     (cd "$dir" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
        LR_INPUT_SCRIPT="$script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" LR_NET_DIGEST_TABLES="$tables" \
        LR_NET_MEMBER=$m LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) \
-       LR_NET_KIND=hosted LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=$turns LR_SEED=$((11 + m)) \
+       LR_NET_KIND=hosted LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=$turns LR_SEED=$((${NET_SEED:-11} + m)) \
        "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
