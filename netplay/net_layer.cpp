@@ -424,6 +424,7 @@ bool NextMessage(QueuedMessage& out) {
     if (!Holding) {
       Holding = true;
       HeldSince = now;
+      if (NetTraceOn()) a_log("[trace] hold %d from seat %d until the action before it is acted out", at->type, at->seat);
     }
     const bool tooLong = now - HeldSince > std::chrono::milliseconds(kLongestHoldMs);
     if (ReleaseHeldAction || tooLong) {
