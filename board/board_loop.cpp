@@ -342,12 +342,14 @@ void BoardLoopInit() {
 }
 
 void BoardTurnStart() {
+  // The last turn's card is forgotten before the machines meet: the next master's first card may
+  // arrive from his machine while this one still waits at the meeting, and must stay as it came.
+  SelectedMethodSlot = -1;
+  ResetMethodTargets();
   ExchangeDataChecksums();
   HoveredSeat = -1;
   if (GameState.extraTurn) {
     GameState.extraTurn = 0;
-    SelectedMethodSlot = -1;
-    ResetMethodTargets();
     PanelRedrawFlag = 1;
     FullRedraw = 1;
     ++BoardTurnsPlayed;
@@ -356,8 +358,6 @@ void BoardTurnStart() {
   NextTurn();
   ++BoardTurnsPlayed;
   PanelRedrawFlag = 1;
-  SelectedMethodSlot = -1;
-  ResetMethodTargets();
   if (CurrentMaster < 0 || CurrentMaster >= MASTER_COUNT || Current().eliminated) {
     // Nobody is left to move: the stage is over.
     StageEndFlag = StageLost = 1;

@@ -25,6 +25,9 @@ namespace {
 
 int32_t Agree[NET_SEATS][3];
 int32_t Reported[NET_SEATS];
+// A client may report before the server has reached the same turn start (it passed the last
+// meeting sooner): its sums are kept and compared with the server's own sums of that turn start.
+int32_t ReportedSums[NET_SEATS][3];
 constexpr uint64_t kReportLimitMs = 30000;
 
 int32_t W(const char* p, int32_t offset) { return PayloadWord(p, offset); }
@@ -99,6 +102,8 @@ void ComputeDataChecksums(int32_t sums[3]) {
 }
 
 void WaitForAllChecksums() {
+  int32_t own[3];
+  ComputeDataChecksums(own);
   Reported[OwnSeat & 3] = 1;
   const uint64_t start = plat::real_ms();
   for (;;) {
@@ -120,6 +125,9 @@ void WaitForAllChecksums() {
     PresentFrame(PopupLinks.cursorPictures, CursorFrame);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  for (int s = 0; s < NET_SEATS; ++s)
+    if (Reported[s] && s != OwnSeat)
+      for (int k = 0; k < 3; ++k) Agree[s][k] = ReportedSums[s][k] == own[k] ? 1 : 0;
   std::memset(Reported, 0, sizeof Reported);
   CursorVisible = 1;
   FullRedraw = 1;
@@ -254,8 +262,6 @@ void ApplyGeneralPacks(int32_t, const char* p, int32_t) {
 
 void ApplyChecksumReport(int32_t seat, const char* p, int32_t) {
   if (!IsNetServer.load() || seat == OwnSeat || W(p, 0) != seat) return;
-  int32_t own[3];
-  ComputeDataChecksums(own);
-  for (int k = 0; k < 3; ++k) Agree[seat][k] = W(p, 4 + 4 * k) == own[k] ? 1 : 0;
+  for (int k = 0; k < 3; ++k) ReportedSums[seat][k] = W(p, 4 + 4 * k);
   Reported[seat] = 1;
 }

@@ -672,6 +672,43 @@ TEST_F(NetMessagesTest, BarrierPassesOnceEverySeatAnnouncedAndDropsStaleAnnounce
   EXPECT_EQ(IsSyncPointPassed(6), 0);
 }
 
+// A client that passed the last meeting sooner reports its turn-start sums while the server still
+// finishes the turn: they are compared with the server's own sums of that turn start, so the copies
+// agree; a report that really differs still calls for the masters' packs.
+TEST_F(NetMessagesTest, AnEarlyChecksumReportIsComparedAtTheServersOwnTurnStart) {
+  BeServer();
+  BindSeatConnection(1, 41);
+  BindSeatConnection(2, 42);
+  CurrentMaster = OwnMaster;  // the server sends any packs itself
+  MasterRecords[OwnMaster].controller = CONTROL_LOCAL;
+  auto sumsNow = [] {
+    int32_t sums[3];
+    ComputeDataChecksums(sums);
+    return std::vector<int32_t>(sums, sums + 3);
+  };
+  auto turnStart = [&](int32_t round, const std::vector<int32_t>& seat1, const std::vector<int32_t>& seat2) {
+    EXPECT_TRUE(Deliver(Packet(116, 1, Words({1, seat1[0], seat1[1], seat1[2]})), 41));
+    EXPECT_TRUE(Deliver(Packet(116, 2, Words({2, seat2[0], seat2[1], seat2[2]})), 42));
+    MasterRecords[2].methods[3] = 9 + round;  // the last of the turn, done on the clients already
+    for (int32_t point : {80, 84, 81}) {
+      EXPECT_TRUE(Deliver(Packet(103, 1, Words({1, point, round})), 41));
+      EXPECT_TRUE(Deliver(Packet(103, 2, Words({2, point, round})), 42));
+    }
+    ExchangeDataChecksums();
+    return std::vector<int32_t>(NetOutcome, NetOutcome + 3);
+  };
+  MasterRecords[2].methods[3] = 9;
+  const std::vector<int32_t> first = sumsNow();
+  MasterRecords[2].methods[3] = -1;
+  EXPECT_EQ(turnStart(0, first, first), (std::vector<int32_t>{0, 0, 0}));
+
+  MasterRecords[2].methods[3] = 10;
+  std::vector<int32_t> differing = sumsNow();
+  const std::vector<int32_t> second = differing;
+  differing[0] += 1;
+  EXPECT_EQ(turnStart(1, second, differing), (std::vector<int32_t>{1, 0, 0}));
+}
+
 TEST_F(NetMessagesTest, PacksCarryExactlyTheirFieldsAndRepairTheTables) {
   for (int m = 0; m < MASTER_COUNT; ++m) {
     MasterRecords[m].traps[1] = m % TRAP_COUNT;
