@@ -434,7 +434,7 @@ TEST_F(DiceNetTest, APlayerOnAutomaticPlayIsSeatedAsTheComputerOnEveryMachine) {
 
   MasterRecords[3].controller = CONTROL_REMOTE;  // as on every other machine
   const int32_t joinsByComputer = 2;
-  ASSERT_EQ(Dispatch(Packet(105, 2, &joinsByComputer, 4)), 1);
+  ASSERT_EQ(Dispatch(NetPacket(105, 2, &joinsByComputer, 4)), 1);
   GatheredSeats other;
   ASSERT_EQ(GatherMiniGameSeats(other), 1);
   for (int s = 0; s < kMiniGameSeats; ++s) {
