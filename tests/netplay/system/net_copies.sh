@@ -38,7 +38,7 @@ play() {
   masters=$(seq -s, 0 $((players - 1)))
   mkdir -p "$dir"
   local pids=() started=$SECONDS
-  local bridge_pid="" bridge_base="" room=0 bridge_env=()
+  local bridge_pid="" bridge_base="" room=0 net_env=(LR_NET_ROOM=0)
   if [[ -n ${NET_BRIDGE:-} ]]; then
     "$NET_BRIDGE" --ready "$dir/bridge.port" --seconds 600 > "$dir/bridge.txt" 2>&1 &
     bridge_pid=$!
@@ -55,7 +55,7 @@ play() {
     fi
     room=7
     # The ports are the program's own (3795 + room mod 4); only their base moves to free ones.
-    bridge_env=(LR_NET_BRIDGE=1 LR_BRIDGE_PORT="$bridge_base")
+    net_env=(LR_NET_ROOM=$room LR_NET_BRIDGE=1 LR_BRIDGE_PORT="$bridge_base")
   fi
   for ((m = 0; m < players; m++)); do
     mkdir -p "$dir/write$m"
@@ -76,10 +76,10 @@ play() {
       done
       printf '+100 shot chat%d.tga\n' "$m" >> "$script"
     fi
-    (cd "$dir" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
+    (cd "$dir" && exec env "${net_env[@]}" LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
        LR_INPUT_SCRIPT="$script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" LR_NET_DIGEST_TABLES="$tables" \
        LR_NET_MEMBER=$m LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) \
-       LR_NET_KIND=hosted LR_NET_ROOM=$room ${bridge_env[@]+"${bridge_env[@]}"} LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=$turns LR_SEED=$((11 + m)) \
+       LR_NET_KIND=hosted LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=$turns LR_SEED=$((11 + m)) \
        "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
