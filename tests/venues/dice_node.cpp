@@ -6,7 +6,8 @@
 // and this machine's checksums; no checksum exchange runs, so nothing repairs a difference.
 //
 // Settings: the LR_NET_* of the session, NODE_OUT (report file), NODE_TURNS, LR_DATA_DIR (the built
-// game folder: pictures, fonts, texts), LR_WRITE_DIR.
+// game folder: pictures, fonts, texts), LR_WRITE_DIR, NODE_AUTO (1: this machine's player on
+// automatic play).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,8 @@ void FixtureRecords(const int32_t masters[NET_SEATS]) {
   }
   for (int s = 0; s < NET_SEATS; ++s)
     if (masters[s] >= 0) MasterRecords[masters[s]].controller = masters[s] == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
+  // NODE_AUTO=1: this machine's player is on automatic play.
+  if (lrnode::Env("NODE_AUTO", 0)) MasterRecords[OwnMaster].controller = CONTROL_AUTO;
 }
 
 // Clicks on the question's yes and on the roll button, in turn, all through the run.

@@ -6,7 +6,7 @@
 // machine and sent from there, as his screen would. After every race the report gives the finish
 // order, the stakes, the ratings and this machine's checksums.
 //
-// Settings: the LR_NET_* of the session (tests/support/node_runner.h), NODE_OUT, NODE_RACES.
+// Settings: the LR_NET_* of the session (tests/support/node_runner.h), NODE_OUT, NODE_RACES, NODE_AUTO.
 #include <cstdio>
 
 #include "board/board_globals.h"
@@ -31,6 +31,8 @@ void FixtureRecords(const int32_t masters[NET_SEATS]) {
   }
   for (int s = 0; s < NET_SEATS; ++s)
     if (masters[s] >= 0) MasterRecords[masters[s]].controller = masters[s] == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
+  // NODE_AUTO=1: this machine's player is on automatic play.
+  if (lrnode::Env("NODE_AUTO", 0)) MasterRecords[OwnMaster].controller = CONTROL_AUTO;
 }
 // The gathering's part: seats, kinds from this machine's controllers, the race, then the money.
 void Race(int32_t p0, int32_t p1, int32_t p2, int32_t p3) {
