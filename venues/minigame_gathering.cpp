@@ -52,14 +52,10 @@ void SendAnswer(int32_t answer) {
   if (NetGameFlag) SendNetMessage(105, &answer, 4);
 }
 
-// The answer of a player whose own machine plays him automatically: he joins, and every machine
-// seats him as played by the computer (the others see a remote human and cannot tell).
-constexpr int32_t kJoinsByComputer = 2;
-
 // The other machines wait for the answer of a human played elsewhere, with the waiting popup
 // over the board. Bounded: past the remote wait limit the server drops that player (his master
 // then passes to the computer) and a client takes the server for lost. -1 when the player
-// dropped or the game ended, else the answer (0, 1 or kJoinsByComputer).
+// dropped or the game ended, else the answer.
 int WaitForAnswerOf(int32_t m) {
   const PopupBox box = MessageBoxFor(static_cast<int32_t>(strnlen(PopupMessage.full, sizeof PopupMessage.full)));
   const int32_t length = static_cast<int32_t>(strnlen(PopupMessage.full, sizeof PopupMessage.full));
@@ -74,7 +70,7 @@ int WaitForAnswerOf(int32_t m) {
     if (DiceLinkLost()) break;
     int32_t value = 0;
     if (TakeAnswer(&value)) {
-      answer = value == kJoinsByComputer ? kJoinsByComputer : value != 0;
+      answer = value != 0;
       break;
     }
     if (MasterRecords[m].controller == CONTROL_COMPUTER) break;  // his player left the game
@@ -111,32 +107,27 @@ void FeeText(char* out, int size) { TextFileReader::FormatEvenNumber(kMiniGameFe
 
 }  // namespace
 
-int AskMiniGamePlayer(int32_t m, int visitor, int32_t* kind) {
+int AskMiniGamePlayer(int32_t m, int visitor) {
   if (!IsMasterIndex(m)) return 0;
-  const int32_t controller = MasterRecords[m].controller;
-  if (kind) *kind = controller;
   if (!visitor) NetAnswer = 0;
   const int32_t cash = Masters.GetCash(m);
-  // Computers decide by cash on every machine alike; nothing is sent. So does a player on
-  // automatic play, but in a network game only his own machine knows it: it tells the others.
-  const bool computer = NetGameFlag ? controller == CONTROL_COMPUTER || !MasterRecords[m].inPlay : Masters.IsComputer(m);
-  if (computer) return cash >= kMiniGameFee;
-  if (controller == CONTROL_AUTO) {
-    const int joins = cash >= kMiniGameFee ? 1 : 0;
-    SendAnswer(joins ? kJoinsByComputer : 0);
-    if (kind) *kind = CONTROL_COMPUTER;
-    return joins;
+  // Computers decide by cash on every machine alike; nothing is sent. A player on automatic play
+  // decides by cash too, but on his own machine only: the others see a player there and wait for
+  // his answer, so his machine sends it as it would his answer at the controls.
+  if (Masters.IsComputer(m)) {
+    const int32_t answer = cash >= kMiniGameFee ? 1 : 0;
+    if (MasterRecords[m].controller == CONTROL_AUTO) SendAnswer(answer);
+    return answer;
   }
   const NameText name = MasterNameText(m);
-  if (controller != CONTROL_LOCAL) {
+  if (MasterRecords[m].controller != CONTROL_LOCAL) {
     BuildMessageFromLine(kNetMessages, kWaitLine, name.text);
     const int answer = WaitForAnswerOf(m);
     if (answer < 0) {
       NetAnswer = 0;
       return visitor ? -1 : 0;
     }
-    if (answer == kJoinsByComputer && kind) *kind = CONTROL_COMPUTER;
-    return answer != 0;
+    return answer;
   }
   if (cash < kMiniGameFee) {
     if (visitor) {
@@ -161,9 +152,10 @@ int AskMiniGamePlayer(int32_t m, int visitor, int32_t* kind) {
 int GatherMiniGameSeats(GatheredSeats& g) {
   g = GatheredSeats{};
   const int32_t visitor = CurrentMaster;
-  if (!IsMasterIndex(visitor) || AskMiniGamePlayer(visitor, 1, &g.kind[0]) != 1) return 0;
+  if (!IsMasterIndex(visitor) || AskMiniGamePlayer(visitor, 1) != 1) return 0;
   g.participant[0] = visitor;
   g.stake[0] = kMiniGameFee;
+  g.kind[0] = MasterRecords[visitor].controller;
   int next = 1;
   int place = -1;
   for (int p = 0; p < kSeatCount && place < 0; ++p)
@@ -180,11 +172,10 @@ int GatherMiniGameSeats(GatheredSeats& g) {
     const int p = (place + i) % kSeatCount;
     const int32_t m = SeatTable[p];
     if (m == visitor || !IsMasterIndex(m) || Masters.IsEliminated(m)) continue;
-    int32_t kind = CONTROL_COMPUTER;
-    if (AskMiniGamePlayer(m, 0, &kind) != 1 || next >= kMiniGameSeats) continue;
+    if (AskMiniGamePlayer(m, 0) != 1 || next >= kMiniGameSeats) continue;
     g.participant[next] = m;
     g.stake[next] = kMiniGameFee;
-    g.kind[next] = kind;
+    g.kind[next] = MasterRecords[m].controller;
     ++next;
   }
   for (int32_t house = 7; next < kMiniGameSeats; ++next, ++house) {

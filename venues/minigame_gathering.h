@@ -20,15 +20,12 @@ struct GatheredSeats {
 };
 
 // Asks one master whether he plays (`visitor` 1 for the visitor). 1 joins, 0 not, -1 the visitor's
-// player dropped while his answer was awaited (the visit ends). *kind (when given) receives the
-// controller his seat is played by; in a network game a player on automatic play is played by the
-// computer on every machine.
-int AskMiniGamePlayer(int32_t master, int visitor, int32_t* kind = nullptr);
+// player dropped while his answer was awaited (the visit ends).
+int AskMiniGamePlayer(int32_t master, int visitor);
 // Asks the visitor, then the others in seat order, and fills the free seats with house
 // characters. 0 when the visitor does not play (nothing else happens).
 int GatherMiniGameSeats(GatheredSeats& g);
-// 1 when any gathered master is played by a human (local, remote, or on automatic play outside a
-// network game).
+// 1 when any gathered master is played by a human (local, remote or on automatic play).
 int MiniGameShown(const GatheredSeats& g);
 // Each gathered master's cash moves by his final stake minus the fee.
 void SettleMiniGame(const GatheredSeats& g);
