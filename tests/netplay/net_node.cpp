@@ -6,7 +6,10 @@
 //
 // Settings: the LR_NET_* of the session, plus NODE_OUT (report file), NODE_TURNS, NODE_KILL_TURN (this
 // machine dies when it should decide at or after that turn), NODE_DAMAGE_TURN (this machine corrupts
-// its records before that turn's exchange).
+// its records before that turn's exchange), NODE_CUT_TURN and NODE_CUT_AFTER (this machine, the
+// server, dies while it passes on the first roll from that turn on, after NODE_CUT_AFTER clients
+// got it).
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -19,12 +22,22 @@
 #include "foundation/record_tables.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
+#include "netplay/net_internal.h"
 #include "netplay/net_standins.h"
 #include "support/net_node_support.h"
 
 namespace {
 
 FILE* Out = nullptr;
+std::atomic<int> CutArmed{0};
+int CutAfter = 0;
+
+// The server dies half-way through passing a roll on.
+void CutRoll(const void* packet, int32_t, int32_t index) {
+  int32_t type;
+  std::memcpy(&type, packet, 4);
+  if (CutArmed.load() && type == 102 && index == CutAfter) std::raise(SIGKILL);
+}
 
 void FixtureRecords() {
   for (int m = 0; m < MASTER_COUNT; ++m) {
@@ -66,6 +79,7 @@ void ActOut(int32_t master, int32_t steps, int32_t turn) {
 }
 
 void Decide(int32_t master, int32_t turn) {
+  if (MasterRecords[master].controller == CONTROL_COMPUTER) std::fprintf(Out, "computer decides %d master %d\n", turn, master);
   const int32_t roll[3] = {RandomBelow(6), RandomBelow(6), 1 + RandomBelow(12)};
   SendNetMessage(102, roll, sizeof roll);
   ActOut(master, roll[2], turn);
@@ -85,6 +99,9 @@ int main() {
   const int turns = lrnode::Env("NODE_TURNS", 20);
   const int killTurn = lrnode::Env("NODE_KILL_TURN", -1);
   const int damageTurn = lrnode::Env("NODE_DAMAGE_TURN", -1);
+  const int cutTurn = lrnode::Env("NODE_CUT_TURN", -1);
+  CutAfter = lrnode::Env("NODE_CUT_AFTER", 0);
+  if (cutTurn >= 0) NetSendCutHook = CutRoll;
   if (!lrnode::JoinSession(Out, 1000, nullptr)) return 2;
   AgreeMapVariant(GameState.map);
   SyncBarrierQuiet(8);
@@ -101,6 +118,11 @@ int main() {
   for (; turn < turns && !GameOverFlag; ++turn) {
     while (masters[seat] < 0) seat = (seat + 1) % NET_SEATS;
     CurrentMaster = masters[seat];
+    if (turn == cutTurn) {
+      std::fprintf(Out, "cut armed %d\n", turn);
+      std::fflush(Out);
+      CutArmed.store(1);
+    }
     if (turn == damageTurn) {
       // A record drifts on this machine alone: the next exchange must find and repair it.
       MasterRecords[CurrentMaster].traps[3] = 11;
