@@ -20,9 +20,16 @@ NetSendCut NetSendCutHook = nullptr;
 
 namespace {
 
-// More than the messages a machine sends between two meetings; a hand-over needs only the last few.
-constexpr size_t kKeptMessages = 64;
+// Several turns of messages, meetings included; a hand-over needs only the last few.
+constexpr size_t kKeptMessages = 96;
 constexpr int32_t kSequenceAt = 12;  // the first reserved header word
+constexpr int32_t kSeatAt = 44;
+
+int32_t PacketSeat(const std::vector<char>& p) {
+  int32_t v;
+  std::memcpy(&v, p.data() + kSeatAt, 4);
+  return v;
+}
 
 std::mutex KeptLock;
 std::deque<std::vector<char>> Kept;
@@ -39,9 +46,10 @@ void KeepLocked(const char* packet, int32_t size) {
 }  // namespace
 
 bool CarriesSequence(int32_t type) {
-  // Acknowledgements are announced again after a hand-over anyway, the checksum report goes to the
-  // server alone and the keep-alive and the layer's own notices carry nothing to settle.
-  return type != 103 && type != 116 && type != 160 && type < 4000;
+  // The checksum report goes to the server alone; the keep-alive and the layer's own notices carry
+  // nothing to settle. A meeting's acknowledgement does: a machine that passed a meeting while its
+  // acknowledgement died with the old server would leave the others waiting there.
+  return type != 116 && type != 160 && type < 4000;
 }
 
 int32_t PacketSequence(const char* packet) {
@@ -85,14 +93,15 @@ int32_t KeptMessageCount() {
   return static_cast<int32_t>(Kept.size());
 }
 
-void SendKeptMessagesTo(int32_t connection) {
+void SendKeptMessagesTo(int32_t connection, int32_t seat) {
   std::lock_guard<std::recursive_mutex> s(BNet.SendLock());
   std::deque<std::vector<char>> copy;
   {
     std::lock_guard<std::mutex> g(KeptLock);
     copy = Kept;
   }
-  for (const std::vector<char>& p : copy) BNet.BridgeSend(connection, p.data(), static_cast<int32_t>(p.size()), 1);
+  for (const std::vector<char>& p : copy)
+    if (PacketSeat(p) != seat) BNet.BridgeSend(connection, p.data(), static_cast<int32_t>(p.size()), 1);
 }
 
 void OfferKeptMessages() {
@@ -101,8 +110,14 @@ void OfferKeptMessages() {
     std::lock_guard<std::mutex> g(KeptLock);
     copy = Kept;
   }
-  for (const std::vector<char>& p : copy) SendToServer(kOfferedMessage, p.data(), static_cast<int32_t>(p.size()));
-  const int32_t count = static_cast<int32_t>(copy.size());
+  // A seat still in play offers its own messages itself; the old server's are offered by everyone.
+  int32_t count = 0;
+  for (const std::vector<char>& p : copy) {
+    const int32_t seat = PacketSeat(p);
+    if (seat != OwnSeat && NetSeatInUse(seat)) continue;
+    SendToServer(kOfferedMessage, p.data(), static_cast<int32_t>(p.size()));
+    ++count;
+  }
   SendToServer(kOfferEnd, &count, 4);
 }
 

@@ -70,8 +70,8 @@ int32_t StampOwnMessage(char* packet, int32_t size, int32_t type);
 bool TakeSequence(int32_t seat, int32_t seq, const char* packet, int32_t size);
 void ResetHandOverState();
 int32_t KeptMessageCount();
-// The new server sends a client that joined every message it keeps.
-void SendKeptMessagesTo(int32_t connection);
+// The new server sends a client that joined (at that seat) every message it keeps from others.
+void SendKeptMessagesTo(int32_t connection, int32_t seat);
 // A client that joined a new server offers every message it keeps, then says it is done.
 void OfferKeptMessages();
 void NoteOfferEnd(int32_t seat);

@@ -440,7 +440,7 @@ int DispatchNetMessage(int32_t connection, const char* packet, int32_t size) {
     }
     BindSeatConnection(seat, connection);
     // What this server kept may include what the client missed while the old server died.
-    SendKeptMessagesTo(connection);
+    SendKeptMessagesTo(connection, seat);
     return 1;
   }
   if (h.type == kOfferedMessage || h.type == kOfferEnd) return TakeHandOverMessage(connection, h, payload, size);
