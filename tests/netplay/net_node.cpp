@@ -5,7 +5,8 @@
 // for it and acts it out, chat now and then, and all meet at the end of the turn.
 //
 // Settings: the LR_NET_* of the session, plus NODE_OUT (report file), NODE_TURNS, NODE_KILL_TURN (this
-// machine dies when it should decide at or after that turn), NODE_DAMAGE_TURN (this machine corrupts
+// machine dies when it should decide at or after that turn), NODE_KILL_AFTER_ROLL (it dies just after
+// sending that turn's roll, which may have reached the server only), NODE_DAMAGE_TURN (this machine corrupts
 // its records before that turn's exchange), NODE_CUT_TURN and NODE_CUT_AFTER (this machine, the
 // server, dies while it passes on the first roll from that turn on, after NODE_CUT_AFTER clients
 // got it).
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
@@ -98,6 +100,7 @@ int main() {
   if (!Out) return 3;
   const int turns = lrnode::Env("NODE_TURNS", 20);
   const int killTurn = lrnode::Env("NODE_KILL_TURN", -1);
+  const int killAfterRoll = lrnode::Env("NODE_KILL_AFTER_ROLL", -1);
   const int damageTurn = lrnode::Env("NODE_DAMAGE_TURN", -1);
   const int cutTurn = lrnode::Env("NODE_CUT_TURN", -1);
   CutAfter = lrnode::Env("NODE_CUT_AFTER", 0);
@@ -142,6 +145,12 @@ int main() {
         std::raise(SIGKILL);
       }
       Decide(CurrentMaster, turn);
+      if (turn == killAfterRoll) {
+        std::fprintf(Out, "killed after roll %d\n", turn);
+        std::fflush(Out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the roll leaves this machine
+        std::raise(SIGKILL);
+      }
     } else {
       BuildMessageLine(&PopupMessage, "");
       int r = WaitForRemoteAction(0, 1, 102);

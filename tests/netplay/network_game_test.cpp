@@ -153,6 +153,18 @@ TEST(NetworkGame, AKilledClientPassesToTheComputerAndTheOthersGoOn) {
   for (int n : {0, 1}) EXPECT_EQ(r[n].seats.substr(0, 13), "seats 1 1 0 0") << "node " << n;
 }
 
+// A client dies right after its roll left it: the server passes the roll on to every client before
+// it hears of the drop, and every machine takes the roll rather than handing that turn over.
+TEST(NetworkGame, AClientKilledAfterItsRollKeepsTheOthersOneGame) {
+  NetworkGame game("client_killed_after_roll", 3);
+  game.SetAll("NODE_TURNS", "12");
+  game.Set(2, "NODE_KILL_AFTER_ROLL", "5");
+  const std::vector<NodeResult> r = game.Run(60);
+  EXPECT_TRUE(r[2].Has("killed after roll 5"));
+  ExpectSameGame(r, {0, 1}, 12);
+  EXPECT_FALSE(r[0].Has("computer decides 5 ")) << "the server rolled turn 5 again";
+}
+
 TEST(NetworkGame, AKilledServerIsReplacedAndTheGameGoesOn) {
   NetworkGame game("server_killed", 3);
   game.SetAll("NODE_TURNS", "12");
