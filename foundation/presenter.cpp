@@ -184,15 +184,23 @@ void rotate_lists() {
   PendingDirtyRects.count = 0;
 }
 
+// The box in which the window shows the cursor since the last present (empty: none).
+DirtyRect painted_cursor{};
+
 void present(const A_PIC_FRAME* cursor) {
   ++PresentedFrames;
   const bool with_cursor = CursorVisible && cursor;
+  // The cursor is drawn under its own clip; the screen's clip comes back afterwards, so whatever a
+  // screen draws after a present is clipped as it was before it.
+  const A_RECT screen_clip = BackSurface.clip;
   if (FullRedraw) {
     if (with_cursor) {
       BackSurface.set_clip(cursor->get_rect(InputState.CursorX, InputState.CursorY));
       cursor->draw_frame(&BackSurface, InputState.CursorX, InputState.CursorY);
+      BackSurface.set_clip(&screen_clip);
     }
     PaintWindow();
+    painted_cursor = DirtyRect{};  // the whole window was painted
     FullRedraw = 0;
     PendingDirtyRects.count = 0;
     ActiveDirtyRects.count = 1;
@@ -201,6 +209,11 @@ void present(const A_PIC_FRAME* cursor) {
     return;
   }
 
+  // The box the window last showed the cursor in is painted again from the back buffer, which
+  // holds no cursor: a pointer that hid (or jumped between polls) leaves no picture behind.
+  const DirtyRect last = painted_cursor;
+  if (last.x2 > last.x1) invalidate_box(last.x1, last.y1, last.x2 - last.x1, last.y2 - last.y1);
+  painted_cursor = DirtyRect{};
   int32_t bx = 0, by = 0;
   if (with_cursor) {
     const int32_t fx = cursor->x_offset, fy = cursor->y_offset;
@@ -218,6 +231,7 @@ void present(const A_PIC_FRAME* cursor) {
       invalidate_box(InputState.PrevCursorX + fx, InputState.PrevCursorY + fy, CURSOR_BACKUP_WIDTH,
                      CURSOR_BACKUP_HEIGHT);
     invalidate_box(bx, by, CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT);
+    painted_cursor = DirtyRect{bx, by, bx + CURSOR_BACKUP_WIDTH, by + CURSOR_BACKUP_HEIGHT};
   }
   for (int32_t i = 0; i < ActiveDirtyRects.count; ++i) {
     const DirtyRect& r = ActiveDirtyRects.rects[i];
@@ -227,7 +241,10 @@ void present(const A_PIC_FRAME* cursor) {
     plat::paint(w, reinterpret_cast<const uint16_t*>(BackSurface.pixels), BackSurface.stride, BackSurface.width,
                 BackSurface.height);
   // The clip is still the cursor's box: only the pixels the cursor covered go back.
-  if (with_cursor) copy_box(&BackSurface, bx, by, &CursorBackup, 0, 0, CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT);
+  if (with_cursor) {
+    copy_box(&BackSurface, bx, by, &CursorBackup, 0, 0, CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT);
+    BackSurface.set_clip(&screen_clip);
+  }
   rotate_lists();
   plat::sleep_ms(1);
 }

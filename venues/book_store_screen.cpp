@@ -32,16 +32,6 @@ constexpr int kFrameBack = 0, kFrameStudy = 1, kFrameLeave = 3, kFrameOfferRow =
 constexpr int32_t kBubbleX = 187, kBubbleY = 82;
 const char* const kTalkKeys[7] = {"welcome", "1prompt", "2prompt", "nomoney", "function", "leave", "nohp"};
 
-// The pointer hides while an item is in hand; the window must lose its last picture of it too.
-void HidePointer() {
-  CursorVisible = 0;
-  const int32_t xs[2] = {InputState.PrevCursorX, InputState.CursorX};
-  const int32_t ys[2] = {InputState.PrevCursorY, InputState.CursorY};
-  for (int i = 0; i < 2; ++i)
-    AddDirtyRect(xs[i] - CURSOR_BACKUP_WIDTH, ys[i] - CURSOR_BACKUP_HEIGHT, xs[i] + CURSOR_BACKUP_WIDTH,
-                 ys[i] + CURSOR_BACKUP_HEIGHT);
-}
-
 class StudyStoreScreen {
  public:
   StudyStoreScreen(const StudyStoreSpec& spec, StudyStore& s) : spec_(spec), s_(s) {}
@@ -156,7 +146,7 @@ void StudyStoreScreen::Presses() {
           Say(kStudyNoMoney);
         } else if (r == StudyPress::Taken) {
           DrawOffers();
-          HidePointer();
+          CursorVisible = 0;  // the item in hand stands for the pointer
           Say(kStudyPrompt2);
           SoundManager.PlaySoundEffect(73, 0);
         }
@@ -171,7 +161,7 @@ void StudyStoreScreen::Presses() {
         case StudyPress::Given: CursorVisible = 1; [[fallthrough]];
         case StudyPress::Swapped:
         case StudyPress::PickedUp:
-          if (s_.held >= 0) HidePointer();
+          if (s_.held >= 0) CursorVisible = 0;
           SoundManager.PlaySoundEffect(73, 0);
           DrawGenerals();
           break;
@@ -183,7 +173,7 @@ void StudyStoreScreen::Presses() {
     if (s_.held < 0 && ButtonClicked(&set_, &leave_)) {
       s_.leaveFlag = 1;
       Say(kStudyLeave);
-      HidePointer();
+      CursorVisible = 0;
       input_ = 0;
     } else if (s_.held < 0 && s_.offersLeft < STUDY_OFFERS && ButtonClicked(&set_, &study_)) {
       studyChosen_ = 1;

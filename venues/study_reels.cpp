@@ -162,12 +162,7 @@ void RunStudyReelScreen(const StudyStoreSpec& spec, StudyStore& s) {
   A_SURFACE back;
   CreateSurface(&back, BackSurface.width, BackSurface.height);
   back.set_color_key(-1);
-  // Copied row by row: the back surface's clip may still be the cursor's box.
-  for (int32_t y = 0; y < back.height; ++y) {
-    const uint16_t* from = reinterpret_cast<const uint16_t*>(BackSurface.row(y));
-    uint16_t* row = reinterpret_cast<uint16_t*>(back.row(y));
-    for (int32_t x = 0; x < back.width; ++x) row[x] = a_half555(from[x], 0);
-  }
+  back.blit_tint(0, 0, &BackSurface, 0, 0, back.width, back.height, 0, 0);  // halfway to black
   DrawStudyPanel(SurfacePainter{&back}, REEL_PANEL_X, REEL_PANEL_Y, p, spec, c, false);
   if (spec.reelTimerRestart && NetGameFlag) StartDecisionTimer(2, 5, 5);
   StudyReels r;

@@ -211,7 +211,7 @@ void EventPictures() {
     if (i == 2 || i == 3) art::SavePreview(PreviewDir, "eventpic" + std::to_string(i), c);
   }
   // 47-77 are not used by any line.
-  for (int i = 47; i < 78; ++i) w.add_empty();
+  for (int i = 47; i < 78; ++i) art::AddBlankFrame(w);
   for (int i = 0; i < 11; ++i) {
     const Canvas c = Picture(kPersonalScenes[i], 100 + i);
     art::AddFrame(w, c);

@@ -3,33 +3,20 @@
 // button, and what it showed is kept as a frame beside the test's scratch folder.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "a_lib/a_util.h"
-#include "board/board_pictures.h"
 #include "board/day_step.h"
 #include "board/end_screens.h"
-#include "board/program.h"
-#include "board/rules_fixture.h"
-#include "board/screens.h"
-#include "foundation/stage_data.h"
-#include "foundation/textwriter.h"
+#include "venues/screen_fixture.h"
 
 namespace {
 
-class EndScreensContentTest : public rulestest::BoardRulesTest {
+class EndScreensContentTest : public storetest::VenueScreensTest {
  protected:
   void SetUp() override {
-    BoardRulesTest::SetUp();
-    plat::set_data_dir(lrtest::game_dir());
-    if (!lrtest::file_exists(lrtest::game_dir() + "/interface/month.pic1")) GTEST_SKIP() << "no game folder";
-    ASSERT_EQ(CursorBackup.create(CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT, 16), 1);
-    Stage.LoadStrIni();
-    ASSERT_EQ(LoadGameFonts(), 1);
-    InitTextStyles();
-    LoadBoardPictures();
-    LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
+    SetUpContent("interface/month");
+    if (IsSkipped() || HasFatalFailure()) return;
     PopupDelay = 800;
     // Four masters: the local player in seat 0 against three computers.
     for (int s = 0; s < 4; ++s) {
@@ -48,25 +35,6 @@ class EndScreensContentTest : public rulestest::BoardRulesTest {
     }
     GameState.chosenMaster = 0;
     GameState.DayCounter = 45;
-  }
-  void TearDown() override {
-    if (BoardPicturesLoaded) FreeBoardPictures();
-    if (CursorPictures.frames) FreePictureSet(&CursorPictures);
-    FreeGameFonts();
-    BoardRulesTest::TearDown();
-  }
-  // The script's frames go to the scratch folder; the bytes of one come back.
-  void Script(const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(plat::load_input_script_text(text, dir_, &error)) << error;
-  }
-  std::string Frame(const std::string& name) const { return lrtest::read_file(dir_ + "/" + name); }
-  // A frame shows something: not one colour all over.
-  static bool Varied(const std::string& tga) {
-    if (tga.size() < 18 + 3 * 800 * 600) return false;
-    for (size_t i = 18 + 3; i < tga.size(); i += 3)
-      if (std::memcmp(&tga[18], &tga[i], 3) != 0) return true;
-    return false;
   }
 };
 

@@ -5,14 +5,9 @@
 
 #include <string>
 
-#include "board/board_pictures.h"
-#include "board/program.h"
-#include "board/rules_fixture.h"
-#include "board/screens.h"
 #include "board/standins.h"
 #include "board/system_menu.h"
-#include "foundation/stage_data.h"
-#include "foundation/textwriter.h"
+#include "venues/screen_fixture.h"
 
 namespace {
 
@@ -21,18 +16,12 @@ constexpr const char* kQuit = "click 400 554";
 constexpr const char* kResume = "click 400 520";
 constexpr const char* kNo = "click 430 267";
 
-class SystemMenuScreenTest : public rulestest::BoardRulesTest {
+class SystemMenuScreenTest : public storetest::VenueScreensTest {
  protected:
   void SetUp() override {
-    BoardRulesTest::SetUp();
-    plat::set_data_dir(lrtest::game_dir());
-    if (!lrtest::file_exists(lrtest::game_dir() + "/interface/systemmenu.pic1")) GTEST_SKIP() << "no game folder";
-    ASSERT_EQ(CursorBackup.create(CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT, 16), 1);
-    Stage.LoadStrIni();
-    ASSERT_EQ(LoadGameFonts(), 1);
-    InitTextStyles();
-    LoadBoardPictures();
-    LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
+    SetUpContent("interface/systemmenu");
+    if (IsSkipped() || HasFatalFailure()) return;
+    PopupDelay = 20;
     GameState.storyGame = 1;
     GameState.musicLevel = GameState.effectsLevel = 2;
     GameState.messageSpeed = GameState.walkSpeed = 3;
@@ -40,15 +29,8 @@ class SystemMenuScreenTest : public rulestest::BoardRulesTest {
     GameOverFlag = 0;
   }
   void TearDown() override {
-    if (BoardPicturesLoaded) FreeBoardPictures();
-    if (CursorPictures.frames) FreePictureSet(&CursorPictures);
-    FreeGameFonts();
     DecisionTimeUp = 0;
-    BoardRulesTest::TearDown();
-  }
-  void Script(const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(plat::load_input_script_text(text, dir_, &error)) << error;
+    VenueScreensTest::TearDown();
   }
 };
 

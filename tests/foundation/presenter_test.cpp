@@ -172,6 +172,64 @@ TEST_F(PresenterTest, CursorIsPaintedOverTheFrameAndLeavesNoTraceInTheBackBuffer
   EXPECT_EQ(back_pixel(398, 298), 0x03E0);
 }
 
+TEST_F(PresenterTest, DrawingAfterAPresentKeepsTheClipTheScreenHad) {
+  MemorySet cursor({{8, 8, -2, -2, 0x7C1F}});
+  struct Row {
+    const char* what;
+    int full;
+    bool own_clip;  // the screen set a clip of its own before presenting
+  };
+  const Row rows[] = {{"partial, no clip", 0, false},
+                      {"full redraw, no clip", 1, false},
+                      {"partial, the screen's clip", 0, true},
+                      {"full redraw, the screen's clip", 1, true}};
+  CursorVisible = 1;
+  move_and_poll(200, 150);
+  for (const Row& r : rows) {
+    fill_back(0);
+    if (r.own_clip) BackSurface.set_clip(a_make_rect(500, 400, 520, 420));
+    FullRedraw = r.full;
+    PresentFrame(cursor.set(), 0);
+    BackSurface.fill_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x001F);
+    const uint16_t outside = r.own_clip ? 0 : 0x001F;
+    EXPECT_EQ(back_pixel(510, 410), 0x001F) << r.what;
+    EXPECT_EQ(back_pixel(0, 0), outside) << r.what;
+    EXPECT_EQ(back_pixel(799, 599), outside) << r.what;
+  }
+}
+
+TEST_F(PresenterTest, TheWindowLosesTheCursorWhereItWasLastShown) {
+  MemorySet cursor({{8, 8, -2, -2, 0x7C1F}});
+  struct Row {
+    const char* what;
+    bool hide;           // the pointer hides before the next present
+    int moves;           // polls that move the pointer before the next present
+  };
+  const Row rows[] = {{"hidden where it stood", true, 0},
+                      {"hidden after a move", true, 1},
+                      {"moved twice between presents", false, 2}};
+  for (const Row& r : rows) {
+    fill_back(0x03E0);
+    FullRedraw = 1;
+    CursorVisible = 0;
+    PresentFrame(nullptr, 0);
+    PresentFrame(nullptr, 0);  // the whole screen once more; nothing active after it
+    CursorVisible = 1;
+    move_and_poll(200, 150);
+    move_and_poll(200, 150);
+    PresentFrame(cursor.set(), 0);
+    ASSERT_EQ(window_pixel(200, 150), 0x7C1F) << r.what;
+    for (int i = 0; i < r.moves; ++i) move_and_poll(300 + 100 * i, 200 + 100 * i);
+    if (r.hide) CursorVisible = 0;
+    PresentFrame(cursor.set(), 0);
+    EXPECT_EQ(window_pixel(198, 148), 0x03E0) << r.what;
+    EXPECT_EQ(window_pixel(205, 155), 0x03E0) << r.what;
+    int shown = 0;
+    for (uint16_t p : plat::window_image()) shown += p == 0x7C1F;
+    EXPECT_EQ(shown, r.hide ? 0 : 8 * 8) << r.what;
+  }
+}
+
 TEST_F(PresenterTest, CursorHotSpotLeftOfTheScreenMovesTheCursorIn) {
   MemorySet cursor({{8, 8, -10, 0, 0x7C1F}});
   CursorVisible = 1;

@@ -84,6 +84,12 @@ class ScreenTest : public ::testing::Test {
     plat::advance_virtual(10000);  // clear of the first clock readings
   }
   void TearDown() override {
+    // One whole paint without a cursor: the presenter forgets any cursor this test left shown, so
+    // the next test's window starts with none.
+    CursorVisible = 0;
+    FullRedraw = 1;
+    PresentFrame(nullptr, 0);
+    FullRedraw = 0;
     BackSurface.free();
     CursorBackup.free();
     plat::destroy_window(window_);

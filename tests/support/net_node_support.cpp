@@ -71,6 +71,28 @@ MasterRecord& BlankMaster(int m) {
   return r;
 }
 
+GeneralRecord& BlankGeneral(int g) {
+  GeneralRecord& r = GeneralRecords[g];
+  r = GeneralRecord{};
+  r.owner = g < 160 ? g / 10 : -1;
+  r.place = g % 10 == 0 ? PLACE_PARTY : PLACE_RESERVE;
+  r.weapon = -1;
+  r.level = 1;
+  return r;
+}
+
+void SetSeatControllers(const int32_t masters[NET_SEATS]) {
+  for (int s = 0; s < NET_SEATS; ++s)
+    if (masters[s] >= 0) MasterRecords[masters[s]].controller = masters[s] == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
+}
+
+int32_t NextSeatedMaster(const int32_t masters[NET_SEATS], int& seat) {
+  while (masters[seat] < 0) seat = (seat + 1) % NET_SEATS;
+  const int32_t m = masters[seat];
+  seat = (seat + 1) % NET_SEATS;
+  return m;
+}
+
 uint32_t GameFingerprint() {
   uint32_t h = 2166136261u;
   auto mix = [&](const void* p, size_t n) {

@@ -31,6 +31,16 @@ void SeatMasters(int32_t masters[NET_SEATS]);
 // slot empty and nothing else set.
 MasterRecord& BlankMaster(int m);
 
+// General g as the fixtures start him: master g / 10's for the first 160 (the first of each ten in
+// the party, the others in reserve), unowned after; no weapon, level 1 and nothing else set.
+GeneralRecord& BlankGeneral(int g);
+
+// Each seated master is played on his own machine: local on this one, remote on the others.
+void SetSeatControllers(const int32_t masters[NET_SEATS]);
+
+// The turn's seated master: the first at or after `seat`, which then moves past him.
+int32_t NextSeatedMaster(const int32_t masters[NET_SEATS], int& seat);
+
 // A fingerprint of every master, city and general record; the controller word is left out since
 // each machine sees its own view of who controls whom.
 uint32_t GameFingerprint();

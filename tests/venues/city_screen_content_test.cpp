@@ -250,11 +250,13 @@ TEST_F(CityScreenContentTest, TheHotelHiresAGuest) {
 }
 
 // The screens load whole picture sets: a number left without a frame would show the player a load
-// error box each time.
+// error box each time. The event windows' sets are here too: the event pictures' unused numbers
+// between the normal and the personal pictures are frames as well.
 TEST_F(CityScreenContentTest, EveryFrameOfTheScreensPictureSetsLoads) {
   for (const char* name : {"interface\\cityinterface", "city\\building", "city\\cityname000", "interface\\citygenlist",
                            "interface\\hotelright", "interface\\bank", "interface\\hospital", "interface\\draft",
-                           "interface\\hotel", "interface\\hotelleft"}) {
+                           "interface\\hotel", "interface\\hotelleft", "event\\event", "event\\pevent",
+                           "event\\eventpic"}) {
     plat::clear_message_boxes();
     PictureSet set;
     LoadPictureSet(&set, name, -1, 0);

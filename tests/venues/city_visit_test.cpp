@@ -15,6 +15,7 @@
 #include "board/map_objects.h"
 #include "board/rules_fixture.h"
 #include "board/view_fixture.h"
+#include "netplay/net_fixture.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
@@ -382,20 +383,7 @@ class CityVisitMessageTest : public CityVisitTest {
  protected:
   void SetUp() override {
     CityVisitTest::SetUp();
-    RegisterLayerMessages();
-    InitNetBuffers();
-    ClearNetQueue();
-    ClearNetMailbox();
-    UnbindAllSeats();
-    for (int s = 0; s < NET_SEATS; ++s) {
-      NetSeats[s] = NetSeat{};
-      NetSeats[s].inUse = 1;
-      NetSeats[s].master = s;
-    }
-    OwnSeat = 1;
-    OwnMaster = 1;
-    IsNetServer.store(0);
-    RefreshSeatCopies();
+    lrtest::SeatFourMachines(1);
     CurrentMaster = kMaster;
     MasterRecords[kMaster].cell = -1;
   }
@@ -405,14 +393,7 @@ class CityVisitMessageTest : public CityVisitTest {
     CityVisitTest::TearDown();
   }
   static std::vector<char> Packet(const uint8_t* payload, int32_t size) {
-    NetPacketHeader h{};
-    h.type = 104;
-    h.seat = 0;
-    h.length = static_cast<uint32_t>(size);
-    std::vector<char> b(sizeof h);
-    std::memcpy(b.data(), &h, sizeof h);
-    b.insert(b.end(), payload, payload + size);
-    return b;
+    return lrtest::NetPacket(104, 0, payload, static_cast<size_t>(size));
   }
   bool Deliver(const std::vector<char>& packet) {
     NetGameFlag = 1;

@@ -246,22 +246,13 @@ TEST_F(DiceGambleTest, SeededGamesKeepTheMoneyAndAlwaysEnd) {
 // ---- Network --------------------------------------------------------------------------------------------
 
 using Bytes = std::vector<char>;
-Bytes Packet(int32_t type, int32_t seat, const void* payload, size_t size) {
-  NetPacketHeader h{};
-  h.type = type;
-  h.seat = seat;
-  h.length = static_cast<uint32_t>(size);
-  Bytes b(sizeof h);
-  std::memcpy(b.data(), &h, sizeof h);
-  b.insert(b.end(), static_cast<const char*>(payload), static_cast<const char*>(payload) + size);
-  return b;
-}
+using lrtest::NetPacket;
 Bytes Roll(int32_t a, int32_t b, uint8_t one = 1) {
   char p[9];
   std::memcpy(p, &a, 4);
   std::memcpy(p + 4, &b, 4);
   p[8] = static_cast<char>(one);
-  return Packet(201, 0, p, sizeof p);
+  return NetPacket(201, 0, p, sizeof p);
 }
 
 class DiceNetTest : public DiceGambleTest {
@@ -317,13 +308,13 @@ TEST_F(DiceNetTest, GroupTwoTakesGoodMessagesAndDropsHostileOnes) {
       {"die B beyond 11", Roll(2, 12), 0},
       {"roll without its 1", Roll(2, 8, 0), 0},
       {"roll one byte short", [] { Bytes b = Roll(1, 7); b.pop_back(); return b; }(), 0},
-      {"press", Packet(203, 2, &one, 1), 1},
-      {"press of 2", Packet(203, 2, &two, 1), 0},
-      {"press too long", Packet(203, 2, &seat2, 4), 0},
-      {"ready of its own seat", Packet(207, 2, &seat2, 4), 1},
-      {"ready for another seat", Packet(207, 0, &seat2, 4), 0},
-      {"ready of seat 7", Packet(207, 2, &seat7, 4), 0},
-      {"ready of seat -1", Packet(207, 2, &seatMinus, 4), 0},
+      {"press", NetPacket(203, 2, &one, 1), 1},
+      {"press of 2", NetPacket(203, 2, &two, 1), 0},
+      {"press too long", NetPacket(203, 2, &seat2, 4), 0},
+      {"ready of its own seat", NetPacket(207, 2, &seat2, 4), 1},
+      {"ready for another seat", NetPacket(207, 0, &seat2, 4), 0},
+      {"ready of seat 7", NetPacket(207, 2, &seat7, 4), 0},
+      {"ready of seat -1", NetPacket(207, 2, &seatMinus, 4), 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -382,7 +373,7 @@ TEST_F(DiceNetTest, ARemotePlayersAnswerSeatsHimAndHisSilenceDropsHim) {
   // Master 2 is short of the fee: no question, and his machine tells the others no.
   Masters.SetCash(2, 100);
   const int32_t yes = 1;
-  ASSERT_EQ(Dispatch(Packet(105, 2, &yes, 4)), 1);
+  ASSERT_EQ(Dispatch(NetPacket(105, 2, &yes, 4)), 1);
   GatheredSeats g;
   ASSERT_EQ(GatherMiniGameSeats(g), 1);
   const int32_t seated[4] = {1, 3, 4, 7};
@@ -401,7 +392,7 @@ TEST_F(DiceNetTest, ARemotePlayersAnswerSeatsHimAndHisSilenceDropsHim) {
   ClearNetMailbox();
   BindSeatConnection(1, 5);
   const int32_t no = 0;
-  ASSERT_EQ(Dispatch(Packet(105, 1, &no, 4), 5), 1);  // master 2's machine: no
+  ASSERT_EQ(Dispatch(NetPacket(105, 1, &no, 4), 5), 1);  // master 2's machine: no
   setenv("LR_NET_WAIT_LIMIT", "200", 1);
   MasterRecords[1].controller = CONTROL_COMPUTER;  // the visitor decides by cash
   GatheredSeats h;
@@ -421,8 +412,8 @@ TEST_F(DiceNetTest, TwoAnswersArrivingTogetherEachSeatTheirOwnPlayer) {
   for (int m = 1; m <= 4; ++m) Masters.SetCash(m, 9000);
   CurrentMaster = 4;  // a computer visitor: masters 1 and 2 are asked, in seat order
   const int32_t no = 0, yes = 1;
-  ASSERT_EQ(Dispatch(Packet(105, 0, &no, 4)), 1);
-  ASSERT_EQ(Dispatch(Packet(105, 2, &yes, 4)), 1);
+  ASSERT_EQ(Dispatch(NetPacket(105, 0, &no, 4)), 1);
+  ASSERT_EQ(Dispatch(NetPacket(105, 2, &yes, 4)), 1);
   PumpNetMessages();
   GatheredSeats g;
   ASSERT_EQ(GatherMiniGameSeats(g), 1);

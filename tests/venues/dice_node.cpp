@@ -47,8 +47,7 @@ void FixtureRecords(const int32_t masters[NET_SEATS]) {
     r.controller = CONTROL_COMPUTER;
     NegatedSet(r.cash, 20000, CASH_MAX);
   }
-  for (int s = 0; s < NET_SEATS; ++s)
-    if (masters[s] >= 0) MasterRecords[masters[s]].controller = masters[s] == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
+  lrnode::SetSeatControllers(masters);
 }
 
 // Clicks on the question's yes and on the roll button, in turn, all through the run.
@@ -109,9 +108,7 @@ int main() {
     if (turn % 3 == 2) {
       CurrentMaster = kComputer;
     } else {
-      while (masters[seat] < 0) seat = (seat + 1) % NET_SEATS;
-      CurrentMaster = masters[seat];
-      seat = (seat + 1) % NET_SEATS;
+      CurrentMaster = lrnode::NextSeatedMaster(masters, seat);
     }
     // The same cash on every machine: now and then a player is short of the fee (his machine then
     // tells the others no), and from the fifth turn on every player is, so the computers play alone.

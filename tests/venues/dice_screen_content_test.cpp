@@ -8,14 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "board/board_pictures.h"
-#include "board/program.h"
-#include "board/rules_fixture.h"
-#include "board/screens.h"
-#include "foundation/popup.h"
-#include "foundation/stage_data.h"
-#include "foundation/textwriter.h"
 #include "netplay/net_game.h"
+#include "screen_fixture.h"
 #include "venues/dice_gamble.h"
 #include "venues/minigame_gathering.h"
 
@@ -30,22 +24,11 @@ void ScriptedRoll(int32_t* a, int32_t* b) {
   *b = f.second + 5;
 }
 
-class DiceScreenContentTest : public rulestest::BoardRulesTest {
+class DiceScreenContentTest : public storetest::VenueScreensTest {
  protected:
   void SetUp() override {
-    BoardRulesTest::SetUp();
-    plat::set_data_dir(lrtest::game_dir());
-    if (!lrtest::file_exists(lrtest::game_dir() + "/dicegame/background.pic1")) GTEST_SKIP() << "no game folder";
-    ASSERT_EQ(CursorBackup.create(CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT, 16), 1);
-    Stage.LoadStrIni();
-    ASSERT_EQ(LoadGameFonts(), 1);
-    InitTextStyles();
-    LoadBoardPictures();
-    BoardPopwin = BoardPictures[PIC_POPWIN];
-    BoardDigital = BoardPictures[PIC_DIGITAL];
-    BoardHintBuilding = BoardPictures[PIC_HINTBUILDING];
-    LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
-    PopupDelay = 600;
+    SetUpContent("dicegame/background");
+    if (IsSkipped() || HasFatalFailure()) return;
     plat::set_virtual_step(3);
     ScriptedDiceRolls = ScriptedRoll;
     for (int s = 0; s < 4; ++s) {
@@ -58,26 +41,11 @@ class DiceScreenContentTest : public rulestest::BoardRulesTest {
     plat::set_virtual_step(1);
     ScriptedDiceRolls = nullptr;
     ShowBattles = 0;
-    BoardPopwin = BoardDigital = BoardHintBuilding = PictureSet{};
-    if (BoardPicturesLoaded) FreeBoardPictures();
-    if (CursorPictures.frames) FreePictureSet(&CursorPictures);
-    FreeGameFonts();
-    BoardRulesTest::TearDown();
-  }
-  void Script(const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(plat::load_input_script_text(text, dir_, &error)) << error;
+    VenueScreensTest::TearDown();
   }
   static void UseRolls(std::vector<std::pair<int, int>> r) {
     Rolls = std::move(r);
     RollAt = 0;
-  }
-  std::string Frame(const std::string& name) const { return lrtest::read_file(dir_ + "/" + name); }
-  static bool Varied(const std::string& tga) {
-    if (tga.size() < 18 + 3 * 800 * 600) return false;
-    for (size_t i = 18 + 3; i < tga.size(); i += 3)
-      if (std::memcmp(&tga[18], &tga[i], 3) != 0) return true;
-    return false;
   }
   static constexpr int kMasters[4] = {0, 4, 2, 6};
 };

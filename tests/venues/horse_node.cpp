@@ -29,8 +29,7 @@ void FixtureRecords(const int32_t masters[NET_SEATS]) {
     r.controller = CONTROL_COMPUTER;
     NegatedSet(r.cash, 20000 + 1000 * m, CASH_MAX);
   }
-  for (int s = 0; s < NET_SEATS; ++s)
-    if (masters[s] >= 0) MasterRecords[masters[s]].controller = masters[s] == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
+  lrnode::SetSeatControllers(masters);
 }
 // The gathering's part: seats, kinds from this machine's controllers, the race, then the money.
 void Race(int32_t p0, int32_t p1, int32_t p2, int32_t p3) {

@@ -1,6 +1,7 @@
-// The venue screens with the built game's own pictures, fonts and texts, driven by scripted input:
-// a headless window and back buffer, the board's picture sets the screens draw from, the cursor,
-// one visitor seated with cash, and helpers to script input and read the frames it captured.
+// The game's screens with the built game's own pictures, fonts and texts, driven by scripted
+// input: a headless window and back buffer, the board's picture sets the screens draw from, the
+// cursor, for the stores one visitor seated with cash, and helpers to script input and read the
+// frames it captured.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,14 +21,14 @@ namespace storetest {
 
 class VenueScreensTest : public rulestest::BoardRulesTest {
  protected:
-  // `pictures`: a picture set of the venue, without which the game folder is not built.
-  void SetUpScreens(const char* pictures) {
+  // The screens' content over empty record tables. `pictures`: a picture set of the screen, without
+  // which the game folder is not built and the test is skipped.
+  void SetUpContent(const char* pictures) {
     BoardRulesTest::SetUp();
     plat::set_data_dir(lrtest::game_dir());
     if (!lrtest::file_exists(lrtest::game_dir() + "/" + pictures + ".pic1")) GTEST_SKIP() << "no game folder";
     ASSERT_EQ(CursorBackup.create(CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT, 16), 1);
     Stage.LoadStrIni();
-    ASSERT_EQ(Stage.LoadGenerals(39), 1);
     ASSERT_EQ(LoadGameFonts(), 1);
     InitTextStyles();
     LoadBoardPictures();
@@ -37,6 +38,12 @@ class VenueScreensTest : public rulestest::BoardRulesTest {
     BoardHintBuilding = BoardPictures[PIC_HINTBUILDING];
     LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
     PopupDelay = 600;
+  }
+  // The content, the stage's generals, and the visitor in seat 0 with cash.
+  void SetUpScreens(const char* pictures) {
+    SetUpContent(pictures);
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(Stage.LoadGenerals(39), 1);
     for (GeneralRecord& g : GeneralRecords) {
       g.owner = -1;
       g.weapon = -1;

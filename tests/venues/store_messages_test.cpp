@@ -25,20 +25,11 @@ namespace {
 
 using Bytes = std::vector<char>;
 
-Bytes Packet(int32_t type, int32_t seat, const void* payload, size_t size) {
-  NetPacketHeader h{};
-  h.type = type;
-  h.seat = seat;
-  h.length = static_cast<uint32_t>(size);
-  Bytes b(sizeof h);
-  std::memcpy(b.data(), &h, sizeof h);
-  b.insert(b.end(), static_cast<const char*>(payload), static_cast<const char*>(payload) + size);
-  return b;
-}
+using lrtest::NetPacket;
 
 template <typename T>
 Bytes Packet(int32_t type, const T& payload, int32_t seat = 2) {
-  return Packet(type, seat, &payload, sizeof payload);
+  return NetPacket(type, seat, &payload, sizeof payload);
 }
 
 class StoreMessagesTest : public ::testing::Test {
@@ -125,7 +116,7 @@ TEST_F(StoreMessagesTest, NoChangeEndsTheWaitAndChatReachesTheBoard) {
   }
   EXPECT_EQ(WeaponStore.leaveFlag, 1);
   char text[64] = "hello";
-  ASSERT_TRUE(Deliver(Packet(3101, 2, text, 64)));
+  ASSERT_TRUE(Deliver(NetPacket(3101, 2, text, 64)));
   const ChatLogRecord log = CopyChatLog();
   bool found = false;
   for (const auto& line : log.lines) found = found || std::strstr(line.text, "hello") != nullptr;
@@ -144,15 +135,15 @@ TEST_F(StoreMessagesTest, HostileStoreMessagesAreDroppedAndChangeNothing) {
     const char* name;
     std::function<Bytes()> packet;
   } cases[] = {
-      {"3103 one byte short", [&] { return Packet(3103, 2, &w, sizeof w - 1); }},
+      {"3103 one byte short", [&] { return NetPacket(3103, 2, &w, sizeof w - 1); }},
       {"3103 slot weapon 42", [&] { auto x = w; x.slots[3] = 42; return Packet(3103, x); }},
       {"3103 general weapon -2", [&] { auto x = w; x.weapons[174] = -2; return Packet(3103, x); }},
       {"3103 negative cash", [&] { auto x = w; x.cash = -1; return Packet(3103, x); }},
       {"3403 war card 39", [&] { auto x = m; x.warMethods[9] = 39; return Packet(3403, x); }},
-      {"3403 too long", [&] { Bytes b(sizeof m + 4, 0); return Packet(3403, 2, b.data(), b.size()); }},
-      {"3503 empty", [&] { return Packet(3503, 2, "", 0); }},
+      {"3403 too long", [&] { Bytes b(sizeof m + 4, 0); return NetPacket(3403, 2, b.data(), b.size()); }},
+      {"3503 empty", [&] { return NetPacket(3503, 2, "", 0); }},
       {"3602 value 2", [&] { return Packet(3602, two); }},
-      {"3101 unterminated chat", [&] { return Packet(3101, 2, unterminated, sizeof unterminated); }},
+      {"3101 unterminated chat", [&] { return NetPacket(3101, 2, unterminated, sizeof unterminated); }},
       {"3104 not a type", [&] { return Packet(3104, two); }},
   };
   for (const Case& c : cases) {

@@ -71,19 +71,13 @@ void FixtureRecords(const int32_t masters[NET_SEATS]) {
     NegatedSet(r.cash, 20000 + 1000 * m, CASH_MAX);
   }
   for (int g = 0; g < GENERAL_COUNT; ++g) {
-    GeneralRecord& r = GeneralRecords[g];
-    r = GeneralRecord{};
-    r.owner = g < 160 ? g / 10 : -1;
-    r.place = g % 10 == 0 ? PLACE_PARTY : PLACE_RESERVE;
-    r.weapon = -1;
-    r.level = 1;
+    GeneralRecord& r = lrnode::BlankGeneral(g);
     r.specialSkill = g % 7 == 1 ? 10 : -1;
     NegatedSet(r.maxHp, 100, STAT_MAX);
     NegatedSet(r.hp, 100, 100);
     NegatedSet(r.force, 50 + g % 30, STAT_MAX);
   }
-  for (int s = 0; s < NET_SEATS; ++s)
-    if (masters[s] >= 0) MasterRecords[masters[s]].controller = masters[s] == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
+  lrnode::SetSeatControllers(masters);
   MasterRecords[kComputer].controller = CONTROL_COMPUTER;
 }
 
@@ -161,9 +155,7 @@ int main() {
       // Rich and poor in turn, so the computer both buys and sells.
       Masters.SetCash(kComputer, turn % 2 ? 500 : 80000);
     } else {
-      while (masters[seat] < 0) seat = (seat + 1) % NET_SEATS;
-      CurrentMaster = masters[seat];
-      seat = (seat + 1) % NET_SEATS;
+      CurrentMaster = lrnode::NextSeatedMaster(masters, seat);
     }
     Visit(turn % 4);
     SyncBarrier(4, -1);

@@ -12,7 +12,6 @@
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/game_clock.h"
-#include "foundation/popup_links.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
 #include "support/net_node_support.h"
@@ -34,20 +33,14 @@ void FixtureRecords(const int32_t masters[NET_SEATS]) {
     NegatedSet(r.cash, 40000 + 1000 * m, CASH_MAX);
   }
   for (int g = 0; g < GENERAL_COUNT; ++g) {
-    GeneralRecord& r = GeneralRecords[g];
-    r = GeneralRecord{};
-    r.owner = g < 160 ? g / 10 : -1;
-    r.place = g % 10 == 0 ? PLACE_PARTY : PLACE_RESERVE;
-    r.weapon = -1;
-    r.level = 1;
+    GeneralRecord& r = lrnode::BlankGeneral(g);
     NegatedSet(r.maxHp, 120 + g % 40, STAT_MAX);
     NegatedSet(r.hp, g % 10 == 9 ? 20 : 100, STAT_MAX);  // some too tired to study
     NegatedSet(r.force, 60 + g % 50, STAT_MAX);
     NegatedSet(r.intelligence, 70 + g % 60, STAT_MAX);
     for (int k = 0; k < 3; ++k) NegatedSet(r.troopSkill[k], 50 + (g * (k + 3)) % 70, STAT_MAX);
   }
-  for (int s = 0; s < NET_SEATS; ++s)
-    if (masters[s] >= 0) MasterRecords[masters[s]].controller = masters[s] == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
+  lrnode::SetSeatControllers(masters);
   MasterRecords[kComputer].controller = CONTROL_COMPUTER;
 }
 
@@ -80,14 +73,9 @@ int main() {
   if (!out) return 3;
   const int turns = lrnode::Env("NODE_TURNS", 8);
   PopupDelay = 50;
-  const auto venueLinks = [] {
-    RegisterVenueMessages();
-    PopupLinks.redrawBoardScreen = [] {};  // no board here under the popups
-  };
-  if (!lrnode::JoinSession(out, 2000, venueLinks)) return 2;
+  if (!lrnode::JoinSession(out, 2000, RegisterVenueMessages)) return 2;
   int32_t masters[NET_SEATS];
   lrnode::SeatMasters(masters);
-  LocalMaster = OwnMaster;  // as the network game's start leaves it
   FixtureRecords(masters);
   GameState.stage = 39;
   std::fprintf(out, "start seat %d master %d server %d\n", OwnSeat, OwnMaster, IsNetServer.load());
@@ -98,9 +86,7 @@ int main() {
       CurrentMaster = kComputer;
       Masters.SetCash(kComputer, turn % 6 == 5 ? 4999 : 60000);
     } else {
-      while (masters[seat] < 0) seat = (seat + 1) % NET_SEATS;
-      CurrentMaster = masters[seat];
-      seat = (seat + 1) % NET_SEATS;
+      CurrentMaster = lrnode::NextSeatedMaster(masters, seat);
     }
     const int store = turn % 2;
     if (store == 0) RunStudyStoreVisit(BookstoreSpec, Bookstore, ScriptedScreen, ScriptedReels);

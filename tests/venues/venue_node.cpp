@@ -60,8 +60,7 @@ void FixtureRecords(const int32_t masters[NET_SEATS]) {
     for (int t = 0; t < 3; ++t) NegatedSet(r.troopSkill[t], 40 + (g + t) % 40, STAT_MAX);
     for (uint8_t& a : r.affinity) a = static_cast<uint8_t>(g % 4 == 3 ? 2 : g % 3);
   }
-  for (int s = 0; s < NET_SEATS; ++s)
-    if (masters[s] >= 0) MasterRecords[masters[s]].controller = masters[s] == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
+  lrnode::SetSeatControllers(masters);
   MasterRecords[kComputer].controller = CONTROL_COMPUTER;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/rules_fixture.h"
+#include "netplay/net_fixture.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
@@ -441,21 +442,8 @@ class VenueMessageTest : public VenueRulesTest {
  protected:
   void SetUp() override {
     VenueRulesTest::SetUp();
-    RegisterLayerMessages();
+    lrtest::SeatFourMachines(0);
     RegisterVenueMessages();
-    InitNetBuffers();
-    ClearNetQueue();
-    ClearNetMailbox();
-    UnbindAllSeats();
-    for (int s = 0; s < NET_SEATS; ++s) {
-      NetSeats[s] = NetSeat{};
-      NetSeats[s].inUse = 1;
-      NetSeats[s].master = s;
-    }
-    OwnSeat = 0;
-    OwnMaster = 0;
-    IsNetServer.store(0);
-    RefreshSeatCopies();
   }
   void TearDown() override {
     NetGameFlag = 0;
@@ -463,13 +451,7 @@ class VenueMessageTest : public VenueRulesTest {
     VenueRulesTest::TearDown();
   }
   bool Deliver(int32_t type, const std::vector<char>& payload) {
-    NetPacketHeader h{};
-    h.type = type;
-    h.seat = kMaster;
-    h.length = static_cast<uint32_t>(payload.size());
-    std::vector<char> b(sizeof h);
-    std::memcpy(b.data(), &h, sizeof h);
-    b.insert(b.end(), payload.begin(), payload.end());
+    const std::vector<char> b = lrtest::NetPacket(type, kMaster, payload.data(), payload.size());
     NetGameFlag = 1;
     const int ok = DispatchNetMessage(-1, b.data(), static_cast<int32_t>(b.size()));
     PumpNetMessages();
