@@ -59,9 +59,12 @@ void FailSetUp(const char* text) {
   plat::message_box("Error", text);
 }
 
-// The general table's cache, whole; empty when it is missing or not 175 records.
+// The general table's cache, whole; empty when it cannot be made or is not 175 records. A
+// writable folder no game has used yet has no cache: it is made from the table first, so the first
+// game gets the same level gains as every later one (and every machine of a network game alike).
 std::vector<unsigned char> ReadGeneralCache() {
   std::vector<unsigned char> bytes;
+  Stage.MakeGeneralCache();
   A_FILE f;
   if (!f.open_read("data\\mandata.dat")) return bytes;
   const int32_t size = f.size();

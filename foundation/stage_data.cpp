@@ -424,47 +424,63 @@ uint8_t AffinityByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 2
 // The 14 override arrays of "stage\%.3d\mandata.dat", one int32 per general each.
 enum GeneralOverride { OV_LORD, OV_OWNER, OV_PLACE, OV_WEAPON, OV_MAXHP, OV_FORCE, OV_INT, OV_AFFINITY, OV_ARRAYS = 14 };
 
+constexpr const char* kGeneralCache = "data\\mandata.dat";
+constexpr const char* kGeneralText = "data\\general.txt";
+
+// The general table into `table`: from its cache, else parsed from its text and cached.
+int LoadGeneralTable(GeneralRecord* table) {
+  static const std::vector<TableSpec> specs = {{kGeneralText, 42, GENERAL_COUNT, false, false, false}};
+  return LoadItemTable(kGeneralCache, table, GENERAL_COUNT, specs,
+                       [](GeneralRecord& g, char** f, const char* path) {
+                         Text(g.name, sizeof g.name, f[1], path);
+                         g.portrait = Num(f[2]);
+                         g.fightFigure = Num(f[3]);
+                         g.lord = Num(f[4]);
+                         g.personality = Num(f[5]);
+                         g.owner = Num(f[6]);
+                         g.place = Num(f[7]);
+                         g.weapon = Num(f[8]);
+                         g.specialSkill = Num(f[9]);
+                         g.skillLevel = Num(f[10]);
+                         NegatedSet(g.maxHp, Num(f[11]), STAT_MAX);
+                         g.hp = g.maxHp;
+                         g.duelValue1 = Num(f[12]);
+                         g.duelValue2 = Num(f[13]);
+                         NegatedSet(g.force, Num(f[14]), STAT_MAX);
+                         g.spare1 = Num(f[15]);
+                         NegatedSet(g.intelligence, Num(f[16]), STAT_MAX);
+                         g.spare2 = Num(f[17]);
+                         for (int k = 0; k < 3; ++k) {
+                           NegatedSet(g.troopSkill[k], Num(f[18 + 2 * k]), STAT_MAX);
+                           g.troopSpare[k] = Num(f[19 + 2 * k]);
+                         }
+                         g.ownMethod = Num(f[24]);
+                         g.ownWarMethod = Num(f[25]);
+                         for (int k = 0; k < 3; ++k) {
+                           g.specialAttack[k] = Num(f[26 + 2 * k]);
+                           g.specialAttackChance[k] = Num(f[27 + 2 * k]);
+                         }
+                         for (int k = 0; k < 3; ++k) g.troopValue[k] = Num(f[32 + k]);
+                         for (int k = 0; k < RELATION_SLOTS; ++k) g.affinity[k] = AffinityByte(Num(f[35 + k]));
+                         g.level = 1;
+                         g.experience = 0;
+                         g.freedCount = 0;
+                       },
+                       BadGeneral);
+}
+
 }  // namespace
 
+int StageData::MakeGeneralCache() {
+  if (a_file_exists(kGeneralCache)) return 1;
+  if (!a_file_exists(kGeneralText)) return 0;
+  // Parsed into a copy: the live records belong to the game being set up or played.
+  std::vector<GeneralRecord> staging(GeneralRecords, GeneralRecords + GENERAL_COUNT);
+  return LoadGeneralTable(staging.data()) && a_file_exists(kGeneralCache);
+}
+
 int StageData::LoadGenerals(int stage) {
-  static const std::vector<TableSpec> specs = {{"data\\general.txt", 42, GENERAL_COUNT, false, false, false}};
-  int ok = LoadItemTable("data\\mandata.dat", GeneralRecords, GENERAL_COUNT, specs,
-                         [](GeneralRecord& g, char** f, const char* path) {
-                           Text(g.name, sizeof g.name, f[1], path);
-                           g.portrait = Num(f[2]);
-                           g.fightFigure = Num(f[3]);
-                           g.lord = Num(f[4]);
-                           g.personality = Num(f[5]);
-                           g.owner = Num(f[6]);
-                           g.place = Num(f[7]);
-                           g.weapon = Num(f[8]);
-                           g.specialSkill = Num(f[9]);
-                           g.skillLevel = Num(f[10]);
-                           NegatedSet(g.maxHp, Num(f[11]), STAT_MAX);
-                           g.hp = g.maxHp;
-                           g.duelValue1 = Num(f[12]);
-                           g.duelValue2 = Num(f[13]);
-                           NegatedSet(g.force, Num(f[14]), STAT_MAX);
-                           g.spare1 = Num(f[15]);
-                           NegatedSet(g.intelligence, Num(f[16]), STAT_MAX);
-                           g.spare2 = Num(f[17]);
-                           for (int k = 0; k < 3; ++k) {
-                             NegatedSet(g.troopSkill[k], Num(f[18 + 2 * k]), STAT_MAX);
-                             g.troopSpare[k] = Num(f[19 + 2 * k]);
-                           }
-                           g.ownMethod = Num(f[24]);
-                           g.ownWarMethod = Num(f[25]);
-                           for (int k = 0; k < 3; ++k) {
-                             g.specialAttack[k] = Num(f[26 + 2 * k]);
-                             g.specialAttackChance[k] = Num(f[27 + 2 * k]);
-                           }
-                           for (int k = 0; k < 3; ++k) g.troopValue[k] = Num(f[32 + k]);
-                           for (int k = 0; k < RELATION_SLOTS; ++k) g.affinity[k] = AffinityByte(Num(f[35 + k]));
-                           g.level = 1;
-                           g.experience = 0;
-                           g.freedCount = 0;
-                         },
-                         BadGeneral);
+  int ok = LoadGeneralTable(GeneralRecords);
 
   std::vector<int32_t> ov(static_cast<size_t>(OV_ARRAYS) * GENERAL_COUNT);
   auto at = [&](int array, int g) -> int32_t& { return ov[static_cast<size_t>(array) * GENERAL_COUNT + g]; };

@@ -32,6 +32,10 @@ class StageData {
   int LoadTraps(int stage);
   int LoadSkills();
   int LoadGenerals(int stage);
+  // The general table's cache "data\mandata.dat" made from its text when it is missing, the live
+  // records left as they are: what is read from the cache before a game loads its tables (the
+  // level gains) must not depend on whether an earlier game wrote it. 1 when the cache exists.
+  int MakeGeneralCache();
   int LoadMasters(int stage);
   int LoadCities(int stage);
   int LoadBuildingFrames();

@@ -40,7 +40,9 @@ void BeginDiceTable(DiceTable& t, int32_t first, const int32_t participants[kDic
   for (int s = 0; s < kDiceSeats; ++s) {
     t.participant[s] = participants[s];
     t.stake[s] = stakes[s];
-    t.kind[s] = kinds[s];
+    // A player on automatic play is played by his own machine in a network game, as at the
+    // controls: the others see a player there and wait for his machine's rolls.
+    t.kind[s] = NetGameFlag && kinds[s] == CONTROL_AUTO ? CONTROL_LOCAL : kinds[s];
   }
   t.roller = t.lastRoller = (first >= 0 && first < kDiceSeats) ? first : 0;
 }

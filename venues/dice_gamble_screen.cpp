@@ -466,6 +466,13 @@ int TurnStarts(Screen& s, uint32_t now) {
   s.readySince = 0;
   switch (t.kind[t.roller]) {
     case CONTROL_LOCAL: {
+      const int32_t m = t.participant[t.roller];
+      if (IsMasterIndex(m) && MasterRecords[m].controller == CONTROL_AUTO) {
+        // On automatic play he rolls when a computer's seat would, and the others hear of it.
+        if (now - s.lastRoll < 4000) return 0;
+        if (NetGameFlag) SendDiceStart();
+        return 1;
+      }
       if (!s.turnArmed) {
         s.turnArmed = 1;
         s.buttonShown = 1;

@@ -49,6 +49,9 @@ bool WaitStep(HorseRaceState& r) {
 }
 
 bool IsMasterSeat(const RaceSeat& s) { return s.participant >= 0 && s.participant < RACE_HOUSE_FIRST; }
+bool OnAutomaticPlay(const RaceSeat& s) {
+  return IsMasterSeat(s) && MasterRecords[s.participant].controller == CONTROL_AUTO;
+}
 
 // A player who dropped is played by the computer from then on.
 void UpdateSeatKinds(HorseRaceState& r) {
@@ -194,7 +197,8 @@ void RunRaceBetting(HorseRaceState& r) {
     if (mine) {
       // A ready mark left from an earlier human turn must not answer for this one.
       if (kind == RACE_COMPUTER && IsServer()) ClearRemoteReady(r);
-      play = kind == RACE_LOCAL && !r.silent ? HumanBetTurn(r, seat) : ChooseRacePlayAi(r, seat);
+      play = kind == RACE_LOCAL && !r.silent && !OnAutomaticPlay(r.seats[seat]) ? HumanBetTurn(r, seat)
+                                                                                : ChooseRacePlayAi(r, seat);
     } else if (!AwaitRemotePlay(r, seat, &play)) {
       continue;
     }
@@ -248,7 +252,10 @@ void RunHorseRace(int32_t visitor, int32_t participants[RACE_SEATS], int32_t sta
   HorseRaceState& r = HorseRace;
   BeginHorseNet();
   int32_t race[RACE_SEATS];
-  for (int g = 0; g < RACE_SEATS; ++g) race[g] = kinds[g] == CONTROL_AUTO ? RACE_COMPUTER : kinds[g];
+  // A player on automatic play is the computer's alone; in a network game his own machine plays
+  // him as at the controls, since the others see a player there and wait for his machine's plays.
+  for (int g = 0; g < RACE_SEATS; ++g)
+    race[g] = kinds[g] == CONTROL_AUTO ? (Networked() ? RACE_LOCAL : RACE_COMPUTER) : kinds[g];
   SeatHorseRace(r, participants, stakes, race);
   r.silent = ShowBattles ? 0 : 1;
   if (PopupDelay == 0) PopupDelay = 600;

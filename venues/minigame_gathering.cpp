@@ -127,8 +127,14 @@ int AskMiniGamePlayer(int32_t m, int visitor) {
   if (!IsMasterIndex(m)) return 0;
   if (!visitor) NetAnswer = 0;
   const int32_t cash = Masters.GetCash(m);
-  // Computers and players on automatic play decide by cash on every machine alike; nothing is sent.
-  if (Masters.IsComputer(m)) return cash >= kMiniGameFee;
+  // Computers decide by cash on every machine alike; nothing is sent. A player on automatic play
+  // decides by cash too, but on his own machine only: the others see a player there and wait for
+  // his answer, so his machine sends it as it would his answer at the controls.
+  if (Masters.IsComputer(m)) {
+    const int32_t answer = cash >= kMiniGameFee ? 1 : 0;
+    if (MasterRecords[m].controller == CONTROL_AUTO) SendAnswer(answer);
+    return answer;
+  }
   const NameText name = MasterNameText(m);
   if (MasterRecords[m].controller != CONTROL_LOCAL) {
     BuildMessageFromLine(kNetMessages, kWaitLine, name.text);

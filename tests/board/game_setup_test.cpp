@@ -128,36 +128,45 @@ TEST_F(GameSetupTest, StageStartResetsTheViewCountersAndReplacesLivePictures) {
   EXPECT_TRUE(plat::message_boxes().empty());
 }
 
-TEST_F(GameSetupTest, LevelGainsAndFixedGeneralDataComeFromTheirColumns) {
-  // Every column of every general in the general table holds its own value: general g, column c
-  // (counted from 1 as the table's columns are) holds 100 g + c; stats and affinities stay small.
-  auto value = [](int g, int c) {
-    if (c == 12 || c == 15 || c == 17 || c == 19 || c == 21 || c == 23) return 10 + c;  // stored negated, 0..200
-    if (c >= 36) return c - 36 < 4 ? c - 36 : 1;                                       // affinity bytes
-    if (c == 7) return 16;                                                              // a free general...
-    if (c == 8) return g % 64;                                                          // ...in a city
-    if (c == 9) return -1;                                                              // no weapon
-    if (c == 10) return g % 10;                                                         // a skill
-    return 100 * g + c;
-  };
+// A general table in which every column of every general holds its own value: general g, column c
+// (counted from 1 as the table's columns are) holds 100 g + c; stats and affinities stay small.
+int32_t GeneralColumn(int g, int c) {
+  if (c == 12 || c == 15 || c == 17 || c == 19 || c == 21 || c == 23) return 10 + c;  // stored negated, 0..200
+  if (c >= 36) return c - 36 < 4 ? c - 36 : 1;                                       // affinity bytes
+  if (c == 7) return 16;                                                              // a free general...
+  if (c == 8) return g % 64;                                                          // ...in a city
+  if (c == 9) return -1;                                                              // no weapon
+  if (c == 10) return g % 10;                                                         // a skill
+  return 100 * g + c;
+}
+
+std::string GeneralTableText() {
   std::string table;
   for (int g = 0; g < GENERAL_COUNT; ++g) {
     table += "[" + std::to_string(g) + ",g" + std::to_string(g);
-    for (int c = 3; c <= 42; ++c) table += "," + std::to_string(value(g, c));
+    for (int c = 3; c <= 42; ++c) table += "," + std::to_string(GeneralColumn(g, c));
     table += "]\r\n";
   }
-  Write("data/general.txt", table);
+  return table;
+}
+
+// Max HP, force, intelligence and the three troop skills: the words after duelValue1, force,
+// intelligence and each troop skill, i.e. columns 13, 16, 18, 20, 22 and 24.
+void ExpectLevelGainsOfTheTable() {
+  for (int g : {0, 1, 88, GENERAL_COUNT - 1}) {
+    SCOPED_TRACE(g);
+    const int v[kLevelGainWords] = {13, 16, 18, 20, 22, 24};
+    for (int k = 0; k < kLevelGainWords; ++k) EXPECT_EQ(LevelGainTable[g][k], GeneralColumn(g, v[k])) << k;
+  }
+}
+
+TEST_F(GameSetupTest, LevelGainsAndFixedGeneralDataComeFromTheirColumns) {
+  auto value = GeneralColumn;
+  Write("data/general.txt", GeneralTableText());
   ASSERT_EQ(Stage.LoadGenerals(0), 1);  // writes the cache "data\mandata.dat"
   ASSERT_TRUE(lrtest::file_exists(dir_ + "/data/mandata.dat"));
   LoadLevelGains();
-  for (int g : {0, 1, 88, GENERAL_COUNT - 1}) {
-    SCOPED_TRACE(g);
-    // Max HP, force, intelligence and the three troop skills: the words after duelValue1,
-    // force, intelligence and each troop skill, i.e. columns 13, 16, 18, 20, 22 and 24.
-    const int32_t want[kLevelGainWords] = {value(g, 13), value(g, 16), value(g, 18),
-                                           value(g, 20), value(g, 22), value(g, 24)};
-    for (int k = 0; k < kLevelGainWords; ++k) EXPECT_EQ(LevelGainTable[g][k], want[k]) << k;
-  }
+  ExpectLevelGainsOfTheTable();
   // The fixed words come back over a live table whose every word was changed; the rest stay.
   for (auto& r : GeneralRecords) std::memset(&r, 0x11, sizeof r);
   LoadGeneralBaseData();
@@ -181,6 +190,38 @@ TEST_F(GameSetupTest, LevelGainsAndFixedGeneralDataComeFromTheirColumns) {
       EXPECT_EQ(kept, 0x11111111);
     EXPECT_EQ(r.affinity[0], 0x11);
   }
+}
+
+// A game's level gains are read before it loads its tables. In a writable folder no game has used
+// yet they still come from the general table, and the same as once a game has cached it: the
+// first game must not play differently from the next one (nor one machine of a network game
+// from another).
+TEST_F(GameSetupTest, LevelGainsComeFromTheTableBeforeAnyGameCachedIt) {
+  Write("data/general.txt", GeneralTableText());
+  ASSERT_FALSE(lrtest::file_exists(dir_ + "/data/mandata.dat"));
+  std::memset(LevelGainTable, 0, sizeof LevelGainTable);
+  for (auto& r : GeneralRecords) std::memset(&r, 0x11, sizeof r);
+  LoadLevelGains();
+  ExpectLevelGainsOfTheTable();
+  // The live records belong to the game being set up: making the cache leaves them alone.
+  for (int g : {0, GENERAL_COUNT - 1}) {
+    EXPECT_EQ(GeneralRecords[g].owner, 0x11111111) << g;
+    EXPECT_EQ(GeneralRecords[g].portrait, 0x11111111) << g;
+  }
+  // The next game reads the cache this one made.
+  ASSERT_TRUE(lrtest::file_exists(dir_ + "/data/mandata.dat"));
+  std::memset(LevelGainTable, 0, sizeof LevelGainTable);
+  LoadLevelGains();
+  ExpectLevelGainsOfTheTable();
+  EXPECT_TRUE(plat::message_boxes().empty());
+}
+
+// Without the table there is nothing to gain, and no cache is made up.
+TEST_F(GameSetupTest, NoGeneralTableLeavesTheLevelGainsAndWritesNoCache) {
+  std::memset(LevelGainTable, 0, sizeof LevelGainTable);
+  LoadLevelGains();
+  EXPECT_EQ(LevelGainTable[0][1], 0);
+  EXPECT_FALSE(lrtest::file_exists(dir_ + "/data/mandata.dat"));
 }
 
 TEST_F(GameSetupTest, MasterPositionsTakeAtMostFourLines) {

@@ -24,25 +24,8 @@ using lrtest::MapFixture;
 
 namespace {
 
-constexpr int W = 16;
+constexpr int W = lrtest::kCrossroadsWidth;
 int Cell(int x, int y) { return y * W + x; }
-
-// Row 6 is a road across the board; row 8 (columns 0-6) runs beside it, joined at column 0, so
-// (4, 8) lies two cells from (4, 6) on the grid but ten along the road. Column 8 runs down from row 6.
-// City 0 (kind 0) stands above (4, 6) with its gate at (4, 6) and (3, 6); city 1 (kind 3) left of
-// column 8 with its gate at (8, 10) and (8, 9); city 2 (kind 0) on the last row.
-MapFixture InfluenceMap() {
-  MapFixture m(W, W);
-  for (int x = 0; x < W; ++x) m.road(x, 6);
-  for (int x = 0; x <= 6; ++x) m.road(x, 8);
-  m.road(0, 7);
-  for (int y = 7; y < W; ++y) m.road(8, y);
-  m.add(kObjCity, 4, 5, 2, 0);
-  m.add(kObjCity, 7, 10, 1, 0);
-  m.add(kObjCity, 12, 15, 1, 0);
-  lrtest::SetViewWords(&m.header, Cell(4, 6));
-  return m;
-}
 
 class InfluenceTest : public ::testing::Test {
  protected:
@@ -62,7 +45,7 @@ class InfluenceTest : public ::testing::Test {
       MasterRecords[m].defined = MasterRecords[m].inPlay = 1;
       MasterRecords[m].cell = Cell(15, 6);
     }
-    ASSERT_TRUE(InfluenceMap().load(dir_));
+    ASSERT_TRUE(lrtest::CrossroadsMap().load(dir_));
     SortMapObjects();
     MarkCityAreaCells();
   }
@@ -333,7 +316,7 @@ void Record(const MapDrawEvent& e) { Events.push_back(e); }
 
 TEST_F(InfluenceTest, OverviewMarksCitiesRoadsLinksAndGates) {
   // Free-step cell with a link number, a warp pair, a gate closing a road cell, a venue.
-  MapFixture m = InfluenceMap();
+  MapFixture m = lrtest::CrossroadsMap();
   m.road(10, 6, 11);  // link 1, free-step: the link mark is not shown
   m.road(14, 6, 10);  // link 1's partner
   m.road(0, 8, 100);

@@ -43,6 +43,20 @@ void ClearBoardRecords() {
     for (int i = 0; i < CITY_INFLUENCE_SLOTS; ++i) s.influenceSource[i] = s.influenceKind[i] = -1;
 }
 
+MapFixture CrossroadsMap() {
+  constexpr int W = kCrossroadsWidth;
+  MapFixture m(W, W);
+  for (int x = 0; x < W; ++x) m.road(x, 6);
+  for (int x = 0; x <= 6; ++x) m.road(x, 8);
+  m.road(0, 7);
+  for (int y = 7; y < W; ++y) m.road(8, y);
+  m.add(kObjCity, 4, 5, 2, 0);
+  m.add(kObjCity, 7, 10, 1, 0);
+  m.add(kObjCity, 12, 15, 1, 0);
+  SetViewWords(&m.header, 6 * W + 4);
+  return m;
+}
+
 void SetCity(int c, int cell, int cityKind, int slots, int owner) {
   CityRecords[c].exists = 1;
   CityRecords[c].owner = owner;

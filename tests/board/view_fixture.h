@@ -20,6 +20,14 @@ void ClearBoardRecords();
 // City c exists with its site on cell (x, y) of a `width`-wide board.
 void SetCity(int c, int cell, int cityKind, int slots, int owner);
 
+// A 16 x 16 board with roads and three cities, the camera on (4, 6). Row 6 is a road across the
+// board; row 8 (columns 0-6) runs beside it, joined at column 0, so (4, 8) lies two cells from
+// (4, 6) on the grid but ten along the road. Column 8 runs down from row 6. City 0 (kind 0) stands
+// above (4, 6) with its gate at (4, 6) and (3, 6); city 1 (kind 3) left of column 8 with its gate
+// at (8, 10) and (8, 9); city 2 (kind 0) on the last row.
+constexpr int kCrossroadsWidth = 16;
+MapFixture CrossroadsMap();
+
 // A solid picture set: one frame per (width, height, dx, dy, colour) entry; colour 0 leaves the
 // frame empty but keeps its box.
 struct SolidFrame {

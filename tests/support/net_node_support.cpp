@@ -84,6 +84,7 @@ GeneralRecord& BlankGeneral(int g) {
 void SetSeatControllers(const int32_t masters[NET_SEATS]) {
   for (int s = 0; s < NET_SEATS; ++s)
     if (masters[s] >= 0) MasterRecords[masters[s]].controller = masters[s] == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE;
+  if (Env("NODE_AUTO", 0)) MasterRecords[OwnMaster].controller = CONTROL_AUTO;
 }
 
 int32_t NextSeatedMaster(const int32_t masters[NET_SEATS], int& seat) {

@@ -35,7 +35,8 @@ MasterRecord& BlankMaster(int m);
 // the party, the others in reserve), unowned after; no weapon, level 1 and nothing else set.
 GeneralRecord& BlankGeneral(int g);
 
-// Each seated master is played on his own machine: local on this one, remote on the others.
+// Each seated master is played on his own machine: local on this one, remote on the others. With
+// NODE_AUTO=1 this machine's player is on automatic play.
 void SetSeatControllers(const int32_t masters[NET_SEATS]);
 
 // The turn's seated master: the first at or after `seat`, which then moves past him.

@@ -249,29 +249,14 @@ TEST_F(CityVisitTest, LeavingPacksAndKeepsACityWithAGeneral) {
 
 // ---- Area preview on a small board ---------------------------------------------------------------
 
-constexpr int W = 16;
+constexpr int W = lrtest::kCrossroadsWidth;
 int Cell(int x, int y) { return y * W + x; }
-
-// Row 6 is a road; row 8 (columns 0-6) runs beside it, joined at column 0. City 0 (kind 0) stands
-// above (4, 6), its gate at (4, 6) and (3, 6); city 1 (kind 3) left of column 8; city 2 further off.
-lrtest::MapFixture PreviewMap() {
-  lrtest::MapFixture m(W, W);
-  for (int x = 0; x < W; ++x) m.road(x, 6);
-  for (int x = 0; x <= 6; ++x) m.road(x, 8);
-  m.road(0, 7);
-  for (int y = 7; y < W; ++y) m.road(8, y);
-  m.add(kObjCity, 4, 5, 2, 0);
-  m.add(kObjCity, 7, 10, 1, 0);
-  m.add(kObjCity, 12, 15, 1, 0);
-  lrtest::SetViewWords(&m.header, Cell(4, 6));
-  return m;
-}
 
 class PreviewTest : public rulestest::BoardRulesTest {
  protected:
   void SetUp() override {
     BoardRulesTest::SetUp();
-    ASSERT_TRUE(PreviewMap().load(dir_));
+    ASSERT_TRUE(lrtest::CrossroadsMap().load(dir_));
     lrtest::SetCity(0, Cell(4, 5), 0, 3, 0);
     lrtest::SetCity(1, Cell(7, 10), 3, 3, 1);
     lrtest::SetCity(2, Cell(12, 15), 0, 1, -1);

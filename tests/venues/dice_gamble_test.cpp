@@ -404,6 +404,27 @@ TEST_F(DiceNetTest, ARemotePlayersAnswerSeatsHimAndHisSilenceDropsHim) {
   for (int s = 0; s < 4; ++s) EXPECT_EQ(h.participant[s], after[s]) << "seat " << s;
 }
 
+TEST_F(DiceNetTest, APlayerOnAutomaticPlayAnswersByCashFromHisOwnMachine) {
+  // The other machines see him as a player and wait for his answer: his machine must send it.
+  for (int s = 0; s < 4; ++s) Seat(s, s + 1, CONTROL_COMPUTER);
+  MasterRecords[2].controller = CONTROL_AUTO;  // this machine's own player
+  for (int m = 1; m <= 4; ++m) Masters.SetCash(m, 9000);
+  CurrentMaster = 1;  // a computer visitor
+  struct Case {
+    int32_t cash;
+    int32_t seated[4];
+  };
+  for (const Case& c : {Case{9000, {1, 2, 3, 4}}, Case{100, {1, 3, 4, 7}}}) {
+    SCOPED_TRACE(c.cash);
+    Calls.clear();
+    Masters.SetCash(2, c.cash);
+    GatheredSeats g;
+    ASSERT_EQ(GatherMiniGameSeats(g), 1);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(g.participant[s], c.seated[s]) << "seat " << s;
+    EXPECT_EQ(Count("SendNetMessage 105 4"), 1) << "his answer only: the computers send nothing";
+  }
+}
+
 TEST_F(DiceNetTest, TwoAnswersArrivingTogetherEachSeatTheirOwnPlayer) {
   // This machine waits for two players' answers; both are applied in one poll: no, then yes.
   for (int s = 0; s < 4; ++s) Seat(s, s + 1, CONTROL_COMPUTER);

@@ -13,14 +13,15 @@
 namespace {
 
 // Runs the machines to the end (each must end cleanly within the limit) and returns their reports.
-std::vector<std::string> RunGame(const std::string& name, int machines, int turns) {
+std::vector<std::string> RunGame(const std::string& name, int machines, int turns, const std::string& automatic = "0") {
   const std::string dir = lrtest::scratch_dir(name);
   for (int m = 0; m < machines; ++m) lrtest::write_file(dir + "/node" + std::to_string(m) + "/keep", "");
   return lrtest::run_loopback_game(lrtest::sibling_program("dice_node"), dir, machines,
                                    {{"LR_NET_MASTERS", "1,3,5,0"},
-                                    {"LR_NET_WAIT_LIMIT", "60000"},
+                                    {"LR_NET_WAIT_LIMIT", automatic == "1" ? "20000" : "60000"},
                                     {"LR_DATA_DIR", lrtest::game_dir()},
-                                    {"NODE_TURNS", std::to_string(turns)}},
+                                    {"NODE_TURNS", std::to_string(turns)},
+                                    {"NODE_AUTO", automatic}},
                                    200);
 }
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
@@ -49,6 +50,20 @@ TEST_F(DiceNetworkTest, ThreeMachinesSeeTheSameSeatsAndDiceInEveryGame) {
   }
   EXPECT_GT(shown, 0) << r[0];
   EXPECT_GT(silent, 0) << r[0];
+}
+
+// Each machine's player on automatic play: his own machine rolls for him and tells the others,
+// which see a player there; a silent seat would be dropped after the wait limit.
+TEST_F(DiceNetworkTest, PlayersOnAutomaticPlayRollFromTheirOwnMachines) {
+  constexpr int kTurns = 4;
+  const std::vector<std::string> r = RunGame("DiceAutomatic", 3, kTurns, "1");
+  const std::vector<std::string> turns0 = Lines(r[0], "turn ");
+  ASSERT_EQ(turns0.size(), static_cast<size_t>(kTurns)) << r[0];
+  for (int m = 1; m < 3; ++m) EXPECT_EQ(Lines(r[m], "turn "), turns0) << r[0] << "\n---\n" << r[m];
+  for (int m = 0; m < 3; ++m) EXPECT_NE(Lines(r[m], "end ")[0].find("over 0"), std::string::npos) << r[m];
+  int shown = 0;
+  for (const std::string& l : turns0) shown += l.find("played 1 shown 1") != std::string::npos;
+  EXPECT_GT(shown, 0) << r[0];
 }
 
 TEST_F(DiceNetworkTest, TwoMachinesHaveEqualChecksumsAfterEachGame) {

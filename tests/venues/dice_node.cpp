@@ -6,7 +6,8 @@
 // and this machine's checksums; no checksum exchange runs, so nothing repairs a difference.
 //
 // Settings: the LR_NET_* of the session, NODE_OUT (report file), NODE_TURNS, LR_DATA_DIR (the built
-// game folder: pictures, fonts, texts), LR_WRITE_DIR.
+// game folder: pictures, fonts, texts), LR_WRITE_DIR, NODE_AUTO (1: this machine's player on
+// automatic play).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,15 +35,17 @@ void WriteHorseFiles(const std::string& dir, int member) {
   lrtest::write_file(dir + "/horseData/horseItem.dat", std::string(reinterpret_cast<const char*>(items), sizeof items));
 }
 
-TEST(HorseNetworkTest, BothMachinesSeeTheSameRaces) {
-  const std::string dir = lrtest::scratch_dir("HorseNetworkTest");
+// Both machines play kRaces races and must report the same ones, with nobody dropped.
+void ExpectSameRaces(const std::string& name, std::map<std::string, std::string> extra) {
+  const std::string dir = lrtest::scratch_dir(name);
   constexpr int kRaces = 4;
   lrtest::write_node_messages(dir, 2);
   for (int m = 0; m < 2; ++m) WriteHorseFiles(dir + "/node" + std::to_string(m), m);
   // Masters 1 and 4 play on the two machines; the race's masters must stay below the house's 7.
+  extra["LR_NET_MASTERS"] = "1,4,2,5";
+  extra["NODE_RACES"] = std::to_string(kRaces);
   const std::vector<std::string> report =
-      lrtest::run_loopback_game(lrtest::sibling_program("horse_node"), dir, 2,
-                                {{"LR_NET_MASTERS", "1,4,2,5"}, {"NODE_RACES", std::to_string(kRaces)}}, 150);
+      lrtest::run_loopback_game(lrtest::sibling_program("horse_node"), dir, 2, extra, 150);
   ASSERT_EQ(report.size(), 2u);
   const std::vector<std::string> races0 = lrtest::lines_starting(report[0], "race ");
   const std::vector<std::string> races1 = lrtest::lines_starting(report[1], "race ");
@@ -65,6 +68,15 @@ TEST(HorseNetworkTest, BothMachinesSeeTheSameRaces) {
     EXPECT_EQ(a.rating, b.rating) << h;
     EXPECT_EQ(std::vector<int32_t>(a.places, a.places + 3), std::vector<int32_t>(b.places, b.places + 3)) << h;
   }
+}
+
+TEST(HorseNetworkTest, BothMachinesSeeTheSameRaces) { ExpectSameRaces("HorseNetworkTest", {}); }
+
+// Each machine's player on automatic play: his own machine plays his turns and sends them, as at
+// the controls (the other machine sees a player there); a silent seat would be dropped after the
+// wait limit.
+TEST(HorseNetworkTest, PlayersOnAutomaticPlayRaceFromTheirOwnMachines) {
+  ExpectSameRaces("HorseNetworkAutomatic", {{"NODE_AUTO", "1"}, {"LR_NET_WAIT_LIMIT", "20000"}});
 }
 
 }  // namespace

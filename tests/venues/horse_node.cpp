@@ -6,7 +6,7 @@
 // machine and sent from there, as his screen would. After every race the report gives the finish
 // order, the stakes, the ratings and this machine's checksums.
 //
-// Settings: the LR_NET_* of the session (tests/support/node_runner.h), NODE_OUT, NODE_RACES.
+// Settings: the LR_NET_* of the session (tests/support/node_runner.h), NODE_OUT, NODE_RACES, NODE_AUTO.
 #include <cstdio>
 
 #include "board/board_globals.h"

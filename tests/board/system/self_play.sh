@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Self-play: whole games with every seat playing by itself, headless. Each run checks the records
 # every game day (the program fails on a broken rule). Then: two runs of one seed give the same
-# digest, counts and final saved game; a game saved on a day, loaded and played on gives the same
-# digest and final game as the run that saved it (both reseeded that day); over 120 days the
+# digest, counts and final saved game, also at another clock step and in a writable folder an
+# earlier game used (to day 31 for the long game); a game saved on a day, loaded and played on
+# gives the same digest and final game as the run that saved it (both reseeded that day); over 120 days the
 # computer masters build, station generals, buy weapons, play cards, meet rivals' cities and visit
 # the bank, hospital, soldier draft and hotel.
 # Usage: self_play.sh [--short] GAME_DIR OUT_DIR DAYS SEED...
@@ -45,9 +46,21 @@ if [ $short = 0 ]; then
   echo "store visits: $visits"
 fi
 
-# The same seed plays the same game: digest, counts and the final saved game.
+# The same seed plays the same game: digest, counts and the final saved game. The second run reads
+# the clock at another step (no outcome may hang on frame timing) and plays in a writable folder
+# that already holds what the first run left there (the table caches it made, its saves): a game
+# must not depend on whether another was played before it. Only the horse race's ratings file, which
+# one game hands on to the next by design, is not kept.
 first=$1
-play again free:0 "$first" "$days"
+play_after_first() {  # NAME DAYS [VAR=VALUE...]
+  local name=$1 n=$2
+  shift 2
+  mkdir -p "$out/$name"
+  cp -r "$out/free_0_$first/write" "$out/$name/"
+  rm -f "$out/$name/write/horseData/horseData.dat"
+  play "$name" free:0 "$first" "$n" "$@"
+}
+SELFPLAY_STEP=7 play_after_first again "$days"
 for f in digest.txt counts.txt final.sav; do
   cmp "$out/free_0_$first/$f" "$out/again/$f" || { echo "seed $first: two runs differ in $f"; exit 1; }
 done
@@ -74,6 +87,12 @@ if [ $short = 0 ]; then
   # Every master on computer control for 120 days: each kind of decision happens.
   play long free:0 "$first" 120
   echo "120 days: $(tr '\n' ' ' < "$out/long/counts.txt")"
+  # On day 30 the generals stationed since the start rise a level at the settlement: a game played
+  # after another in the same writable folder goes the same way up to then.
+  play_after_first month 31
+  lines=$(grep -c "^day " "$out/month/digest.txt")
+  cmp <(grep '^day ' "$out/month/digest.txt") <(grep '^day ' "$out/long/digest.txt" | head -n "$lines") ||
+    { echo "31 days played after another game differ from the first 31 of the long game"; exit 1; }
   for what in builds stations weapons cards walkbys; do
     n=$(selfplay_count "$out/long" $what)
     [ "${n:-0}" -gt 0 ] || { echo "120 days: no $what"; exit 1; }

@@ -10,6 +10,10 @@
 #   go on to the end (with two players the game ends for the one left). Set NET_STRICT=1 to require
 #   equal sums at every turn start as well (not only after each turn start's repair), NET_TABLES=1
 #   to keep each copy's raw tables of every turn start (tables_diff.py compares them).
+#   Set NET_BRIDGE to the test bridge server program (netplay_bridge_server) to play every game
+#   through a bridge server of its own instead of directly: no copy has a direct address, each finds
+#   the bridge in its "bridge.ini", and the game is room 7 (connection numbers 28-31 on the fourth
+#   bridge port).
 set -euo pipefail
 game=$(cd "$1" && pwd)
 out=$2
@@ -34,8 +38,28 @@ play() {
   masters=$(seq -s, 0 $((players - 1)))
   mkdir -p "$dir"
   local pids=() started=$SECONDS
+  local bridge_pid="" bridge_base="" room=0 net_env=(LR_NET_ROOM=0)
+  if [[ -n ${NET_BRIDGE:-} ]]; then
+    "$NET_BRIDGE" --ready "$dir/bridge.port" --seconds 600 > "$dir/bridge.txt" 2>&1 &
+    bridge_pid=$!
+    for ((i = 0; i < 100; i++)); do
+      [[ ! -s "$dir/bridge.port" ]] || break
+      sleep 0.1
+    done
+    bridge_base=$(cat "$dir/bridge.port" 2>/dev/null || true)
+    if [[ -z $bridge_base ]]; then
+      echo "$spec: the bridge server did not start"
+      cat "$dir/bridge.txt"
+      kill "$bridge_pid" 2>/dev/null || true
+      exit 1
+    fi
+    room=7
+    # The ports are the program's own (3795 + room mod 4); only their base moves to free ones.
+    net_env=(LR_NET_ROOM=$room LR_NET_BRIDGE=1 LR_BRIDGE_PORT="$bridge_base")
+  fi
   for ((m = 0; m < players; m++)); do
     mkdir -p "$dir/write$m"
+    [[ -z $bridge_pid ]] || printf 'bridge_ip=127.0.0.1\n' > "$dir/write$m/bridge.ini"
     local tables=
     if [[ ${NET_TABLES:-0} == 1 ]]; then
       tables="$dir/tables$m"  # the raw tables of each turn start (see net_digest.cpp)
@@ -52,7 +76,7 @@ play() {
       done
       printf '+100 shot chat%d.tga\n' "$m" >> "$script"
     fi
-    (cd "$dir" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
+    (cd "$dir" && exec env "${net_env[@]}" LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
        LR_INPUT_SCRIPT="$script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" LR_NET_DIGEST_TABLES="$tables" \
        LR_NET_MEMBER=$m LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) \
        LR_NET_KIND=hosted LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=$turns LR_SEED=$((11 + m)) \
@@ -60,7 +84,7 @@ play() {
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
   # No copy may hang the test.
-  (for ((i = 0; i < 2400; i++)); do sleep 0.1; done; kill -9 "${pids[@]}") > /dev/null 2>&1 &
+  (for ((i = 0; i < 2400; i++)); do sleep 0.1; done; kill -9 "${pids[@]}" $bridge_pid) > /dev/null 2>&1 &
   local watchdog=$!
   if ((victim >= 0)); then
     # The victim dies as soon as its record shows the turn.
@@ -87,6 +111,23 @@ play() {
     fi
   done
   kill "$watchdog" 2>/dev/null || true
+  if [[ -n $bridge_pid ]]; then
+    kill "$bridge_pid" 2>/dev/null || true
+    wait "$bridge_pid" 2>/dev/null || true
+    # Every copy went through the bridge with its room's connection number, on the room's port.
+    local server_number=$((4 * room))
+    grep -q "^register $server_number on port $((bridge_base + room % 4))\$" "$dir/bridge.txt" ||
+      { echo "$spec: the server never registered $server_number with the bridge"; failed=1; }
+    for ((m = 1; m < players; m++)); do
+      grep -q "^join $((server_number + m)) to server $server_number\$" "$dir/bridge.txt" ||
+        { echo "$spec: copy $m never joined through the bridge"; failed=1; }
+    done
+    if ((victim > 0)); then
+      grep -q "^client $((server_number + victim)) off line, told server $server_number\$" "$dir/bridge.txt" ||
+        { echo "$spec: the bridge never told the server that copy $victim left"; failed=1; }
+    fi
+    grep -E "^bridge totals: .* data [1-9]" "$dir/bridge.txt" || { echo "$spec: no data through the bridge"; failed=1; }
+  fi
   ((failed == 0)) || exit 1
   if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$dir"/out[0-9].txt; then
     echo "$spec: a message box or an exit check report"
