@@ -53,3 +53,36 @@ extern int32_t RemoteActionReplaying;
 int32_t SessionRoom();
 uint16_t SessionPort();
 uint32_t SessionMemberAddress(int32_t member);
+
+// ---- What the machines settle after a server hand-over (net_handover.cpp) ----------------------
+// Every game message a machine sends carries its own running number (per sender seat) in the first
+// reserved header word; every machine keeps its last messages sent or taken. After a hand-over each
+// client offers the kept ones to the new server (4002, the whole message as payload, then 4003); the
+// new server takes what it lacks and passes it on, sends each joining client what it keeps, and
+// tells all with 4003 once every client has offered. A running number seen before is a repeat.
+constexpr int32_t kOfferedMessage = 4002;
+constexpr int32_t kOfferEnd = 4003;
+// Whether messages of the type carry a running number.
+bool CarriesSequence(int32_t type);
+int32_t PacketSequence(const char* packet);
+// Numbers and keeps a message this machine is about to send (the whole packet, header filled).
+int32_t StampOwnMessage(char* packet, int32_t size, int32_t type);
+// Whether a message of the seat with that running number is new here (then noted and kept); a
+// message without a number always is.
+bool TakeSequence(int32_t seat, int32_t seq, const char* packet, int32_t size);
+void ResetHandOverState();
+int32_t KeptMessageCount();
+// The new server sends a client that joined (at that seat) every message it keeps from others.
+void SendKeptMessagesTo(int32_t connection, int32_t seat);
+// A client that joined a new server offers every message it keeps, then says it is done.
+void OfferKeptMessages();
+void NoteOfferEnd(int32_t seat);
+void NoteSettled();
+void StartSettlement();
+bool AllOffersIn();
+bool Settled();
+
+// A test's hook into the server's sends to its clients, called before each client's copy (index in
+// the transport's order of clients): a test kills the server there to cut a message half-way.
+using NetSendCut = void (*)(const void* packet, int32_t size, int32_t index);
+extern NetSendCut NetSendCutHook;

@@ -52,6 +52,7 @@ int32_t SeatConnection[NET_SEATS] = {-1, -1, -1, -1};
 std::mutex BindingLock;
 int32_t ServerSeatCopy = -1;  // the seat marked as server, for the receive thread
 int32_t OwnSeatCopy = -1;
+int32_t InUseCopy[NET_SEATS] = {};
 
 struct QueuedMessage {
   int32_t type;
@@ -139,6 +140,7 @@ int SendPieces(int32_t type, const Piece* pieces, int count, bool quiet, bool to
     std::memcpy(NetSendBuffer + at, pieces[i].data, pieces[i].length);
     at += pieces[i].length;
   }
+  StampOwnMessage(NetSendBuffer, at, type);
   if (toServer) return quiet ? ClientSendToServerQuiet(NetSendBuffer, at) : ClientSendToServer(NetSendBuffer, at);
   return quiet ? SendNetPacketQuiet(NetSendBuffer, at) : SendNetPacket(NetSendBuffer, at);
 }
@@ -148,7 +150,7 @@ int SendAll(const void* packet, int32_t size, bool quiet) {
   std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
   const int32_t n = BNet.Clients(clients);
   for (int32_t i = 0; i < n; ++i)
-    if (!BNet.BridgeSend(clients[i].number, packet, size, 1) && !quiet)
+    if ((!NetSendCutHook || (NetSendCutHook(packet, size, i), true)) && !BNet.BridgeSend(clients[i].number, packet, size, 1) && !quiet)
       a_net_print("[net] send to connection %d failed\n", clients[i].number);
   return 1;
 }
@@ -202,8 +204,10 @@ void RefreshSeatCopies() {
   std::lock_guard<std::mutex> g(BindingLock);
   OwnSeatCopy = OwnSeat;
   ServerSeatCopy = -1;
-  for (int s = 0; s < NET_SEATS; ++s)
+  for (int s = 0; s < NET_SEATS; ++s) {
+    InUseCopy[s] = NetSeats[s].inUse;
     if (NetSeats[s].inUse && NetSeats[s].isServer) ServerSeatCopy = s;
+  }
 }
 
 void BindSeatConnection(int32_t seat, int32_t connection) {
@@ -313,40 +317,32 @@ void NetClientReceive(int32_t size, char* data) {
   DispatchNetMessage(-1, data, size);
 }
 
-int DispatchNetMessage(int32_t connection, const char* packet, int32_t size) {
+namespace {
+
+// The size and header checks of a whole message; false (dropped with a log line) when it fails.
+bool CheckPacket(const char* packet, int32_t size, NetPacketHeader* h) {
   if (size < 52) {
     Drop("shorter than the header", -1, -1, size);
-    return 0;
+    return false;
   }
-  NetPacketHeader h;
-  std::memcpy(&h, packet, sizeof h);
-  if (h.length > static_cast<uint32_t>(NET_MAX_PAYLOAD) || static_cast<int64_t>(h.length) + 52 != size) {
-    Drop("size differs from the header's length", h.type, h.seat, size);
-    return 0;
+  std::memcpy(h, packet, sizeof *h);
+  if (h->length > static_cast<uint32_t>(NET_MAX_PAYLOAD) || static_cast<int64_t>(h->length) + 52 != size) {
+    Drop("size differs from the header's length", h->type, h->seat, size);
+    return false;
   }
+  if (h->type < 0 || h->type / 100 > 40) {
+    Drop("no such group", h->type, h->seat, size);
+    return false;
+  }
+  return true;
+}
+
+// A game message (offered: passed on again by a client after a hand-over): its checks, the
+// repeat check by running number, the relay and the queue.
+int AcceptMessage(int32_t connection, const NetPacketHeader& h, const char* packet, int32_t size, bool offered) {
   const int32_t length = static_cast<int32_t>(h.length);
   const char* payload = packet + 52;
-  if (h.type < 0 || h.type / 100 > 40) {
-    Drop("no such group", h.type, h.seat, size);
-    return 0;
-  }
   const bool server = IsNetServer.load() != 0;
-  if (h.type == 4001) {
-    // The reconnect notice binds the connection to the member's seat; it is not relayed.
-    if (!server || length != 2 || connection == -1) {
-      Drop("reconnect notice refused", h.type, h.seat, size);
-      return 0;
-    }
-    int16_t member;
-    std::memcpy(&member, payload, 2);
-    const int32_t seat = SessionBindMember(member, connection);
-    if (seat < 0) {
-      Drop("reconnect notice names no member of this game", h.type, h.seat, size);
-      return 0;
-    }
-    BindSeatConnection(seat, connection);
-    return 1;
-  }
   const NetMessageEntry* e = FindNetMessage(h.type);
   if (!e) {
     Drop("no handler for the type", h.type, h.seat, size);
@@ -360,15 +356,18 @@ int DispatchNetMessage(int32_t connection, const char* packet, int32_t size) {
     Drop("sender seat out of range", h.type, h.seat, size);
     return 0;
   }
-  int32_t ownSeat, serverSeat;
+  int32_t ownSeat, serverSeat, senderInUse;
   {
     std::lock_guard<std::mutex> g(BindingLock);
     ownSeat = OwnSeatCopy;
     serverSeat = ServerSeatCopy;
+    senderInUse = InUseCopy[h.seat];
   }
   if (server) {
-    // A client speaks only for the seat bound to its connection.
-    if (connection == -1 || SeatOfConnection(connection) != h.seat) {
+    // A client speaks only for the seat bound to its connection; after a hand-over it may also pass
+    // on what it got from a seat that has left (the old server).
+    const int32_t bound = connection == -1 ? -1 : SeatOfConnection(connection);
+    if (bound == -1 || (bound != h.seat && !(offered && !senderInUse))) {
       Drop("sender seat is not the connection's seat", h.type, h.seat, size);
       return 0;
     }
@@ -385,7 +384,11 @@ int DispatchNetMessage(int32_t connection, const char* packet, int32_t size) {
     Drop("only the server takes it", h.type, h.seat, size);
     return 0;
   }
-  if (server && (e->relay || e->quietRelay) && h.seat != serverSeat) {
+  if (!e->quietRelay && !TakeSequence(h.seat, PacketSequence(packet), packet, size)) {
+    if (NetTraceOn() && h.seat != ownSeat) a_log("[trace] repeat %d from seat %d taken before", h.type, h.seat);
+    return 1;
+  }
+  if (server && (e->relay || e->quietRelay) && (h.seat != serverSeat || offered)) {
     if (e->quietRelay)
       RelayToClientsQuiet(packet, size);
     else
@@ -397,6 +400,79 @@ int DispatchNetMessage(int32_t connection, const char* packet, int32_t size) {
   std::lock_guard<std::mutex> g(QueueLock);
   Queue.push_back(std::move(q));
   return 1;
+}
+
+// The messages of a hand-over's settlement (not relayed).
+int TakeHandOverMessage(int32_t connection, const NetPacketHeader& h, const char* payload, int32_t size) {
+  const bool server = IsNetServer.load() != 0;
+  const int32_t length = static_cast<int32_t>(h.length);
+  const int32_t bound = server && connection != -1 ? SeatOfConnection(connection) : -1;
+  if (h.type == kOfferEnd) {
+    if (length != 4) {
+      Drop("settlement notice size", h.type, h.seat, size);
+      return 0;
+    }
+    if (server) {
+      if (bound < 0) {
+        Drop("offer end from a connection without a seat", h.type, h.seat, size);
+        return 0;
+      }
+      NoteOfferEnd(bound);
+    } else {
+      int32_t serverSeat;
+      {
+        std::lock_guard<std::mutex> g(BindingLock);
+        serverSeat = ServerSeatCopy;
+      }
+      if (h.seat != serverSeat) {
+        Drop("settlement notice not from the server", h.type, h.seat, size);
+        return 0;
+      }
+      NoteSettled();
+    }
+    return 1;
+  }
+  if (!server || bound < 0) {
+    Drop("offered message refused", h.type, h.seat, size);
+    return 0;
+  }
+  NetPacketHeader inner;
+  if (!CheckPacket(payload, length, &inner)) return 0;
+  if (inner.type >= 4000) {
+    Drop("offered message of the layer's own", inner.type, inner.seat, length);
+    return 0;
+  }
+  return AcceptMessage(connection, inner, payload, length, true);
+}
+
+}  // namespace
+
+int DispatchNetMessage(int32_t connection, const char* packet, int32_t size) {
+  NetPacketHeader h;
+  if (!CheckPacket(packet, size, &h)) return 0;
+  const int32_t length = static_cast<int32_t>(h.length);
+  const char* payload = packet + 52;
+  const bool server = IsNetServer.load() != 0;
+  if (h.type == 4001) {
+    // The reconnect notice binds the connection to the member's seat; it is not relayed.
+    if (!server || length != 2 || connection == -1) {
+      Drop("reconnect notice refused", h.type, h.seat, size);
+      return 0;
+    }
+    int16_t member;
+    std::memcpy(&member, payload, 2);
+    const int32_t seat = SessionBindMember(member, connection);
+    if (seat < 0) {
+      Drop("reconnect notice names no member of this game", h.type, h.seat, size);
+      return 0;
+    }
+    BindSeatConnection(seat, connection);
+    // What this server kept may include what the client missed while the old server died.
+    SendKeptMessagesTo(connection, seat);
+    return 1;
+  }
+  if (h.type == kOfferedMessage || h.type == kOfferEnd) return TakeHandOverMessage(connection, h, payload, size);
+  return AcceptMessage(connection, h, packet, size, false);
 }
 
 // ---- The UI thread's side --------------------------------------------------------------------------
@@ -482,10 +558,13 @@ void ClearNetMailbox() {
   for (auto& [type, v] : Values) v.values.clear();
 }
 void ClearNetQueue() {
-  std::lock_guard<std::mutex> g(QueueLock);
-  Queue.clear();
-  Holding = false;
-  ReleaseHeldAction = false;
+  {
+    std::lock_guard<std::mutex> g(QueueLock);
+    Queue.clear();
+    Holding = false;
+    ReleaseHeldAction = false;
+  }
+  ResetHandOverState();
 }
 
 int NetResultWaiting(int32_t type) { return type >= 0 && type <= kMaxType ? Results[type] : 0; }

@@ -20,8 +20,22 @@ namespace {
 
 uint64_t LastKeepAlive = 0;
 constexpr int kReconnectTries = 10;
+// The clients join after 2 s and try for about 10 s more; past this the new server goes on.
+constexpr uint64_t kOffersLimitMs = 14000;
+constexpr uint64_t kSettleLimitMs = 16000;
 
 void WaitMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Waits (bounded) until the condition holds; false when the time ran out.
+template <typename Done>
+bool WaitUntil(Done done, uint64_t limitMs) {
+  const uint64_t start = plat::real_ms();
+  while (!done()) {
+    if (plat::real_ms() - start > limitMs) return false;
+    WaitMs(10);
+  }
+  return true;
+}
 
 void DropChatLine(int32_t seat, const char* format, int times) {
   char name[16], line[96];
@@ -121,6 +135,7 @@ int CheckNetLink() {
 
   BNet.Shutdown();
   UnbindAllSeats();
+  StartSettlement();
   const int32_t ownNumber = BridgeConnectionNumber(BNet.OwnMember(), SessionRoom());
   int ok = 0;
   if (IsNetServer.load()) {
@@ -128,7 +143,13 @@ int CheckNetLink() {
       ok = BNet.BridgeConnect(ownNumber, 0, SessionPort(), NetServerReceive, 1000000, 1024000);
       if (!ok) WaitMs(300);
     }
-    if (ok) WaitMs(3000);
+    if (ok) {
+      // Every client offers what it kept before anyone goes on: a message the old server passed
+      // on to some only, or took from a client and never passed on, reaches everyone first.
+      if (!WaitUntil(AllOffersIn, kOffersLimitMs)) a_log("[net] not every client offered its messages in time");
+      const int32_t zero = 0;
+      SendNetMessage(kOfferEnd, &zero, 4);
+    }
   } else {
     WaitMs(2000);
     const int32_t member = SeatMember[elected];
@@ -137,6 +158,8 @@ int CheckNetLink() {
       if (ok) {
         const int16_t own = static_cast<int16_t>(BNet.OwnMember());
         SendToServer(4001, &own, 2);
+        OfferKeptMessages();
+        if (!WaitUntil(Settled, kSettleLimitMs)) a_log("[net] the new server did not confirm the settlement");
       } else {
         WaitMs(1000);
       }
@@ -148,6 +171,9 @@ int CheckNetLink() {
     return EndGameHere();
   }
   ++ServerHandOvers;
+  // The settled messages are applied before any decision is handed over: a result that did arrive
+  // is taken, not decided again.
+  PumpNetMessages();
   if (oldServer >= 0) {
     DropChatLine(oldServer, "<%s> %s", 3);
     if (NetSeats[oldServer].master == CurrentMaster) TurnedToAiMaster.store(CurrentMaster);

@@ -47,6 +47,12 @@ void IdleFrame() {
 
 void Present() { PresentFrame(PopupLinks.cursorPictures, CursorFrame); }
 
+// The decision a hand-over would give the computer has arrived: nothing is left to hand over.
+void ForgetTakeoverOf(int32_t master) {
+  int32_t expected = master;
+  TurnedToAiMaster.compare_exchange_strong(expected, -1);
+}
+
 void Announce(int32_t point) {
   SyncAck[point][OwnSeat & 3] = 1;
   const int32_t words[3] = {OwnSeat, point, PassCounter[point]};
@@ -232,6 +238,12 @@ int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type
   for (;;) {
     PollForWait();
     if (CheckNetLink()) break;
+    // A result that arrived wins over a hand-over: the others took it as well (a hand-over settles
+    // the messages first), so it is not decided again.
+    if (TakeNetResult(type)) {
+      ForgetTakeoverOf(CurrentMaster);
+      break;
+    }
     const int32_t dropped = TurnedToAiMaster.load();
     if (dropped != -1) {
       TurnedToAiMaster.store(-1);
@@ -240,7 +252,6 @@ int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type
         break;
       }
     }
-    if (TakeNetResult(type)) break;
     if (NetNow() - start > RemoteWaitLimitMs()) {
       if (!GiveUpRemoteWait(type)) break;
       start = NetNow();  // the new server's (or the computer's) result gets a whole wait again
@@ -283,13 +294,14 @@ void WaitForRemoteCityVisit(int32_t city) {
   for (;;) {
     PollForWait();
     if (CheckNetLink()) break;
-    const int32_t dropped = TurnedToAiMaster.load();
-    if (dropped != -1 && dropped == CurrentMaster) {
-      TurnedToAiMaster.store(-1);
+    if (TakeNetResult(104)) {
+      ForgetTakeoverOf(CurrentMaster);
       Cities.LoadCityBuildingPictures(city);
       break;
     }
-    if (TakeNetResult(104)) {
+    const int32_t dropped = TurnedToAiMaster.load();
+    if (dropped != -1 && dropped == CurrentMaster) {
+      TurnedToAiMaster.store(-1);
       Cities.LoadCityBuildingPictures(city);
       break;
     }

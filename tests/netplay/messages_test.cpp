@@ -523,6 +523,62 @@ TEST_F(NetMessagesTest, TheServerTakesFromAConnectionOnlyItsBoundSeat) {
   EXPECT_FALSE(Deliver(Packet(116, 1, Words({2, 0, 0, 0})), 41));
 }
 
+// A message with its sender's running number in the first reserved header word.
+Bytes Numbered(int32_t type, int32_t seat, const Bytes& payload, int32_t number) {
+  Bytes b = Packet(type, seat, payload);
+  PutAt(b, 12, number);
+  return b;
+}
+
+TEST_F(NetMessagesTest, ARunningNumberTakesEachMessageOnce) {
+  // Each roll is acted out before the next arrives, as the board loop does.
+  auto deliverRoll = [this](const Bytes& packet) {
+    const bool ok = Deliver(packet);
+    RemoteActionKind.store(-1);
+    return ok;
+  };
+  const Bytes roll = Numbered(102, 2, Words({1, 1, 2}), 5);
+  EXPECT_TRUE(deliverRoll(roll));
+  EXPECT_TRUE(deliverRoll(roll));  // passed on again after a hand-over: taken before
+  EXPECT_EQ(NetResultWaiting(102), 1);
+  EXPECT_TRUE(deliverRoll(Numbered(102, 2, Words({1, 1, 2}), 6)));
+  EXPECT_EQ(NetResultWaiting(102), 2);
+  // A sender that numbers nothing is taken every time, as before.
+  EXPECT_TRUE(deliverRoll(Packet(102, 2, Words({1, 1, 2}))));
+  EXPECT_TRUE(deliverRoll(Packet(102, 2, Words({1, 1, 2}))));
+  EXPECT_EQ(NetResultWaiting(102), 4);
+}
+
+// After a hand-over a client offers what it kept: its own messages and those of a seat that left
+// (the old server); it cannot speak for another seat in play, and each message is taken once.
+TEST_F(NetMessagesTest, AnOfferedMessageSpeaksOnlyForItsOwnSeatOrOneThatLeft) {
+  BeServer();
+  BindSeatConnection(1, 41);
+  NetSeats[2].inUse = 0;  // the old server's seat
+  NetSeats[2].state = SEAT_LEFT;
+  RefreshSeatCopies();
+  const Bytes leftRoll = Numbered(102, 2, Words({1, 1, 2}), 3);
+  EXPECT_FALSE(Deliver(Packet(kOfferedMessage, 1, leftRoll), 77));  // a connection bound to no seat
+  EXPECT_EQ(NetResultWaiting(102), 0);
+  EXPECT_TRUE(Deliver(Packet(kOfferedMessage, 1, leftRoll), 41));
+  EXPECT_TRUE(Deliver(Packet(kOfferedMessage, 1, leftRoll), 41));
+  EXPECT_EQ(NetResultWaiting(102), 1);
+  EXPECT_EQ(RemoteActionKind.load(), 0);
+  RemoteActionKind.store(-1);
+  EXPECT_TRUE(Deliver(Packet(kOfferedMessage, 1, Numbered(102, 1, Words({2, 2, 5}), 4)), 41));  // its own
+  EXPECT_EQ(NetResultWaiting(102), 2);
+  // Refused: another seat in play, the layer's own notices, a wrapped message whose size lies.
+  const Bytes refused[] = {Packet(kOfferedMessage, 1, Numbered(102, 0, Words({1, 1, 2}), 9)),
+                           Packet(kOfferedMessage, 1, Numbered(4001, 2, Bytes(2, 0), 9)),
+                           Packet(kOfferedMessage, 1, Packet(102, 2, Words({1, 1, 2}), 4))};
+  for (const Bytes& b : refused) EXPECT_FALSE(Deliver(b, 41));
+  EXPECT_EQ(NetResultWaiting(102), 2);
+  // The offer's end is noted for the seat of the connection it came on.
+  EXPECT_FALSE(AllOffersIn());
+  EXPECT_TRUE(Deliver(Packet(kOfferEnd, 1, Words({3})), 41));
+  EXPECT_TRUE(AllOffersIn());
+}
+
 TEST_F(NetMessagesTest, OnlyTheServerAnnouncesADrop) {
   HostFlag = 1;
   EXPECT_TRUE(Deliver(Packet(100, 2, Words({0}))));  // seat 2 is not the server

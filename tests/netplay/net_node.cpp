@@ -5,12 +5,17 @@
 // for it and acts it out, chat now and then, and all meet at the end of the turn.
 //
 // Settings: the LR_NET_* of the session, plus NODE_OUT (report file), NODE_TURNS, NODE_KILL_TURN (this
-// machine dies when it should decide at or after that turn), NODE_DAMAGE_TURN (this machine corrupts
-// its records before that turn's exchange).
+// machine dies when it should decide at or after that turn), NODE_KILL_AFTER_ROLL (it dies just after
+// sending that turn's roll, which may have reached the server only), NODE_DAMAGE_TURN (this machine corrupts
+// its records before that turn's exchange), NODE_CUT_TURN and NODE_CUT_AFTER (this machine, the
+// server, dies while it passes on the first roll from that turn on, after NODE_CUT_AFTER clients
+// got it).
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
@@ -19,12 +24,22 @@
 #include "foundation/record_tables.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
+#include "netplay/net_internal.h"
 #include "netplay/net_standins.h"
 #include "support/net_node_support.h"
 
 namespace {
 
 FILE* Out = nullptr;
+std::atomic<int> CutArmed{0};
+int CutAfter = 0;
+
+// The server dies half-way through passing a roll on.
+void CutRoll(const void* packet, int32_t, int32_t index) {
+  int32_t type;
+  std::memcpy(&type, packet, 4);
+  if (CutArmed.load() && type == 102 && index == CutAfter) std::raise(SIGKILL);
+}
 
 void FixtureRecords() {
   for (int m = 0; m < MASTER_COUNT; ++m) {
@@ -66,6 +81,7 @@ void ActOut(int32_t master, int32_t steps, int32_t turn) {
 }
 
 void Decide(int32_t master, int32_t turn) {
+  if (MasterRecords[master].controller == CONTROL_COMPUTER) std::fprintf(Out, "computer decides %d master %d\n", turn, master);
   const int32_t roll[3] = {RandomBelow(6), RandomBelow(6), 1 + RandomBelow(12)};
   SendNetMessage(102, roll, sizeof roll);
   ActOut(master, roll[2], turn);
@@ -84,7 +100,11 @@ int main() {
   if (!Out) return 3;
   const int turns = lrnode::Env("NODE_TURNS", 20);
   const int killTurn = lrnode::Env("NODE_KILL_TURN", -1);
+  const int killAfterRoll = lrnode::Env("NODE_KILL_AFTER_ROLL", -1);
   const int damageTurn = lrnode::Env("NODE_DAMAGE_TURN", -1);
+  const int cutTurn = lrnode::Env("NODE_CUT_TURN", -1);
+  CutAfter = lrnode::Env("NODE_CUT_AFTER", 0);
+  if (cutTurn >= 0) NetSendCutHook = CutRoll;
   if (!lrnode::JoinSession(Out, 1000, nullptr)) return 2;
   AgreeMapVariant(GameState.map);
   SyncBarrierQuiet(8);
@@ -101,6 +121,11 @@ int main() {
   for (; turn < turns && !GameOverFlag; ++turn) {
     while (masters[seat] < 0) seat = (seat + 1) % NET_SEATS;
     CurrentMaster = masters[seat];
+    if (turn == cutTurn) {
+      std::fprintf(Out, "cut armed %d\n", turn);
+      std::fflush(Out);
+      CutArmed.store(1);
+    }
     if (turn == damageTurn) {
       // A record drifts on this machine alone: the next exchange must find and repair it.
       MasterRecords[CurrentMaster].traps[3] = 11;
@@ -120,6 +145,12 @@ int main() {
         std::raise(SIGKILL);
       }
       Decide(CurrentMaster, turn);
+      if (turn == killAfterRoll) {
+        std::fprintf(Out, "killed after roll %d\n", turn);
+        std::fflush(Out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the roll leaves this machine
+        std::raise(SIGKILL);
+      }
     } else {
       BuildMessageLine(&PopupMessage, "");
       int r = WaitForRemoteAction(0, 1, 102);

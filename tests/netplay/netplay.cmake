@@ -19,13 +19,14 @@ target_link_libraries(netplay_bridge_server PRIVATE ${lr_netplay_libs} Threads::
 lr_test(netplay_bridge_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/bridge_test.cpp LIBS ${lr_netplay_libs}
         TIMEOUT 60 LABELS tsan)
 
-# Copies of the real program play network games on loopback: three machines, a client killed and a
-# two-player game that ends when one leaves (the server killed is played by net_copies_long.sh).
-# tests/netplay/system/net_copies_long.sh plays the long games (2, 3 and 4 machines, 100 turns).
+# Copies of the real program play network games on loopback: three machines, a client killed, the
+# server killed (a new one is elected and the two left stay one game) and a two-player game that ends
+# when one leaves. tests/netplay/system/net_copies_long.sh plays the long games (2, 3 and 4 machines,
+# 100 turns).
 if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_network_copies
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/net_copies.sh ${LR_GAME_DIR}
-            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_copies 3:30 3:24:2:6 2:12:1:4)
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_copies 3:30 3:24:2:6 3:14:0:5 2:12:1:4)
   set_tests_properties(lanternroad_network_copies PROPERTIES TIMEOUT 300 LABELS "content;nosan")
   # The same game through the test bridge server: three copies with equal sums at every turn start,
   # and three where a client is killed and the bridge tells the server.

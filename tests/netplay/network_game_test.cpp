@@ -147,10 +147,22 @@ TEST(NetworkGame, AKilledClientPassesToTheComputerAndTheOthersGoOn) {
   const std::vector<NodeResult> r = game.Run(60);
   EXPECT_TRUE(r[2].Has("killed 5"));
   ExpectSameGame(r, {0, 1}, 16);
-  // The server decides for the computer now (after a takeover, or at once when the drop came
-  // before its wait began); the other client's wait hands the turn over.
-  EXPECT_TRUE(r[1].Has("takeover 5 master 2 server 0"));
+  // The server decides the turn for the computer (after its wait handed it over, or at once when the
+  // drop came before its wait began); the other client takes the server's roll.
+  EXPECT_TRUE(r[0].Has("computer decides 5 master 2"));
   for (int n : {0, 1}) EXPECT_EQ(r[n].seats.substr(0, 13), "seats 1 1 0 0") << "node " << n;
+}
+
+// A client dies right after its roll left it: the server passes the roll on to every client before
+// it hears of the drop, and every machine takes the roll rather than handing that turn over.
+TEST(NetworkGame, AClientKilledAfterItsRollKeepsTheOthersOneGame) {
+  NetworkGame game("client_killed_after_roll", 3);
+  game.SetAll("NODE_TURNS", "12");
+  game.Set(2, "NODE_KILL_AFTER_ROLL", "5");
+  const std::vector<NodeResult> r = game.Run(60);
+  EXPECT_TRUE(r[2].Has("killed after roll 5"));
+  ExpectSameGame(r, {0, 1}, 12);
+  EXPECT_FALSE(r[0].Has("computer decides 5 ")) << "the server rolled turn 5 again";
 }
 
 TEST(NetworkGame, AKilledServerIsReplacedAndTheGameGoesOn) {
@@ -164,6 +176,28 @@ TEST(NetworkGame, AKilledServerIsReplacedAndTheGameGoesOn) {
   EXPECT_EQ(r[1].Field(r[1].seats, "server"), "1");
   EXPECT_EQ(r[2].Field(r[2].seats, "server"), "0");
   for (int n : {1, 2}) EXPECT_EQ(r[n].seats.substr(0, 13), "seats 0 1 1 0") << "node " << n;
+}
+
+// The server dies half-way through passing a roll on: the machines left settle what the old server
+// passed on before they go on, so the roll reaches both or neither and they stay one game.
+TEST(NetworkGame, AServerKilledHalfWayThroughPassingARollOnSplitsNothing) {
+  struct Cut {
+    const char* name;
+    const char* turn;  // whose roll: turn 3 the server's own, turn 4 a client's
+    const char* after;  // clients that got it before the server died
+  };
+  for (const Cut& cut : {Cut{"own_roll_to_one", "3", "1"}, Cut{"client_roll_to_none", "4", "0"}}) {
+    SCOPED_TRACE(cut.name);
+    NetworkGame game(std::string("cut_") + cut.name, 3);
+    game.SetAll("NODE_TURNS", "12");
+    game.Set(0, "NODE_CUT_TURN", cut.turn);
+    game.Set(0, "NODE_CUT_AFTER", cut.after);
+    const std::vector<NodeResult> r = game.Run(90);
+    EXPECT_TRUE(r[0].Has(std::string("cut armed ") + cut.turn));
+    EXPECT_TRUE(r[0].end.empty()) << "the server was to die in turn " << cut.turn;
+    ExpectSameGame(r, {1, 2}, 12);
+    for (int n : {1, 2}) EXPECT_EQ(r[n].seats.substr(0, 13), "seats 0 1 1 0") << "node " << n;
+  }
 }
 
 TEST(NetworkGame, BelowTwoPlayersTheGameEnds) {
