@@ -245,7 +245,13 @@ void on_damaged(A_EXT_PEER* peer, A_EXT_LINK& link) {
   uint32_t n;
   {
     std::lock_guard<std::mutex> g(peer->guard);
-    if (peer->damaged_ever && now - peer->damaged_time < A_EXT_ASK_GAP_MS) return;
+    if (peer->damaged_ever && now - peer->damaged_time < A_EXT_ASK_GAP_MS) {
+      // Too soon to ask, yet the number is still owed: the frame may be the last before a pause
+      // (the rest of its receive call is dropped with it), so no gap would ever show it. The
+      // idle tick asks once the earlier request has had its time.
+      peer->damaged_asked = peer->expected;
+      return;
+    }
     peer->damaged_ever = true;
     peer->damaged_time = now;
     n = peer->expected;

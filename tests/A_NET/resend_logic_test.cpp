@@ -149,6 +149,28 @@ TEST_F(ResendLogic, DamagedLastMessageIsAskedForAgain) {
   EXPECT_EQ(out.drops, 0);
 }
 
+TEST_F(ResendLogic, DamagedFrameSoonAfterAnotherIsStillAskedFor) {
+  auto f = send_messages(0, 4);
+  receive(f[0]);
+  damaged();  // message 1: asked for at once
+  request_at_sender(1);
+  auto again = flush();
+  ASSERT_EQ(again.size(), 3u);
+  receive(again[0]);
+  // The copy of 2 is damaged too, well within 500 ms of the first request; the copy of 3 went
+  // with the rest of its receive call and nothing follows, so no gap ever shows the loss.
+  damaged();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+  a_ext_idle(&receiver, in);
+  ASSERT_FALSE(in.requests().empty());
+  EXPECT_EQ(in.requests().back(), 2u);
+  request_at_sender(2);
+  for (const auto& frame : flush()) receive(frame);
+  ASSERT_EQ(in.delivered.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(in.delivered[i], msg(i));
+  EXPECT_EQ(out.drops, 0);
+}
+
 TEST_F(ResendLogic, RequestsThatCannotBeRewound) {
   send_messages(0, 3);
   request_at_sender(3);  // not sent yet: nothing to do
