@@ -149,9 +149,11 @@ int SendAll(const void* packet, int32_t size, bool quiet) {
   BridgeClientEntry clients[16];
   std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
   const int32_t n = BNet.Clients(clients);
-  for (int32_t i = 0; i < n; ++i)
-    if ((!NetSendCutHook || (NetSendCutHook(packet, size, i), true)) && !BNet.BridgeSend(clients[i].number, packet, size, 1) && !quiet)
+  for (int32_t i = 0; i < n; ++i) {
+    if (NetSendCutHook) NetSendCutHook(packet, size, i);
+    if (!BNet.BridgeSend(clients[i].number, packet, size, 1) && !quiet)
       a_net_print("[net] send to connection %d failed\n", clients[i].number);
+  }
   return 1;
 }
 

@@ -30,6 +30,7 @@
 namespace {
 
 constexpr const char* kTalkFile = "dicegame\\dicetalk.txt";
+constexpr uint32_t kComputerRollPauseMs = 4000;  // a computer's seat (or automatic play) rolls after this pause
 
 // Places of seats 0 (top left), 1 (top right), 2 (bottom right) and 3 (bottom left).
 constexpr int32_t kMarkerX[4] = {24, 665, 663, 25}, kMarkerY[4] = {25, 28, 387, 387};
@@ -455,8 +456,10 @@ int TurnStarts(Screen& s, uint32_t now) {
   if (!AllReady(s)) {
     // A machine that never marks itself ready only slows the display: the rolls still come
     // from the machine that draws them.
-    if (s.readySince == 0) s.readySince = now | 1;
-    if (static_cast<uint32_t>(plat::real_ms()) - s.readySince > RemoteWaitLimitMs()) {
+    // The wait is bounded in real time, like every wait for another machine.
+    const uint32_t real = static_cast<uint32_t>(plat::real_ms());
+    if (s.readySince == 0) s.readySince = real | 1;
+    if (real - s.readySince > RemoteWaitLimitMs()) {
       a_log("[dice] a machine never showed outcome %d: the game goes on", s.round);
       for (int seat = 0; seat < NET_SEATS; ++seat)
         if (DiceNet.readyCount[seat] < s.round) DiceNet.readyCount[seat] = s.round;
@@ -469,7 +472,7 @@ int TurnStarts(Screen& s, uint32_t now) {
       const int32_t m = t.participant[t.roller];
       if (IsMasterIndex(m) && MasterRecords[m].controller == CONTROL_AUTO) {
         // On automatic play he rolls when a computer's seat would, and the others hear of it.
-        if (now - s.lastRoll < 4000) return 0;
+        if (now - s.lastRoll < kComputerRollPauseMs) return 0;
         if (NetGameFlag) SendDiceStart();
         return 1;
       }
@@ -506,7 +509,7 @@ int TurnStarts(Screen& s, uint32_t now) {
       ++s.startsSeen;
       return 1;
     default:
-      return now - s.lastRoll >= 4000 ? 1 : 0;
+      return now - s.lastRoll >= kComputerRollPauseMs ? 1 : 0;
   }
 }
 
