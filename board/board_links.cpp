@@ -1,11 +1,11 @@
 #include "board/board_links.h"
 
-#include "board/board_map.h"
-#include "board/computer_player.h"
+#include "board/map/board_map.h"
+#include "board/computer/computer_player.h"
 #include "board/game_state.h"
-#include "board/influence.h"
+#include "board/map/influence.h"
 #include "board/standins.h"
-#include "board/walk.h"
+#include "board/turn/walk.h"
 #include "foundation/game_links.h"
 #include "foundation/popup_links.h"
 

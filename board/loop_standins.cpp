@@ -3,10 +3,10 @@
 #include "board/loop_standins.h"
 
 #include "board/board_globals.h"
-#include "board/board_map.h"
-#include "board/board_pictures.h"
+#include "board/map/board_map.h"
+#include "board/map/board_pictures.h"
 #include "board/game_state.h"
-#include "board/map_objects.h"
+#include "board/map/map_objects.h"
 #include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "board/cheat_console.h"
+#include "board/events/cheat_console.h"
 #include "board/standins_rules.h"
 #include "netplay/net_game.h"
 

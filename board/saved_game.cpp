@@ -8,7 +8,7 @@
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_util.h"
-#include "board/map_objects.h"
+#include "board/map/map_objects.h"
 #include "foundation/records.h"
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 #include "board/game_state.h"
 
 constexpr int kSaveSlots = 10;

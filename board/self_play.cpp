@@ -8,23 +8,23 @@
 #include <cstring>
 
 #include "a_lib/a_file.h"
-#include "board/event_window.h"
+#include "board/events/event_window.h"
 #include "board/board_globals.h"
-#include "board/board_loop.h"
-#include "board/computer_player.h"
-#include "board/game_checks.h"
+#include "board/turn/board_loop.h"
+#include "board/computer/computer_player.h"
+#include "board/rules/game_checks.h"
 #include "board/game_state.h"
 #include "board/program.h"
 #include "board/saved_game.h"
-#include "board/walk_by.h"
+#include "board/turn/walk_by.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
-#include "venues/book_store.h"
-#include "venues/dice_gamble.h"
-#include "venues/horse_race.h"
-#include "venues/store_visit.h"
+#include "venues/studies/book_store.h"
+#include "venues/minigames/dice_gamble.h"
+#include "venues/minigames/horse_race.h"
+#include "venues/stores/store_visit.h"
 
 namespace {
 

@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "board/board_chat.h"     // the board chat and redraw
-#include "board/board_loop.h"     // the board loop's reset after a loaded game
-#include "board/board_screen.h"   // the board panel
+#include "board/turn/board_chat.h"     // the board chat and redraw
+#include "board/turn/board_loop.h"     // the board loop's reset after a loaded game
+#include "board/turn/board_screen.h"   // the board panel
 #include "board/loop_standins.h"  // the network services the board loop calls
-#include "board/normal_events.h"    // events and road gates, which the arrival and the walk call
-#include "board/personal_events.h"
-#include "board/road_gates.h"
+#include "board/events/normal_events.h"    // events and road gates, which the arrival and the walk call
+#include "board/events/personal_events.h"
+#include "board/events/road_gates.h"
 #include "netplay/net_game.h"
-#include "venues/item_stores.h"   // the venues arrival calls
-#include "venues/weapon_store.h"
-#include "venues/bank.h"           // and the other venues
-#include "venues/hospital.h"
-#include "venues/hotel.h"
-#include "venues/soldier_draft.h"
-#include "venues/book_store.h"     // the bookstore, the skill store and their tables
-#include "venues/minigame_gathering.h"
+#include "venues/stores/item_stores.h"   // the venues arrival calls
+#include "venues/stores/weapon_store.h"
+#include "venues/services/bank.h"           // and the other venues
+#include "venues/services/hospital.h"
+#include "venues/services/hotel.h"
+#include "venues/services/soldier_draft.h"
+#include "venues/studies/book_store.h"     // the bookstore, the skill store and their tables
+#include "venues/minigames/minigame_gathering.h"
 
 // Every stand-in that stands for a screen or a rule of its own notes its call here (name and
 // arguments), so tests can see what the board engine asked for and in which order.
@@ -39,7 +39,7 @@ void ShowNetGameEnd();
 // ---- What the turn, the dice, the walk and the arrival call of parts not yet in the program ----
 
 // Venues.
-#include "venues/city_screen.h"  // RunCityScreen
+#include "venues/city/city_screen.h"  // RunCityScreen
 // Walk-by, battles and the computer at its own city.
 int RunDuel(int master, int city);        // 0: the walk-by is shown again
 int FieldWarEntry(int master, int city);
@@ -48,7 +48,7 @@ int EnterSiege(int master, int city);
 
 // ---- Battle records the battle entries store and the walk-by's owner screens read -----------------
 // Duel: attacker's general, owner's general. Field war and siege: the attacker's side, then the
-// owner's (words as in board/computer_player.h).
+// owner's (words as in board/computer/computer_player.h).
 extern int32_t DuelSide[2];
 extern int32_t FieldWarSetup[58];
 extern int32_t SiegeSetup[66];

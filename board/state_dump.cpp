@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/board_loop.h"
-#include "board/board_map.h"
+#include "board/turn/board_loop.h"
+#include "board/map/board_map.h"
 #include "board/game_state.h"
-#include "board/map_objects.h"
+#include "board/map/map_objects.h"
 #include "foundation/records.h"
 
 namespace {

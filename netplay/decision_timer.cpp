@@ -1,6 +1,6 @@
 // The decision countdown of a network game: its length by decision row and the agreed speed, the
 // ticking clock drawn by the deciding screen, and the time-up flag those screens poll.
-#include "board/board_pictures.h"
+#include "board/map/board_pictures.h"
 #include "board/game_state.h"
 #include "foundation/game_clock.h"
 #include "foundation/presenter.h"

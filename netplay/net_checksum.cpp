@@ -15,7 +15,7 @@
 #include "foundation/textwriter.h"
 #include "board/program.h"
 #include "netplay/net_digest.h"
-#include "board/board_loop.h"
+#include "board/turn/board_loop.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/board_loop.h"
+#include "board/turn/board_loop.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"

@@ -1,8 +1,8 @@
 // Hands the layer's services to the foundation (popups and the input poll) and puts the layer's
 // message types in the table.
-#include "board/board_loop.h"
+#include "board/turn/board_loop.h"
 #include "board/game_state.h"
-#include "board/normal_events.h"
+#include "board/events/normal_events.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup_links.h"
 #include "netplay/net_game.h"

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <mutex>
 
-#include "board/dice.h"
+#include "board/turn/dice.h"
 #include "board/standins.h"
 
-#include "board/board_chat.h"
+#include "board/turn/board_chat.h"
 #include "board/loop_standins.h"
 
 // The stratagem replay uses the board's own stratagem flow.
-#include "board/method_effects.h"
-#include "board/method_use.h"
+#include "board/cards/method_effects.h"
+#include "board/cards/method_use.h"
 
 // Level of an account's experience: (floor(sqrt(200 x experience + 2500)) + 50) div 100.
 int32_t LevelFromExperience(int32_t experience);

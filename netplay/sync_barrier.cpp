@@ -7,7 +7,7 @@
 
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
-#include "board/computer_player.h"
+#include "board/computer/computer_player.h"
 #include "board/game_state.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"

@@ -1,14 +1,14 @@
 // Every venue's message group in the network layer's table, put there at start-up.
-#include "venues/store_visit.h"
+#include "venues/stores/store_visit.h"
 #include "venues/venue_visit.h"
-#include "venues/bank.h"
-#include "venues/book_store.h"
-#include "venues/dice_gamble.h"
-#include "venues/minigame_gathering.h"
-#include "venues/hospital.h"
-#include "venues/horse_race.h"
-#include "venues/hotel.h"
-#include "venues/soldier_draft.h"
+#include "venues/services/bank.h"
+#include "venues/studies/book_store.h"
+#include "venues/minigames/dice_gamble.h"
+#include "venues/minigames/minigame_gathering.h"
+#include "venues/services/hospital.h"
+#include "venues/minigames/horse_race.h"
+#include "venues/services/hotel.h"
+#include "venues/services/soldier_draft.h"
 
 void RegisterVenueMessages() {
   RegisterStoreMessages();

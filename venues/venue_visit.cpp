@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "a_lib/a_util.h"
-#include "board/board_chat.h"
+#include "board/turn/board_chat.h"
 #include "board/game_state.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"

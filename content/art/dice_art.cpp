@@ -1,7 +1,7 @@
 // Draws the dice gamble's pictures ("dicegame\..."): the gamble house's table, the seven masters
 // and the three house characters in every mood, the pot's piles, the dice faces and the tumbling
 // roll, the bubbles, digits, markers and result banners, and the money that moves between the
-// seats and the pot. Frame numbers and places follow venues/dice_gamble_screen.cpp.
+// seats and the pot. Frame numbers and places follow venues/minigames/dice_gamble_screen.cpp.
 // Usage: dice_art GAME_DIR [PREVIEW_DIR]
 #include <algorithm>
 #include <cmath>

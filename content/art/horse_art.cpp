@@ -2,7 +2,7 @@
 // horses' run frames, the countdown, the cards (small, greyed and large), the seat colours, faces,
 // place marks and plates, the round display, hand bar and pass button, the prize and settlement
 // pages and the house characters with the speech bubbles. Frame numbers and positions follow
-// venues/horse_race_screen.cpp, which draws them; the horse and card names match
+// venues/minigames/horse_race_screen.cpp, which draws them; the horse and card names match
 // content/gen/horse_race.py.
 // Usage: horse_art GAME_DIR [PREVIEW_DIR]
 #include <cmath>

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "venues/hotel.h"
-#include "board/arrival.h"
+#include "venues/services/hotel.h"
+#include "board/turn/arrival.h"
 #include "board/board_globals.h"
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 #include "board/game_state.h"
-#include "board/rules.h"
+#include "board/rules/rules.h"
 #include "board/standins.h"
 #include "board/walk_fixture.h"
-#include "board/computer_player.h"
+#include "board/computer/computer_player.h"
 #include "support/test_support.h"
 #include "foundation/record_tables.h"
 #include "foundation/textwriter.h"

@@ -34,7 +34,7 @@ endif()
 # Self-play: seeds on free maps 0 and 1 and master 0's first story stage, every seat playing by
 # itself, the records checked every game day; two runs of one seed give the same digest and final
 # game; a game saved half-way and loaded plays on alike; 120 days of computer decisions.
-if(LR_CONTENT AND TARGET lanternroad AND EXISTS ${CMAKE_SOURCE_DIR}/board/board_loop.cpp)
+if(LR_CONTENT AND TARGET lanternroad AND EXISTS ${CMAKE_SOURCE_DIR}/board/turn/board_loop.cpp)
   add_test(NAME lanternroad_self_play
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/self_play.sh ${LR_GAME_DIR} ${CMAKE_BINARY_DIR}/testtmp/lanternroad_self_play 15 1 2)
   set_tests_properties(lanternroad_self_play PROPERTIES TIMEOUT 900 LABELS "content;nosan")

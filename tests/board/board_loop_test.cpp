@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "board/board_chat.h"
+#include "board/turn/board_chat.h"
 #include "board/board_globals.h"
-#include "board/board_loop.h"
-#include "board/board_map.h"
-#include "board/board_pictures.h"
-#include "board/board_screen.h"
+#include "board/turn/board_loop.h"
+#include "board/map/board_map.h"
+#include "board/map/board_pictures.h"
+#include "board/turn/board_screen.h"
 #include "board/game_state.h"
 #include "board/loop_standins.h"
 #include "board/map_fixture.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "board/board_globals.h"
-#include "board/board_map.h"
-#include "board/building_events.h"
+#include "board/map/board_map.h"
+#include "board/events/building_events.h"
 #include "board/game_state.h"
 #include "board/standins.h"
 #include "board/walk_fixture.h"

@@ -1,6 +1,6 @@
 // The cheat console: the exact command words (case, spacing, the numbered forms' ranges), what each
 // gives, the history lines, and the Return latch of the console screen under scripted keys.
-#include "board/cheat_console.h"
+#include "board/events/cheat_console.h"
 
 #include <cstring>
 #include <string>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "board/board_globals.h"
-#include "board/computer_player.h"
-#include "board/game_checks.h"
+#include "board/computer/computer_player.h"
+#include "board/rules/game_checks.h"
 #include "board/game_state.h"
 #include "board/rules_fixture.h"
 #include "foundation/input_poll.h"

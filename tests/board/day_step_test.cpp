@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "board/day_step.h"
+#include "board/rules/day_step.h"
 #include "foundation/game_clock.h"
 #include "board/rules_fixture.h"
 #include "board/standins_rules.h"

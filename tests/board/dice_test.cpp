@@ -5,12 +5,12 @@
 #include <set>
 
 #include "board/board_globals.h"
-#include "board/board_map.h"
-#include "board/dice.h"
+#include "board/map/board_map.h"
+#include "board/turn/dice.h"
 #include "board/game_state.h"
 #include "board/standins.h"
 #include "board/walk_fixture.h"
-#include "board/walk_rules.h"
+#include "board/rules/walk_rules.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "a_lib/a_util.h"
-#include "board/day_step.h"
-#include "board/end_screens.h"
+#include "board/rules/day_step.h"
+#include "board/screens/end_screens.h"
 #include "venues/screen_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "board/free_map_info.h"
-#include "board/free_setup.h"
+#include "board/screens/free_map_info.h"
+#include "board/screens/free_setup.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 

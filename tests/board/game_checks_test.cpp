@@ -6,12 +6,12 @@
 #include <string>
 #include <functional>
 
-#include "board/board_map.h"
-#include "board/game_checks.h"
+#include "board/map/board_map.h"
+#include "board/rules/game_checks.h"
 #include "board/game_state.h"
 #include "board/self_play.h"
 #include "board/map_fixture.h"
-#include "board/map_objects.h"
+#include "board/map/map_objects.h"
 #include "board/rules_fixture.h"
 #include "foundation/record_tables.h"
 #include "foundation/records.h"

@@ -9,10 +9,10 @@
 
 #include "a_lib/a_util.h"
 #include "board/board_links.h"
-#include "board/board_map.h"
-#include "board/board_pictures.h"
+#include "board/map/board_map.h"
+#include "board/map/board_pictures.h"
 #include "board/game_state.h"
-#include "board/map_objects.h"
+#include "board/map/map_objects.h"
 #include "board/saved_game.h"
 #include "foundation/game_clock.h"
 #include "foundation/popup.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "board/info_screens.h"
+#include "board/screens/info_screens.h"
 #include "rules_fixture.h"
 
 namespace {

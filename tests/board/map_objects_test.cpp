@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 #include "board/map_fixture.h"
-#include "board/map_objects.h"
+#include "board/map/map_objects.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "a_lib/a_pic.h"
-#include "board/stage_text.h"
+#include "board/screens/stage_text.h"
 #include "foundation/picture_helpers.h"
 #include "platform/platform.h"
 #include "support/test_support.h"

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "board/method_effects.h"
-#include "board/method_use.h"
+#include "board/cards/method_effects.h"
+#include "board/cards/method_use.h"
 #include "board/rules_fixture.h"
 #include "board/standins.h"
 #include "foundation/textwriter.h"

@@ -2,7 +2,7 @@
 // strip's rows during a slide.
 #include <gtest/gtest.h>
 
-#include "board/mission.h"
+#include "board/screens/mission.h"
 #include "rules_fixture.h"
 
 namespace {

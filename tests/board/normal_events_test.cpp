@@ -1,12 +1,12 @@
 // Normal events: the event file, the choice of class and kind, the amounts with their caps, the
 // effects and the checks on the event message.
-#include "board/normal_events.h"
+#include "board/events/normal_events.h"
 
 #include <cstring>
 #include <set>
 #include <string>
 
-#include "board/rules.h"
+#include "board/rules/rules.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "rules_fixture.h"

@@ -1,12 +1,12 @@
 // Personal events: the event file, the leaders and their conditions, the amounts, the transfers,
 // the bounded draw, the pass bonus and the checks on the event message.
-#include "board/personal_events.h"
+#include "board/events/personal_events.h"
 
 #include <cstring>
 #include <string>
 
-#include "board/event_window.h"
-#include "board/rules.h"
+#include "board/events/event_window.h"
+#include "board/rules/rules.h"
 #include "board/standins.h"
 #include "netplay/net_game.h"
 #include "foundation/textfile.h"

@@ -1,13 +1,13 @@
 // Road gates on a small board: finding a gate beside a cell, the stage's gate lines, the offer's
 // price and cash rules, and opening a gate (cells, objects, signs, the city handed over).
-#include "board/road_gates.h"
+#include "board/events/road_gates.h"
 
 #include <algorithm>
 #include <string>
 
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 #include "board/map_fixture.h"
-#include "board/map_objects.h"
+#include "board/map/map_objects.h"
 #include "board/standins.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"

@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "board/board_map.h"
-#include "board/rules.h"
+#include "board/map/board_map.h"
+#include "board/rules/rules.h"
 #include "board/rules_fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "board/board_links.h"
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 #include "board/game_state.h"
 #include "board/map_fixture.h"
-#include "board/map_objects.h"
+#include "board/map/map_objects.h"
 #include "board/saved_game.h"
 #include "foundation/records.h"
 #include "platform/platform.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/end_screens.h"
+#include "board/screens/end_screens.h"
 #include "board/rules_fixture.h"
 #include "foundation/sound.h"
 

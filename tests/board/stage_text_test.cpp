@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "board/stage_text.h"
+#include "board/screens/stage_text.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/standins.h"
-#include "board/system_menu.h"
+#include "board/screens/system_menu.h"
 #include "venues/screen_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "board/game_state.h"
 #include "board/standins.h"
 #include "board/standins_rules.h"
-#include "board/system_menu.h"
+#include "board/screens/system_menu.h"
 
 namespace {
 

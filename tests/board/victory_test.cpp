@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "board/rules.h"
+#include "board/rules/rules.h"
 #include "board/rules_fixture.h"
-#include "board/victory.h"
+#include "board/rules/victory.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 #include "foundation/records.h"
 #include "tools/picset_writer.h"
 

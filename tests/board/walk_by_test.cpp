@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "board/computer_player.h"
+#include "board/computer/computer_player.h"
 #include "board/standins.h"
-#include "board/walk_by.h"
+#include "board/turn/walk_by.h"
 #include "foundation/popup_fixture.h"
 #include "foundation/textfile.h"
 #include "A_NET/a_net_pure_tcp_server.h"

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "board/board_globals.h"
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 #include "board/game_state.h"
-#include "board/map_objects.h"
+#include "board/map/map_objects.h"
 #include "board/standins.h"
-#include "board/walk.h"
+#include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/records.h"
 #include "platform/platform.h"

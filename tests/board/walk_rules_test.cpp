@@ -5,13 +5,13 @@
 #include <set>
 
 #include "board/board_globals.h"
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 #include "board/game_state.h"
-#include "board/rules.h"
+#include "board/rules/rules.h"
 #include "board/standins.h"
-#include "board/walk.h"
+#include "board/turn/walk.h"
 #include "board/walk_fixture.h"
-#include "board/walk_rules.h"
+#include "board/rules/walk_rules.h"
 #include "foundation/records.h"
 
 using lrtest::MapFixture;

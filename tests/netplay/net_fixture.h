@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "board/board_chat.h"
+#include "board/turn/board_chat.h"
 #include "board/game_state.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"

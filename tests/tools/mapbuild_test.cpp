@@ -3,8 +3,8 @@
 #include <cstring>
 #include <set>
 
-#include "board/board_map.h"
-#include "board/map_objects.h"
+#include "board/map/board_map.h"
+#include "board/map/map_objects.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 #include "tools/mapbuild/map_build.h"

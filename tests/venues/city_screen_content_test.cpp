@@ -9,12 +9,12 @@
 #include <string>
 
 #include "board/board_links.h"
-#include "board/board_pictures.h"
-#include "board/board_screen.h"
+#include "board/map/board_pictures.h"
+#include "board/turn/board_screen.h"
 #include "board/game_state.h"
 #include "board/program.h"
-#include "board/screens.h"
-#include "board/walk.h"
+#include "board/screens/screens.h"
+#include "board/turn/walk.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
@@ -24,13 +24,13 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "support/test_support.h"
-#include "venues/city_screen.h"
-#include "venues/city_visit.h"
-#include "venues/general_list_screen.h"
-#include "venues/bank.h"
-#include "venues/hospital.h"
-#include "venues/hotel.h"
-#include "venues/soldier_draft.h"
+#include "venues/city/city_screen.h"
+#include "venues/city/city_visit.h"
+#include "venues/city/general_list_screen.h"
+#include "venues/services/bank.h"
+#include "venues/services/hospital.h"
+#include "venues/services/hotel.h"
+#include "venues/services/soldier_draft.h"
 
 namespace {
 

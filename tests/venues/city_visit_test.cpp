@@ -9,17 +9,17 @@
 #include <cstring>
 #include <vector>
 
-#include "board/board_map.h"
-#include "board/influence.h"
+#include "board/map/board_map.h"
+#include "board/map/influence.h"
 #include "board/map_fixture.h"
-#include "board/map_objects.h"
+#include "board/map/map_objects.h"
 #include "board/rules_fixture.h"
 #include "board/view_fixture.h"
 #include "netplay/net_fixture.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
-#include "venues/city_visit.h"
+#include "venues/city/city_visit.h"
 
 namespace {
 

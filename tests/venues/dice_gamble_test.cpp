@@ -15,9 +15,9 @@
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
-#include "venues/dice_gamble.h"
-#include "venues/dice_net.h"
-#include "venues/minigame_gathering.h"
+#include "venues/minigames/dice_gamble.h"
+#include "venues/minigames/dice_net.h"
+#include "venues/minigames/minigame_gathering.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "board/board_globals.h"
 #include "board/board_links.h"
-#include "board/board_pictures.h"
+#include "board/map/board_pictures.h"
 #include "board/game_state.h"
 #include "board/program.h"
-#include "board/screens.h"
+#include "board/screens/screens.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/popup_links.h"
@@ -31,8 +31,8 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "support/net_node_support.h"
-#include "venues/dice_gamble.h"
-#include "venues/minigame_gathering.h"
+#include "venues/minigames/dice_gamble.h"
+#include "venues/minigames/minigame_gathering.h"
 #include "venues/venue_visit.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "netplay/net_game.h"
 #include "screen_fixture.h"
-#include "venues/dice_gamble.h"
-#include "venues/minigame_gathering.h"
+#include "venues/minigames/dice_gamble.h"
+#include "venues/minigames/minigame_gathering.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/rules_fixture.h"
-#include "venues/general_drag.h"
+#include "venues/city/general_drag.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "support/node_runner.h"
 #include "support/test_support.h"
-#include "venues/horse_race.h"
+#include "venues/minigames/horse_race.h"
 
 namespace {
 

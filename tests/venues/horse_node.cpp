@@ -15,7 +15,7 @@
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
 #include "support/net_node_support.h"
-#include "venues/horse_race.h"
+#include "venues/minigames/horse_race.h"
 #include "venues/venue_visit.h"
 
 namespace {

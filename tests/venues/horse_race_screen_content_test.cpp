@@ -14,9 +14,9 @@
 #include "platform/platform.h"
 #include "screen_fixture.h"
 #include "support/test_support.h"
-#include "venues/horse_race.h"
-#include "venues/horse_race_screens.h"
-#include "venues/race_hand.h"
+#include "venues/minigames/horse_race.h"
+#include "venues/minigames/horse_race_screens.h"
+#include "venues/minigames/race_hand.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "netplay/net_messages.h"
 #include "platform/input.h"
 #include "support/test_support.h"
-#include "venues/horse_race.h"
-#include "venues/horse_race_net.h"
+#include "venues/minigames/horse_race.h"
+#include "venues/minigames/horse_race_net.h"
 #include "venues/venue_visit.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/record_tables.h"
 #include "netplay/net_layer.h"
 #include "store_fixture.h"
-#include "venues/item_stores.h"
+#include "venues/stores/item_stores.h"
 
 namespace {
 

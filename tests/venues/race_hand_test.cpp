@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "venues/race_hand.h"
+#include "venues/minigames/race_hand.h"
 
 namespace {
 

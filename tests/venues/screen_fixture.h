@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "board/board_pictures.h"
+#include "board/map/board_pictures.h"
 #include "board/program.h"
 #include "board/rules_fixture.h"
-#include "board/screens.h"
+#include "board/screens/screens.h"
 #include "foundation/popup.h"
 #include "foundation/stage_data.h"
 #include "foundation/textwriter.h"

@@ -11,7 +11,7 @@
 #include "board/rules_fixture.h"
 #include "board/standins.h"
 #include "netplay/net_game.h"
-#include "venues/store_visit.h"
+#include "venues/stores/store_visit.h"
 
 namespace storetest {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/board_chat.h"
+#include "board/turn/board_chat.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
@@ -18,8 +18,8 @@
 #include "netplay/net_messages.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
-#include "venues/item_stores.h"
-#include "venues/weapon_store.h"
+#include "venues/stores/item_stores.h"
+#include "venues/stores/weapon_store.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "netplay/net_game.h"
 #include "netplay/net_standins.h"
 #include "support/net_node_support.h"
-#include "venues/item_stores.h"
-#include "venues/weapon_store.h"
+#include "venues/stores/item_stores.h"
+#include "venues/stores/weapon_store.h"
 
 namespace {
 

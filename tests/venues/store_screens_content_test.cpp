@@ -8,8 +8,8 @@
 
 #include "netplay/net_game.h"
 #include "screen_fixture.h"
-#include "venues/item_stores.h"
-#include "venues/weapon_store.h"
+#include "venues/stores/item_stores.h"
+#include "venues/stores/weapon_store.h"
 
 namespace {
 

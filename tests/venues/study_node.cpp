@@ -15,9 +15,9 @@
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
 #include "support/net_node_support.h"
-#include "venues/book_store.h"
+#include "venues/studies/book_store.h"
 #include "venues/venue_visit.h"
-#include "venues/study_reels.h"
+#include "venues/studies/study_reels.h"
 
 namespace {
 

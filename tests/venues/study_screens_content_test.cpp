@@ -10,8 +10,8 @@
 #include "foundation/popup_links.h"
 #include "netplay/net_game.h"
 #include "screen_fixture.h"
-#include "venues/book_store.h"
-#include "venues/study_reels.h"
+#include "venues/studies/book_store.h"
+#include "venues/studies/study_reels.h"
 
 namespace {
 

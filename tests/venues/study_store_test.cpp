@@ -15,8 +15,8 @@
 #include "platform/platform.h"
 #include "store_fixture.h"
 #include "support/test_support.h"
-#include "venues/book_store.h"
-#include "venues/study_reels.h"
+#include "venues/studies/book_store.h"
+#include "venues/studies/study_reels.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
 #include "support/net_node_support.h"
-#include "venues/bank.h"
-#include "venues/hospital.h"
-#include "venues/hotel.h"
-#include "venues/soldier_draft.h"
+#include "venues/services/bank.h"
+#include "venues/services/hospital.h"
+#include "venues/services/hotel.h"
+#include "venues/services/soldier_draft.h"
 #include "venues/venue_visit.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
-#include "venues/bank.h"
-#include "venues/hospital.h"
-#include "venues/hotel.h"
-#include "venues/soldier_draft.h"
+#include "venues/services/bank.h"
+#include "venues/services/hospital.h"
+#include "venues/services/hotel.h"
+#include "venues/services/soldier_draft.h"
 #include "venues/venue_visit.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "foundation/textwriter.h"
 #include "netplay/net_layer.h"
 #include "store_fixture.h"
-#include "venues/weapon_store.h"
+#include "venues/stores/weapon_store.h"
 
 namespace {
 

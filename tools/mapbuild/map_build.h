@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 
 namespace mapbuild {
 

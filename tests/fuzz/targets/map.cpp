@@ -2,7 +2,7 @@
 // warps), then, when it passes, loaded as the running board and asked about every cell.
 #include <string>
 
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

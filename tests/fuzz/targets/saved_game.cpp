@@ -3,7 +3,7 @@
 #include <string>
 
 #include "board/board_links.h"
-#include "board/board_map.h"
+#include "board/map/board_map.h"
 #include "board/game_state.h"
 #include "board/map_fixture.h"
 #include "board/saved_game.h"

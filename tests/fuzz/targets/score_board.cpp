@@ -2,7 +2,7 @@
 // drawn (without fonts or pictures, which only leaves the texts and digits out).
 #include <string>
 
-#include "board/end_screens.h"
+#include "board/screens/end_screens.h"
 #include "board/game_state.h"
 #include "fuzz/fuzz_support.h"
 

@@ -1,0 +1,493 @@
+// Board drawing: background window, ground tiles and overlays, and the map objects per kind, in
+// the normal, walking, target-picking and city-area variants.
+#include "board/map/map_draw.h"
+
+#include <algorithm>
+
+#include "a_lib/a_pic.h"
+#include "board/board_globals.h"
+#include "board/map/board_map.h"
+#include "board/map/board_pictures.h"
+#include "board/events/building_events.h"
+#include "board/game_state.h"
+#include "board/map/map_objects.h"
+#include "board/map/map_view.h"
+#include "board/cards/method_flow.h"
+#include "board/standins.h"
+#include "board/turn/walk.h"
+#include "foundation/game_clock.h"
+#include "foundation/presenter.h"
+#include "foundation/record_tables.h"
+#include "foundation/records.h"
+
+int32_t ViewPictureX = 0, ViewPictureY = 0;
+uint32_t FrameTime = 0;
+int32_t AnimCount8 = 0, AnimCount16 = 0;
+uint32_t AnimCount8Time = 0, AnimCount16Time = 0;
+const PictureSet* CityAreaPictureSet = nullptr;
+void (*MapDrawTrace)(const MapDrawEvent&) = nullptr;
+
+const int32_t BuildingStepX[4] = {32, 32, -32, -32};
+const int32_t BuildingStepY[4] = {-16, 16, 16, -16};
+const int32_t FlagOffsetX[3][4] = {{-19, -19, 82, 82}, {-19, -50, 113, 82}, {-19, -81, 145, 82}};
+const int32_t FlagOffsetY[3][4] = {{-13, -13, -13, -13}, {-13, -29, -29, -13}, {-13, -45, -45, -13}};
+
+namespace {
+
+// The tile box the cull allows a ground picture.
+constexpr int32_t kTileWidth = 80, kTileHeight = 40;
+constexpr uint32_t kFlagStepMs = 100, kEffectStepMs = 60;
+// Icons of a city's road marker stack upwards by this much.
+constexpr int32_t kMarkerRise = 25;
+
+// How one drawing puts its pictures down.
+enum class Variant { Normal, Moving, Targets };
+struct Pass {
+  Variant variant = Variant::Normal;
+  int dirtyMode = 0;
+  A_SURFACE* surface = &BackSurface;  // the city area draws onto its own surface
+  int32_t object = -1;
+  int32_t cell = -1;
+  int32_t shiftX = 0, shiftY = 0;  // the moving view's offset of everything but the walker
+};
+Pass P;
+
+A_RECT Intersect(const A_RECT& a, const A_RECT& b) {
+  return A_RECT(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom));
+}
+bool Empty(const A_RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+A_RECT ViewRect() { return A_RECT(BoardViewRect.left, BoardViewRect.top, BoardViewRect.right, BoardViewRect.bottom); }
+
+void DrawLook(A_SURFACE* s, const A_PIC_FRAME* f, int32_t x, int32_t y, MapLook look, uint32_t tint) {
+  switch (look) {
+    case MapLook::Plain: f->draw_frame(s, x, y); break;
+    case MapLook::Half: f->draw_frame_half(s, x, y); break;
+    case MapLook::Tinted: f->draw_frame_tint(s, x, y, tint); break;
+  }
+}
+
+// Every picture of the board goes through here. Under a full redraw (and in the walking view)
+// pictures go straight onto the surface inside the view; in dirtyMode static pictures are drawn
+// inside the active dirty rectangles and marked ones register their box for the next frame.
+void Put(const PictureSet* set, int32_t frame, int32_t x, int32_t y, MapLook look = MapLook::Plain,
+         uint32_t tint = 0, MapPaint paint = MapPaint::Static) {
+  if (MapDrawTrace) MapDrawTrace({set, frame, x, y, look, tint, paint, P.object, P.cell});
+  const A_PIC_FRAME* f = SetFrame(set, frame);
+  if (!f || !f->data) return;
+  A_SURFACE* s = P.surface;
+  if (s != &BackSurface) {  // the city screen's surface keeps its own clip
+    DrawLook(s, f, x, y, look, tint);
+    return;
+  }
+  const A_RECT box = Intersect(*f->get_rect(x, y), ViewRect());
+  if (Empty(box)) return;
+  if (!P.dirtyMode || paint == MapPaint::Direct) {
+    s->set_clip(&box);
+    DrawLook(s, f, x, y, look, tint);
+  } else if (paint == MapPaint::Marked) {
+    s->set_clip(&box);
+    DrawLook(s, f, x, y, look, tint);
+    AddDirtyRect(box.left, box.top, box.right, box.bottom);
+  } else {
+    for (int32_t i = 0; i < ActiveDirtyRects.count; ++i) {
+      const DirtyRect& d = ActiveDirtyRects.rects[i];
+      const A_RECT clip = Intersect(box, A_RECT(d.x1, d.y1, d.x2, d.y2));
+      if (Empty(clip)) continue;
+      s->set_clip(&clip);
+      DrawLook(s, f, x, y, look, tint);
+    }
+  }
+  s->set_clip(nullptr);
+}
+
+// The board picture's window behind the view; with tint, darkened.
+void DrawBackground(bool dark, bool everyFrame) {
+  if (MapDrawTrace) MapDrawTrace({nullptr, -1, ViewPictureX, ViewPictureY, dark ? MapLook::Tinted : MapLook::Plain,
+                                  DarkTint, MapPaint::Direct, -1, -1});
+  if (BoardPicture.width <= 0) return;
+  const int32_t w = BoardViewRect.right - BoardViewRect.left, h = BoardViewRect.bottom - BoardViewRect.top;
+  auto blit = [&](const A_RECT& clip) {
+    BackSurface.set_clip(&clip);
+    if (dark)
+      BackSurface.blit_tint(BoardViewRect.left, BoardViewRect.top, &BoardPicture, ViewPictureX, ViewPictureY, w, h,
+                            DarkTint, 0);
+    else
+      BackSurface.blit(BoardViewRect.left, BoardViewRect.top, &BoardPicture, ViewPictureX, ViewPictureY, w, h);
+  };
+  if (FullRedraw || everyFrame) {
+    blit(ViewRect());
+  } else {
+    for (int32_t i = 0; i < ActiveDirtyRects.count; ++i) {
+      const DirtyRect& d = ActiveDirtyRects.rects[i];
+      const A_RECT clip = Intersect(ViewRect(), A_RECT(d.x1, d.y1, d.x2, d.y2));
+      if (!Empty(clip)) blit(clip);
+    }
+  }
+  BackSurface.set_clip(nullptr);
+}
+
+void StartDrawing(int32_t cell) {
+  const IsoPoint p = BoardCellToScreen(cell);
+  ViewPictureX = p.x + BoardMap.originPictureX - BoardMap.cameraScreenX + BoardMap.viewLeft;
+  ViewPictureY = p.y + BoardMap.originPictureY - BoardMap.cameraScreenY + BoardMap.viewTop;
+  FrameTime = GameClock();
+}
+
+void AdvanceClocks(bool effects) {
+  if (FrameTime - AnimCount8Time > kFlagStepMs) {
+    AnimCount8 = (AnimCount8 + 1) % 8;
+    AnimCount8Time = FrameTime;
+  }
+  if (effects && FrameTime - AnimCount16Time > kEffectStepMs) {
+    AnimCount16 = (AnimCount16 + 1) % 16;
+    AnimCount16Time = FrameTime;
+  }
+}
+
+void AdvanceObjectAnimation(MapObjectRecord& o) {
+  if (!o.animated || FrameTime - static_cast<uint32_t>(o.lastChange) <= static_cast<uint32_t>(o.interval)) return;
+  ++o.animFrame;
+  if (o.animFrame >= o.frameCount) o.animFrame = 0;
+  o.lastChange = static_cast<int32_t>(FrameTime);
+}
+
+bool CellVisible(int32_t sx, int32_t sy) {
+  return !(sx > BoardViewRect.right || sy > BoardViewRect.bottom || sx + kTileWidth < BoardViewRect.left ||
+           sy + kTileHeight < BoardViewRect.top);
+}
+
+// The ground tile and the influence overlays of one cell.
+void DrawGround(int32_t cell, int32_t sx, int32_t sy, MapLook look) {
+  const PictureSet* tile = &BoardPictures[PIC_GROUND];
+  const PictureSet* fx = &BoardPictures[PIC_GROUNDEFFECT];
+  const CellState& s = CellStates[cell];
+  const int32_t g = s.groundBits;
+  P.cell = cell;
+  if (g == 4 || g == 8 || g == 0) {
+    Put(tile, 0, sx, sy, look, DarkTint);
+    if (g == 4) Put(fx, s.groundFrame[2], sx, sy, look, DarkTint);
+    if (g == 8) Put(fx, s.groundFrame[3], sx, sy, look, DarkTint);
+  } else {
+    // A bit-1 or bit-2 overlay covers the whole diamond and replaces the tile.
+    if (!(g & 1) && !(g & 2)) Put(tile, 0, sx, sy, look, DarkTint);
+    for (int b = 0; b < 4; ++b)
+      if (g & (1 << b)) Put(fx, s.groundFrame[b], sx, sy, look, DarkTint);
+  }
+  P.cell = -1;
+}
+
+void DrawGroundStrips(int32_t from, int32_t cells, int32_t strips, bool targets) {
+  if (!CellStates || !MapCells) return;
+  WalkViewStrips(from, cells, strips, [&](int32_t cell) {
+    const IsoPoint pos = CellScreenPosition(cell);
+    const int32_t sx = pos.x - P.shiftX, sy = pos.y - P.shiftY;
+    if (!CellVisible(sx, sy) || !CanHoldInfluence(cell)) return;
+    const bool lit = !targets || (MethodPickMode == 0 && ReachArray && ReachArray[cell] != 0);
+    DrawGround(cell, sx, sy, lit ? MapLook::Plain : MapLook::Tinted);
+  });
+}
+
+// The look of a picture: dark when a target pick leaves it out, half when highlighted.
+struct ObjectLook {
+  bool dark = false;
+  bool highlight = false;
+  MapLook look() const { return dark ? MapLook::Tinted : (highlight ? MapLook::Half : MapLook::Plain); }
+  // Static pictures turn into marked ones while half-blended.
+  MapPaint paint(MapPaint normal) const { return highlight && !dark ? MapPaint::Marked : normal; }
+};
+
+int32_t CityLevel(int city) { return std::clamp(CityRecords[city].level, 0, 3); }
+
+void DrawCity(int index, int32_t sx, int32_t sy, const ObjectLook& ol, bool hitFrames) {
+  const MapObjectRecord& o = MapObjects[index];
+  const int c = ObjectCityTable[index].city;
+  if (c < 0 || c >= CITY_COUNT) return;
+  const CitySiteRecord& site = CitySiteRecords[c];
+  const int kind = std::clamp(site.cityKind, 0, 3);
+  const int slots = std::clamp(site.slotCount, 0, BUILDING_SLOTS);
+  const PictureSet* ground = &BoardPictures[PIC_MAP_GROUND];
+  const int32_t base = o.frame + 24 * CityLevel(c);
+  Put(ground, base, sx, sy, ol.look(), DarkTint, ol.paint(MapPaint::Static));
+  // The farther building first.
+  const bool lastFirst = kind == 0 || kind == 3;
+  for (int n = 0; n < slots; ++n) {
+    const int k = lastFirst ? slots - 1 - n : n;
+    const int32_t b = CityRecords[c].buildings[k];
+    if (b < 0) continue;
+    const PictureSet* set = BuildingPictures(c, b, kind);
+    const int32_t bx = sx + BuildingStepX[kind] * k, by = sy + BuildingStepY[kind] * k;
+    if (hitFrames && P.dirtyMode && lastFirst && BuildingHitFlag && BuildingHitTable[c][k] &&
+        BuildingPictureRecords[b].frameCount != 0)
+      Put(set, BuildingHitCount, bx, by, MapLook::Plain, 0, MapPaint::Marked);
+    else
+      Put(set, 0, bx, by, ol.look(), DarkTint, ol.paint(MapPaint::Static));
+  }
+  Put(ground, base + 1, sx, sy, ol.look(), DarkTint, ol.paint(MapPaint::Static));
+  const int32_t owner = CityRecords[c].owner;
+  if (owner >= 0) {
+    const int row = std::max(slots, 1) - 1;
+    Put(&BoardPictures[PIC_MAP_FLAG], AnimCount8 + 8 * std::min(owner, 7), sx + FlagOffsetX[row][kind],
+        sy + FlagOffsetY[row][kind], ol.look(), DarkTint, MapPaint::Marked);
+  }
+}
+
+// A master's piece with its effect overlays; tint is PieceTint, DarkTint or unused.
+void DrawPiece(int master, int32_t frame, int32_t sx, int32_t sy, bool dark) {
+  const MasterRecord& m = MasterRecords[master];
+  const MapLook fxLook = dark ? MapLook::Tinted : MapLook::Plain;
+  auto effect = [&](int set, int32_t f) { Put(&BoardPictures[set], f, sx, sy, fxLook, DarkTint, MapPaint::Marked); };
+  if (m.tollBoostDays > 0) effect(PIC_EFFECT48, AnimCount16);
+  if (dark)
+    Put(&PiecePictures[master], frame, sx, sy, MapLook::Tinted, DarkTint, MapPaint::Marked);
+  else if (m.card22Days > 0)
+    Put(&PiecePictures[master], frame, sx, sy, MapLook::Tinted, PieceTint, MapPaint::Marked);
+  else
+    Put(&PiecePictures[master], frame, sx, sy, MapLook::Plain, 0, MapPaint::Marked);
+  if (m.immunityDays > 0) effect(PIC_EFFECT47, AnimCount16);
+  if (m.passGainDays > 0)
+    effect(PIC_EFFECT45, AnimCount16);
+  else if (m.passLossDays > 0)
+    effect(PIC_EFFECT46, AnimCount16);
+  if (m.cardSitOutTurns != 0 || m.moveCancelled != 0) effect(PIC_EFFECT49, AnimCount16);
+  if (m.tollBoostDays > 0) effect(PIC_EFFECT48, AnimCount16 + 16);
+}
+
+bool PieceShown(int master) {
+  return master >= 0 && master < MASTER_COUNT && !MasterRecords[master].eliminated;
+}
+
+// The walk's progress and step deltas, or the slide's while one runs.
+void WalkOffset(int32_t* p, int32_t* dx, int32_t* dy) {
+  if (SlideState.linkActive || SlideState.warp) {
+    *p = SlideState.progress;
+    *dx = SlideState.stepX;
+    *dy = SlideState.stepY;
+  } else {
+    *p = WalkState.progress;
+    *dx = WalkState.stepX;
+    *dy = WalkState.stepY;
+  }
+}
+
+// Kinds shared by the board drawings: everything but cities and pieces.
+void DrawSceneryObject(const MapObjectRecord& o, int32_t sx, int32_t sy, bool dark, bool highlight) {
+  const MapLook look = dark ? MapLook::Tinted : MapLook::Plain;
+  switch (o.kind) {
+    case 1:
+      if (ObjectPicturesLoaded)
+        Put(&MapObjectPictures, o.frame, o.x - ViewPictureX + BoardViewRect.left, o.y - ViewPictureY + BoardViewRect.top,
+            look, DarkTint);
+      break;
+    case kObjSign:
+    case 6:
+    case 7:
+      Put(&BoardPictures[PIC_MAP_MAPOBJ], o.animFrame + o.frame, sx, sy, look, DarkTint, MapPaint::Marked);
+      break;
+    case kObjVenue: {
+      const ObjectLook ol{dark, highlight};
+      Put(&BoardPictures[PIC_MAP_PUBLIC], o.frame, sx, sy, ol.look(), DarkTint, ol.paint(MapPaint::Static));
+      break;
+    }
+    case kObjRoadMarker: {
+      if (dark || !CellStates || !BoardCellInMap(o.cell)) break;  // a target pick shows icons only for cells
+      const CellState& s = CellStates[o.cell];
+      for (int i = 0; i < std::min(s.markerCount, kMarkerListSlots); ++i)
+        Put(&BoardPictures[PIC_GROUNDEFFECT], s.markerFrame[i], sx, sy - kMarkerRise * i);
+      break;
+    }
+    case kObjGate:
+      Put(&BoardPictures[PIC_MAP_MAPOBJ], o.animFrame + o.frame, sx, sy, look, DarkTint);
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawObjectsAndAnimate(void (*draw)(int, int), int skip) {
+  for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) {
+    if (i == skip) continue;
+    P.object = i;
+    draw(i, P.dirtyMode);
+    P.object = -1;
+    AdvanceObjectAnimation(MapObjects[i]);
+  }
+}
+
+}  // namespace
+
+const PictureSet* BuildingPictures(int city, int32_t kind, int cityKind) {
+  if (kind < 0 || kind >= BUILDING_COUNT || cityKind < 0 || cityKind >= CITY_KINDS) return nullptr;
+  BuildingPictureRecord& r = BuildingPictureRecords[kind];
+  // A failed load is remembered as loaded with an empty set: one try per stage, not one per frame.
+  if (!r.loaded[cityKind]) Cities.LoadCityBuildingPictures(city);
+  return static_cast<const PictureSet*>(r.pictures[cityKind]);
+}
+
+// ---- The normal drawing ------------------------------------------------------------------------
+
+void DrawMapObject(int index, int dirtyMode) {
+  if (index < 0 || index >= kMaxMapObjects) return;
+  const MapObjectRecord& o = MapObjects[index];
+  const IsoPoint pos = CellScreenPosition(o.cell);
+  int32_t sx = pos.x - P.shiftX, sy = pos.y - P.shiftY;
+  const int saved = P.dirtyMode;
+  P.dirtyMode = dirtyMode;
+  const bool highlight = ObjectCityTable[index].highlight != 0;
+  if (o.kind == kObjCity) {
+    DrawCity(index, sx, sy, ObjectLook{false, highlight}, true);
+  } else if (o.kind == kObjPiece) {
+    const int m = o.frame;
+    if (PieceShown(m)) {
+      const int32_t facing = MasterRecords[m].facing;
+      int32_t frame = o.animFrame + 8 * facing;
+      // The walking view has already moved every other object by the walk's offset.
+      if (TurnPhase == 2 && P.variant != Variant::Moving) {
+        int32_t p, dx, dy;
+        WalkOffset(&p, &dx, &dy);
+        if (m != CurrentMaster) {
+          sx -= p * dx;
+          sy -= p * dy;
+        } else {
+          frame = 32 + 8 * facing + p;
+        }
+      }
+      DrawPiece(m, frame, sx, sy, false);
+    }
+  } else {
+    DrawSceneryObject(o, sx, sy, false, highlight);
+  }
+  P.dirtyMode = saved;
+}
+
+void DrawBoardMap(int32_t cell) {
+  P = Pass{};
+  P.dirtyMode = FullRedraw ? 0 : 1;
+  StartDrawing(cell);
+  DrawBackground(false, false);
+  DrawGroundStrips(cell, 0, 0, false);
+  DrawObjectsAndAnimate(DrawMapObject, -1);
+  AdvanceClocks(true);
+}
+
+// ---- While a piece walks or slides -------------------------------------------------------------
+
+void DrawMapObjectMoving(int index) {
+  if (index < 0 || index >= kMaxMapObjects) return;
+  const MapObjectRecord& o = MapObjects[index];
+  if (o.kind != kObjPiece || o.frame != CurrentMaster) {
+    DrawMapObject(index, 0);
+    return;
+  }
+  const int m = o.frame;
+  if (!PieceShown(m)) return;
+  // The walker stays where the view follows it: no offset.
+  const IsoPoint pos = CellScreenPosition(o.cell);
+  const int32_t facing = MasterRecords[m].facing;
+  int32_t p, dx, dy;
+  WalkOffset(&p, &dx, &dy);
+  int32_t frame;
+  if (TurnPhase != 2) {
+    frame = o.animFrame + 8 * facing;
+  } else if (SlideState.linkActive) {
+    frame = 128 + facing;
+  } else if (SlideState.warp) {
+    Put(&BoardPictures[PIC_MAP_MAPOBJ], o.animFrame + 8, pos.x, pos.y, MapLook::Plain, 0, MapPaint::Direct);
+    frame = o.animFrame + 8 * facing;
+  } else {
+    const bool onFreeStep = IsFreeStepCell1(MasterRecords[m].cell) != 0;
+    const bool change = p >= 4 && WalkState.freeStepChange;
+    frame = (onFreeStep != change ? 96 : 32) + 8 * facing + p;
+  }
+  DrawPiece(m, frame, pos.x, pos.y, false);
+}
+
+void DrawBoardMapMoving(int32_t cell) {
+  P = Pass{};
+  P.variant = Variant::Moving;
+  P.dirtyMode = 0;
+  StartDrawing(cell);
+  int32_t p, dx, dy;
+  WalkOffset(&p, &dx, &dy);
+  ViewPictureX += p * dx;
+  ViewPictureY += p * dy;
+  DrawBackground(false, true);
+  const bool sliding = SlideState.linkActive || SlideState.warp;
+  P.shiftX = p * dx;
+  P.shiftY = p * dy;
+  if (sliding)
+    DrawGroundStrips(SlideState.anchorCell, SlideState.stripCells, SlideState.stripCount, false);
+  else
+    DrawGroundStrips(cell, 0, 0, false);
+  // The sliding piece is drawn last, over everything it passes.
+  const int skip = sliding ? SlideState.pieceObject : -1;
+  DrawObjectsAndAnimate([](int i, int) { DrawMapObjectMoving(i); }, skip);
+  if (skip >= 0 && skip < kMaxMapObjects && MapObjects[skip].kind != kObjEnd) {
+    P.object = skip;
+    DrawMapObjectMoving(skip);
+    P.object = -1;
+    AdvanceObjectAnimation(MapObjects[skip]);
+  }
+  AdvanceClocks(true);
+}
+
+// ---- While a stratagem target is picked --------------------------------------------------------
+
+void DrawMapObjectTargets(int index, int dirtyMode) {
+  if (index < 0 || index >= kMaxMapObjects) return;
+  const MapObjectRecord& o = MapObjects[index];
+  const IsoPoint pos = CellScreenPosition(o.cell);
+  const int saved = P.dirtyMode;
+  P.dirtyMode = dirtyMode;
+  const bool candidate = MethodPickHighlight[index] != 0;
+  if (o.kind == kObjCity) {
+    DrawCity(index, pos.x, pos.y, ObjectLook{!candidate, false}, false);
+  } else if (o.kind == kObjPiece) {
+    const int m = o.frame;
+    if (PieceShown(m)) DrawPiece(m, o.animFrame + 8 * MasterRecords[m].facing, pos.x, pos.y, !candidate);
+  } else if (o.kind == kObjRoadMarker) {
+    if (MethodPickMode == 0) DrawSceneryObject(o, pos.x, pos.y, false, false);
+  } else {
+    DrawSceneryObject(o, pos.x, pos.y, true, false);
+  }
+  P.dirtyMode = saved;
+}
+
+void DrawBoardMapTargets(int32_t cell) {
+  P = Pass{};
+  P.variant = Variant::Targets;
+  P.dirtyMode = FullRedraw ? 0 : 1;
+  StartDrawing(cell);
+  DrawBackground(true, false);
+  DrawGroundStrips(cell, 0, 0, true);
+  DrawObjectsAndAnimate(DrawMapObjectTargets, -1);
+  AdvanceClocks(false);
+}
+
+// ---- The city screen's view of a city's surroundings -------------------------------------------
+
+void DrawCityObjectOn(A_SURFACE* surface, int object) {
+  if (!surface || object < 0 || object >= kMaxMapObjects || MapObjects[object].kind != kObjCity) return;
+  const Pass saved = P;
+  P.surface = surface;
+  P.object = object;
+  const IsoPoint pos = CellScreenPosition(MapObjects[object].cell);
+  DrawCity(object, pos.x, pos.y, ObjectLook{MethodPickHighlight[object] == 0, false}, false);
+  P = saved;
+}
+
+void DrawCityAreaMap(A_SURFACE* surface, int city) {
+  if (!surface || city < 0 || city >= CITY_COUNT || !CellStates) return;
+  P = Pass{};
+  P.surface = surface;
+  WalkViewStrips(CitySiteRecords[city].cell, 0, 0, [&](int32_t cell) {
+    const IsoPoint pos = CellScreenPosition(cell);
+    if (!CellVisible(pos.x, pos.y) || !CanHoldInfluence(cell)) return;
+    P.cell = cell;
+    Put(CityAreaPictureSet, ReachArray && ReachArray[cell] != 0 ? 15 : 16, pos.x, pos.y);
+    P.cell = -1;
+  });
+  for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i)
+    if (MapObjects[i].kind == kObjCity) DrawCityObjectOn(surface, i);
+  P = Pass{};
+}
