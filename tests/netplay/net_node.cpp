@@ -135,6 +135,7 @@ int main() {
     }
     ExchangeDataChecksums();
     if (GameOverFlag) break;
+    OpenNetTurn();  // the board opens the turn once it knows whose it is
     int32_t sums[3];
     ComputeDataChecksums(sums);
     std::fprintf(Out, "turn %d master %d sums %d %d %d\n", turn, CurrentMaster, sums[0], sums[1], sums[2]);
