@@ -36,3 +36,7 @@ if(LR_CONTENT AND TARGET lanternroad)
   set_tests_properties(lanternroad_network_bridge PROPERTIES TIMEOUT 300 LABELS "content;nosan"
     ENVIRONMENT "NET_BRIDGE=$<TARGET_FILE:netplay_bridge_server>;NET_STRICT=1")
 endif()
+
+# The decision countdown drawn with the game's pictures (skipped without a game folder).
+lr_test(decision_timer_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/decision_timer_content_test.cpp
+        LIBS ${lr_netplay_libs} TIMEOUT 60 LABELS content)
