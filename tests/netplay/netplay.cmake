@@ -5,10 +5,12 @@ lr_test(netplay_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/messages_test.cp
         ${CMAKE_CURRENT_LIST_DIR}/../board/map_fixture.cpp LIBS ${lr_netplay_libs}
         TIMEOUT 60 LABELS tsan)
 
-# One machine of a network game, started several times by the multi-process tests.
+# One machine of a network game, started several times by the multi-process tests (with the venues'
+# message groups, which a hostile member sends results of).
+lr_existing_targets(lr_netplay_node_libs venues board netplay foundation newlib A_NET a_lib lr_platform)
 add_executable(netplay_node ${CMAKE_CURRENT_LIST_DIR}/net_node.cpp)
 target_include_directories(netplay_node PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(netplay_node PRIVATE lr_net_node_support ${lr_netplay_libs} Threads::Threads)
+target_link_libraries(netplay_node PRIVATE lr_net_node_support ${lr_netplay_node_libs} Threads::Threads)
 lr_test(netplay_network_game_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/network_game_test.cpp LIBS ${lr_netplay_libs}
         TIMEOUT 300 LABELS tsan)
 add_dependencies(netplay_network_game_test netplay_node)
