@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "a_lib/a_pic.h"
+#include "board/board_text.h"
 #include "board/turn/board_chat.h"
 #include "board/map/board_map.h"
 #include "board/turn/board_screen.h"
@@ -413,9 +414,7 @@ void DrawCityScreen() {
   for (int j = 0; j < GARRISON_SLOTS; ++j) {
     const int32_t g = CityRecords[c].garrison[j];
     if (!IsGeneralIndex(g)) continue;
-    char gname[16];
-    std::snprintf(gname, sizeof gname, "%.12s", GeneralRecords[g].name);
-    Writer.DrawShadowTextOn(gname, 443 + 71 * j, 425, kNameColour, 0x0842, &s);
+    Writer.DrawShadowTextOn(GeneralNameText(g).text, 443 + 71 * j, 425, kNameColour, 0x0842, &s);
   }
   PutFrame(&Pics.ui, kFrameNameTop, 761, 7);
 }
@@ -426,9 +425,7 @@ void RedrawCityGarrisonStrip() {
   for (int j = 0; j < GARRISON_SLOTS; ++j) {
     const int32_t g = CityRecords[V().city].garrison[j];
     if (!IsGeneralIndex(g)) continue;
-    char name[16];
-    std::snprintf(name, sizeof name, "%.12s", GeneralRecords[g].name);
-    Writer.RedrawShadowText(name, 443 + 71 * j, 425, kNameColour, 0x0842);
+    Writer.RedrawShadowText(GeneralNameText(g).text, 443 + 71 * j, 425, kNameColour, 0x0842);
   }
 }
 
