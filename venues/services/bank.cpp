@@ -15,7 +15,6 @@
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
-#include "foundation/ui_utility.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "a_lib/a_pic.h"
 #include "board/board_text.h"
