@@ -406,7 +406,8 @@ void DrawCityScreen() {
     const int32_t k = CityRecords[c].buildings[i];
     if (!IsBuildingIndex(k)) continue;
     PutFrame(&Pics.buildings, 3 * k + 1, SlotX(i), 22);
-    Writer.DrawShadowTextOn(BuildingName(k, name), 581 + 58 * i - (std::strlen(name) > 4 ? 6 : 0), 102, 0x7FFF, 0x0842, &s);
+    BuildingName(k, name);  // before its length is read: arguments are evaluated in no set order
+    Writer.DrawShadowTextOn(name, 581 + 58 * i - (std::strlen(name) > 4 ? 6 : 0), 102, 0x7FFF, 0x0842, &s);
   }
   DrawBlueprintPanel();
   PutFrame(&Pics.ui, kFrameStrip, 428, 390);
