@@ -343,6 +343,30 @@ TEST_F(BoardLoopTest, StoryGoesOnOnlyToTheStageItsKeyNames) {
   }
 }
 
+// A network game started from a joined record (HostFlag 0 on every machine) ends where its victory
+// is reached, as one from a hosted record does: the winner's walk ends the game, the board loop
+// stops (it polls GameOverFlag) and the result is reported once, however often the end is checked.
+TEST_F(BoardLoopTest, AJoinedRecordNetworkGameEndsAtItsVictory) {
+  for (int m = 0; m < 3; ++m) MasterRecords[m].eliminated = 1;  // master 3 alone is left
+  CurrentMaster = 3;
+  NetGameFlag = 1;
+  HostFlag = 0;
+  GameOverFlag = StageEndFlag = StageWon = 0;
+  StandinCallLog.clear();
+  CheckStageEnd();  // after the winner's walk
+  EXPECT_EQ(GameOverFlag, 1) << "the winner would go on rolling";
+  EXPECT_EQ(StageEndFlag, 1);
+  EXPECT_EQ(StageWon, 1);
+  EXPECT_EQ(StageWinner, 3);
+  StageEnd();
+  CheckStageEnd();
+  NetGameFlag = 0;
+  EXPECT_EQ(GameOverFlag, 1);
+  int reports = 0;
+  for (const std::string& call : StandinCallLog) reports += call.rfind("ReportNetGameResult", 0) == 0;
+  EXPECT_EQ(reports, 1);
+}
+
 TEST_F(BoardLoopTest, StageEndWithoutAWinnerOrLostEndsTheGame) {
   struct Case {
     int story, won, winner;
