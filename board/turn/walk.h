@@ -50,10 +50,6 @@ void PassMaster(int walker);
 void DrawBoardFrame();
 void AnnounceCityLevelChange(int city, int up);
 
-// The parts of the board frame drawn around the map while the dice roll or a piece walks: the
-// frame pieces, the panel, the date and the two top buttons as pictures, and every seated master's
-// head with the frame headFrame(seat) gives (-1: not drawn).
-void DrawBoardFramePieces(int32_t (*headFrame)(int seat));
 
 // ---- Portraits and building pictures ------------------------------------------------------------
 

@@ -27,6 +27,7 @@
 #include "board/map/map_objects.h"
 #include "board/map/map_overview.h"
 #include "board/map/map_view.h"
+#include "board/turn/board_screen.h"
 #include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/picture_helpers.h"
@@ -69,7 +70,7 @@ void DrawScreen() {
   FullRedraw = 1;
   ClearDirtyRects();
   DrawBoardMap(BoardMap.cameraCell);
-  DrawBoardFramePieces([](int seat) { return SeatTable[seat] == CurrentMaster ? 8 : 0; });
+  DrawBoardChrome(0, [](int seat) { return SeatTable[seat] == CurrentMaster ? 8 : 0; });
 }
 
 double MedianMs(std::vector<double> v) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_text.h"
 #include "a_lib/a_pic.h"
 #include "board/turn/board_chat.h"
 #include "board/map/board_map.h"
@@ -162,12 +163,7 @@ int32_t ScreenHover(HoverTip* tip) {
   return 0;
 }
 
-void AskLine(int line, const char* a1, const char* a2 = nullptr) {
-  char text[TEXT_LINE_MAX];
-  TextReader.FetchMessage(text, sizeof text, "msg\\hx6v.msg", line);
-  BuildMessageLine(&PopupMessage, text, a1, a2);
-  PopupStyle = MessageStyle;
-}
+void AskLine(int line, const char* a1, const char* a2 = nullptr) { BuildMessageFromLine("msg\\hx6v.msg", line, a1, a2); }
 
 const char* BuildingName(int32_t kind, char out[16]) {
   std::snprintf(out, 16, "%.8s", IsBuildingIndex(kind) ? BuildingRecords[kind].name : "");
