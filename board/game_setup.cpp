@@ -33,6 +33,7 @@
 #include "netplay/net_game.h"
 #include "platform/platform.h"
 #include "venues/studies/book_tables.h"
+#include "board/map/board_portraits.h"
 
 GameStateBlock GameState = [] {
   GameStateBlock g{};

@@ -7,7 +7,6 @@
 #include "board/board_globals.h"
 #include "board/rules/day_step.h"
 #include "board/game_state.h"
-#include "board/program.h"
 #include "board/saved_game.h"
 #include "board/screens/screens.h"
 #include "foundation/input_poll.h"

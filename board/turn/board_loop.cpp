@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "board/text_fields.h"
 #include "a_lib/a_util.h"
 #include "board/turn/arrival.h"
 #include "board/turn/board_chat.h"
@@ -32,8 +33,6 @@
 #include "board/map/influence.h"
 #include "board/screens/info_screens.h"
 #include "board/screens/mission.h"
-#include "board/program.h"
-#include "board/screens/screens.h"
 #include "board/self_play.h"
 #include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"

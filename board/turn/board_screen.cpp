@@ -35,6 +35,7 @@
 #include "board/events/cheat_console.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
+#include "board/map/board_portraits.h"
 
 BoardButtons BoardButtonSet;
 int32_t HoveredCardSlot = -1;

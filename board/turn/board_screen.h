@@ -3,6 +3,8 @@
 // player's mouse and keys do while his turn waits for the roll.
 #pragma once
 
+#include "board/board_redraw.h"
+
 #include <cstdint>
 
 #include "foundation/input_poll.h"
@@ -33,7 +35,6 @@ extern int32_t NameBoxKind;
 void InitBoardScreen();
 void ResetBoardHover();
 
-void DrawBoardPanel();
 void DrawBoardScreen();
 // The frame, panel surface, date, the two top buttons (as buttons when asButtons, else plain
 // frames) and the seat heads; the map is drawn before by the caller. Without headFrame each seat

@@ -10,7 +10,6 @@
 #include "board/game_state.h"
 #include "board/map/map_draw.h"
 #include "board/map/map_view.h"
-#include "board/screens/screens.h"
 #include "board/rules/rules.h"
 #include "board/turn/board_screen.h"
 #include "board/turn/walk.h"

@@ -361,12 +361,6 @@ void PassMaster(int walker) {
   PanelRedrawFlag = 1;
 }
 
-void AnnounceCityLevelChange(int city, int up) {
-  BuildMessageFromLine(kBoardMessages, up ? 4 : 5, CityNameText(city).text);
-  SoundManager.PlaySoundEffect(44, 1);
-  ShowMessagePopup(0, 1);
-}
-
 // ---- The board while a piece moves ---------------------------------------------------------------
 
 void DrawBoardFrame() {

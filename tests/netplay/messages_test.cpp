@@ -26,6 +26,7 @@
 #include "board/map_fixture.h"
 #include "support/test_support.h"
 #include "board/turn/battle_standins.h"
+#include "board/map/board_portraits.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "foundation/presenter.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
+#include "board/map/board_portraits.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "foundation/ui_utility.h"
 #include "netplay/net_game.h"
 #include "venues/city/city_visit.h"
+#include "board/map/board_portraits.h"
 
 A_SURFACE CityScreenSurface;
 
