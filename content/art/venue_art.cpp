@@ -43,8 +43,8 @@ void Panel(Canvas& c, float x0, float y0, float x1, float y1, int seed) {
   c.round_frame(x0 + 7, y0 + 7, x1 - 7, y1 - 7, 7, 1, Hex(0xF2CF6B, 0.5f));
 }
 
-// A room: a warm wall, a floor and a counter, the venue's sign above.
-Canvas Room(const char* sign, uint32_t wall, int seed) {
+// A room: a warm wall, a floor and a counter, the venue's sign above (centred on signX).
+Canvas Room(const char* sign, uint32_t wall, int seed, float signX = 400) {
   Canvas c(800, 600);
   c.vertical_gradient(0, 360, Hex(wall), art::Mix(Hex(wall), Hex(0), 0.45f));
   c.vertical_gradient(360, 600, Hex(0x4A2E1C), Hex(0x24160E));
@@ -57,9 +57,9 @@ Canvas Room(const char* sign, uint32_t wall, int seed) {
     c.ellipse(x, 70, 16, 22, Hex(0xC8342A));
     c.line(x, 30, x, 48, 2, kInk);
   }
-  c.round_rect(280, 8, 520, 56, 6, kLacquer);
-  c.round_frame(280, 8, 520, 56, 6, 2, kGold);
-  Centred(c, sign, 400, 46, "ukai", 32, kGold);
+  c.round_rect(signX - 120, 8, signX + 120, 56, 6, kLacquer);
+  c.round_frame(signX - 120, 8, signX + 120, 56, 6, 2, kGold);
+  Centred(c, sign, signX, 46, "ukai", 32, kGold);
   c.fill_rect(0, 0, 800, 3, kDeepGold);
   c.dither_gradients();
   return c;
@@ -255,7 +255,9 @@ void HotelMenu() {
 
 void HotelHire() {
   Writer w(1, 24);
-  Canvas c = Room("客 棧", 0x4A3426, 5);
+  // The guests' cards cover the middle of the top (the upper right one from x 400, y 40), so the
+  // sign hangs above the upper left card.
+  Canvas c = Room("客 棧", 0x4A3426, 5, 202);
   c.round_rect(563, 13, 790, 40, 6, Hex(0x0E0806));
   ButtonFace(c, 420, 552, 96, 34, "整編", 0);
   ButtonFace(c, 521, 552, 96, 34, "選單", 0);
