@@ -109,6 +109,10 @@ void SlotMenu(const char* name, const char* title, int panelY, int listY, int ro
   Canvas mark(kListW + 6, kRowH + 6);
   mark.round_frame(1, 1, kListW + 5, kRowH + 5, 5, 2, Hex(0xFFE08A, 0.95f));
   Add(w, mark);
+  // 8: the confirm button while it takes no click (no row chosen, or an empty row to load).
+  Canvas off(100, 40);
+  ButtonFace(off, 0, 0, 96, 36, "確定", 3);
+  Add(w, off);
   Save(name, w);
   Canvas preview(800, 600, Hex(0x102030));
   preview.draw(panel, kMenuX, panelY);
