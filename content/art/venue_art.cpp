@@ -65,12 +65,15 @@ Canvas Room(const char* sign, uint32_t wall, int seed, float signX = 400) {
   return c;
 }
 
+// Looks: 0 normal, 1 hover, 2 pressed, 3 disabled.
 void ButtonFace(Canvas& c, float x, float y, float w, float h, const char* label, int look, float size = 20) {
   const float d = look == 2 ? 1 : 0;
-  const Rgba face = look == 1 ? Hex(0xA8322A) : look == 2 ? Hex(0x5A1410) : kLacquer;
+  const Rgba face = look == 1 ? Hex(0xA8322A) : look == 2 ? Hex(0x5A1410) : look == 3 ? Hex(0x4A3A34) : kLacquer;
   c.round_rect(x + d, y + d, x + w + d, y + h + d, 6, face);
-  c.round_frame(x + d, y + d, x + w + d, y + h + d, 6, 2, look == 1 ? Hex(0xFFE8A0) : kGold);
-  Centred(c, label, x + w / 2 + d, y + h / 2 + size * 0.38f + d, "ukai", size, look == 1 ? Hex(0xFFF4D0) : kPaper);
+  c.round_frame(x + d, y + d, x + w + d, y + h + d, 6, 2,
+                look == 1 ? Hex(0xFFE8A0) : look == 3 ? Hex(0x8A7A60) : kGold);
+  const Rgba ink = look == 1 ? Hex(0xFFF4D0) : look == 3 ? Hex(0x9A8A78) : kPaper;
+  Centred(c, label, x + w / 2 + d, y + h / 2 + size * 0.38f + d, "ukai", size, ink);
 }
 Canvas Button(int w, int h, const char* label, int look, float size = 20) {
   Canvas c(w, h);
@@ -296,6 +299,7 @@ void HotelHire() {
   plate.round_frame(0, 0, 230, 28, 6, 1.5f, kGold);
   plate.text("現金", 10, 20, "ukai", 15, kGold);
   Add(w, plate);  // 12
+  Add(w, Button(90, 30, "聘請", 3, 18));  // 13: the hire button of a guest the purse cannot pay for
   Save("interface/hotelleft", w);
 }
 

@@ -10,6 +10,7 @@
 #include "board/rules_fixture.h"
 #include "foundation/record_tables.h"
 #include "venues/city/city_visit.h"
+#include "venues/services/bank.h"
 #include "venues/stores/store_hand.h"
 
 namespace {
@@ -92,6 +93,26 @@ TEST_F(MoneyLimitsTest, AStoreSalePastTheCashCapIsRefusedAndTheItemStaysInHand) 
       EXPECT_EQ(slot, 7);
     }
   }
+}
+
+// The computer at the bank, his cash x below the cap and a large deposit: his rule takes out a fifth
+// of the deposit; only what the cash can hold leaves it.
+TEST_F(MoneyLimitsTest, TheComputersWithdrawalStopsWhereHisCashIsFull) {
+  Seat(0, kMaster, CONTROL_COMPUTER);
+  for (const int32_t x : {0, 1, 900001, 999999, 1000000, 2000000}) {
+    SCOPED_TRACE(x);
+    Masters.SetCash(kMaster, CASH_MAX - x);
+    Masters.SetDeposit(kMaster, 5000000);
+    ASSERT_EQ(BankAiDelta(kMaster), -1000000);
+    EXPECT_EQ(BankAiMove(kMaster), -std::min(x, 1000000));
+    RunBank(kMaster);
+    EXPECT_EQ(Masters.GetCash(kMaster), CASH_MAX - x + std::min(x, 1000000));
+    EXPECT_EQ(int64_t{Masters.GetCash(kMaster)} + Masters.GetDeposit(kMaster), int64_t{CASH_MAX} - x + 5000000);
+  }
+  // Away from the caps the rule's amount moves whole: a rich master with a small deposit puts in c / 15.
+  Masters.SetCash(kMaster, 45000);
+  Masters.SetDeposit(kMaster, 1500);
+  EXPECT_EQ(BankAiMove(kMaster), 3000);
 }
 
 // The visitor leaves his city without a general: it is given up and its soldiers come back to him
