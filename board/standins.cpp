@@ -72,6 +72,3 @@ int EnterSiege(int master, int city) {
 
 
 // The battle records, until the battles are in the program.
-int32_t DuelSide[2] = {-1, -1};
-int32_t FieldWarSetup[58] = {};
-int32_t SiegeSetup[66] = {};

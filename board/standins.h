@@ -47,8 +47,4 @@ int EnterSiege(int master, int city);
 // The network game services are the network layer's (netplay/net_game.h).
 
 // ---- Battle records the battle entries store and the walk-by's owner screens read -----------------
-// Duel: attacker's general, owner's general. Field war and siege: the attacker's side, then the
-// owner's (words as in board/computer/computer_player.h).
-extern int32_t DuelSide[2];
-extern int32_t FieldWarSetup[58];
-extern int32_t SiegeSetup[66];
+#include "battles/battle_records.h"
