@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // ---- Battles -------------------------------------------------------------------------------------
-// After a general reached a new level: adds his row of the per-level gains (no screen yet).
+// After a general reached a new level: the level-up panel (battles/screens/level_up.h).
 void LevelUpScreen(int32_t general);
 
 // The board chat (AddChatLine) and the network seats are the network layer's.
