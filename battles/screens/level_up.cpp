@@ -129,7 +129,10 @@ void LevelUpScreen(int32_t general) {
       UpdateNetChat();
       RedrawFrame(&panel, 0, kPanelX, kPanelY);
       RedrawSurface(&sheet, kSheetX, kSheetY);
-      if (interactive) DrawButton(&panel, &ok, 1);
+      if (interactive) {
+        RedrawFrame(&panel, kOkFrame, kOkX, kOkY);
+        DrawButton(&panel, &ok, 1);
+      }
       PresentFrame(&CursorPictures, CursorFrame);
       if (close || GameClock() - opened > openFor) break;
     }

@@ -4,3 +4,9 @@ if(TARGET battles)
   lr_test(battle_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_records_test.cpp
           LIBS ${lr_battle_libs} TIMEOUT 60 LABELS tsan)
 endif()
+# The shared screens with the built game's pictures (skipped without a game folder).
+if(TARGET battles AND LR_CONTENT)
+  lr_test(battle_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_screens_content_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/board/map_fixture.cpp
+          LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
+endif()
