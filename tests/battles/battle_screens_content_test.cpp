@@ -16,7 +16,6 @@
 #include "board/program.h"
 #include "board/rules_fixture.h"
 #include "board/screens/screens.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
