@@ -10,3 +10,7 @@ if(TARGET battles AND LR_CONTENT)
           ${CMAKE_SOURCE_DIR}/tests/board/map_fixture.cpp
           LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
 endif()
+if(TARGET battles AND TARGET lr_picset_writer)
+  lr_test(battle_panels_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_panels_test.cpp
+          LIBS ${lr_battle_libs} lr_picset_writer TIMEOUT 60)
+endif()
