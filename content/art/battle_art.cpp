@@ -329,6 +329,121 @@ void WarNames() {
   }
 }
 
+// ---- interface\sfselect ---------------------------------------------------------------------------------
+// The duel's choice screens: fighter panels 249 x 150 at (53, 88) and (53, 354), the pool list 392 x 398
+// at (374, 132) with rows of 57, banners at (124, 42) and (124, 522), OK at (466, 538), Cancel at
+// (577, 538), side markers at (46, 82) and (45, 348).
+
+// The labels of a fighter panel, in the panel's own coordinates.
+void FighterPanel(Canvas& c, float x, float y) {
+  Well(c, x, y, x + 248, y + 149);
+  c.round_frame(x + 7, y + 38, x + 59, y + 102, 3, 1.5f, kDeepGold);
+  c.line(x + 8, y + 30, x + 240, y + 30, 1, Hex(0x8A6A3A, 0.6f));
+  Label(c, "等級", x + 104, y + 54, 13);
+  Label(c, "體力", x + 104, y + 80, 13);
+  c.text("/", x + 162, y + 80, "zenhei", 13, kDim);
+  Label(c, "武力", x + 64, y + 110, 13);
+  Label(c, "智力", x + 128, y + 110, 13);
+  Label(c, "步", x + 86, y + 136, 13);
+  Label(c, "騎", x + 143, y + 136, 13);
+  Label(c, "弓", x + 200, y + 136, 13);
+  // Empty bar troughs under the experience and HP bars.
+  c.round_rect(x + 103, y + 55, x + 234, y + 62, 2, Hex(0x000000, 0.6f));
+  c.round_rect(x + 103, y + 81, x + 234, y + 88, 2, Hex(0x000000, 0.6f));
+}
+
+Canvas SelectBackground(const char* title, const char* subtitle) {
+  Canvas c(800, 600);
+  WoodPanel(c, 0, 0, 799, 599, 71);
+  c.glow(570, 60, 260, Hex(0xFFD27A, 0.12f));
+  Ribbon(c, 570, 44, 200, title);
+  Centred(c, subtitle, 570, 112, "ukai", 16, kDim, 1);
+  FighterPanel(c, 53, 88);
+  FighterPanel(c, 53, 354);
+  Label(c, "攻方", 60, 262, 16);
+  Label(c, "守方", 60, 528, 16);
+  Well(c, 370, 128, 770, 534);
+  c.dither_gradients();
+  return c;
+}
+
+Canvas PoolRow() {
+  Canvas c(392, 57);
+  c.round_rect(2, 2, 389, 54, 5, Hex(0x3A2A1E, 0.95f));
+  c.round_frame(2, 2, 389, 54, 5, 1, Hex(0x8A6A3A, 0.9f));
+  c.line(10, 29, 382, 29, 1, Hex(0x6A5030, 0.6f));
+  Label(c, "等級", 205, 23, 12);
+  Label(c, "體", 276, 23, 12);
+  c.text("/", 324, 23, "zenhei", 12, kDim);
+  Label(c, "智", 168, 48, 12);
+  Label(c, "步", 226, 48, 12);
+  Label(c, "騎", 283, 48, 12);
+  Label(c, "弓", 340, 48, 12);
+  return c;
+}
+
+// A glowing lantern beside the deciding side, in three levels of light.
+Canvas Lantern(int level) {
+  Canvas c(28, 44);
+  c.glow(14, 24, 14 + 2 * level, Hex(0xFFB040, 0.25f + 0.15f * level));
+  c.line(14, 0, 14, 8, 1.5f, kDeepGold);
+  c.ellipse(14, 24, 9, 13, Hex(level == 2 ? 0xE8402A : level == 1 ? 0xC8301E : 0xA8200E));
+  c.fill_rect(8, 9, 20, 12, kDeepGold);
+  c.fill_rect(8, 36, 20, 39, kDeepGold);
+  return c;
+}
+
+Canvas MasterBanner(int m) {
+  Canvas c(240, 36);
+  const Rgba col = Hex(MasterColour(m));
+  c.round_rect(0, 0, 239, 35, 6, col);
+  c.round_frame(1, 1, 238, 34, 5, 2, kGold);
+  c.disc(20, 18, 13, Hex(0x000000, 0.25f));
+  Centred(c, MasterEmblem(m), 20, 25, "ukai", 18, kPaper, 1.5f);
+  Centred(c, MasterName(m), 130, 26, "ukai", 22, kPaper);
+  return c;
+}
+
+Canvas Bar(uint32_t top, uint32_t bottom) {
+  Canvas c(130, 6);
+  c.fill_rect(0, 0, 130, 6, Hex(bottom));
+  c.fill_rect(0, 0, 130, 2, Hex(top));
+  return c;
+}
+
+void SfSelect() {
+  picset::PicsetWriter w(1, 24);
+  const Canvas back = SelectBackground("單挑", "選出應戰的武將");
+  art::AddFrame(w, back);  // 0
+  art::AddFrame(w, Button("確定", 100, 36, 0));
+  art::AddFrame(w, Button("確定", 100, 36, 1));
+  art::AddFrame(w, Button("取消", 100, 36, 0));
+  art::AddFrame(w, Button("取消", 100, 36, 1));
+  art::AddBlankFrame(w);  // 5
+  art::AddBlankFrame(w);  // 6
+  Canvas force(16, 16);
+  force.round_rect(0, 0, 15, 15, 3, kLacquer);
+  Centred(force, "武", 8, 13, "ukai", 12, kPaper, 1);
+  art::AddFrame(w, force);  // 7
+  for (int i = 8; i < 12; ++i) art::AddBlankFrame(w);
+  const Canvas row = PoolRow();
+  art::AddFrame(w, row);                         // 12
+  art::AddFrame(w, Bar(0x8AC8FF, 0x3A8AD8));     // 13 experience
+  art::AddFrame(w, Bar(0xFF9A7A, 0xD83A2A));     // 14 HP
+  Canvas filler(392, 14);
+  filler.line(20, 6, 372, 6, 1, Hex(0x8A6A3A, 0.6f));
+  filler.disc(196, 6, 3, kDeepGold);
+  art::AddFrame(w, filler);  // 15
+  for (int level = 0; level < 3; ++level) art::AddFrame(w, Lantern(level));  // 16-18
+  for (int m = 0; m < kMasterLooks; ++m) art::AddFrame(w, MasterBanner(m));  // 19 + m
+  art::SaveSet(GameDir, "interface/sfselect", w);
+  Canvas p = back;
+  for (int i = 0; i < 4; ++i) p.draw(row, 374, 132 + 57 * i);
+  p.draw(MasterBanner(0), 124, 42);
+  p.draw(MasterBanner(1), 124, 522);
+  Preview("sfselect", p);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -346,5 +461,6 @@ int main(int argc, char** argv) {
   ResultSet("fieldresult", "野戰戰果", false, 192);
   ResultSet("sfresult", "單挑結果", true, -1);
   WarNames();
+  SfSelect();
   return 0;
 }

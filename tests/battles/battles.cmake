@@ -14,3 +14,7 @@ if(TARGET battles AND TARGET lr_picset_writer)
   lr_test(battle_panels_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_panels_test.cpp
           LIBS ${lr_battle_libs} lr_picset_writer TIMEOUT 60)
 endif()
+if(TARGET battles AND LR_CONTENT)
+  lr_test(choice_frame_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/choice_frame_content_test.cpp
+          LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
+endif()
