@@ -18,3 +18,12 @@ if(TARGET battles AND LR_CONTENT)
   lr_test(choice_frame_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/choice_frame_content_test.cpp
           LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
 endif()
+# One machine of a network game for the two-machine test of the battle results.
+if(TARGET battles AND TARGET lr_net_node_support)
+  add_executable(battle_node ${CMAKE_CURRENT_LIST_DIR}/battle_node.cpp)
+  target_include_directories(battle_node PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(battle_node PRIVATE lr_net_node_support ${lr_battle_libs} Threads::Threads)
+  lr_test(battle_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_network_test.cpp LIBS ${lr_battle_libs}
+          TIMEOUT 150 LABELS tsan)
+  add_dependencies(battle_network_test battle_node)
+endif()
