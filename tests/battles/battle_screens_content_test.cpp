@@ -10,76 +10,14 @@
 #include "battles/battle_records.h"
 #include "battles/screens/battle_results.h"
 #include "battles/screens/level_up.h"
-#include "board/game_state.h"
-#include "board/map/board_pictures.h"
-#include "board/map/map_view.h"
-#include "board/program.h"
-#include "board/rules_fixture.h"
-#include "board/screens/screens.h"
-#include "board/turn/walk.h"
-#include "foundation/input_poll.h"
-#include "foundation/popup.h"
-#include "foundation/stage_data.h"
-#include "foundation/textwriter.h"
+#include "battle_board_fixture.h"
 #include "netplay/net_layer.h"
 
 namespace {
 
-constexpr int kHuman = 0, kRival = 1;
-
-class BattleScreensTest : public rulestest::BoardRulesTest {
+class BattleScreensTest : public battletest::BattleBoardTest {
  protected:
-  void SetUp() override {
-    BoardRulesTest::SetUp();
-    plat::set_data_dir(lrtest::game_dir());
-    if (!lrtest::file_exists(lrtest::game_dir() + "/interface/manlevelup.pic1")) GTEST_SKIP() << "no game folder";
-    ASSERT_EQ(CursorBackup.create(CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT, 16), 1);
-    Stage.LoadStrIni();
-    ASSERT_EQ(LoadGameFonts(), 1);
-    InitTextStyles();
-    LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
-    int32_t seats[4] = {0, 1, 2, 3};
-    ASSERT_EQ(StartFreeGame(seats, 0, 0, 0, -1), 1);
-    for (int32_t m : SeatTable)
-      if (m >= 0) MasterRecords[m].controller = m == kHuman ? CONTROL_LOCAL : CONTROL_COMPUTER;
-    GameState.chosenMaster = CurrentMaster = LocalMaster = kHuman;
-    BoardPopwin = BoardPictures[PIC_POPWIN];
-    BoardDigital = BoardPictures[PIC_DIGITAL];
-    PopupDelay = 600;
-    GameOverFlag = 0;
-    NetGameFlag = 0;
-    CenterViewOnCell(MasterRecords[kHuman].cell);
-    city_ = CityNamed();
-  }
-  void TearDown() override {
-    SetKeepAliveHook(nullptr);
-    BoardPopwin = BoardDigital = PictureSet{};
-    FreeBuildingPictures();
-    FreeGameResources();
-    if (BoardPicturesLoaded) FreeBoardPictures();
-    if (CursorPictures.frames) FreePictureSet(&CursorPictures);
-    FreeGameFonts();
-    NetGameFlag = 0;
-    BoardRulesTest::TearDown();
-  }
-  // The first city of the map.
-  static int CityNamed() {
-    for (int c = 0; c < CITY_COUNT; ++c)
-      if (CityRecords[c].exists) return c;
-    return 0;
-  }
-  void Script(const std::string& text) {
-    std::string error;
-    plat::reset_input_state();
-    ASSERT_TRUE(plat::load_input_script_text(text, dir_, &error)) << error;
-  }
-  std::string Frame(const std::string& name) const { return lrtest::read_file(dir_ + "/" + name); }
-  static bool Varied(const std::string& tga) {
-    if (tga.size() < 18 + 3 * 800 * 600) return false;
-    for (size_t i = 18 + 3; i < tga.size(); i += 3)
-      if (std::memcmp(&tga[18], &tga[i], 3) != 0) return true;
-    return false;
-  }
+  void SetUp() override { SetUpBoard("interface/manlevelup"); }
   int32_t General(int master, int slot) const { return MasterRecords[master].party[slot]; }
   // The general has just risen to level 4 and grows by the given force.
   static void JustRose(int32_t g, int32_t force, int32_t forceGain) {
@@ -88,7 +26,6 @@ class BattleScreensTest : public rulestest::BoardRulesTest {
     for (int k = 0; k < kLevelGainWords; ++k) LevelGainTable[g][k] = 3;
     LevelGainTable[g][1] = forceGain;
   }
-  int city_ = 0;
 };
 
 TEST_F(BattleScreensTest, LevelUpGrowsOnceCappedAt200HoweverThePanelCloses) {

@@ -22,7 +22,7 @@
 #include "board/map/board_pictures.h"
 #include "board/map/map_view.h"
 #include "board/program.h"
-#include "board/rules_fixture.h"
+#include "battle_board_fixture.h"
 #include "board/screens/screens.h"
 #include "board/turn/battle_standins.h"
 #include "board/turn/walk.h"
@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr int kAttacker = 0, kOwner = 1;
+constexpr int kAttacker = 0, kOwner = 1;  // the human and his rival
 constexpr int32_t kDelay = 600;
 
 // What the poll hook does at a moment of the screen's virtual time.
@@ -55,27 +55,12 @@ void Hook() {
   if (HookEvent == Event::GameEnds) GameOverFlag = 1;
 }
 
-class ChoiceFrameTest : public rulestest::BoardRulesTest {
+class ChoiceFrameTest : public battletest::BattleBoardTest {
  protected:
   void SetUp() override {
-    BoardRulesTest::SetUp();
-    plat::set_data_dir(lrtest::game_dir());
-    if (!lrtest::file_exists(lrtest::game_dir() + "/interface/sfselect.pic1")) GTEST_SKIP() << "no game folder";
-    ASSERT_EQ(CursorBackup.create(CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT, 16), 1);
-    Stage.LoadStrIni();
-    ASSERT_EQ(LoadGameFonts(), 1);
-    InitTextStyles();
-    LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
-    int32_t seats[4] = {0, 1, 2, 3};
-    ASSERT_EQ(StartFreeGame(seats, 0, 0, 0, -1), 1);
-    BoardPopwin = BoardPictures[PIC_POPWIN];
-    BoardDigital = BoardPictures[PIC_DIGITAL];
+    SetUpBoard("interface/sfselect");
+    if (IsSkipped() || HasFatalFailure()) return;
     PopupDelay = kDelay;
-    GameOverFlag = NetGameFlag = 0;
-    city_ = -1;
-    for (int c = 0; c < CITY_COUNT && city_ < 0; ++c)
-      if (CityRecords[c].exists) city_ = c;
-    ASSERT_GE(city_, 0);
     // The owner's city has a garrison of two of his party.
     CityRecords[city_].owner = kOwner;
     for (int32_t& g : CityRecords[city_].garrison) g = -1;
@@ -88,15 +73,8 @@ class ChoiceFrameTest : public rulestest::BoardRulesTest {
   }
   void TearDown() override {
     res_.reset();
-    SetKeepAliveHook(nullptr);
     LeaveNetworkGame();
-    BoardPopwin = BoardDigital = PictureSet{};
-    FreeBuildingPictures();
-    FreeGameResources();
-    if (BoardPicturesLoaded) FreeBoardPictures();
-    if (CursorPictures.frames) FreePictureSet(&CursorPictures);
-    FreeGameFonts();
-    BoardRulesTest::TearDown();
+    BattleBoardTest::TearDown();
   }
   // A network game of three seats with a live link; this machine is seat `own`. What it sends is
   // noted instead.
@@ -142,19 +120,10 @@ class ChoiceFrameTest : public rulestest::BoardRulesTest {
     WalkByTimedOut = 0;
     OwnMaster = -1;
   }
-  void Script(const std::string& text) {
-    std::string error;
-    plat::reset_input_state();
-    ASSERT_TRUE(plat::load_input_script_text(text, dir_, &error)) << error;
-  }
-  static std::string Click(int x, int y) {
-    return "+300 move " + std::to_string(x) + " " + std::to_string(y) + "\n+100 down left\n+100 up left\n";
-  }
   static int SentOf(int32_t type) { return static_cast<int>(std::count(Sent.begin(), Sent.end(), type)); }
 
   static inline std::vector<int32_t> Sent;
   std::unique_ptr<DuelChoiceResources> res_;
-  int city_ = -1;
   bool linked_ = false;
 };
 
