@@ -128,6 +128,21 @@ class DuelChoice : public ChoiceMember {
     SoundManager.PlaySoundEffect(kSoundMove, 0);
     DrawAll();
   }
+  // The special-skill field of a pool row or of the side's fighter panel.
+  int32_t Hover(HoverTip* tip) override {
+    for (int i = 0; i < count_; ++i) {
+      const int32_t g = pool_[i], y = kPoolY + 10 + kRowH * i;
+      if (IsSkillIndex(GeneralRecords[g].specialSkill) && MouseInRect(kPoolX + 134, y - 2, kPoolX + 190, y + 12))
+        return Tip(tip, GeneralRecords[g].specialSkill, kPoolX + 134, y + 14);
+    }
+    const int32_t f = DuelSide[side_].fighter;
+    if (IsGeneralIndex(f) && IsSkillIndex(GeneralRecords[f].specialSkill) &&
+        MouseInRect(kPanelX + 162, kPanelY[side_] + 9, kPanelX + 218, kPanelY[side_] + 23))
+      return Tip(tip, GeneralRecords[f].specialSkill, kPanelX + 162, kPanelY[side_] + 25);
+    return 0;
+  }
+  bool HoverWhileHolding() const override { return true; }
+
   void Draw(ChoiceFrame&) override {
     const PictureSet* set = &res_.screen;
     RedrawFrame(set, 0, 0, 0);
@@ -147,6 +162,12 @@ class DuelChoice : public ChoiceMember {
 
  private:
   int32_t& Fighter() { return DuelSide[side_].fighter; }
+  static int32_t Tip(HoverTip* tip, int32_t skill, int32_t x, int32_t y) {
+    tip->item = skill;
+    tip->cardX = tip->anchorX = x;
+    tip->cardY = tip->anchorY = y;
+    return 1;
+  }
 
   void DrawAll() {
     DrawPool();

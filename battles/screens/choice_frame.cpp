@@ -6,6 +6,7 @@
 #include "board/game_state.h"
 #include "board/rules/rules.h"
 #include "board/screens/screens.h"
+#include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
@@ -16,6 +17,10 @@
 namespace {
 
 constexpr int32_t kMarkerCycle[4] = {0, 1, 2, 1};
+
+// The screen whose hover test the hover record calls.
+ChoiceMember* Hovered = nullptr;
+int32_t HoverTest(HoverTip* tip) { return Hovered ? Hovered->Hover(tip) : 0; }
 
 }  // namespace
 
@@ -55,6 +60,10 @@ int32_t ChoiceFrame::Run() {
   FullRedraw = 1;
   ClearDirtyRects();
   ResetInput();
+  UiUtility.ResetHoverTip(&tip_, CHOICE_HOVER_MS);
+  HoverCallback hoverWas = UiUtility.hoverCallback;
+  Hovered = &m_;
+  UiUtility.hoverCallback = HoverTest;
   opened_ = decidedAt_ = markerStep_ = GameClock();
   int32_t result = -1;
   while (result < 0) {
@@ -94,6 +103,14 @@ int32_t ChoiceFrame::Run() {
         }
       }
       if (InputState.RightButton == 2 && held_.kind != HeldItem::None) m_.PutBack(*this);
+      if (held_.kind == HeldItem::None || m_.HoverWhileHolding()) {
+        const int32_t shown = tip_.state;
+        UiUtility.UpdateHoverTip(&tip_);
+        if (shown == 2 && tip_.state != 2) FullRedraw = 1;  // the card's place is drawn again
+      } else if (tip_.state == 2) {
+        UiUtility.ResetHoverTip(&tip_, CHOICE_HOVER_MS);
+        FullRedraw = 1;
+      }
     }
     if (now - markerStep_ > CHOICE_MARKER_MS) {
       marker_ = (marker_ + 1) % 4;
@@ -123,6 +140,8 @@ int32_t ChoiceFrame::Run() {
     }
   }
   outcome_.result = result;
+  UiUtility.hoverCallback = hoverWas;
+  Hovered = nullptr;
   // Every other machine leaves its wait with the same result, also after Cancel or a time-out.
   if (NetGameFlag && decider_ != ChoiceDecider::Remote) {
     m_.Send();
@@ -150,6 +169,13 @@ void ChoiceFrame::Draw() {
     RedrawFrame(set, CHOICE_CANCEL_FRAME, CHOICE_CANCEL_X, CHOICE_CANCEL_Y);
     DrawButton(set, &ok_, m_.Ready() ? 1 : 0);
     DrawButton(set, &cancel_, 1);
+  }
+  if (interactive_ && tip_.state == 2 && tip_.item >= 0) {
+    if (tip_.item >= CHOICE_HOVER_TRAP) {
+      if (traps_) DrawTrapCard(tip_.item - CHOICE_HOVER_TRAP, tip_.cardX, tip_.cardY, traps_);
+    } else {
+      DrawSkillCard(tip_.item, tip_.cardX, tip_.cardY);
+    }
   }
   if (NetGameFlag && m_.Decider() == OwnMaster) DrawDecisionTimer(1);
 }

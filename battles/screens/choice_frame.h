@@ -9,6 +9,7 @@
 
 #include "foundation/input_poll.h"
 #include "foundation/picture_helpers.h"
+#include "foundation/ui_utility.h"
 
 // Who decides a screen as seen from this machine.
 enum class ChoiceDecider {
@@ -61,7 +62,15 @@ class ChoiceMember {
   virtual void PutBack(ChoiceFrame&) {}
   // Draws the background, banners, panels and the pool list.
   virtual void Draw(ChoiceFrame&) = 0;
+  // The hover card under the cursor: a special-skill field (item = the skill) or a trap (item =
+  // CHOICE_HOVER_TRAP + the trap), with the card's position; 0 over nothing.
+  virtual int32_t Hover(HoverTip*) { return 0; }
+  // Whether hover cards show while an item is held (the duel's screens keep them).
+  virtual bool HoverWhileHolding() const { return false; }
 };
+
+constexpr int32_t CHOICE_HOVER_TRAP = 1000;
+constexpr int32_t CHOICE_HOVER_MS = 50;
 
 // The frame's positions.
 constexpr int32_t CHOICE_OK_X = 466, CHOICE_OK_Y = 538, CHOICE_CANCEL_X = 577, CHOICE_CANCEL_Y = 538;
@@ -107,6 +116,7 @@ class ChoiceFrame {
   uint32_t opened_ = 0, decidedAt_ = 0, markerStep_ = 0;
   int32_t marker_ = 0;
   ButtonRecord ok_, cancel_;
+  HoverTip tip_;
   const PictureSet* genList_ = nullptr;
   int32_t cardFrame_ = 35;
   const PictureSet* traps_ = nullptr;

@@ -208,7 +208,8 @@ TEST_F(ChoiceFrameTest, AGeneralHeldAtThePointer) {
   // him back, then place the first and leave with OK.
   Script(Click(400, 220) + "+300 move 220 200\n+300 move 240 210\n+200 shot choice_held.tga\n"
          "+200 down right\n+100 up right\n+200 shot choice_returned.tga\n" +
-         Click(400, 160) + Click(170, 160) + "+300 shot choice_placed.tga\n" + Click(510, 555));
+         Click(400, 160) + Click(170, 160) + "+300 shot choice_placed.tga\n" +
+         "+200 move 530 204\n+400 shot choice_hover.tga\n" + Click(510, 555));
   EXPECT_EQ(ChooseDuelGeneral(*res_, kAttacker, city_), 1);
   int32_t pool[7];
   DuelChoicePool(kAttacker, city_, 0, pool);
@@ -216,6 +217,8 @@ TEST_F(ChoiceFrameTest, AGeneralHeldAtThePointer) {
   const std::string held = lrtest::read_file(dir_ + "/choice_held.tga");
   EXPECT_NE(held, lrtest::read_file(dir_ + "/choice_returned.tga"));
   EXPECT_NE(held, lrtest::read_file(dir_ + "/choice_placed.tga"));
+  // The skill card of the general under the pointer.
+  EXPECT_NE(lrtest::read_file(dir_ + "/choice_hover.tga"), lrtest::read_file(dir_ + "/choice_placed.tga"));
 }
 
 }  // namespace
