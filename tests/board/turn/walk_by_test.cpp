@@ -21,8 +21,8 @@
 #include "netplay/net_internal.h"
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
-#include "rules_fixture.h"
 #include "battles/battle_records.h"
+#include "board/rules_fixture.h"
 #include "board/turn/battle_standins.h"
 
 namespace {
