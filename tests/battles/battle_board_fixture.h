@@ -14,7 +14,7 @@
 #include "board/program.h"
 #include "board/rules_fixture.h"
 #include "board/screens/screens.h"
-#include "board/turn/walk.h"
+#include "board/map/board_portraits.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/stage_data.h"

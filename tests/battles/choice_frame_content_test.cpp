@@ -25,7 +25,6 @@
 #include "battle_board_fixture.h"
 #include "board/screens/screens.h"
 #include "board/turn/battle_standins.h"
-#include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/stage_data.h"
