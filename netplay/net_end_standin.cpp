@@ -1,8 +1,12 @@
 // The network game's end: see net_end_standin.h.
 #include "netplay/net_end_standin.h"
 
-#include "board/turn/battle_standins.h"
+#include <atomic>
 
-// Each notes its call, so tests see that a game's end reached it, and how often.
-void ShowNetGameEnd() { NoteStandinCall("ShowNetGameEnd"); }
-void ReportNetGameResult() { NoteStandinCall("ReportNetGameResult"); }
+namespace {
+std::atomic<int32_t> Reports{0};
+}  // namespace
+
+void ShowNetGameEnd() {}
+void ReportNetGameResult() { Reports.fetch_add(1); }
+int32_t NetGameResultReports() { return Reports.load(); }

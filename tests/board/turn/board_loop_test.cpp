@@ -35,6 +35,7 @@
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_layer.h"
+#include "netplay/net_end_standin.h"
 #include "netplay/net_messages.h"
 
 using lrtest::MapFixture;
@@ -354,7 +355,7 @@ TEST_F(BoardLoopTest, AJoinedRecordNetworkGameEndsAtItsVictory) {
   NetGameFlag = 1;
   HostFlag = 0;
   GameOverFlag = StageEndFlag = StageWon = 0;
-  StandinCallLog.clear();
+  const int32_t before = NetGameResultReports();
   CheckStageEnd();  // after the winner's walk
   EXPECT_EQ(GameOverFlag, 1) << "the winner would go on rolling";
   EXPECT_EQ(StageEndFlag, 1);
@@ -364,9 +365,7 @@ TEST_F(BoardLoopTest, AJoinedRecordNetworkGameEndsAtItsVictory) {
   CheckStageEnd();
   NetGameFlag = 0;
   EXPECT_EQ(GameOverFlag, 1);
-  int reports = 0;
-  for (const std::string& call : StandinCallLog) reports += call.rfind("ReportNetGameResult", 0) == 0;
-  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(NetGameResultReports() - before, 1);
 }
 
 TEST_F(BoardLoopTest, StageEndWithoutAWinnerOrLostEndsTheGame) {
