@@ -15,7 +15,6 @@
 
 char QuickPhrases[12][16] = {};
 int32_t NetResultCityTotal = 0;
-int32_t AiChoiceFlag = 0;
 
 // ---- Network game: none on one machine -------------------------------------------------------------
 

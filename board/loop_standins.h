@@ -21,7 +21,6 @@ extern int32_t NetResultCityTotal;
 
 // ---- Computer player and stratagems --------------------------------------------------------------
 
-extern int32_t AiChoiceFlag;  // a flag of the computer player's choices, reset when the board opens
 
 // ---- Screens the board opens ---------------------------------------------------------------------
 

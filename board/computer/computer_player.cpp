@@ -387,6 +387,8 @@ void ComputerPlayer::DistributeWeaponsAi(int32_t master) {
     if (GeneralRecords[g].weapon == -1) GeneralRecords[g].weapon = pool[next++];
   }
   for (int slot = 0; next < pool.size() && slot < WEAPON_SLOTS; ++slot) r.weapons[slot] = pool[next++];
+  // A general who ends without the weapon that raised his maximum keeps no HP above the new one.
+  Generals.FitAllHpToMax();
 }
 
 void ComputerPlayer::PlaceBoughtWeaponsAi(int32_t master, const int32_t* weapons, int32_t count) {
