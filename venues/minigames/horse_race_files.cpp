@@ -67,6 +67,20 @@ void Terminate(char* field, size_t size) {
   if (!memchr(field, 0, size)) field[size - 1] = 0;
 }
 
+// The first horse record that is not sound, -1 when all are.
+int FirstUnsoundHorse(const HorseRecord* table) {
+  for (int h = 0; h < HORSE_COUNT; ++h)
+    if (!IsHorseRecordSound(table[h])) return h;
+  return -1;
+}
+
+// The first chip card not priced at its value, -1 when all are.
+int FirstMispricedChip(const HorseItemRecord* items) {
+  for (int c = RACE_ITEM_CARDS; c < HORSE_ITEM_COUNT; ++c)
+    if (items[c].price != RaceChipValue(c)) return c;
+  return -1;
+}
+
 bool WriteHorseTable() {
   for (HorseRecord& h : HorseTable) std::memset(h.padding, 0, sizeof h.padding);
   return WriteFileAtomically(kHorseDat, HorseTable, sizeof HorseTable) != 0;
@@ -74,11 +88,25 @@ bool WriteHorseTable() {
 
 }  // namespace
 
+bool IsHorseRecordSound(const HorseRecord& h) {
+  if (h.rating < 0 || h.rating > HORSE_RATING_MAX || h.betsAllowed > 1) return false;
+  for (int32_t p : h.places)
+    if (p < 0 || p > HORSE_COUNT) return false;
+  for (int32_t b : h.bets)
+    if (b < 0) return false;
+  return true;
+}
+
 int LoadHorseData() {
   HorseRecord staging[HORSE_COUNT];
   if (ReadRaw(kHorseDat, staging, sizeof staging)) {
-    std::memcpy(HorseTable, staging, sizeof staging);
-    return 1;
+    const int bad = FirstUnsoundHorse(staging);
+    if (bad < 0) {
+      std::memcpy(HorseTable, staging, sizeof staging);
+      return 1;
+    }
+    a_log("[horse] %s: horse %d has a rating outside 0-%d or a place outside 0-%d: not used", kHorseDat, bad,
+          HORSE_RATING_MAX, HORSE_COUNT);
   }
   const std::vector<std::string> lines = ReadBracketLines(kHorseTxt);
   if (lines.empty()) return 0;
@@ -91,10 +119,17 @@ int LoadHorseData() {
       continue;
     }
     if (rows >= HORSE_COUNT) break;
-    HorseRecord& h = staging[rows++];
+    HorseRecord& h = staging[rows];
     h.rating = Int(f[2]);
     for (int k = 0; k < 3; ++k) h.places[k] = Int(f[3 + k]);
     h.betsAllowed = 1;
+    if (!IsHorseRecordSound(h)) {
+      a_log("[horse] %s: horse %d has a rating outside 0-%d or a place outside 0-%d: refused", kHorseTxt, rows,
+            HORSE_RATING_MAX, HORSE_COUNT);
+      std::memset(&h, 0, sizeof h);
+      continue;
+    }
+    ++rows;
   }
   if (rows != HORSE_COUNT) {
     a_log("[horse] %s holds %d horses, %d expected: the table stays as it is", kHorseTxt, rows, HORSE_COUNT);
@@ -108,12 +143,17 @@ int LoadHorseData() {
 int LoadHorseItems() {
   HorseItemRecord staging[HORSE_ITEM_COUNT];
   if (ReadRaw(kItemDat, staging, sizeof staging)) {
-    for (HorseItemRecord& r : staging) {
-      Terminate(r.name, sizeof r.name);
-      Terminate(r.description, sizeof r.description);
+    const int bad = FirstMispricedChip(staging);
+    if (bad < 0) {
+      for (HorseItemRecord& r : staging) {
+        Terminate(r.name, sizeof r.name);
+        Terminate(r.description, sizeof r.description);
+      }
+      std::memcpy(HorseItems, staging, sizeof staging);
+      return 1;
     }
-    std::memcpy(HorseItems, staging, sizeof staging);
-    return 1;
+    a_log("[horse] %s: chip card %d costs %d, not its value %d: not used", kItemDat, bad, staging[bad].price,
+          RaceChipValue(bad));
   }
   const std::vector<std::string> lines = ReadBracketLines(kItemTxt);
   if (lines.empty()) return 0;
@@ -137,6 +177,11 @@ int LoadHorseItems() {
   }
   if (rows != HORSE_ITEM_COUNT) {
     a_log("[horse] %s holds %d cards, %d expected: the table stays as it is", kItemTxt, rows, HORSE_ITEM_COUNT);
+    return 0;
+  }
+  if (const int bad = FirstMispricedChip(staging); bad >= 0) {
+    a_log("[horse] %s: chip card %d costs %d, not its value %d: the table stays as it is", kItemTxt, bad,
+          staging[bad].price, RaceChipValue(bad));
     return 0;
   }
   std::memcpy(HorseItems, staging, sizeof staging);
