@@ -20,7 +20,6 @@
 #include "board/screens/stage_text.h"
 #include "board/rules/day_step.h"
 #include "board/rules/rules.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"
 #include "foundation/game_clock.h"
@@ -33,6 +32,7 @@
 #include "foundation/textfile.h"
 #include "netplay/net_game.h"
 #include "platform/platform.h"
+#include "venues/studies/book_tables.h"
 
 GameStateBlock GameState = [] {
   GameStateBlock g{};

@@ -22,7 +22,6 @@
 #include "board/rules/day_step.h"
 #include "board/screens/end_screens.h"
 #include "board/screens/free_setup.h"
-#include "board/standins.h"
 #include "board/screens/system_menu.h"
 #include "board/turn/walk.h"
 #include "foundation/input_poll.h"
@@ -36,6 +35,7 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "venues/venue_visit.h"
+#include "netplay/net_end_standin.h"
 
 TextEntryField TextEntryFields[2];
 int32_t ActiveTextField = -1;

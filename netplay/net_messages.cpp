@@ -20,11 +20,11 @@
 #include "board/rules/day_step.h"
 #include "board/game_state.h"
 #include "board/events/normal_events.h"
-#include "board/standins.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
-#include "netplay/net_standins.h"
+#include "board/turn/battle_standins.h"
+#include "board/turn/board_chat.h"
 
 namespace {
 

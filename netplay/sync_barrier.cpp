@@ -20,9 +20,12 @@
 #include "netplay/net_digest.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
-#include "netplay/net_standins.h"
 #include "platform/platform.h"
 #include "board/program.h"
+#include "board/cards/method_effects.h"
+#include "board/cards/method_use.h"
+#include "board/turn/board_chat.h"
+#include "board/turn/dice.h"
 
 int32_t SyncAck[SYNC_POINTS][NET_SEATS];
 int32_t PassCounter[SYNC_POINTS];

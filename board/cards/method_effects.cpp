@@ -11,8 +11,6 @@
 #include "board/game_state.h"
 #include "board/map/influence.h"
 #include "board/rules/rules.h"
-#include "board/standins.h"
-#include "board/standins_rules.h"
 #include "board/rules/victory.h"
 #include "board/turn/walk.h"
 #include "foundation/input_poll.h"
@@ -20,6 +18,9 @@
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
+#include "board/turn/battle_standins.h"
+#include "board/turn/board_screen.h"
+#include "netplay/net_game.h"
 
 MethodEffects MethodEffectRoutines;
 

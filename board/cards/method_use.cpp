@@ -11,7 +11,6 @@
 #include "board/computer/computer_player.h"
 #include "board/game_state.h"
 #include "board/cards/method_effects.h"
-#include "board/standins.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
@@ -20,6 +19,7 @@
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "platform/platform.h"
+#include "board/turn/board_screen.h"
 
 namespace {
 

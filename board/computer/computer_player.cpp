@@ -14,6 +14,7 @@
 #include "foundation/ui_utility.h"
 
 int32_t AiSiegeIntent = 0;
+int32_t AiChoiceFlag = 0;
 ComputerPlayer Computer;
 ComputerPlayCounts ComputerCounts;
 

@@ -8,6 +8,8 @@
 
 // Set when a stratagem check chose a rival's city as the target: the next walk-by answer is siege.
 extern int32_t AiSiegeIntent;
+// A flag of the computer player's choices, reset when the board opens.
+extern int32_t AiChoiceFlag;
 
 // Word positions in the battle set-up sides the computer fills (one side each).
 constexpr int kFieldSideLeader = 2, kFieldSideTactics = 3, kFieldSideSoldiers = 28, kFieldSideWords = 29;

@@ -13,7 +13,6 @@
 #include "board/screens/screens.h"
 #include "board/rules/rules.h"
 #include "board/rules/victory.h"
-#include "board/standins.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -22,6 +21,10 @@
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "board/turn/board_chat.h"
+#include "board/turn/board_screen.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 
 int32_t BuildingHitFlag = 0;
 int32_t BuildingHitCount = 0;

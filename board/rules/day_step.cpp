@@ -13,8 +13,6 @@
 #include "board/rules/rules.h"
 #include "board/saved_game.h"
 #include "board/screens/screens.h"
-#include "board/standins.h"
-#include "board/standins_rules.h"
 #include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"
 #include "foundation/input_poll.h"
@@ -26,6 +24,8 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
+#include "board/turn/battle_standins.h"
+#include "board/turn/board_chat.h"
 
 int32_t SeatRevenue[kSeatCount] = {};
 int32_t RankScore[kSeatCount] = {};

@@ -5,7 +5,6 @@
 #include "a_lib/a_font.h"
 #include "board/game_state.h"
 #include "board/rules/day_step.h"
-#include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"

@@ -9,14 +9,17 @@
 #include "board/program.h"
 #include "board/saved_game.h"
 #include "board/screens/screens.h"
-#include "board/standins.h"
-#include "board/standins_rules.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "board/turn/board_chat.h"
+#include "board/turn/board_loop.h"
+#include "netplay/net_end_standin.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 
 namespace {
 

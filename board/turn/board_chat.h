@@ -40,6 +40,8 @@ void InitChatInput();
 // The chat keys of one frame; drawField 1 draws the field straight into the back buffer, 0 into
 // the active dirty rectangles with its box marked for presenting.
 void PollChatInput(int drawField);
+// The twelve quick phrases the panel offers (empty ones are skipped).
+extern char QuickPhrases[12][16];
 // The quick-phrase panel and the log's lines, and the log's ageing.
 void DrawChatLines();
 

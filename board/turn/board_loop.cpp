@@ -32,12 +32,10 @@
 #include "board/game_state.h"
 #include "board/map/influence.h"
 #include "board/screens/info_screens.h"
-#include "board/loop_standins.h"
 #include "board/screens/mission.h"
 #include "board/program.h"
 #include "board/screens/screens.h"
 #include "board/self_play.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"
 #include "board/state_dump.h"
@@ -52,6 +50,8 @@
 #include "foundation/textwriter.h"
 #include "netplay/net_layer.h"
 #include "platform/input.h"
+#include "netplay/net_end_standin.h"
+#include "netplay/net_game.h"
 
 int32_t BoardTurnsPlayed = 0;
 int32_t BoardTurnLimit = 0;

@@ -17,10 +17,8 @@
 #include "board/turn/dice.h"
 #include "board/map/board_pictures.h"
 #include "board/game_state.h"
-#include "board/loop_standins.h"
 #include "board/screens/info_screens.h"
 #include "board/screens/mission.h"
-#include "board/standins.h"
 #include "venues/city/city_screen.h"
 #include "board/state_dump.h"
 #include "board/screens/system_menu.h"
@@ -34,6 +32,9 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "platform/input.h"
+#include "board/events/cheat_console.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 
 BoardButtons BoardButtonSet;
 int32_t HoveredCardSlot = -1;

@@ -15,7 +15,6 @@
 #include "board/map/map_draw.h"
 #include "board/map/map_objects.h"
 #include "board/map/map_view.h"
-#include "board/standins.h"
 #include "board/rules/walk_rules.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
@@ -26,6 +25,9 @@
 #include "foundation/textfile.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "board/events/personal_events.h"
+#include "board/turn/board_chat.h"
+#include "board/turn/board_screen.h"
 
 WalkStateRecord WalkState = {};
 SlideStateRecord SlideState = {};

@@ -12,8 +12,6 @@
 #include "board/program.h"
 #include "board/rules/rules.h"
 #include "board/screens/screens.h"
-#include "board/loop_standins.h"
-#include "board/standins.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "foundation/input_poll.h"
@@ -25,6 +23,8 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "foundation/ui_utility.h"
+#include "board/turn/battle_standins.h"
+#include "board/turn/board_chat.h"
 
 int32_t WalkByRuns = 0;
 int32_t WalkByMaster = -1;

@@ -9,8 +9,6 @@
 #include "board/program.h"
 #include "board/rules/rules.h"
 #include "board/screens/screens.h"
-#include "board/loop_standins.h"
-#include "board/standins.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "board/turn/walk_by.h"
@@ -21,6 +19,7 @@
 #include "foundation/records.h"
 #include "foundation/sound.h"
 #include "foundation/ui_utility.h"
+#include "board/turn/battle_standins.h"
 
 namespace {
 

@@ -12,12 +12,13 @@
 #include "board/map/board_map.h"
 #include "board/game_state.h"
 #include "board/rules/rules.h"
-#include "board/standins.h"
 #include "board/walk_fixture.h"
 #include "board/computer/computer_player.h"
 #include "support/test_support.h"
 #include "foundation/record_tables.h"
 #include "foundation/textwriter.h"
+#include "board/turn/battle_standins.h"
+#include "netplay/net_layer.h"
 
 using lrtest::MapFixture;
 using Calls = std::vector<std::string>;

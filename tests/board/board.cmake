@@ -1,5 +1,5 @@
 # Board engine: the map model, the object list and game set-up.
-lr_existing_targets(lr_board_libs board foundation newlib A_NET a_lib lr_platform)
+lr_existing_targets(lr_board_libs board foundation A_NET a_lib lr_platform)
 lr_test(board_map_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_map_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp
         LIBS ${lr_board_libs} TIMEOUT 60)
 lr_test(map_objects_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/map_objects_test.cpp ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp

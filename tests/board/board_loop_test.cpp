@@ -19,10 +19,8 @@
 #include "board/map/board_pictures.h"
 #include "board/turn/board_screen.h"
 #include "board/game_state.h"
-#include "board/loop_standins.h"
 #include "board/map_fixture.h"
 #include "board/program.h"
-#include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/popup_fixture.h"
@@ -33,6 +31,9 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
+#include "board/turn/battle_standins.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 
 using lrtest::MapFixture;
 

@@ -10,10 +10,11 @@
 #include "board/map/board_map.h"
 #include "board/events/building_events.h"
 #include "board/game_state.h"
-#include "board/standins.h"
 #include "board/walk_fixture.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
+#include "board/turn/battle_standins.h"
+#include "netplay/net_layer.h"
 
 using lrtest::MapFixture;
 

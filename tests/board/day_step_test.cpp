@@ -7,7 +7,7 @@
 #include "board/rules/day_step.h"
 #include "foundation/game_clock.h"
 #include "board/rules_fixture.h"
-#include "board/standins_rules.h"
+#include "netplay/net_layer.h"
 
 namespace {
 

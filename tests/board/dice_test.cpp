@@ -8,11 +8,11 @@
 #include "board/map/board_map.h"
 #include "board/turn/dice.h"
 #include "board/game_state.h"
-#include "board/standins.h"
 #include "board/walk_fixture.h"
 #include "board/rules/walk_rules.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
+#include "board/turn/battle_standins.h"
 
 using lrtest::MapFixture;
 

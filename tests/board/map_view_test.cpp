@@ -15,7 +15,6 @@
 #include "board/map/map_pick.h"
 #include "board/map/map_view.h"
 #include "board/cards/method_flow.h"
-#include "board/standins.h"
 #include "board/view_fixture.h"
 #include "board/turn/walk.h"
 #include "foundation/game_clock.h"

@@ -6,8 +6,8 @@
 #include "board/cards/method_effects.h"
 #include "board/cards/method_use.h"
 #include "board/rules_fixture.h"
-#include "board/standins.h"
 #include "foundation/textwriter.h"
+#include "board/turn/battle_standins.h"
 
 namespace {
 

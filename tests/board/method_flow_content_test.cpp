@@ -15,7 +15,6 @@
 #include "board/program.h"
 #include "board/rules_fixture.h"
 #include "board/screens/screens.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "foundation/popup.h"
 #include "foundation/stage_data.h"

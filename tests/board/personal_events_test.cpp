@@ -7,7 +7,6 @@
 
 #include "board/events/event_window.h"
 #include "board/rules/rules.h"
-#include "board/standins.h"
 #include "netplay/net_game.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"

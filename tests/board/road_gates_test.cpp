@@ -8,10 +8,10 @@
 #include "board/map/board_map.h"
 #include "board/map_fixture.h"
 #include "board/map/map_objects.h"
-#include "board/standins.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
 #include "rules_fixture.h"
+#include "board/turn/battle_standins.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "board/standins.h"
 #include "board/screens/system_menu.h"
 #include "venues/screen_fixture.h"
+#include "netplay/net_game.h"
 
 namespace {
 

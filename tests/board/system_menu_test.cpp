@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "board/game_state.h"
-#include "board/standins.h"
-#include "board/standins_rules.h"
 #include "board/screens/system_menu.h"
+#include "board/turn/battle_standins.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 # Board engine: turn order and walking rules, dice, walking the piece, building events, arrival.
-lr_existing_targets(lr_walk_libs board foundation newlib A_NET a_lib lr_platform)
+lr_existing_targets(lr_walk_libs board foundation A_NET a_lib lr_platform)
 set(_walk_fixture ${CMAKE_CURRENT_LIST_DIR}/map_fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/walk_fixture.cpp)
 lr_test(walk_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/walk_rules_test.cpp ${_walk_fixture}
         LIBS ${lr_walk_libs} TIMEOUT 60)

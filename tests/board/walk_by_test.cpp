@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "board/computer/computer_player.h"
-#include "board/standins.h"
 #include "board/turn/walk_by.h"
 #include "foundation/popup_fixture.h"
 #include "foundation/textfile.h"
@@ -23,6 +22,7 @@
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
 #include "rules_fixture.h"
+#include "board/turn/battle_standins.h"
 
 namespace {
 

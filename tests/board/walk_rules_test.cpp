@@ -8,7 +8,6 @@
 #include "board/map/board_map.h"
 #include "board/game_state.h"
 #include "board/rules/rules.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "board/walk_fixture.h"
 #include "board/rules/walk_rules.h"

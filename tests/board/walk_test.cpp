@@ -7,7 +7,6 @@
 #include "board/map/board_map.h"
 #include "board/turn/dice.h"
 #include "board/game_state.h"
-#include "board/standins.h"
 #include "board/view_fixture.h"
 #include "board/turn/walk.h"
 #include "board/walk_fixture.h"

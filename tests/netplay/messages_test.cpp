@@ -16,7 +16,6 @@
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
-#include "netplay/net_standins.h"
 #include "board/turn/board_chat.h"
 #include "board/turn/board_loop.h"
 #include "board/rules/day_step.h"
@@ -26,6 +25,7 @@
 #include "netplay/net_fixture.h"
 #include "board/map_fixture.h"
 #include "support/test_support.h"
+#include "board/turn/battle_standins.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "board/rules_fixture.h"
-#include "board/standins.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_fixture.h"
 #include "netplay/net_game.h"
@@ -18,6 +17,7 @@
 #include "venues/minigames/dice_gamble.h"
 #include "venues/minigames/dice_net.h"
 #include "venues/minigames/minigame_gathering.h"
+#include "venues/venue_visit.h"
 
 namespace {
 

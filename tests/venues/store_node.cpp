@@ -14,7 +14,6 @@
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
-#include "netplay/net_standins.h"
 #include "support/net_node_support.h"
 #include "venues/stores/item_stores.h"
 #include "venues/stores/weapon_store.h"

@@ -1,6 +1,6 @@
 # The item stores: their rules without a screen, their messages through the network layer's table,
 # and their screens driven by scripted input.
-lr_existing_targets(lr_venue_libs venues board netplay foundation newlib A_NET a_lib lr_platform)
+lr_existing_targets(lr_venue_libs venues board netplay foundation A_NET a_lib lr_platform)
 lr_test(weapon_store_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_store_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
 lr_test(store_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/store_screens_content_test.cpp
         LIBS ${lr_venue_libs} TIMEOUT 120 LABELS content)

@@ -1,6 +1,6 @@
 # Venues: the city visit's rules, the garrison and party drag rules, and the screens with the built
 # game's pictures.
-lr_existing_targets(lr_venue_libs venues board netplay foundation newlib A_NET a_lib lr_platform)
+lr_existing_targets(lr_venue_libs venues board netplay foundation A_NET a_lib lr_platform)
 if(TARGET venues)
   lr_test(city_visit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/city_visit_test.cpp
           ${CMAKE_SOURCE_DIR}/tests/board/map_fixture.cpp ${CMAKE_SOURCE_DIR}/tests/board/view_fixture.cpp

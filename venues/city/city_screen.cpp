@@ -15,7 +15,6 @@
 #include "board/map/map_view.h"
 #include "board/cards/method_flow.h"
 #include "board/screens/screens.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
