@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdio>
-#include <cstring>
 
 #include "board/board_links.h"
+#include "board/clear_records.h"
 #include "board/game_state.h"
 #include "foundation/input_poll.h"
 #include "foundation/picture_helpers.h"
@@ -32,40 +32,14 @@ inline void board_window() {
 // general in his party and a city; every other record empty. The random draws start from `seed`.
 inline void board_scene(uint32_t seed) {
   board_window();
-  std::memset(MasterRecords, 0, sizeof MasterRecords);
-  std::memset(GeneralRecords, 0, sizeof GeneralRecords);
-  std::memset(CityRecords, 0, sizeof CityRecords);
-  for (MasterRecord& m : MasterRecords) {
-    for (int32_t& v : m.party) v = -1;
-    for (int32_t& v : m.blueprints) v = -1;
-    for (int32_t& v : m.methods) v = -1;
-    for (int32_t& v : m.warMethods) v = -1;
-    for (int32_t& v : m.traps) v = -1;
-    for (int32_t& v : m.weapons) v = -1;
-    m.ownGeneral = -1;
-    m.walkTarget = -1;
-  }
-  for (GeneralRecord& g : GeneralRecords) {
-    g.owner = -1;
-    g.place = PLACE_RESERVE;
-    g.weapon = -1;
-    g.ownMethod = g.ownWarMethod = -1;
-    g.specialSkill = -1;
-    g.level = 1;
-  }
-  for (CityRecord& c : CityRecords) {
-    c.owner = -1;
-    for (int32_t& v : c.buildings) v = -1;
-    for (int32_t& v : c.garrison) v = -1;
-  }
-  GameState = GameStateBlock{};
+  rulestest::ClearRecordTables();
   GameState.stage = 3;
-  GameState.humanBattles = GameState.computerBattles = 1;
   GameState.interestRate = 5;
   for (int s = 0; s < 4; ++s) {
     SeatTable[s] = s;
     MasterRecord& m = MasterRecords[s];
     m.defined = m.inPlay = 1;
+    m.walkTarget = -1;
     m.controller = s == 0 ? CONTROL_LOCAL : CONTROL_COMPUTER;
     std::snprintf(m.name, sizeof m.name, "M%d", s);
     Masters.AddCash(s, 20000);
@@ -80,8 +54,6 @@ inline void board_scene(uint32_t seed) {
     CityRecords[s].owner = s;
     std::snprintf(CityRecords[s].name, sizeof CityRecords[s].name, "C%d", s);
   }
-  CurrentMaster = 0;
-  NetGameFlag = 0;
   PopupDelay = 1;
   SeedRandom(seed);
 }

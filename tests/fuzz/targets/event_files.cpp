@@ -71,11 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The built game's event files (LR_GAME_DIR): both, and each alone.
 void lr_fuzz_seeds(std::vector<std::string>* seeds) {
-  lrfuzz::setup();
-  const char* game = std::getenv("LR_GAME_DIR");
-  if (!game) return;
-  const std::string normal = lrfuzz::read(std::string(game) + "/" + kNormal);
-  const std::string personal = lrfuzz::read(std::string(game) + "/" + kPersonal);
+  const std::string game = lrfuzz::game_dir();
+  if (game.empty()) return;
+  const std::string normal = lrfuzz::read(game + "/" + kNormal);
+  const std::string personal = lrfuzz::read(game + "/" + kPersonal);
   if (normal.empty() || personal.empty()) return;
   seeds->push_back(lrfuzz::join({normal, personal}));
   seeds->push_back(lrfuzz::join({normal, ""}));

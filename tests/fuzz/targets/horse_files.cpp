@@ -58,11 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The built game's text sources (LR_GAME_DIR), then the raw tables the loaders write from them.
 void lr_fuzz_seeds(std::vector<std::string>* seeds) {
-  lrfuzz::setup();
-  const char* game = std::getenv("LR_GAME_DIR");
-  if (!game) return;
-  const std::string horses = lrfuzz::read(std::string(game) + "/" + kFiles[1]);
-  const std::string items = lrfuzz::read(std::string(game) + "/" + kFiles[3]);
+  const std::string game = lrfuzz::game_dir();
+  if (game.empty()) return;
+  const std::string horses = lrfuzz::read(game + "/" + kFiles[1]);
+  const std::string items = lrfuzz::read(game + "/" + kFiles[3]);
   if (horses.empty() || items.empty()) return;
   seeds->push_back(lrfuzz::join({"", horses, "", items}));
   for (const char* f : kFiles) std::remove((lrfuzz::dir() + "/" + f).c_str());

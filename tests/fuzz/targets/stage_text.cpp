@@ -38,12 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The built game's stage key files (LR_GAME_DIR) that hold stage texts.
 void lr_fuzz_seeds(std::vector<std::string>* seeds) {
-  lrfuzz::setup();
-  const char* game = std::getenv("LR_GAME_DIR");
-  if (!game) return;
+  const std::string game = lrfuzz::game_dir();
+  if (game.empty()) return;
   for (int stage = 0; stage < 60 && seeds->size() < 4; ++stage) {
     char path[64];
-    std::snprintf(path, sizeof path, "%s/stage/%03d/stage.txt", game, stage);
+    std::snprintf(path, sizeof path, "%s/stage/%03d/stage.txt", game.c_str(), stage);
     const std::string text = lrfuzz::read(path);
     if (text.find("TitleText") != std::string::npos || text.find("EndText") != std::string::npos) seeds->push_back(text);
   }

@@ -78,10 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // The built game's tables and the first stage override of each (LR_GAME_DIR), then the caches the
 // loaders write from them.
 void lr_fuzz_seeds(std::vector<std::string>* seeds) {
-  lrfuzz::setup();
-  const char* game = std::getenv("LR_GAME_DIR");
-  if (!game) return;
-  const std::string g(game);
+  const std::string game = lrfuzz::game_dir();
+  if (game.empty()) return;
   for (size_t i = 0; i < Tables().size(); ++i) {
     const Table& t = Tables()[i];
     // Stage 3 of the seed stands for the first stage of the game folder that overrides the table.
@@ -90,14 +88,14 @@ void lr_fuzz_seeds(std::vector<std::string>* seeds) {
       char folder[16];
       std::snprintf(folder, sizeof folder, "%03d", s);
       const std::string probe = std::string(t.files[t.files.size() - 2]).replace(9, 3, folder);
-      if (!lrfuzz::read(g + "/" + probe).empty()) stage = folder;
+      if (!lrfuzz::read(game + "/" + probe).empty()) stage = folder;
     }
     std::vector<std::string> texts, overrides;
     for (const char* f : t.files) {
       std::string name(f);
       const bool staged = name.rfind("stagetxt/", 0) == 0;
       if (staged && !stage.empty()) name.replace(9, 3, stage);
-      const std::string bytes = name.find(".dat") == std::string::npos ? lrfuzz::read(g + "/" + name) : std::string();
+      const std::string bytes = name.find(".dat") == std::string::npos ? lrfuzz::read(game + "/" + name) : std::string();
       texts.push_back(staged ? std::string() : bytes);
       overrides.push_back(bytes);
     }

@@ -64,20 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // The built game's tables and overrides (LR_GAME_DIR), then the caches the loader writes from them.
 void lr_fuzz_seeds(std::vector<std::string>* seeds) {
-  lrfuzz::setup();
-  const char* game = std::getenv("LR_GAME_DIR");
-  if (!game) return;
+  const std::string game = lrfuzz::game_dir();
+  if (game.empty()) return;
   namespace fs = std::filesystem;
   for (int books = 1; books >= 0; --books) {
     const StudyTableFiles& f = books ? BookTableFiles : KongfuTableFiles;
     const std::vector<std::string> files = Files(f);
-    const std::string text = lrfuzz::read(std::string(game) + "/" + files[0]);
+    const std::string text = lrfuzz::read(game + "/" + files[0]);
     if (text.empty()) continue;
     // The first stage with an override of this table.
     std::string stageText;
     for (int stage = 0; stage < 60 && stageText.empty(); ++stage) {
       char path[64];
-      std::snprintf(path, sizeof path, "%s/stagetxt/%03d/%s", game, stage, fs::path(files[2]).filename().c_str());
+      std::snprintf(path, sizeof path, "%s/stagetxt/%03d/%s", game.c_str(), stage, fs::path(files[2]).filename().c_str());
       stageText = lrfuzz::read(path);
     }
     const char selector = char(books ? 0 : 1);
