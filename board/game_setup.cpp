@@ -211,9 +211,9 @@ int CommitSavedGame(int slot, const SavedGame& save) {
     std::memcpy(seats, save.bytes.data() + sizeof(GameStateBlock), sizeof seats);
     for (int32_t s : seats)
       if (s < -1 || s >= MASTER_COUNT) fault = "a bad seat";
-    std::memcpy(cells.data(), save.bytes.data() + cellsAt, cellCount * sizeof(MapCellRecord));
+    if (cellCount > 0) std::memcpy(cells.data(), save.bytes.data() + cellsAt, cellCount * sizeof(MapCellRecord));
     objects.resize(n);
-    std::memcpy(objects.data(), save.bytes.data() + countAt + 4, sizeof(MapObjectRecord) * n);
+    if (n > 0) std::memcpy(objects.data(), save.bytes.data() + countAt + 4, sizeof(MapObjectRecord) * n);
   }
   std::string check;
   if (!fault) check = CheckMapCells(BoardMap, cells.data());
@@ -234,7 +234,7 @@ int CommitSavedGame(int slot, const SavedGame& save) {
   std::memcpy(CityRecords, p, sizeof CityRecords);
   p += sizeof CityRecords;
   std::memcpy(GeneralRecords, p, sizeof GeneralRecords);
-  std::memcpy(MapCells, cells.data(), cellCount * sizeof(MapCellRecord));
+  if (cellCount > 0) std::memcpy(MapCells, cells.data(), cellCount * sizeof(MapCellRecord));
   for (auto& o : MapObjects) o.kind = kObjEnd;
   if (n > 0) std::memcpy(MapObjects, objects.data(), sizeof(MapObjectRecord) * n);
   return 1;

@@ -136,7 +136,7 @@ TEST_F(HorseRaceTest, UnusableFilesLeaveTheTablesAsTheyAre) {
   // An item table read raw keeps its texts inside their fields.
   HorseItemRecord raw[HORSE_ITEM_COUNT];
   std::memset(raw, 'x', sizeof raw);
-  for (int c = RACE_ITEM_CARDS; c < HORSE_ITEM_COUNT; ++c) raw[c].price = RaceChipValue(c);
+  for (int c = 0; c < HORSE_ITEM_COUNT; ++c) raw[c].price = IsRaceChip(c) ? RaceChipValue(c) : 10 * c;
   lrtest::write_file(Path("horseItem.dat"), RawOf(raw, sizeof raw));
   ASSERT_EQ(LoadHorseItems(), 1);
   EXPECT_EQ(std::strlen(HorseItems[0].name), 23u);
@@ -218,7 +218,7 @@ TEST_F(HorseRaceTest, AChipNeedsAStakeOfItsValue) {
   }
 }
 
-TEST_F(HorseRaceTest, AnItemTableWithChipsNotAtTheirValuesIsNotUsed) {
+TEST_F(HorseRaceTest, AnItemTablePricedOutsideItsRangesIsNotUsed) {
   PricedItems();
   const Bytes priced = RawOf(HorseItems, sizeof HorseItems);
   std::string text;
@@ -243,6 +243,21 @@ TEST_F(HorseRaceTest, AnItemTableWithChipsNotAtTheirValuesIsNotUsed) {
   EXPECT_EQ(LoadHorseItems(), 0);
   EXPECT_EQ(RawOf(HorseItems, sizeof HorseItems), priced);
   EXPECT_FALSE(lrtest::file_exists(Path("horseItem.dat")));
+  // An item priced below 0 or past the limit (it would pay the seat, or take its stake past the
+  // range of its word): refused raw and as text alike.
+  for (const int32_t price : {-1532448554, -1, HORSE_ITEM_PRICE_MAX + 1, 2147483647}) {
+    std::memcpy(raw, priced.data(), sizeof raw);
+    raw[3].price = price;
+    lrtest::write_file(Path("horseItem.dat"), RawOf(raw, sizeof raw));
+    std::remove(Path("horseItem.txt").c_str());
+    EXPECT_EQ(LoadHorseItems(), 0) << price;
+    const size_t at = text.find("[3,card 3,30,");
+    lrtest::write_file(Path("horseItem.txt"), text.substr(0, at) + "[3,card 3," + std::to_string(price) + "," +
+                                                  text.substr(at + std::string("[3,card 3,30,").size()));
+    std::remove(Path("horseItem.dat").c_str());
+    EXPECT_EQ(LoadHorseItems(), 0) << price;
+    EXPECT_EQ(RawOf(HorseItems, sizeof HorseItems), priced) << price;
+  }
 }
 
 TEST(HorseRatings, AverageOfTheLastThreePlacePoints) {

@@ -81,8 +81,10 @@ extern HorseItemRecord HorseItems[HORSE_ITEM_COUNT];
 // file: the table keeps what it holds. 1 when a file was read.
 int LoadHorseData();
 // The item table from "horseData\horseItem.dat", else parsed from "horseData\horseItem.txt" (and
-// then the .dat written). A table whose chip cards are not priced at their values is not used (the
-// stake a chip needs is its value). 1 when a file was read.
+// then the .dat written). A table whose chip cards are not priced at their values (the stake a chip
+// needs is its value) or whose items cost below 0 or above HORSE_ITEM_PRICE_MAX is not used. 1 when
+// a file was read.
+constexpr int32_t HORSE_ITEM_PRICE_MAX = 99999;
 int LoadHorseItems();
 // Each horse's rating from its last three places, then the whole table written to
 // "horseData\horseData.dat" through a temporary file. 1 when written.

@@ -74,10 +74,13 @@ int FirstUnsoundHorse(const HorseRecord* table) {
   return -1;
 }
 
-// The first chip card not priced at its value, -1 when all are.
-int FirstMispricedChip(const HorseItemRecord* items) {
-  for (int c = RACE_ITEM_CARDS; c < HORSE_ITEM_COUNT; ++c)
-    if (items[c].price != RaceChipValue(c)) return c;
+// The first card whose price is not sound (a chip at its value, an item at 0-HORSE_ITEM_PRICE_MAX),
+// -1 when all are.
+int FirstMispricedCard(const HorseItemRecord* items) {
+  for (int c = 0; c < HORSE_ITEM_COUNT; ++c) {
+    const int32_t price = items[c].price;
+    if (IsRaceChip(c) ? price != RaceChipValue(c) : price < 0 || price > HORSE_ITEM_PRICE_MAX) return c;
+  }
   return -1;
 }
 
@@ -143,7 +146,7 @@ int LoadHorseData() {
 int LoadHorseItems() {
   HorseItemRecord staging[HORSE_ITEM_COUNT];
   if (ReadRaw(kItemDat, staging, sizeof staging)) {
-    const int bad = FirstMispricedChip(staging);
+    const int bad = FirstMispricedCard(staging);
     if (bad < 0) {
       for (HorseItemRecord& r : staging) {
         Terminate(r.name, sizeof r.name);
@@ -152,8 +155,7 @@ int LoadHorseItems() {
       std::memcpy(HorseItems, staging, sizeof staging);
       return 1;
     }
-    a_log("[horse] %s: chip card %d costs %d, not its value %d: not used", kItemDat, bad, staging[bad].price,
-          RaceChipValue(bad));
+    a_log("[horse] %s: card %d costs %d, outside its price: not used", kItemDat, bad, staging[bad].price);
   }
   const std::vector<std::string> lines = ReadBracketLines(kItemTxt);
   if (lines.empty()) return 0;
@@ -179,9 +181,9 @@ int LoadHorseItems() {
     a_log("[horse] %s holds %d cards, %d expected: the table stays as it is", kItemTxt, rows, HORSE_ITEM_COUNT);
     return 0;
   }
-  if (const int bad = FirstMispricedChip(staging); bad >= 0) {
-    a_log("[horse] %s: chip card %d costs %d, not its value %d: the table stays as it is", kItemTxt, bad,
-          staging[bad].price, RaceChipValue(bad));
+  if (const int bad = FirstMispricedCard(staging); bad >= 0) {
+    a_log("[horse] %s: card %d costs %d, outside its price: the table stays as it is", kItemTxt, bad,
+          staging[bad].price);
     return 0;
   }
   std::memcpy(HorseItems, staging, sizeof staging);
