@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/map/board_map.h"
+#include "board/map/board_pictures.h"
 #include "board/game_state.h"
 #include "board/map_fixture.h"
 #include "board/rules/day_step.h"
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SaveFileImage();
   }
   FreeGameResources();
+  FreeBoardPictures();
   GameState.stage = -1;
   lrfuzz::forget();
   return 0;
