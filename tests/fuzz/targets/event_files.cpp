@@ -1,8 +1,7 @@
-// Event files: "event\nevent.txt" and "event\pevent.txt" as two parts. Every class and kind of
-// normal event the file offers is then chosen, computed, written as its message and applied to a
-// seated master, and every personal event type is drawn, computed and applied, as the board does
-// when a master stops on an event square.
-#include <algorithm>
+// Event files: two bytes, then "event\nevent.txt" and "event\pevent.txt" as two parts. The normal
+// event of the class (first byte) and kind (second byte) is read, computed, written as its message
+// and applied to a seated master, then one the board chooses; the personal event of the type (second
+// byte) likewise, then one drawn; as the board does when a master stops on an event square.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,19 +16,14 @@ namespace {
 constexpr const char* kNormal = "event/nevent.txt";
 constexpr const char* kPersonal = "event/pevent.txt";
 
-void PlayNormalEvents() {
-  for (int32_t cls : {kEventBad, kEventGood, kEventBank}) {
-    CountNormalEventLines(cls);
-    int32_t counts[kNormalEventKinds];
-    std::copy(NormalEventCounts, NormalEventCounts + kNormalEventKinds, counts);
-    for (int32_t kind = 0; kind < kNormalEventKinds; ++kind) {
-      if (counts[kind] <= 0) continue;
-      NormalEventTarget = NormalEventLander = 1;
-      GetNormalEventData(cls, kind);
-      ComputeNormalEventValues();
-      BuildNormalEventMessage();
-      ApplyNormalEvent();
-    }
+// One normal event of the class and kind, then the one the board would choose.
+void PlayNormalEvent(int32_t cls, int32_t kind) {
+  NormalEventTarget = NormalEventLander = 1;
+  if (CountNormalEventLines(cls) > 0 && NormalEventCounts[kind] > 0) {
+    GetNormalEventData(cls, kind);
+    ComputeNormalEventValues();
+    BuildNormalEventMessage();
+    ApplyNormalEvent();
   }
   NormalEventTarget = NormalEventLander = 2;
   ChooseNormalEvent();
@@ -40,13 +34,10 @@ void PlayNormalEvents() {
   }
 }
 
-void PlayPersonalEvents() {
+// One personal event of the type, then one drawn as the board draws it.
+void PlayPersonalEvent(int32_t type) {
   PersonalEventMaster = 1;
-  CountPersonalEventLines();
-  int32_t counts[kPersonalEventTypes];
-  std::copy(PersonalEventCounts, PersonalEventCounts + kPersonalEventTypes, counts);
-  for (int32_t type = 0; type < kPersonalEventTypes; ++type) {
-    if (counts[type] <= 0) continue;
+  if (CountPersonalEventLines() > 0 && PersonalEventCounts[type] > 0) {
     ReadPersonalEventLine(type);
     if (ComputePersonalEvent()) ApplyPersonalEvent();
   }
@@ -57,14 +48,15 @@ void PlayPersonalEvents() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lrfuzz::setup();
-  const auto p = lrfuzz::parts(data, size, 2);
+  if (size < 2) return 0;
+  const auto p = lrfuzz::parts(data + 2, size - 2, 2);
   lrfuzz::put(kNormal, p[0]);
   lrfuzz::put(kPersonal, p[1]);
   lrfuzz::board_scene(17);
   if (CountNormalEventLines(kEventGood) + CountNormalEventLines(kEventBad) > 0 || CountPersonalEventLines() > 0)
     lrfuzz::accepted();
-  PlayNormalEvents();
-  PlayPersonalEvents();
+  PlayNormalEvent(data[0] % 3, data[1] % kNormalEventKinds);
+  PlayPersonalEvent(data[1] % kPersonalEventTypes);
   lrfuzz::forget();
   return 0;
 }
@@ -76,7 +68,10 @@ void lr_fuzz_seeds(std::vector<std::string>* seeds) {
   const std::string normal = lrfuzz::read(game + "/" + kNormal);
   const std::string personal = lrfuzz::read(game + "/" + kPersonal);
   if (normal.empty() || personal.empty()) return;
-  seeds->push_back(lrfuzz::join({normal, personal}));
-  seeds->push_back(lrfuzz::join({normal, ""}));
-  seeds->push_back(lrfuzz::join({"", personal}));
+  // Every class with a few kinds and types each.
+  for (int cls = 0; cls < 3; ++cls)
+    for (int kind : {cls, 5 + cls, 10 + cls, 15 + cls, 19 + cls})
+      seeds->push_back(std::string{char(cls), char(kind)} + lrfuzz::join({normal, personal}));
+  seeds->push_back(std::string{char(1), char(2)} + lrfuzz::join({normal, ""}));
+  seeds->push_back(std::string{char(0), char(3)} + lrfuzz::join({"", personal}));
 }
