@@ -67,6 +67,28 @@ void Terminate(char* field, size_t size) {
   if (!memchr(field, 0, size)) field[size - 1] = 0;
 }
 
+// The rows of a text source of six fields a line into `staging` (cleared first), each filled by
+// `parse`, which returns false to refuse its row: how many rows were taken, -1 when the source has
+// no lines. Lines of another width are logged and passed over; rows beyond the table are not read.
+template <class Record, size_t N, class Parse>
+int ReadSixFieldRows(const char* path, Record (&staging)[N], Parse parse) {
+  const std::vector<std::string> lines = ReadBracketLines(path);
+  if (lines.empty()) return -1;
+  std::memset(staging, 0, sizeof staging);
+  int rows = 0;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> f = Fields(line, 6);
+    if (f.size() != 6) {
+      a_log("[horse] %s: a line has %zu fields, 6 expected", path, f.size());
+      continue;
+    }
+    if (rows >= static_cast<int>(N)) break;
+    if (parse(staging[rows], f)) ++rows;
+    else std::memset(&staging[rows], 0, sizeof staging[rows]);
+  }
+  return rows;
+}
+
 // The first horse record that is not sound, -1 when all are.
 int FirstUnsoundHorse(const HorseRecord* table) {
   for (int h = 0; h < HORSE_COUNT; ++h)
@@ -111,29 +133,15 @@ int LoadHorseData() {
     a_log("[horse] %s: horse %d has a rating outside 0-%d or a place outside 0-%d: not used", kHorseDat, bad,
           HORSE_RATING_MAX, HORSE_COUNT);
   }
-  const std::vector<std::string> lines = ReadBracketLines(kHorseTxt);
-  if (lines.empty()) return 0;
-  std::memset(staging, 0, sizeof staging);
-  int rows = 0;
-  for (const std::string& line : lines) {
-    const std::vector<std::string> f = Fields(line, 6);
-    if (f.size() != 6) {
-      a_log("[horse] %s: a line has %zu fields, 6 expected", kHorseTxt, f.size());
-      continue;
-    }
-    if (rows >= HORSE_COUNT) break;
-    HorseRecord& h = staging[rows];
+  const int rows = ReadSixFieldRows(kHorseTxt, staging, [](HorseRecord& h, const std::vector<std::string>& f) {
     h.rating = Int(f[2]);
     for (int k = 0; k < 3; ++k) h.places[k] = Int(f[3 + k]);
     h.betsAllowed = 1;
-    if (!IsHorseRecordSound(h)) {
-      a_log("[horse] %s: horse %d has a rating outside 0-%d or a place outside 0-%d: refused", kHorseTxt, rows,
-            HORSE_RATING_MAX, HORSE_COUNT);
-      std::memset(&h, 0, sizeof h);
-      continue;
-    }
-    ++rows;
-  }
+    if (IsHorseRecordSound(h)) return true;
+    a_log("[horse] %s: a horse with rating %d or a place outside 0-%d: refused", kHorseTxt, h.rating, HORSE_COUNT);
+    return false;
+  });
+  if (rows < 0) return 0;
   if (rows != HORSE_COUNT) {
     a_log("[horse] %s holds %d horses, %d expected: the table stays as it is", kHorseTxt, rows, HORSE_COUNT);
     return 0;
@@ -157,18 +165,7 @@ int LoadHorseItems() {
     }
     a_log("[horse] %s: card %d costs %d, outside its price: not used", kItemDat, bad, staging[bad].price);
   }
-  const std::vector<std::string> lines = ReadBracketLines(kItemTxt);
-  if (lines.empty()) return 0;
-  std::memset(staging, 0, sizeof staging);
-  int rows = 0;
-  for (const std::string& line : lines) {
-    const std::vector<std::string> f = Fields(line, 6);
-    if (f.size() != 6) {
-      a_log("[horse] %s: a line has %zu fields, 6 expected", kItemTxt, f.size());
-      continue;
-    }
-    if (rows >= HORSE_ITEM_COUNT) break;
-    HorseItemRecord& r = staging[rows++];
+  const int rows = ReadSixFieldRows(kItemTxt, staging, [](HorseItemRecord& r, const std::vector<std::string>& f) {
     if (a_copy_cut(r.name, sizeof r.name, f[1].c_str()) < static_cast<int>(f[1].size()))
       a_log("[horse] %s: name \"%s\" cut", kItemTxt, f[1].c_str());
     r.price = Int(f[2]);
@@ -176,7 +173,9 @@ int LoadHorseItems() {
     r.value2 = Int(f[4]);
     if (a_copy_cut(r.description, sizeof r.description, f[5].c_str()) < static_cast<int>(f[5].size()))
       a_log("[horse] %s: description of \"%s\" cut", kItemTxt, r.name);
-  }
+    return true;
+  });
+  if (rows < 0) return 0;
   if (rows != HORSE_ITEM_COUNT) {
     a_log("[horse] %s holds %d cards, %d expected: the table stays as it is", kItemTxt, rows, HORSE_ITEM_COUNT);
     return 0;

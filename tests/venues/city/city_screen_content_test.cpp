@@ -15,6 +15,7 @@
 #include "board/program.h"
 #include "board/screens/screens.h"
 #include "board/turn/walk.h"
+#include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
@@ -31,6 +32,7 @@
 #include "venues/services/hospital.h"
 #include "venues/services/hotel.h"
 #include "venues/services/soldier_draft.h"
+#include "board/map/board_portraits.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ class CityScreenContentTest : public ::testing::Test {
     GameState.stage = -1;
     plat::input_key(plat::key::Escape, true);  // the stage intro ends at its first frame
     GameState.chosenMaster = kMaster;
+    SeedRandom(4242);  // the same guests and rates every run: the frames can be compared
     ASSERT_EQ(StartGame(0, -1), 1);
     plat::input_key(plat::key::Escape, false);
     plat::reset_input_state();
