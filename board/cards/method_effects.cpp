@@ -100,7 +100,7 @@ int PickGroup(bool first, bool second) {
 
 void LevelUpAfterExperience(int32_t general, int32_t amount) {
   if (!Generals.AddGeneralExperience(general, amount)) return;
-  LevelUpScreen(general);
+  BattleEntry.levelUp(general);
   if (NetGameFlag) FullRedraw = 1;
 }
 
