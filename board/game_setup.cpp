@@ -162,7 +162,7 @@ int CommitSavedGame(int slot, const SavedGame& save) {
   std::memcpy(CityRecords, p, sizeof CityRecords);
   p += sizeof CityRecords;
   std::memcpy(GeneralRecords, p, sizeof GeneralRecords);
-  std::memcpy(MapCells, save.bytes.data() + cellsAt, cellCount * sizeof(MapCellRecord));
+  if (cellCount > 0) std::memcpy(MapCells, save.bytes.data() + cellsAt, cellCount * sizeof(MapCellRecord));
   for (auto& o : MapObjects) o.kind = kObjEnd;
   if (n > 0) std::memcpy(MapObjects, save.bytes.data() + countAt + 4, sizeof(MapObjectRecord) * n);
   return 1;

@@ -32,6 +32,10 @@ class MasterTable {
   int32_t GetSoldiers(int m);
   void AddSoldiers(int m, int32_t delta);
   void SetSoldiers(int m, int32_t value);
+  // Add as much of a non-negative amount as the cap leaves room for and return what was added:
+  // the caller keeps the rest where it came from instead of losing it to the cap.
+  int32_t TakeCash(int m, int32_t amount);
+  int32_t TakeSoldiers(int m, int32_t amount);
   int32_t GetDeposit(int m);
   void AddDeposit(int m, int32_t delta);
   void SetDeposit(int m, int32_t value);
