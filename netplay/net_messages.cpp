@@ -164,6 +164,7 @@ void ApplyWeapons(int32_t seat, const char* p, int32_t size) {
     }
   std::memcpy(MasterRecords[master].weapons, p + 4, 40);
   for (int g = 0; g < GENERAL_COUNT; ++g) GeneralRecords[g].weapon = W(p, 44 + 4 * g);
+  Generals.FitAllHpToMax();  // as the sender did when the weapons were put down
   RemoteActionKind.store(5);
 }
 
