@@ -279,7 +279,7 @@ void BoardLoopInit() {
   GameOverFlag = 0;
   MethodUseState.skipWalk = 0;
   StageEndFlag = StageLost = StageWon = 0;
-  EliminatedMaster = -1;
+  ClearEliminated();
   ResetMethodTargets();
   AiChoiceFlag = 0;
   if (NetGameFlag) InitChatInput();
@@ -366,7 +366,7 @@ void AiTurn() {
 }
 
 void CheckStageEnd() {
-  if (EliminatedMaster != -1) {
+  while (EliminatedMaster != -1) {
     const int out = EliminatedMaster;
     ShowMasterDefeated();
     EliminateMaster(out);
@@ -376,7 +376,7 @@ void CheckStageEnd() {
       for (NetSeat& s : NetSeats)
         if (s.inUse && s.master == out) s.state = 1;
     }
-    EliminatedMaster = -1;
+    EliminatedMaster = NextEliminated();
     if (NetGameFlag) {
       // The first elimination ends a network game on every machine; the end screen shows once,
       // when the game is left (PlayOneGame).
