@@ -83,8 +83,7 @@ void lr_fuzz_seeds(std::vector<std::string>* seeds) {
     for (int rule = 0; rule < 6; ++rule)
       edgePersonal += "[0,0," + std::to_string(type) + ",0," + std::to_string(rule) + ",1000000,1000000,1000000,-1000000,-1,%s %s %s]\r\n";
   for (int cls = 0; cls < 3; ++cls)
-    for (int kind = 0; kind < kNormalEventKinds; kind += 3)
-      seeds->push_back(std::string{char(cls), char(kind + cls)} + lrfuzz::join({edgeNormal, edgePersonal}));
+    seeds->push_back(std::string{char(cls), char(7 * cls + 5)} + lrfuzz::join({edgeNormal, edgePersonal}));
   seeds->push_back(std::string{char(1), char(2)} + lrfuzz::join({normal, ""}));
   seeds->push_back(std::string{char(0), char(3)} + lrfuzz::join({"", personal}));
 }
