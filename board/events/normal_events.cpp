@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/board_text.h"
 #include "board/computer/computer_player.h"
@@ -126,9 +127,19 @@ int ParseEventFields(const char* line, int32_t* values, int count, char* text, i
   return 1;
 }
 
+bool EventNumbersInRange(const char* file, const int32_t* numbers, int count) {
+  for (int i = 0; i < count; ++i)
+    if (numbers[i] < -EVENT_NUMBER_MAX || numbers[i] > EVENT_NUMBER_MAX) {
+      a_log("[event] %s: a line with the number %d (outside +-%d) is not used", file, numbers[i], EVENT_NUMBER_MAX);
+      return false;
+    }
+  return true;
+}
+
 int ParseNormalEventLine(const char* line, NormalEventLine* out) {
   int32_t v[11];
   if (!ParseEventFields(line, v, 11, out->text, sizeof out->text)) return 0;
+  if (!EventNumbersInRange(kEventFile, v, 11)) return 0;
   out->eventClass = v[1];
   out->kind = v[2];
   out->picPerMaster = v[3];

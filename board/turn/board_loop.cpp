@@ -283,7 +283,7 @@ void BoardLoopInit() {
   GameOverFlag = 0;
   MethodUseState.skipWalk = 0;
   StageEndFlag = StageLost = StageWon = 0;
-  EliminatedMaster = -1;
+  ClearEliminated();
   ResetMethodTargets();
   // A siege the computer meant to lay in an earlier game must not force this game's first walk-by.
   AiSiegeIntent = 0;
@@ -373,7 +373,7 @@ void AiTurn() {
 }
 
 void CheckStageEnd() {
-  if (EliminatedMaster != -1) {
+  while (EliminatedMaster != -1) {
     const int out = EliminatedMaster;
     ShowMasterDefeated();
     EliminateMaster(out);
@@ -383,7 +383,7 @@ void CheckStageEnd() {
       for (NetSeat& s : NetSeats)
         if (s.inUse && s.master == out) s.state = 1;
     }
-    EliminatedMaster = -1;
+    EliminatedMaster = NextEliminated();
     if (NetGameFlag) {
       // The first elimination ends a network game on every machine; the end screen shows once,
       // when the game is left (PlayOneGame).

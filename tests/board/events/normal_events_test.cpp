@@ -63,6 +63,27 @@ TEST(NormalEventLine, FieldsTextAndBounds) {
   EXPECT_EQ(n % 2, 1u);  // "a" and whole characters
 }
 
+// A number past +-1,000,000 (a damaged file) refuses its line where it is read: the bank's rise
+// "[..,5,2147483647,..]" would add RandomBelow(5) + 2^31 - 1 to the interest rate.
+TEST_F(NormalEventTest, LinesWithNumbersOutOfRangeAreNotUsed) {
+  const char* rows[] = {"[0,2,1,0,0,0,5,2147483647,0,0,0,rate up %s]", "[0,2,1,0,0,0,-2147483648,1,0,0,0,rate up %s]",
+                        "[0,2,1,0,0,0,5,1,1000001,0,0,rate up %s]", "[0,2,1,0,0,0,5,1,0,0,2147483647,rate up %s]"};
+  for (const char* row : rows) {
+    EventFile(std::string(row) + "\r\n[1,2,1,0,0,0,1,2,0,0,-1,rate up %s]\r\n");
+    EXPECT_EQ(CountNormalEventLines(kEventBank), 1) << row;
+    GameState.interestRate = 5;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+      SeedRandom(seed);
+      NormalEvent = NormalEventRecord{};
+      NormalEvent.eventClass = kEventBank;
+      NormalEvent.kind = 1;
+      GetNormalEventData(kEventBank, 1);
+      ComputeNormalEventValues();
+      EXPECT_EQ(NormalEvent.value1, 2) << row;  // the sound line: RandomBelow(1) + 2
+    }
+  }
+}
+
 TEST_F(NormalEventTest, PlainFileAndTwinCountAlike) {
   EventFile("// comment line\r\n[0,2,0,0,0,0,3,1,0,0,0,down %s]\r\n[1,1,2,0,2,0,10,5,0,0,2,luck %s]\r\n"
             "[2,1,2,0,2,0,10,5,0,0,2,luck %s]\r\n[3,1,30,0,2,0,10,5,0,0,2,bad kind]\r\n[4,0,5,0,2,0,1,5,0,0,2,cash]\r\n");
