@@ -171,8 +171,9 @@ TEST_F(ComputerPlayerTest, WeaponMovesKeepEveryWeapon) {
       if (GeneralRecords[g].owner == m && Generals.GetForce(g, 0) < 190 && GeneralRecords[g].weapon == -1) weakUnarmed = true;
     for (int g = 0; g < GENERAL_COUNT; ++g) {
       const int32_t w = GeneralRecords[g].weapon;
-      if (GeneralRecords[g].owner == m && w != -1 && Generals.GetForce(g, 0) >= 190 && WeaponRecords[w].forceBonus > 0)
+      if (GeneralRecords[g].owner == m && w != -1 && Generals.GetForce(g, 0) >= 190 && WeaponRecords[w].forceBonus > 0) {
         ASSERT_FALSE(weakUnarmed) << "seed " << seed << " general " << g;
+      }
     }
     ASSERT_EQ(CheckGameInvariants(), "") << "seed " << seed;
   }
@@ -203,7 +204,7 @@ TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
     if (CityRecords[city].owner == -1 && Cities.CountGarrison(city) > 0) CityRecords[city].owner = m;
     ASSERT_EQ(CheckGameInvariants(), "") << "seed " << seed;
     ASSERT_LE(Cities.CountGarrison(city), GARRISON_SLOTS);
-    if (followers <= 3) ASSERT_EQ(Cities.CountGarrison(city), 0) << "seed " << seed;
+    if (followers <= 3) { ASSERT_EQ(Cities.CountGarrison(city), 0) << "seed " << seed; }
 
     // Soldiers: the total is kept whenever the city's cap (set anew from its development) can hold
     // all of them; above that the cap clips the city's share.
@@ -211,7 +212,7 @@ TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
     const bool fits = -int64_t{CityRecords[city].soldiers} + Masters.GetSoldiers(m) <= Cities.GetCapacity(city);
     Computer.AdjustGarrisonSoldiersAi(m, city);
     const int64_t after = int64_t{Masters.GetSoldiers(m)} + Cities.GetCitySoldiers(city);
-    if (fits) ASSERT_EQ(after, total) << "seed " << seed;
+    if (fits) { ASSERT_EQ(after, total) << "seed " << seed; }
     ASSERT_LE(Cities.GetCitySoldiers(city), Cities.GetGarrisonCap(city)) << "seed " << seed;
 
     // Building: never beyond the city's slots, never two of one group.
@@ -233,7 +234,7 @@ TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
       for (int i = 0; i < slots; ++i)
         for (int j = i + 1; j < slots; ++j) {
           const int32_t x = CityRecords[city].buildings[i], y = CityRecords[city].buildings[j];
-          if (x != -1 && y != -1 && x != y) ASSERT_NE(BuildingRuleRecords[x].group, BuildingRuleRecords[y].group);
+          if (x != -1 && y != -1 && x != y) { ASSERT_NE(BuildingRuleRecords[x].group, BuildingRuleRecords[y].group); }
         }
     }
     ASSERT_EQ(CheckGameInvariants(), "") << "seed " << seed;

@@ -163,7 +163,7 @@ TEST_F(NormalEventTest, LuckDecidesTheClassAndNothingFitsGivesNoEvent) {
   for (int i = 0; i < 400; ++i) {
     ChooseNormalEvent();
     classes.insert(NormalEvent.eventClass);
-    if (NormalEvent.eventClass == kEventBank) EXPECT_EQ(NormalEvent.kind, 0);  // a high rate only falls
+    if (NormalEvent.eventClass == kEventBank) { EXPECT_EQ(NormalEvent.kind, 0); }  // a high rate only falls
   }
   EXPECT_EQ(classes, (std::set<int32_t>{kEventBad, kEventBank}));
   // Too poor for the bad cash event and no bank: no event after every pass.

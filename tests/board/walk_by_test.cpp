@@ -32,7 +32,6 @@ constexpr int kPasser = 0, kOwner = 1, kCity = 0;
 // Where the screens' buttons lie (the test's pictures are 150 x 42 buttons) and the small
 // yes/no box at (463, 303).
 constexpr int kOptionClickX = 99 + 399 + 40;
-int OptionClickY(int option) { return 98 + 172 + 49 * option + 15; }
 constexpr int kMeetY = 98 + 192 + 15, kGiveUpY = 98 + 261 + 15;
 constexpr int kYesX = 463 + 45 + 20, kNoX = 463 + 132 + 20, kYesNoY = 303 + 91 + 10;
 
@@ -296,7 +295,7 @@ class WalkByNetTest : public WalkByTest {
   }
   // A message of another machine arriving while this one already waits.
   void ArriveLater(int32_t type, int32_t seat, std::vector<int32_t> words) {
-    sender_ = std::thread([=] {
+    sender_ = std::thread([this, type, seat, words] {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
       std::vector<char> packet(sizeof(NetPacketHeader) + 4 * words.size());
       NetPacketHeader h{};
