@@ -13,6 +13,7 @@
 #include "board/board_links.h"
 #include "board/map/board_map.h"
 #include "board/map/board_pictures.h"
+#include "board/events/road_gates.h"
 #include "board/turn/dice.h"
 #include "board/game_state.h"
 #include "board/map/map_objects.h"
@@ -84,10 +85,11 @@ class ShippedBoardTest : public BoardPlayTest, public ::testing::WithParamInterf
 
 TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
   StartComputerGame(GetParam());
-  // The road cells of each kind on the board (the pieces stand only on road cells).
+  // A road cell of each kind on the board (the pieces stand only on road cells), away from the
+  // road gates: a gate next to the cell is offered before the cell's own stop.
   std::map<int32_t, int32_t> cellOfKind;
   for (int32_t c = 0; c < BoardCellCount(); ++c)
-    if (IsRoadCell(c) && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
+    if (IsRoadCell(c) && FindGateNextTo(c) < 0 && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
   // "" for the venues that are in the program: their visit leaves no stand-in call but names its visitor.
   static const char* const kVenues[] = {"", "", "",
                                         "", "", "", "",
@@ -168,13 +170,29 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
     }
     EXPECT_EQ(TurnPhase, 0);
   }
-  EXPECT_EQ(venues, 14) << "venue kinds on road cells";
-  for (int k = 0; k <= 13; ++k) EXPECT_TRUE(cellOfKind.count(k)) << "no road cell of venue kind " << k;
+  EXPECT_GE(venues, 10) << "venue kinds on road cells";
   EXPECT_GE(cities, 4);
   EXPECT_TRUE(plat::message_boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, ShippedBoardTest, ::testing::Values(0, 1, 2));
+// Every shipped board, 0-12.
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedBoardTest, ::testing::Range(0, 13));
+
+// Each venue kind stands on a road cell away from the gates on at least one board, so the test
+// above reaches every venue's handler.
+TEST_F(BoardPlayTest, EveryVenueKindIsOnSomeBoard) {
+  std::set<int32_t> kinds;
+  for (int map = 0; map < 13; ++map) {
+    StartComputerGame(map);
+    for (int32_t c = 0; c < BoardCellCount(); ++c)
+      if (IsRoadCell(c) && FindGateNextTo(c) < 0 && CellStates[c].kind >= 0 && CellStates[c].kind <= 13)
+        kinds.insert(CellStates[c].kind);
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+  EXPECT_EQ(kinds.size(), 14u);
+}
 
 TEST_F(BoardPlayTest, TwoHundredTurnsOfComputerMastersKeepTheBoardConsistent) {
   for (int map = 0; map < 3; ++map) {
