@@ -13,6 +13,8 @@
 #include "board/board_links.h"
 #include "board/map/board_map.h"
 #include "board/map/board_pictures.h"
+#include "board/map/map_draw.h"
+#include "board/map/map_view.h"
 #include "board/events/road_gates.h"
 #include "board/turn/dice.h"
 #include "board/game_state.h"
@@ -28,6 +30,8 @@
 #include "board/walk_fixture.h"
 #include "board/rules/walk_rules.h"
 #include "foundation/input_poll.h"
+#include "foundation/picture_helpers.h"
+#include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -192,6 +196,48 @@ TEST_F(BoardPlayTest, EveryVenueKindIsOnSomeBoard) {
     GameState.stage = -1;
   }
   EXPECT_EQ(kinds.size(), 14u);
+}
+
+// The board frame takes its ground from a layer kept up to date; every frame must be the same,
+// pixel for pixel, as one that draws each cell's ground itself, also after cells' ground changed.
+TEST_F(BoardPlayTest, GroundLayerDrawsWhatTheCellsWouldDraw) {
+  if (!BackSurface.pixels) CreateSurface(&BackSurface, SCREEN_WIDTH, SCREEN_HEIGHT);
+  const size_t bytes = static_cast<size_t>(BackSurface.stride) * SCREEN_HEIGHT;
+  auto frame = [&](bool layer) {
+    if (!layer) UseGroundLayer(false);
+    BackSurface.fill_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x1234);
+    FullRedraw = 1;
+    DrawBoardMap(BoardMap.cameraCell);
+    std::vector<uint8_t> pixels(BackSurface.pixels, BackSurface.pixels + bytes);
+    if (!layer) UseGroundLayer(true);
+    return pixels;
+  };
+  for (int map : {0, 11}) {
+    SCOPED_TRACE(map);
+    StartComputerGame(map);
+    CenterViewOnCell((BoardMap.rows / 2) * BoardMap.width + BoardMap.columns / 2);
+    EXPECT_TRUE(frame(true) == frame(false));
+    // Cells in view gain and lose overlays, some of them tile-replacing ones; the layer, built by
+    // the frame before, is mended where they lie.
+    frame(true);
+    int changed = 0;
+    for (int32_t cell = 0; cell < BoardCellCount() && changed < 12; ++cell) {
+      const IsoPoint at = CellScreenPosition(cell);
+      if (!CanHoldInfluence(cell) || at.x < 40 || at.y < 40 || at.x > 700 || at.y > 400) continue;
+      CellState& c = CellStates[cell];
+      if (changed % 3 == 0) c.groundBits = 4, c.groundFrame[2] = 10;
+      else if (changed % 3 == 1) c.groundBits = 1, c.groundFrame[0] = 1;
+      else c.groundBits = 0;
+      ++changed;
+    }
+    ASSERT_EQ(changed, 12);
+    const std::vector<uint8_t> mended = frame(true);
+    EXPECT_TRUE(mended == frame(false));
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+  FreeSurface(&BackSurface);
 }
 
 TEST_F(BoardPlayTest, TwoHundredTurnsOfComputerMastersKeepTheBoardConsistent) {
