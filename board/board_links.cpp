@@ -4,10 +4,11 @@
 #include "board/computer/computer_player.h"
 #include "board/game_state.h"
 #include "board/map/influence.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "foundation/game_links.h"
 #include "foundation/popup_links.h"
+#include "board/turn/board_chat.h"
+#include "board/map/board_portraits.h"
 
 void InstallBoardLinks() {
   GameLinks.netGame = [] { return NetGameFlag; };

@@ -40,6 +40,28 @@ void UiUtilityService::ScrollFirstFromThumb(ScrollBarState* bar) {
   bar->firstVisible = clamp_first(first, bar->itemCount);
 }
 
+ScrollBarState MakeListScrollBar(const ScrollBarPlace& place, int32_t count, int32_t visible, int32_t step) {
+  ScrollBarState b;
+  b.barX = b.arrowX = place.x;
+  b.trackTop = place.top;
+  b.trackBottom = place.bottom - 14;
+  b.itemCount = count;
+  b.visibleCount = visible;
+  b.step = step;
+  b.repeatDelay = 300;
+  b.repeatInterval = 50;
+  b.arrowKeysEnabled = 1;
+  b.trackBox[0] = place.x;
+  b.trackBox[1] = place.top;
+  b.trackBox[2] = place.x + 14;
+  b.trackBox[3] = place.bottom;
+  b.upArrowY = place.upArrowY;
+  b.downArrowY = place.downArrowY;
+  b.arrowFrame = place.arrowFrame;
+  UiUtility.ScrollThumbFromFirst(&b);
+  return b;
+}
+
 int32_t UiUtilityService::CanScrollUp(const ScrollBarState* bar) { return bar->firstVisible > 0; }
 
 int32_t UiUtilityService::CanScrollDown(const ScrollBarState* bar) {

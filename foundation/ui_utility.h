@@ -32,6 +32,22 @@ struct ScrollBarState {
   int32_t arrowFrame = 0;      // the frame whose box is each arrow's hit area
 };
 
+// Where a list's scroll bar stands: its track box at x, 14 pixels wide, from top to bottom (bounds
+// included), the thumb's lowest y 14 above the bottom; its arrows' y (off screen for a bar without
+// arrows) and the frame whose box is each arrow's hit area.
+struct ScrollBarPlace {
+  int32_t x = 0;
+  int32_t top = 0;
+  int32_t bottom = 0;
+  int32_t upArrowY = -100;
+  int32_t downArrowY = -100;
+  int32_t arrowFrame = 0;
+};
+// The bar of a list of `count` items, `visible` at once and `step` a move, shown from its first
+// item with the thumb placed; the arrow keys scroll it, and a held key or arrow repeats after
+// 300 ms every 50 ms.
+ScrollBarState MakeListScrollBar(const ScrollBarPlace& place, int32_t count, int32_t visible, int32_t step);
+
 // One per screen: when to show the card of the item under the cursor.
 struct HoverTip {
   int32_t item = -1;    // -1 none

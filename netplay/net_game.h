@@ -174,6 +174,8 @@ extern int32_t SessionServerMember;
 extern int32_t SessionTarget;
 // The score of each seat for the result report.
 extern int32_t NetGameScores[4];
+// The result report's city total (set at the board's start).
+extern int32_t NetResultCityTotal;
 
 // Steps 1 and 2 of the game start: the network game flag, the buffers, the seats from the room's
 // members and this machine's identity.
@@ -189,6 +191,8 @@ void StartLanGame(int32_t stage);
 void StartAccountGame();
 void DistributeStartItems();
 void DealStartItems();
+// Level of an account's experience: (floor(sqrt(200 x experience + 2500)) + 50) div 100.
+int32_t LevelFromExperience(int32_t experience);
 // The map variant drawn by the server among the variants that exist (sent as 170); a client
 // waits for it. Used by the game start and by LoadStageMap.
 int32_t AgreeMapVariant(int32_t map);

@@ -2,6 +2,7 @@
 // variant the server draws, the stage with every machine's own master in the board's last seat,
 // and the start items the server deals in a stage game.
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include "board/map/map_objects.h"
 #include "board/map/map_view.h"
 #include "board/screens/screens.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
@@ -25,8 +25,8 @@
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
 #include "A_NET/a_net.h"
-#include "netplay/net_standins.h"
 #include "platform/platform.h"
+#include "board/map/board_portraits.h"
 
 namespace {
 
@@ -57,6 +57,12 @@ void CollectSeatMasters(int32_t out[NET_SEATS]) {
 }
 
 }  // namespace
+
+int32_t LevelFromExperience(int32_t experience) {
+  const int64_t e = experience < 0 ? 0 : experience;
+  const int64_t root = static_cast<int64_t>(std::sqrt(static_cast<double>(200 * e + 2500)));
+  return static_cast<int32_t>((root + 50) / 100);
+}
 
 void ArrangeNetSeats(const int32_t masters[NET_SEATS]) {
   for (int32_t& s : SeatTable) s = -1;

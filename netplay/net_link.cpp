@@ -11,8 +11,9 @@
 #include "netplay/b_net.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
-#include "netplay/net_standins.h"
 #include "platform/platform.h"
+#include "board/turn/board_chat.h"
+#include "netplay/net_end_standin.h"
 
 int32_t ServerHandOvers = 0;
 

@@ -7,7 +7,6 @@
 #include "foundation/popup_links.h"
 #include "netplay/net_game.h"
 #include "netplay/net_messages.h"
-#include "netplay/net_standins.h"
 
 void NetPollHook() {
   SendKeepAlive();

@@ -25,6 +25,7 @@ SeatRecord SessionSeats[4];
 int32_t SessionServerMember = 0;
 int32_t SessionTarget = -1;
 int32_t NetGameScores[4];
+int32_t NetResultCityTotal = 0;
 
 namespace {
 

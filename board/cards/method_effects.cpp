@@ -5,21 +5,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_redraw.h"
 #include "board/turn/arrival.h"
 #include "board/board_globals.h"
 #include "board/board_text.h"
 #include "board/game_state.h"
 #include "board/map/influence.h"
 #include "board/rules/rules.h"
-#include "board/standins.h"
-#include "board/standins_rules.h"
 #include "board/rules/victory.h"
-#include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
+#include "board/turn/battle_standins.h"
+#include "netplay/net_game.h"
 
 MethodEffects MethodEffectRoutines;
 
@@ -100,7 +100,7 @@ int PickGroup(bool first, bool second) {
 
 void LevelUpAfterExperience(int32_t general, int32_t amount) {
   if (!Generals.AddGeneralExperience(general, amount)) return;
-  LevelUpScreen(general);
+  BattleEntry.levelUp(general);
   if (NetGameFlag) FullRedraw = 1;
 }
 

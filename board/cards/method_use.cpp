@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "board/turn/board_chat.h"
+#include "board/board_redraw.h"
 #include "board/board_globals.h"
 #include "board/map/board_map.h"
 #include "board/board_text.h"
 #include "board/computer/computer_player.h"
 #include "board/game_state.h"
 #include "board/cards/method_effects.h"
-#include "board/standins.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"

@@ -11,7 +11,6 @@
 #include "board/cards/method_use.h"
 #include "board/rules/rules.h"
 #include "board/cards/method_flow.h"
-#include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/record_tables.h"

@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_redraw.h"
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/map/board_map.h"
 #include "board/board_text.h"
 #include "board/game_state.h"
-#include "board/screens/screens.h"
 #include "board/rules/rules.h"
 #include "board/rules/victory.h"
-#include "board/standins.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -22,6 +21,8 @@
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 
 int32_t BuildingHitFlag = 0;
 int32_t BuildingHitCount = 0;

@@ -11,7 +11,6 @@
 #include "board/game_state.h"
 #include "board/events/normal_events.h"
 #include "board/rules/rules.h"
-#include "board/standins.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
@@ -19,6 +18,8 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
+#include "foundation/game_clock.h"
+#include "foundation/input_poll.h"
 
 PersonalEventRecord PersonalEvent = {{}, 0, 0, 0, 0, 0, -1, 0, -1};
 int32_t PersonalEventMaster = 0;

@@ -4,7 +4,6 @@
 #include "board/map/board_map.h"
 #include "board/game_state.h"
 #include "board/rules/rules.h"
-#include "board/standins.h"
 #include "foundation/records.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "board/map/map_objects.h"
 #include "board/map/map_view.h"
 #include "board/cards/method_flow.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "foundation/game_clock.h"
 #include "foundation/presenter.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_globals.h"
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
 #include "board/map/board_map.h"
@@ -12,14 +13,13 @@
 #include "board/main_services.h"
 #include "board/map/map_draw.h"
 #include "board/map/map_objects.h"
-#include "board/screens/screens.h"
-#include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"
 #include "platform/platform.h"
+#include "board/events/road_gates.h"
 
 int32_t MapViewStyle = 0;
 int32_t MapViewOriginX = 0, MapViewOriginY = 0, MapViewStepX = 0, MapViewStepY = 0;

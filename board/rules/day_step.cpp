@@ -5,17 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_text.h"
 #include "a_lib/a_pic.h"
 #include "board/board_globals.h"
 #include "board/map/board_map.h"
 #include "board/map/board_pictures.h"
-#include "board/program.h"
 #include "board/rules/rules.h"
 #include "board/saved_game.h"
-#include "board/screens/screens.h"
-#include "board/standins.h"
-#include "board/standins_rules.h"
-#include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -26,6 +22,8 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
+#include "board/turn/battle_standins.h"
+#include "board/turn/board_chat.h"
 
 int32_t SeatRevenue[kSeatCount] = {};
 int32_t RankScore[kSeatCount] = {};
@@ -158,7 +156,7 @@ void SettleMonth() {
     if (!city.exists || city.owner == -1) continue;
     for (int k = 0; k < GARRISON_SLOTS; ++k) {
       const int32_t g = city.garrison[k];
-      if (IsGeneralIndex(g) && Generals.AddGeneralExperience(g, k == 0 ? 5 : 3)) LevelUpScreen(g);
+      if (IsGeneralIndex(g) && Generals.AddGeneralExperience(g, k == 0 ? 5 : 3)) BattleEntry.levelUp(g);
     }
   }
   for (int s = 0; s < kSeatCount; ++s) {

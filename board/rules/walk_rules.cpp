@@ -10,9 +10,9 @@
 #include "board/board_text.h"
 #include "board/map/map_objects.h"
 #include "board/rules/day_step.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "foundation/records.h"
+#include "netplay/net_layer.h"
 
 WalkTurnList WalkTurns = {};
 int32_t PassedEventCellFlag = 0;

@@ -12,7 +12,6 @@
 #include "board/screens/info_screens.h"
 #include "board/map/map_overview.h"
 #include "board/screens/screens.h"
-#include "board/standins.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
@@ -20,6 +19,7 @@
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
+#include "venues/city/city_screen.h"
 
 namespace {
 

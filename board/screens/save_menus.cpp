@@ -4,7 +4,6 @@
 #include "board/game_state.h"
 #include "board/saved_game.h"
 #include "board/screens/screens.h"
-#include "board/standins.h"
 #include "board/screens/system_menu.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
@@ -12,6 +11,7 @@
 #include "foundation/sound.h"
 #include "foundation/textwriter.h"
 #include "foundation/ui_utility.h"
+#include "board/turn/board_chat.h"
 
 namespace {
 

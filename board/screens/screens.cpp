@@ -5,13 +5,11 @@
 #include "a_lib/a_font.h"
 #include "board/game_state.h"
 #include "board/rules/day_step.h"
-#include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
 #include "foundation/textwriter.h"
 
-PictureSet CursorPictures;
 
 namespace {
 

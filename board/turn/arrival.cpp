@@ -12,12 +12,10 @@
 #include "board/computer/computer_player.h"
 #include "board/game_state.h"
 #include "board/map/influence.h"
-#include "board/program.h"
 #include "board/rules/day_step.h"
 #include "board/rules/victory.h"
 #include "board/self_play.h"
 #include "board/turn/walk_by.h"
-#include "board/standins.h"
 #include "netplay/net_layer.h"
 #include "venues/city/city_screen.h"
 #include "venues/city/city_visit.h"
@@ -27,6 +25,20 @@
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "board/events/normal_events.h"
+#include "board/events/personal_events.h"
+#include "board/events/road_gates.h"
+#include "board/turn/battle_standins.h"
+#include "board/turn/board_chat.h"
+#include "netplay/net_game.h"
+#include "venues/minigames/minigame_gathering.h"
+#include "venues/services/bank.h"
+#include "venues/services/hospital.h"
+#include "venues/services/hotel.h"
+#include "venues/services/soldier_draft.h"
+#include "venues/stores/item_stores.h"
+#include "venues/stores/weapon_store.h"
+#include "venues/studies/book_store.h"
 
 namespace {
 
@@ -80,9 +92,9 @@ void WalkByStop(int m, int city) {
     SyncBarrier(10, -1);
     int again = 0;
     switch (choice) {
-      case 0: again = RunDuel(m, city) == 0; break;
-      case 1: again = FieldWarEntry(m, city) == 0; break;
-      case 2: again = EnterSiege(m, city) == 0; break;
+      case 0: again = BattleEntry.duel(m, city) == 0; break;
+      case 1: again = BattleEntry.fieldWar(m, city) == 0; break;
+      case 2: again = BattleEntry.siege(m, city) == 0; break;
       case 3:
         PayToll(m, city);
         Masters.AddFame(m, NetGameFlag ? 1 : 10);

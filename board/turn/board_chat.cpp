@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "board/text_fields.h"
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/map/board_map.h"
@@ -13,10 +14,6 @@
 #include "board/map/map_view.h"
 #include "board/turn/board_screen.h"
 #include "board/game_state.h"
-#include "board/loop_standins.h"
-#include "board/program.h"
-#include "board/screens/screens.h"
-#include "board/standins.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
@@ -24,6 +21,10 @@
 #include "foundation/textwriter.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
+
+char QuickPhrases[12][16] = {};
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "board/board_redraw.h"
+
 constexpr int kChatLineCount = 16;
 constexpr int kChatTextSize = 64;
 constexpr uint32_t kChatLineStayMs = 5000;
@@ -40,9 +42,9 @@ void InitChatInput();
 // The chat keys of one frame; drawField 1 draws the field straight into the back buffer, 0 into
 // the active dirty rectangles with its box marked for presenting.
 void PollChatInput(int drawField);
+// The twelve quick phrases the panel offers (empty ones are skipped).
+extern char QuickPhrases[12][16];
 // The quick-phrase panel and the log's lines, and the log's ageing.
 void DrawChatLines();
 
-void RedrawBoardScreen();
-void RedrawBoardFor();
 void ShowTileObjectName(int32_t cell);

@@ -20,7 +20,6 @@
 #include "board/game_state.h"
 #include "board/map/map_objects.h"
 #include "board/rules/rules.h"
-#include "board/standins.h"
 #include "venues/services/bank.h"
 #include "venues/services/hospital.h"
 #include "venues/services/hotel.h"
@@ -35,6 +34,11 @@
 #include "foundation/record_tables.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
+#include "board/events/normal_events.h"
+#include "board/events/personal_events.h"
+#include "board/turn/battle_standins.h"
+#include "venues/minigames/minigame_gathering.h"
+#include "venues/studies/book_store.h"
 
 namespace {
 

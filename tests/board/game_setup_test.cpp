@@ -12,7 +12,6 @@
 #include "board/map/map_draw.h"
 #include "board/map_fixture.h"
 #include "board/map/map_objects.h"
-#include "board/standins.h"
 #include "foundation/records.h"
 #include "foundation/stage_data.h"
 #include "platform/platform.h"

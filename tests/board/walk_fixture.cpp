@@ -7,12 +7,15 @@
 #include "board/map/board_map.h"
 #include "board/game_state.h"
 #include "board/map/map_objects.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
+#include "board/turn/battle_standins.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
+#include "board/map/board_portraits.h"
 
 namespace lrtest {
 

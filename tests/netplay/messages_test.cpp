@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battles/battle_records.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
@@ -17,7 +18,6 @@
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
-#include "netplay/net_standins.h"
 #include "board/turn/board_chat.h"
 #include "board/turn/board_loop.h"
 #include "board/rules/day_step.h"
@@ -27,6 +27,8 @@
 #include "netplay/net_fixture.h"
 #include "board/map_fixture.h"
 #include "support/test_support.h"
+#include "board/turn/battle_standins.h"
+#include "board/map/board_portraits.h"
 
 namespace {
 
@@ -621,7 +623,7 @@ TEST_F(NetMessagesTest, DropStateKeepsOwnControllersAndOwnSeat) {
 }
 
 // Groups 10 and 11 reach the board's own handlers: the master table with its rejoin line, the seat
-// notices, and the board state through the board loop's queue.
+// notices, and the board state with the board's own rules for its masters.
 TEST_F(NetMessagesTest, GroupsTenAndElevenReachTheBoardHandlers) {
   std::strcpy(StrIniTable[43], "back");
   MasterRecords[1].controller = CONTROL_LOCAL;
@@ -641,8 +643,6 @@ TEST_F(NetMessagesTest, GroupsTenAndElevenReachTheBoardHandlers) {
     for (MasterRecord& m : d.masters) m.cell = m.walkTarget = -1;
     d.masters[4].cash = -666;
   }))));
-  EXPECT_EQ(MasterRecords[4].cash, -555);  // the board loop applies it
-  ApplyBoardMessages();
   EXPECT_EQ(MasterRecords[4].cash, -666);
   EXPECT_EQ(MasterRecords[1].controller, CONTROL_LOCAL);
 }
@@ -650,6 +650,10 @@ TEST_F(NetMessagesTest, GroupsTenAndElevenReachTheBoardHandlers) {
 // A battle's result: the result word, every index of the records it carries; the records taken.
 TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   const Bytes generals = Raw(GeneralRecords, sizeof GeneralRecords);
+  // The generals the records name are their side's own.
+  GeneralRecords[0].owner = 0;
+  GeneralRecords[20].owner = 0;
+  GeneralRecords[21].owner = 1;
   Bytes duel(4 + 224 + 700 + 700, 0);
   auto put = [](Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
   for (int side = 0; side < 2; ++side) {
@@ -690,10 +694,11 @@ TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   Bytes badField = field;
   put(badField, 0, -1);
   EXPECT_FALSE(Deliver(Packet(130, 2, badField)));
-  FieldWarSetup[1] = CONTROL_LOCAL;
+  FieldWarSetup.sides[0].controller = CONTROL_LOCAL;
   EXPECT_TRUE(Deliver(Packet(130, 2, field)));
+  EXPECT_EQ(TakeNetResult(130), 1);
   EXPECT_EQ(NetChoice, 1);
-  EXPECT_EQ(FieldWarSetup[1], CONTROL_LOCAL);  // this machine's own view of who plays the side
+  EXPECT_EQ(FieldWarSetup.sides[0].controller, CONTROL_LOCAL);  // this machine's own view of who plays the side
 
   Bytes siege(8 + 264, 0);
   put(siege, 4, 1500);

@@ -25,8 +25,8 @@
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
-#include "netplay/net_standins.h"
 #include "support/net_node_support.h"
+#include "board/turn/board_chat.h"
 
 namespace {
 

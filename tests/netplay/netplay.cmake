@@ -1,6 +1,6 @@
 # The network game layer: the message table in process, the bridge transport over loopback, and
 # small node programs that play a network game between processes.
-lr_existing_targets(lr_netplay_libs netplay board foundation newlib A_NET a_lib lr_platform)
+lr_existing_targets(lr_netplay_libs netplay board foundation A_NET a_lib lr_platform)
 lr_test(netplay_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/messages_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../board/map_fixture.cpp LIBS ${lr_netplay_libs}
         TIMEOUT 60 LABELS tsan)

@@ -8,8 +8,8 @@
 #include "foundation/popup_links.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_layer.h"
-#include "netplay/net_standins.h"
 #include "platform/platform.h"
+#include "foundation/input_poll.h"
 
 namespace lrnode {
 

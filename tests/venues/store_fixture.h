@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "board/rules_fixture.h"
-#include "board/standins.h"
 #include "netplay/net_game.h"
 #include "venues/stores/store_visit.h"
 

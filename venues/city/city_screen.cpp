@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_text.h"
 #include "a_lib/a_pic.h"
+#include "board/board_text.h"
 #include "board/turn/board_chat.h"
 #include "board/map/board_map.h"
 #include "board/turn/board_screen.h"
@@ -15,7 +17,6 @@
 #include "board/map/map_view.h"
 #include "board/cards/method_flow.h"
 #include "board/screens/screens.h"
-#include "board/standins.h"
 #include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -27,6 +28,7 @@
 #include "foundation/ui_utility.h"
 #include "netplay/net_game.h"
 #include "venues/city/city_visit.h"
+#include "board/map/board_portraits.h"
 
 A_SURFACE CityScreenSurface;
 
@@ -163,12 +165,7 @@ int32_t ScreenHover(HoverTip* tip) {
   return 0;
 }
 
-void AskLine(int line, const char* a1, const char* a2 = nullptr) {
-  char text[TEXT_LINE_MAX];
-  TextReader.FetchMessage(text, sizeof text, "msg\\hx6v.msg", line);
-  BuildMessageLine(&PopupMessage, text, a1, a2);
-  PopupStyle = MessageStyle;
-}
+void AskLine(int line, const char* a1, const char* a2 = nullptr) { BuildMessageFromLine("msg\\hx6v.msg", line, a1, a2); }
 
 const char* BuildingName(int32_t kind, char out[16]) {
   std::snprintf(out, 16, "%.8s", IsBuildingIndex(kind) ? BuildingRecords[kind].name : "");
@@ -406,16 +403,15 @@ void DrawCityScreen() {
     const int32_t k = CityRecords[c].buildings[i];
     if (!IsBuildingIndex(k)) continue;
     PutFrame(&Pics.buildings, 3 * k + 1, SlotX(i), 22);
-    Writer.DrawShadowTextOn(BuildingName(k, name), 581 + 58 * i - (std::strlen(name) > 4 ? 6 : 0), 102, 0x7FFF, 0x0842, &s);
+    BuildingName(k, name);  // before its length is read: arguments are evaluated in no set order
+    Writer.DrawShadowTextOn(name, 581 + 58 * i - (std::strlen(name) > 4 ? 6 : 0), 102, 0x7FFF, 0x0842, &s);
   }
   DrawBlueprintPanel();
   PutFrame(&Pics.ui, kFrameStrip, 428, 390);
   for (int j = 0; j < GARRISON_SLOTS; ++j) {
     const int32_t g = CityRecords[c].garrison[j];
     if (!IsGeneralIndex(g)) continue;
-    char gname[16];
-    std::snprintf(gname, sizeof gname, "%.12s", GeneralRecords[g].name);
-    Writer.DrawShadowTextOn(gname, 443 + 71 * j, 425, kNameColour, 0x0842, &s);
+    Writer.DrawShadowTextOn(GeneralNameText(g).text, 443 + 71 * j, 425, kNameColour, 0x0842, &s);
   }
   PutFrame(&Pics.ui, kFrameNameTop, 761, 7);
 }
@@ -426,9 +422,7 @@ void RedrawCityGarrisonStrip() {
   for (int j = 0; j < GARRISON_SLOTS; ++j) {
     const int32_t g = CityRecords[V().city].garrison[j];
     if (!IsGeneralIndex(g)) continue;
-    char name[16];
-    std::snprintf(name, sizeof name, "%.12s", GeneralRecords[g].name);
-    Writer.RedrawShadowText(name, 443 + 71 * j, 425, kNameColour, 0x0842);
+    Writer.RedrawShadowText(GeneralNameText(g).text, 443 + 71 * j, 425, kNameColour, 0x0842);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "a_lib/a_pic.h"
+#include "board/board_text.h"
 #include "board/turn/board_chat.h"
 #include "board/turn/board_screen.h"
 #include "board/rules/day_step.h"
@@ -74,7 +75,7 @@ const char* PlaceText(int32_t g, char out[32]) {
   const int32_t place = GeneralRecords[g].place;
   if (place == PLACE_PARTY) std::snprintf(out, 32, "%s", StrIni(38));
   else if (place == PLACE_RESERVE) std::snprintf(out, 32, "%s", StrIni(39));
-  else if (IsCityIndex(place)) std::snprintf(out, 32, "%.8s", CityRecords[place].name);
+  else if (IsCityIndex(place)) std::snprintf(out, 32, "%s", CityNameText(place).text);
   else out[0] = 0;
   return out;
 }
@@ -95,8 +96,7 @@ void DrawCell(int32_t g, int32_t x, int32_t y) {
   if (ScreenPortraitLoaded[g]) Put(&ScreenPortraits[g], 0, x + 10, y + 41);
   Writer.SetFont(&GameFont(FONT_MING12));
   char text[32];
-  std::snprintf(text, sizeof text, "%.12s", r.name);
-  Writer.DrawShadowTextOn(text, x + 12, y + 11, kNameColour, kShadow, &S.list);
+  Writer.DrawShadowTextOn(GeneralNameText(g).text, x + 12, y + 11, kNameColour, kShadow, &S.list);
   Writer.DrawShadowTextOn(PlaceText(g, text), x + 97, y + 11, kNameColour, kShadow, &S.list);
   if (IsSkillIndex(r.specialSkill)) {
     std::snprintf(text, sizeof text, "%.8s", SkillRecords[r.specialSkill].name);
@@ -127,25 +127,9 @@ void DrawList() {
 }
 
 void SetUpBar() {
-  ScrollBarState& b = S.bar;
-  b = ScrollBarState{};
-  b.barX = b.arrowX = 770;
-  b.trackTop = S.layout->trackTop;
-  b.trackBottom = S.layout->trackBottom - 14;
-  b.itemCount = S.drag.count;
-  b.visibleCount = kCells;
-  b.step = 3;
-  b.repeatDelay = 300;
-  b.repeatInterval = 50;
-  b.arrowKeysEnabled = 1;
-  b.trackBox[0] = 770;
-  b.trackBox[1] = S.layout->trackTop;
-  b.trackBox[2] = 784;
-  b.trackBox[3] = S.layout->trackBottom;
-  b.upArrowY = S.layout->arrowUpY;
-  b.downArrowY = S.layout->arrowDownY;
-  b.arrowFrame = S.layout->arrowUp;
-  UiUtility.ScrollThumbFromFirst(&b);
+  const ListLayout& l = *S.layout;
+  S.bar =
+      MakeListScrollBar({770, l.trackTop, l.trackBottom, l.arrowUpY, l.arrowDownY, l.arrowUp}, S.drag.count, kCells, 3);
 }
 
 void Open(const ListLayout& layout, const DragRules& rules, int32_t sortIndex) {
@@ -282,10 +266,8 @@ void PresentWithHeld() {
   // The general in hand replaces the cursor: his card with his name follows the pointer.
   const int32_t x = InputState.CursorX, y = InputState.CursorY;
   DrawFrameMarked(&S.pics, S.layout->heldFrame, x, y);
-  char name[16];
-  std::snprintf(name, sizeof name, "%.12s", GeneralRecords[S.drag.held].name);
   Writer.SetFont(&GameFont(FONT_MING12));
-  Writer.DrawShadowText(name, x + 12, y + 8, kNameColour, kShadow, 0);
+  Writer.DrawShadowText(GeneralNameText(S.drag.held).text, x + 12, y + 8, kNameColour, kShadow, 0);
   AddDirtyRect(x + 12, y + 8, x + 120, y + 24);
   CursorVisible = 0;
   PresentFrame(&CursorPictures, CursorFrame);

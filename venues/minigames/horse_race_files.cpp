@@ -67,6 +67,27 @@ void Terminate(char* field, size_t size) {
   if (!memchr(field, 0, size)) field[size - 1] = 0;
 }
 
+// The rows of a text source of six fields a line into `staging` (cleared first), each filled by
+// `parse`: how many rows were read, -1 when the source has no lines. Lines of another width are
+// logged and passed over; rows beyond the table are not read.
+template <class Record, size_t N, class Parse>
+int ReadSixFieldRows(const char* path, Record (&staging)[N], Parse parse) {
+  const std::vector<std::string> lines = ReadBracketLines(path);
+  if (lines.empty()) return -1;
+  std::memset(staging, 0, sizeof staging);
+  int rows = 0;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> f = Fields(line, 6);
+    if (f.size() != 6) {
+      a_log("[horse] %s: a line has %zu fields, 6 expected", path, f.size());
+      continue;
+    }
+    if (rows >= static_cast<int>(N)) break;
+    parse(staging[rows++], f);
+  }
+  return rows;
+}
+
 bool WriteHorseTable() {
   for (HorseRecord& h : HorseTable) std::memset(h.padding, 0, sizeof h.padding);
   return WriteFileAtomically(kHorseDat, HorseTable, sizeof HorseTable) != 0;
@@ -80,22 +101,12 @@ int LoadHorseData() {
     std::memcpy(HorseTable, staging, sizeof staging);
     return 1;
   }
-  const std::vector<std::string> lines = ReadBracketLines(kHorseTxt);
-  if (lines.empty()) return 0;
-  std::memset(staging, 0, sizeof staging);
-  int rows = 0;
-  for (const std::string& line : lines) {
-    const std::vector<std::string> f = Fields(line, 6);
-    if (f.size() != 6) {
-      a_log("[horse] %s: a line has %zu fields, 6 expected", kHorseTxt, f.size());
-      continue;
-    }
-    if (rows >= HORSE_COUNT) break;
-    HorseRecord& h = staging[rows++];
+  const int rows = ReadSixFieldRows(kHorseTxt, staging, [](HorseRecord& h, const std::vector<std::string>& f) {
     h.rating = Int(f[2]);
     for (int k = 0; k < 3; ++k) h.places[k] = Int(f[3 + k]);
     h.betsAllowed = 1;
-  }
+  });
+  if (rows < 0) return 0;
   if (rows != HORSE_COUNT) {
     a_log("[horse] %s holds %d horses, %d expected: the table stays as it is", kHorseTxt, rows, HORSE_COUNT);
     return 0;
@@ -115,18 +126,7 @@ int LoadHorseItems() {
     std::memcpy(HorseItems, staging, sizeof staging);
     return 1;
   }
-  const std::vector<std::string> lines = ReadBracketLines(kItemTxt);
-  if (lines.empty()) return 0;
-  std::memset(staging, 0, sizeof staging);
-  int rows = 0;
-  for (const std::string& line : lines) {
-    const std::vector<std::string> f = Fields(line, 6);
-    if (f.size() != 6) {
-      a_log("[horse] %s: a line has %zu fields, 6 expected", kItemTxt, f.size());
-      continue;
-    }
-    if (rows >= HORSE_ITEM_COUNT) break;
-    HorseItemRecord& r = staging[rows++];
+  const int rows = ReadSixFieldRows(kItemTxt, staging, [](HorseItemRecord& r, const std::vector<std::string>& f) {
     if (a_copy_cut(r.name, sizeof r.name, f[1].c_str()) < static_cast<int>(f[1].size()))
       a_log("[horse] %s: name \"%s\" cut", kItemTxt, f[1].c_str());
     r.price = Int(f[2]);
@@ -134,7 +134,8 @@ int LoadHorseItems() {
     r.value2 = Int(f[4]);
     if (a_copy_cut(r.description, sizeof r.description, f[5].c_str()) < static_cast<int>(f[5].size()))
       a_log("[horse] %s: description of \"%s\" cut", kItemTxt, r.name);
-  }
+  });
+  if (rows < 0) return 0;
   if (rows != HORSE_ITEM_COUNT) {
     a_log("[horse] %s holds %d cards, %d expected: the table stays as it is", kItemTxt, rows, HORSE_ITEM_COUNT);
     return 0;

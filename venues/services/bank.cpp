@@ -15,10 +15,10 @@
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
-#include "foundation/ui_utility.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
+#include "venues/services/service_screen.h"
 #include "venues/talk_bubble.h"
 #include "venues/stores/store_visit.h"
 #include "venues/venue_visit.h"
@@ -87,69 +87,64 @@ void BankAi(int32_t master) {
 }
 
 void BankScreen(BankVisit& b) {
-  PictureSet set, bubble;
-  LoadPictureSet(&set, "interface\\bank", -1, 0);
-  LoadPictureSet(&bubble, "interface\\talkbubble", -1, 0);
+  ServiceScreen s;
+  LoadServicePictures(s, "interface\\bank", true);
   ButtonRecord ok = MakeButton(353, 560, kFrameOk, 1, 2, 100);
   ClerkTalk talk = BankTalk();
   SayTalkFileLine(talk, talk.keys[0], 0);
-  PlayMusicTrack(kMusic, 1);
-  if (NetGameFlag) StartDecisionTimer(kTimerRow, 5, 5);
-  const A_PIC_FRAME* bar = SetFrame(&set, kFrameBar);
-  const int32_t barWidth = bar ? bar->width : 233;
-  int dragging = 0, input = 1, done = 0;
-  FullRedraw = 1;
-  CursorVisible = 1;
-  ResetInput();
-  // Without its pictures the screen could not be left: the visit ends as it began.
-  if (!SetFrame(&set, kFrameBack)) done = 1;
-  while (!done) {
-    PollInputOrPump(input);
-    if (NetGameFlag && CheckNetLink()) break;
+  StartServiceMusicAndClock(kMusic, kTimerRow);
+  const A_PIC_FRAME* bar = SetFrame(&s.set, kFrameBar);
+  const ServiceSlider slider{&s.set, kFrameBar, kFrameKnob, kBarX, kBarY, -8, bar ? bar->width : 233};
+  int dragging = 0, input = 1;
+  BeginServiceInput();
+  auto act = [&] {
     if (input && InputState.LeftButton == 1) {
       if (!dragging && !InputState.Pressing) {
-        if (ButtonPressed(&set, &ok)) SoundManager.PlaySoundEffect(kSoundPress, 1);
+        if (ButtonPressed(&s.set, &ok)) SoundManager.PlaySoundEffect(kSoundPress, 1);
         else if (PressRect(277, 391, 520, 416)) dragging = 1;
       }
       if (dragging) {
-        SetBankDeposit(b, UiUtility.ScaleClamped(InputState.CursorX - kBarX, barWidth, BankSliderMax(b)));
+        SetBankDeposit(b, SliderValueAtPointer(slider, BankSliderMax(b)));
         AddDirtyRect(258, 391, 537, 453);
       }
     } else if (input && InputState.LeftButton == 2) {
-      if (!dragging && ButtonClicked(&set, &ok)) {
+      if (!dragging && ButtonClicked(&s.set, &ok)) {
         SayTalkFileLine(talk, talk.keys[BankTalkKey(b.entryDeposit, b.deposit)], 0);
-        MarkTalkBubble(&bubble, 1, 333, 138);
+        MarkTalkBubble(&s.bubble, 1, 333, 138);
         CursorVisible = 0;
         input = 0;
       }
       dragging = 0;
       EndPress();
     }
-    RedrawFrame(&set, kFrameBack, 0, 0);
+    return ServiceStep::Stay;
+  };
+  auto draw = [&] {
+    RedrawFrame(&s.set, kFrameBack, 0, 0);
     RedrawSpriteNumber(&BoardDigital, GameState.interestRate, 454, 352, kDigit, -8, 0);
-    const int32_t filled = RedrawValueBar(&set, kFrameBar, kBarX, kBarY, b.deposit, b.cash + b.deposit);
-    RedrawFrame(&set, kFrameKnob, filled + 279, 406);
+    RedrawSlider(slider, b.deposit, b.cash + b.deposit);
     RedrawSpriteNumber(&BoardDigital, b.cash, 312, 441, kDigit, -8, 0);
     RedrawSpriteNumber(&BoardDigital, b.deposit, 527, 441, kDigit, -8, 0);
-    if (talk.talking) DrawTalkBubble(talk, &bubble, 1, 333, 138);
-    if (input) DrawButton(&set, &ok, 1);
+    if (talk.talking) DrawTalkBubble(talk, &s.bubble, 1, 333, 138);
+    if (input) DrawButton(&s.set, &ok, 1);
     if (NetGameFlag) DrawDecisionTimer(1);
-    PresentFrame(&CursorPictures, CursorFrame);
+  };
+  auto after = [&] {
     if (talk.Expired()) {
-      MarkTalkBubble(&bubble, 1, 333, 138);
-      if (!input) done = 1;
+      MarkTalkBubble(&s.bubble, 1, 333, 138);
+      if (!input) return ServiceStep::Leave;
     }
     // Once OK was clicked the farewell line is shown whatever the clock says.
     if (input && IsDecisionTimeUp()) {
       b.cash = b.entryCash;
       b.deposit = b.entryDeposit;
-      break;
+      return ServiceStep::Leave;
     }
-  }
-  FreePictureSet(&set);
-  FreePictureSet(&bubble);
-  PlayMusicTrack(BoardMusicTrack, 1);
-  CursorVisible = 1;
+    return ServiceStep::Stay;
+  };
+  // Without its pictures the screen could not be left: the visit ends as it began.
+  if (SetFrame(&s.set, kFrameBack)) RunServiceLoop(input, act, draw, after);
+  CloseServiceScreen(s);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "a_lib/a_pic.h"
+#include "board/board_text.h"
 #include "board/turn/board_chat.h"
 #include "board/map/board_pictures.h"
 #include "board/rules/day_step.h"
@@ -23,6 +23,7 @@
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
+#include "venues/services/service_screen.h"
 #include "venues/talk_bubble.h"
 #include "venues/stores/store_visit.h"
 #include "venues/venue_visit.h"
@@ -62,10 +63,9 @@ void SendHospitalResult(const HospitalVisit& h) {
 }
 
 void AnnounceService(int32_t general, int32_t service) {
-  char format[TEXT_LINE_MAX], name[16];
+  char format[TEXT_LINE_MAX];
   TextReader.FetchMessage(format, sizeof format, "msg\\ai.msg", service == 0 ? 9 : 10);
-  std::snprintf(name, sizeof name, "%.12s", GeneralRecords[general].name);
-  BuildMessageLine(&PopupMessage, format, name);
+  BuildMessageLine(&PopupMessage, format, GeneralNameText(general).text);
   SoundManager.PlaySoundEffect(209, 0);
   ShowMessagePopup(0, 1);
 }
@@ -106,13 +106,11 @@ void DrawHospitalList(const HospitalVisit& h, A_SURFACE& s, const PictureSet* se
   for (int i = 0; i < kRows && first + i < h.count; ++i) {
     const int32_t g = h.list[first + i], y = kRowPitch * i, place = GeneralRecords[g].place;
     if (const A_PIC_FRAME* f = SetFrame(set, place == PLACE_DEAD ? kFrameRedeemRow : kFrameOwnRow)) f->draw_frame(&s, 0, y);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.12s", GeneralRecords[g].name);
-    Writer.DrawShadowTextOn(text, 8, y + 8, 0x7FDA, 0x0842, &s);
-    text[0] = 0;
+    Writer.DrawShadowTextOn(GeneralNameText(g).text, 8, y + 8, 0x7FDA, 0x0842, &s);
+    char text[32] = {};
     if (place == PLACE_PARTY) std::snprintf(text, sizeof text, "%s", StrIni(38));
     else if (place == PLACE_RESERVE) std::snprintf(text, sizeof text, "%s", StrIni(39));
-    else if (IsCityIndex(place)) std::snprintf(text, sizeof text, "%.8s", CityRecords[place].name);
+    else if (IsCityIndex(place)) std::snprintf(text, sizeof text, "%s", CityNameText(place).text);
     Writer.DrawShadowTextOn(text, 68, y + 8, 0x7FFF, 0x0842, &s);
     DrawSpriteNumber(&s, &BoardDigital, Generals.GetHp(g, 1), 132, y + 10, kDigit, -8, 0);
     DrawSpriteNumberFromLeft(&s, &BoardDigital, Generals.GetMaxHp(g, 1), 152, y + 10, kDigit, 8, 0);
@@ -124,59 +122,34 @@ void DrawHospitalList(const HospitalVisit& h, A_SURFACE& s, const PictureSet* se
 }
 
 void HospitalScreen(HospitalVisit& h) {
-  PictureSet set, bubble;
-  A_PIC_FRAME portrait;
+  ServiceScreen s;
   A_SURFACE list;
-  LoadPictureSet(&set, "interface\\hospital", -1, 0);
-  LoadPictureSet(&bubble, "interface\\talkbubble", -1, 0);
-  const int32_t own = MasterRecords[h.visitor].ownGeneral;
-  const int portraitLoaded = LoadPicture(&portrait, "interface\\general", 4 * (IsGeneralIndex(own) ? GeneralRecords[own].portrait : 0));
+  LoadServicePictures(s, "interface\\hospital", true);
+  LoadVisitorPortrait(s, h.visitor);
   CreateSurface(&list, 349, 299);
-  ScrollBarState bar;
-  bar.barX = bar.arrowX = 762;
-  bar.trackTop = 243;
-  bar.trackBottom = 515 - 14;
-  bar.itemCount = h.count;
-  bar.visibleCount = kRows;
-  bar.step = 1;
-  bar.repeatDelay = 300;
-  bar.repeatInterval = 50;
-  bar.arrowKeysEnabled = 1;
-  bar.trackBox[0] = 762;
-  bar.trackBox[1] = 243;
-  bar.trackBox[2] = 776;
-  bar.trackBox[3] = 515;
-  bar.upArrowY = bar.downArrowY = -100;  // no arrows
-  bar.arrowFrame = kFrameThumb;
-  UiUtility.ScrollThumbFromFirst(&bar);
-  DrawHospitalList(h, list, &set, 0);
+  ScrollBarState bar = MakeListScrollBar({762, 243, 515, -100, -100, kFrameThumb}, h.count, kRows, 1);  // no arrows
+  DrawHospitalList(h, list, &s.set, 0);
   ButtonRecord leave = MakeButton(353, 562, kFrameLeave, 1, 2, 100);
   ButtonRecord buttons[2] = {MakeButton(66, 386, kFrameHeal, 1, 2, 100), MakeButton(204, 386, kFrameRedeem, 1, 2, 100)};
   ClerkTalk talk = HospitalTalk();
   auto say = [&talk](int kind) { SayTalkFileLine(talk, talk.keys[kind], 0); };
   say(kWelcome);
-  PlayMusicTrack(120, 1);
-  if (NetGameFlag) StartDecisionTimer(kTimerRow, 5, 5);
+  StartServiceMusicAndClock(120, kTimerRow);
   int input = 1, dragging = 0, keyHeld = 0;
-  FullRedraw = 1;
-  CursorVisible = 1;
-  ResetInput();
-  bool done = !SetFrame(&set, kFrameBack);
-  while (!done) {
-    PollInputOrPump(input);
-    if (NetGameFlag && CheckNetLink()) break;
+  BeginServiceInput();
+  auto act = [&] {
     if (input && !talk.talking) {
-      if (UiUtility.ScrollByMouse(&set, &dragging, kFrameThumb, &bar) | UiUtility.ScrollByKeys(&keyHeld, &bar)) {
-        DrawHospitalList(h, list, &set, bar.firstVisible);
+      if (UiUtility.ScrollByMouse(&s.set, &dragging, kFrameThumb, &bar) | UiUtility.ScrollByKeys(&keyHeld, &bar)) {
+        DrawHospitalList(h, list, &s.set, bar.firstVisible);
         FullRedraw = 1;
       }
     }
     if (input && InputState.LeftButton == 1 && !InputState.Pressing && !dragging) {
       bool hit = false;
-      if (ButtonPressed(&set, &leave)) {
+      if (ButtonPressed(&s.set, &leave)) {
         SoundManager.PlaySoundEffect(0, 1);
         hit = true;
-      } else if (h.service >= 0 && ButtonPressed(&set, &buttons[h.service])) {
+      } else if (h.service >= 0 && ButtonPressed(&s.set, &buttons[h.service])) {
         SoundManager.PlaySoundEffect(ServiceAffordable(h) ? 0 : 48, 1);
         hit = true;
       } else {
@@ -188,20 +161,19 @@ void HospitalScreen(HospitalVisit& h) {
       }
       if (!hit && h.selected < 0 && !talk.talking && RandomBelow(5) == 0) say(kPrompt1);
     } else if (input && InputState.LeftButton == 2) {
-      if (ButtonClicked(&set, &leave)) {
+      if (ButtonClicked(&s.set, &leave)) {
         h.leave = 1;
         say(kLeave);
         CursorVisible = 0;
         input = 0;
-      } else if (h.service >= 0 && ButtonClicked(&set, &buttons[h.service])) {
+      } else if (h.service >= 0 && ButtonClicked(&s.set, &buttons[h.service])) {
         if (!ServiceAffordable(h)) {
           say(kNoMoney);
         } else {
           const int32_t g = h.list[h.selected];
           FetchTalkFileLine(talk, talk.keys[h.service == 0 ? kHealed : kRedeemed], 0);
-          char name[16], line[TEXT_LINE_MAX];
-          std::snprintf(name, sizeof name, "%.12s", GeneralRecords[g].name);
-          BuildMessageLine(&PopupMessage, talk.text, name);
+          char line[TEXT_LINE_MAX];
+          BuildMessageLine(&PopupMessage, talk.text, GeneralNameText(g).text);
           std::snprintf(line, sizeof line, "%s", PopupMessage.full);
           std::snprintf(talk.text, sizeof talk.text, "%s", line);
           talk.talking = 1;
@@ -226,38 +198,36 @@ void HospitalScreen(HospitalVisit& h) {
       h.selected = -1;
       h.bought = 0;
       h.treated = -1;
-      break;
+      return ServiceStep::Leave;
     }
-    RedrawFrame(&set, kFrameBack, 0, 0);
+    return ServiceStep::Stay;
+  };
+  auto draw = [&] {
+    RedrawFrame(&s.set, kFrameBack, 0, 0);
     RedrawSurface(&list, 410, 230);
-    if (portraitLoaded) RedrawFrameObject(&portrait, 668, 15);
-    RedrawFrame(&BoardPictures[PIC_MAINFRAME], 3 * h.visitor + 26, 671, 136);
-    RedrawSpriteNumber(&BoardDigital, h.cash, 746, 170, kDigit, -8, 0);
+    RedrawVisitorCorner(s, h.visitor, h.cash);
     RedrawSpriteNumberFromLeft(&BoardDigital, kHealPrice, 163, 508, kDigit, 8, 0);
     RedrawSpriteNumberFromLeft(&BoardDigital, kRedeemPrice, 298, 508, kDigit, 8, 0);
-    if (h.count > kRows) RedrawFrame(&set, kFrameThumb, 762, bar.thumbY);
+    if (h.count > kRows) RedrawFrame(&s.set, kFrameThumb, 762, bar.thumbY);
     const int row = h.selected - bar.firstVisible;
-    if (h.selected >= 0 && row >= 0 && row < kRows) RedrawFrame(&set, kFrameSelected, 406, 226 + kRowPitch * row);
+    if (h.selected >= 0 && row >= 0 && row < kRows) RedrawFrame(&s.set, kFrameSelected, 406, 226 + kRowPitch * row);
     if (h.service >= 0) {
       const int32_t x = h.service == 0 ? 66 : 204;
-      RedrawFrame(&set, kFrameArea, x, 386);
-      if (input) DrawButton(&set, &buttons[h.service], 1);
+      RedrawFrame(&s.set, kFrameArea, x, 386);
+      if (input) DrawButton(&s.set, &buttons[h.service], 1);
     }
-    if (talk.talking) DrawTalkBubble(talk, &bubble, 0, 305, 53);
+    if (talk.talking) DrawTalkBubble(talk, &s.bubble, 0, 305, 53);
     if (NetGameFlag) DrawDecisionTimer(1);
-    if (input) DrawButton(&set, &leave, 1);
-    PresentFrame(&CursorPictures, CursorFrame);
-    if (talk.Expired()) {
-      FullRedraw = 1;
-      if (h.leave) done = true;
-    }
-  }
+    if (input) DrawButton(&s.set, &leave, 1);
+  };
+  auto after = [&] {
+    if (!talk.Expired()) return ServiceStep::Stay;
+    FullRedraw = 1;
+    return h.leave ? ServiceStep::Leave : ServiceStep::Stay;
+  };
+  if (SetFrame(&s.set, kFrameBack)) RunServiceLoop(input, act, draw, after);
   FreeSurface(&list);
-  FreePictureSet(&set);
-  FreePictureSet(&bubble);
-  if (portraitLoaded) FreePicture(&portrait);
-  PlayMusicTrack(BoardMusicTrack, 1);
-  CursorVisible = 1;
+  CloseServiceScreen(s);
 }
 
 }  // namespace

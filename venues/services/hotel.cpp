@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "a_lib/a_pic.h"
+#include "board/board_text.h"
 #include "board/turn/board_chat.h"
 #include "board/turn/board_screen.h"
 #include "board/computer/computer_player.h"
@@ -22,11 +23,11 @@
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
-#include "foundation/ui_utility.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
 #include "venues/city/general_list_screen.h"
+#include "venues/services/service_screen.h"
 #include "venues/talk_bubble.h"
 #include "venues/stores/store_visit.h"
 #include "venues/venue_visit.h"
@@ -79,11 +80,9 @@ void SendHotelResult(const HotelVisit& h) {
 }
 
 void AnnounceHire(int32_t general, int32_t master) {
-  char format[TEXT_LINE_MAX], g[16] = {}, m[17] = {};
+  char format[TEXT_LINE_MAX];
   TextReader.FetchMessage(format, sizeof format, "msg\\ai.msg", 11);
-  std::snprintf(g, sizeof g, "%.12s", GeneralRecords[general].name);
-  std::memcpy(m, MasterRecords[master].name, strnlen(MasterRecords[master].name, 16));
-  BuildMessageLine(&PopupMessage, format, g, m);
+  BuildMessageLine(&PopupMessage, format, GeneralNameText(general).text, MasterNameText(master).text);
   SoundManager.PlaySoundEffect(47, 0);
   ShowMessagePopup(0, 1);
 }
@@ -124,14 +123,21 @@ int32_t ByAffinity(int32_t affinity, int32_t zero, int32_t other, int32_t three)
   return affinity == 0 ? zero : affinity == 3 ? three : other;
 }
 
+// The decision clock ran out: the visitor leaves the hotel.
+ServiceStep LeaveWhenTimeUp(HotelVisit& h, int32_t& result) {
+  if (!IsDecisionTimeUp()) return ServiceStep::Stay;
+  h.leave = 1;
+  result = -1;
+  return ServiceStep::Leave;
+}
+
 int RunHotelMenu(HotelVisit& h, const PictureSet* hotel) {
   ButtonRecord leave = MakeButton(353, 554, 3, 1, 2, 100);
   FullRedraw = 1;
   ResetInput();
-  int32_t look = -1;
-  for (;;) {
-    PollInput();
-    if (NetGameFlag && CheckNetLink()) return -1;
+  const int input = 1;
+  int32_t look = -1, result = -2;
+  auto act = [&] {
     const bool hireOffered = !h.hiredFlag;
     const bool overHire = hireOffered && MouseInRect(74, 32, 272, 518);
     const bool overParty = MouseInRect(540, 32, 724, 518);
@@ -144,27 +150,26 @@ int RunHotelMenu(HotelVisit& h, const PictureSet* hotel) {
       if (ButtonPressed(hotel, &leave) || PressRect(74, 32, 272, 518, hireOffered) || PressRect(540, 32, 724, 518))
         SoundManager.PlaySoundEffect(0, 1);
     } else if (InputState.LeftButton == 2) {
-      int result = -2;
       if (ButtonClicked(hotel, &leave)) result = -1;
       else if (hireOffered && RectClicked(74, 32, 272, 518)) result = 1;
       else if (RectClicked(540, 32, 724, 518)) result = 2;
       EndPress();
-      if (result != -2) return result;
+      if (result != -2) return ServiceStep::Leave;
     }
-    if (IsDecisionTimeUp()) {
-      h.leave = 1;
-      return -1;
-    }
+    return LeaveWhenTimeUp(h, result);
+  };
+  auto draw = [&] {
     DrawBoardChrome(0);
     RedrawFrame(hotel, look, 0, 0);
     DrawButton(hotel, &leave, 1);
     if (NetGameFlag) DrawDecisionTimer(CurrentMaster == OwnMaster);
-    PresentFrame(&CursorPictures, CursorFrame);
-  }
+  };
+  auto after = [] { return ServiceStep::Stay; };
+  return RunServiceLoop(input, act, draw, after) ? result : -1;
 }
 
 struct HireScreen {
-  PictureSet set, bubble;
+  ServiceScreen screen;
   A_SURFACE scratch;
   A_PIC_FRAME portraits[kHotelGuests];
   int portraitLoaded[kHotelGuests] = {};
@@ -173,27 +178,26 @@ struct HireScreen {
 void DrawGuestPanels(HireScreen& s, const HotelVisit& h) {
   A_SURFACE& out = s.scratch;
   out.fill_rect(0, 0, out.width, out.height, 0);
-  if (const A_PIC_FRAME* f = SetFrame(&s.set, 0)) f->draw_frame(&out, 0, 0);
+  if (const A_PIC_FRAME* f = SetFrame(&s.screen.set, 0)) f->draw_frame(&out, 0, 0);
   Writer.SetFont(&GameFont(FONT_MING12));
   for (int i = 0; i < kHotelGuests; ++i) {
     const int32_t g = h.guests[i];
     if (!IsGeneralIndex(g)) continue;
     const int32_t x = kPanelX[i], y = kPanelY[i];
-    if (const A_PIC_FRAME* f = SetFrame(&s.set, 11)) f->draw_frame(&out, x, y);
+    if (const A_PIC_FRAME* f = SetFrame(&s.screen.set, 11)) f->draw_frame(&out, x, y);
     if (s.portraitLoaded[i]) s.portraits[i].draw_frame(&out, x + 58, y + 40);
     const GeneralRecord& r = GeneralRecords[g];
-    char text[16];
-    std::snprintf(text, sizeof text, "%.12s", r.name);
-    Writer.DrawShadowTextOn(text, x + 78, y + 171, 0x7FFF, 0x0842, &out);
+    Writer.DrawShadowTextOn(GeneralNameText(g).text, x + 78, y + 171, 0x7FFF, 0x0842, &out);
     if (IsSkillIndex(r.specialSkill)) {
+      char text[16];
       std::snprintf(text, sizeof text, "%.8s", SkillRecords[r.specialSkill].name);
       if (r.level < r.skillLevel) Writer.DrawTextOn(text, x + 311, y + 101, 0x4210, &out);
       else Writer.DrawShadowTextOn(text, x + 311, y + 101, 0x7FFF, 0x0842, &out);
     }
     DrawSpriteNumberFromLeft(&out, &BoardDigital, r.level, x + 260, y + 46, kDigit, 8, 0);
-    DrawValueBar(&out, &s.set, 9, x + 202, y + 61, std::abs(Generals.GetExperience(g)),
+    DrawValueBar(&out, &s.screen.set, 9, x + 202, y + 61, std::abs(Generals.GetExperience(g)),
                  GeneralTable::ExperienceToLevel(r.level));
-    DrawValueBar(&out, &s.set, 10, x + 202, y + 87, Generals.GetHp(g, 1), Generals.GetMaxHp(g, 1));
+    DrawValueBar(&out, &s.screen.set, 10, x + 202, y + 87, Generals.GetHp(g, 1), Generals.GetMaxHp(g, 1));
     DrawSpriteNumberFromLeft(&out, &BoardDigital, Generals.GetMaxHp(g, 1), x + 270, y + 73, kDigit, 8, 0);
     DrawSpriteNumber(&out, &BoardDigital, Generals.GetHp(g, 1), x + 249, y + 73, kDigit, -8, 0);
     DrawSpriteNumber(&out, &BoardDigital, Generals.GetForce(g, 1), x + 214, y + 103, kDigit, -8, 0);
@@ -207,8 +211,8 @@ void DrawGuestPanels(HireScreen& s, const HotelVisit& h) {
 int RunHireScreen(HotelVisit& h) {
   ComputeHireFees(h);
   HireScreen s;
-  LoadPictureSet(&s.set, "interface\\hotelleft", -1, 0);
-  LoadPictureSet(&s.bubble, "interface\\talkbubble", -1, 0);
+  LoadServicePictures(s.screen, "interface\\hotelleft", true);
+  PictureSet& set = s.screen.set;
   for (int i = 0; i < kHotelGuests; ++i)
     if (IsGeneralIndex(h.guests[i]))
       s.portraitLoaded[i] = LoadPicture(&s.portraits[i], "interface\\general", 4 * GeneralRecords[h.guests[i]].portrait);
@@ -221,21 +225,13 @@ int RunHireScreen(HotelVisit& h) {
   for (int i = 0; i < kHotelGuests; ++i) hire[i] = MakeButton(kPanelX[i] + 147, kPanelY[i] + 210, 7, 1, 2, 100);
   ClerkTalk talk = GuestTalk();
   int32_t speaker = -1, pointed = -1, input = 1, result = -2;
-  FullRedraw = 1;
-  CursorVisible = 1;
-  ResetInput();
-  if (!SetFrame(&s.set, 0)) result = 0;
-  while (result == -2 || talk.talking) {
-    PollInputOrPump(input);
-    if (NetGameFlag && CheckNetLink()) {
-      result = -1;
-      break;
-    }
+  BeginServiceInput();
+  auto act = [&] {
     if (input) {
       // Pointing at a guest's panel makes him speak once.
       int32_t over = -1;
       for (int i = 0; i < kHotelGuests; ++i)
-        if (IsGeneralIndex(h.guests[i]) && MouseInFrame(&s.set, 11, kPanelX[i], kPanelY[i])) over = i;
+        if (IsGeneralIndex(h.guests[i]) && MouseInFrame(&set, 11, kPanelX[i], kPanelY[i])) over = i;
       if (over != pointed && over >= 0) {
         const int32_t a = Affinity(h.guests[over], h.visitor);
         GuestSay(talk, h.entryCash < h.fees[over] ? (a == 0 ? 4 : 5) : std::clamp(a, 0, 3));
@@ -244,14 +240,14 @@ int RunHireScreen(HotelVisit& h) {
       }
       pointed = over;
       if (InputState.LeftButton == 1 && !InputState.Pressing) {
-        if (ButtonPressed(&s.set, &toParty) || ButtonPressed(&s.set, &toMenu) || ButtonPressed(&s.set, &leave))
+        if (ButtonPressed(&set, &toParty) || ButtonPressed(&set, &toMenu) || ButtonPressed(&set, &leave))
           SoundManager.PlaySoundEffect(0, 1);
         for (int i = 0; i < kHotelGuests; ++i)
-          if (IsGeneralIndex(h.guests[i]) && ButtonPressed(&s.set, &hire[i], h.entryCash >= h.fees[i] && !h.hiredFlag))
+          if (IsGeneralIndex(h.guests[i]) && ButtonPressed(&set, &hire[i], h.entryCash >= h.fees[i] && !h.hiredFlag))
             SoundManager.PlaySoundEffect(73, 1);
       } else if (InputState.LeftButton == 2) {
         for (int i = 0; i < kHotelGuests && result == -2; ++i) {
-          if (!IsGeneralIndex(h.guests[i]) || !ButtonClicked(&s.set, &hire[i])) continue;
+          if (!IsGeneralIndex(h.guests[i]) || !ButtonClicked(&set, &hire[i])) continue;
           const int32_t g = h.guests[i], a = Affinity(g, h.visitor);
           if (!HireGuest(h, i)) continue;
           GuestSay(talk, ByAffinity(a, 6, 7, 8));
@@ -261,9 +257,9 @@ int RunHireScreen(HotelVisit& h) {
         }
         int chosen = -2;
         if (result == -2) {
-          if (ButtonClicked(&s.set, &toParty)) chosen = 2;
-          else if (ButtonClicked(&s.set, &toMenu)) chosen = 0;
-          else if (ButtonClicked(&s.set, &leave)) chosen = -1;
+          if (ButtonClicked(&set, &toParty)) chosen = 2;
+          else if (ButtonClicked(&set, &toMenu)) chosen = 0;
+          else if (ButtonClicked(&set, &leave)) chosen = -1;
         }
         if (chosen != -2) {
           result = chosen;
@@ -281,31 +277,33 @@ int RunHireScreen(HotelVisit& h) {
         }
       }
     }
-    if (IsDecisionTimeUp()) {
-      h.leave = 1;
-      result = -1;
-      break;
-    }
+    return LeaveWhenTimeUp(h, result);
+  };
+  auto draw = [&] {
     DrawBoardChrome(0);
     RedrawSurface(&s.scratch, 0, 0);
-    RedrawFrame(&s.set, 12, 563, 13);
+    RedrawFrame(&set, 12, 563, 13);
     RedrawSpriteNumber(&BoardDigital, h.entryCash, 760, 20, kDigit, -8, 0);
     if (input) {
-      DrawButton(&s.set, &toParty, 1);
-      DrawButton(&s.set, &toMenu, 1);
-      DrawButton(&s.set, &leave, 1);
+      DrawButton(&set, &toParty, 1);
+      DrawButton(&set, &toMenu, 1);
+      DrawButton(&set, &leave, 1);
       for (int i = 0; i < kHotelGuests; ++i)
-        if (IsGeneralIndex(h.guests[i])) DrawButton(&s.set, &hire[i], h.entryCash >= h.fees[i] && !h.hiredFlag);
+        if (IsGeneralIndex(h.guests[i])) DrawButton(&set, &hire[i], h.entryCash >= h.fees[i] && !h.hiredFlag);
     }
     if (talk.talking && speaker >= 0)
-      DrawTalkBubble(talk, &s.bubble, kBubbleFrame[speaker], kBubbleX[speaker], kBubbleY[speaker]);
+      DrawTalkBubble(talk, &s.screen.bubble, kBubbleFrame[speaker], kBubbleX[speaker], kBubbleY[speaker]);
     if (NetGameFlag) DrawDecisionTimer(CurrentMaster == OwnMaster);
-    PresentFrame(&CursorPictures, CursorFrame);
+  };
+  auto after = [&] {
     if (talk.Expired()) FullRedraw = 1;
-  }
+    return result == -2 || talk.talking ? ServiceStep::Stay : ServiceStep::Leave;
+  };
+  if (!SetFrame(&set, 0)) result = 0;
+  else if (!RunServiceLoop(input, act, draw, after)) result = -1;
   FreeSurface(&s.scratch);
-  FreePictureSet(&s.set);
-  FreePictureSet(&s.bubble);
+  FreePictureSet(&set);
+  FreePictureSet(&s.screen.bubble);
   for (int i = 0; i < kHotelGuests; ++i)
     if (s.portraitLoaded[i]) FreePicture(&s.portraits[i]);
   FullRedraw = 1;
@@ -316,8 +314,7 @@ int RunHireScreen(HotelVisit& h) {
 void HotelScreens(HotelVisit& h) {
   PictureSet hotel;
   LoadPictureSet(&hotel, "interface\\hotel", -1, 0);
-  PlayMusicTrack(120, 1);
-  if (NetGameFlag) StartDecisionTimer(kTimerRow, 5, 5);
+  StartServiceMusicAndClock(120, kTimerRow);
   int state = SetFrame(&hotel, 0) ? 0 : -1;
   while (!h.leave && state >= 0 && state <= 2) {
     if (state == 0) state = RunHotelMenu(h, &hotel);

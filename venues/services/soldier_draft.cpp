@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "a_lib/a_pic.h"
+#include "board/board_text.h"
 #include "board/turn/board_chat.h"
 #include "board/map/board_pictures.h"
 #include "board/rules/day_step.h"
@@ -19,10 +20,10 @@
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
-#include "foundation/ui_utility.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
+#include "venues/services/service_screen.h"
 #include "venues/stores/store_visit.h"
 #include "venues/venue_visit.h"
 
@@ -83,12 +84,11 @@ void ApplyDraftResult(const char* p, int32_t) {
 }
 
 void AnnounceDraft(int32_t master, int32_t spent, int32_t gained) {
-  char format[TEXT_LINE_MAX], money[32], soldiers[32], name[17] = {};
+  char format[TEXT_LINE_MAX], money[32], soldiers[32];
   TextReader.FetchMessage(format, sizeof format, "msg\\ai.msg", 12);
   TextFileReader::FormatEvenNumber(spent, money, sizeof money);
   TextFileReader::FormatEvenNumber(gained, soldiers, sizeof soldiers);
-  std::memcpy(name, MasterRecords[master].name, strnlen(MasterRecords[master].name, 16));
-  BuildMessageLine(&PopupMessage, format, name, money, soldiers);
+  BuildMessageLine(&PopupMessage, format, MasterNameText(master).text, money, soldiers);
   ShowVenueAnnouncement();
 }
 
@@ -122,8 +122,7 @@ void DraftRemote(DraftVisit& d) {
 // ---- Screen ------------------------------------------------------------------------------------------
 
 struct DraftScreenState {
-  PictureSet set;
-  A_PIC_FRAME portrait;
+  ServiceScreen screen;
   A_SURFACE list;
   int32_t barWidth = 170;
 };
@@ -135,13 +134,11 @@ void DrawDraftList(const DraftVisit& d) {
   Writer.SetFont(&GameFont(FONT_MING12));
   for (int i = 0; i < d.count; ++i) {
     const int32_t g = d.list[i], y = kRowPitch * i;
-    if (const A_PIC_FRAME* f = SetFrame(&Ui.set, kFrameRow)) {
+    if (const A_PIC_FRAME* f = SetFrame(&Ui.screen.set, kFrameRow)) {
       if (DraftSelectable(d, i)) f->draw_frame(&s, 0, y);
       else f->draw_frame_half(&s, 0, y);
     }
-    char name[16];
-    std::snprintf(name, sizeof name, "%.12s", GeneralRecords[g].name);
-    Writer.DrawShadowTextOn(name, 15, y + 12, DraftSelectable(d, i) ? 0x7FFF : 0x4210, 0x0842, &s);
+    Writer.DrawShadowTextOn(GeneralNameText(g).text, 15, y + 12, DraftSelectable(d, i) ? 0x7FFF : 0x4210, 0x0842, &s);
     DrawSpriteNumber(&s, &BoardDigital, Generals.GetHp(g, 1), 110, y + 14, kDigit, -8, 0);
     DrawSpriteNumber(&s, &BoardDigital, Force(g), 167, y + 14, kDigit, -8, 0);
     DrawSpriteNumber(&s, &BoardDigital, d.cap[i], 240, y + 14, kDigit, -8, 0);
@@ -150,33 +147,25 @@ void DrawDraftList(const DraftVisit& d) {
 
 // 1 when the purchase was confirmed.
 int DraftScreen(DraftVisit& d) {
-  LoadPictureSet(&Ui.set, "interface\\draft", -1, 0);
-  const int32_t own = MasterRecords[d.visitor].ownGeneral;
-  const int32_t portrait = IsGeneralIndex(own) ? GeneralRecords[own].portrait : 0;
-  const int portraitLoaded = LoadPicture(&Ui.portrait, "interface\\general", 4 * portrait);
+  ServiceScreen& s = Ui.screen;
+  LoadServicePictures(s, "interface\\draft", false);
+  LoadVisitorPortrait(s, d.visitor);
   CreateSurface(&Ui.list, 350, 265);
-  if (const A_PIC_FRAME* bar = SetFrame(&Ui.set, kFrameBar)) Ui.barWidth = bar->width;
+  if (const A_PIC_FRAME* bar = SetFrame(&s.set, kFrameBar)) Ui.barWidth = bar->width;
+  const ServiceSlider slider{&s.set, kFrameBar, kFrameKnob, kSliderX + 13, kSliderY + 4, 6, Ui.barWidth};
   ButtonRecord confirm = MakeButton(295, 548, kFrameConfirm, 1, 2, 100);
   ButtonRecord cancel = MakeButton(406, 548, kFrameCancel, 1, 2, 100);
   DrawDraftList(d);
-  PlayMusicTrack(110, 1);
-  if (NetGameFlag) StartDecisionTimer(kTimerRow, 5, 5);
+  StartServiceMusicAndClock(110, kTimerRow);
+  const int input = 1;
   int dragging = 0, result = -1;
-  FullRedraw = 1;
-  CursorVisible = 1;
-  ResetInput();
-  if (!SetFrame(&Ui.set, kFrameBack)) result = 0;  // without pictures nothing can be chosen
-  while (result < 0) {
-    PollInput();
-    if (NetGameFlag && CheckNetLink()) {
-      result = 0;
-      break;
-    }
+  BeginServiceInput();
+  auto act = [&] {
     const int sel = d.selected;
     if (InputState.LeftButton == 1) {
       if (!dragging && !InputState.Pressing) {
-        if (ButtonPressed(&Ui.set, &confirm)) SoundManager.PlaySoundEffect(0, 1);
-        else if (ButtonPressed(&Ui.set, &cancel)) SoundManager.PlaySoundEffect(1, 1);
+        if (ButtonPressed(&s.set, &confirm)) SoundManager.PlaySoundEffect(0, 1);
+        else if (ButtonPressed(&s.set, &cancel)) SoundManager.PlaySoundEffect(1, 1);
         else if (sel >= 0 && PressRect(kSliderX, kSliderY, kSliderX + 248, kSliderY + 28)) dragging = 1;
         else
           for (int i = 0; i < d.count; ++i)
@@ -184,16 +173,16 @@ int DraftScreen(DraftVisit& d) {
               SoundManager.PlaySoundEffect(73, 1);
       }
       if (dragging && sel >= 0) {
-        SetDraftRecruits(d, sel, UiUtility.ScaleClamped(InputState.CursorX - 90, Ui.barWidth, d.limit[sel]));
+        SetDraftRecruits(d, sel, SliderValueAtPointer(slider, d.limit[sel]));
         FullRedraw = 1;
       }
     } else if (InputState.LeftButton == 2) {
       if (dragging) {
         RecomputeDraftLimits(d);
         FullRedraw = 1;
-      } else if (ButtonClicked(&Ui.set, &confirm)) {
+      } else if (ButtonClicked(&s.set, &confirm)) {
         result = 1;
-      } else if (ButtonClicked(&Ui.set, &cancel)) {
+      } else if (ButtonClicked(&s.set, &cancel)) {
         result = 0;
       } else {
         for (int i = 0; i < d.count; ++i)
@@ -206,12 +195,13 @@ int DraftScreen(DraftVisit& d) {
       EndPress();
     }
     if (result < 0 && IsDecisionTimeUp()) result = 0;
-    RedrawFrame(&Ui.set, kFrameBack, 0, 0);
+    return ServiceStep::Stay;  // a choice still shows its frame
+  };
+  auto draw = [&] {
+    RedrawFrame(&s.set, kFrameBack, 0, 0);
     RedrawSurface(&Ui.list, 420, 240);
-    if (portraitLoaded) RedrawFrameObject(&Ui.portrait, 668, 15);
-    RedrawFrame(&BoardPictures[PIC_MAINFRAME], 3 * d.visitor + 26, 671, 136);
+    RedrawVisitorCorner(s, d.visitor, d.cashLeft);
     RedrawSpriteNumber(&BoardDigital, d.cashLeft, 104, 370, kDigit, -8, 0);
-    RedrawSpriteNumber(&BoardDigital, d.cashLeft, 746, 170, kDigit, -8, 0);
     RedrawSpriteNumber(&BoardDigital, d.selected >= 0 ? d.recruits[d.selected] : 0, 329, 370, kDigit, -8, 0);
     if (d.selected >= 0) RedrawSpriteNumber(&BoardDigital, d.price[d.selected], 245, 217, kDigit, -8, 0);
     RedrawSpriteNumber(&BoardDigital, d.totalCost, 104, 454, kDigit, -8, 0);
@@ -219,20 +209,18 @@ int DraftScreen(DraftVisit& d) {
     for (int i = 0; i < d.count; ++i)
       if (DraftSelectable(d, i)) RedrawSpriteNumber(&BoardDigital, d.recruits[i], 737, 254 + kRowPitch * i, kDigit, -8, 0);
     if (d.selected >= 0) {
-      const int32_t filled = RedrawValueBar(&Ui.set, kFrameBar, kSliderX + 13, kSliderY + 4, d.recruits[d.selected],
-                                            d.limit[d.selected]);
-      RedrawFrame(&Ui.set, kFrameKnob, kSliderX + filled + 6 + 13, kSliderY + 18);
-      RedrawFrame(&Ui.set, kFrameHighlight, 416, 236 + kRowPitch * d.selected);
+      RedrawSlider(slider, d.recruits[d.selected], d.limit[d.selected]);
+      RedrawFrame(&s.set, kFrameHighlight, 416, 236 + kRowPitch * d.selected);
     }
     if (NetGameFlag) DrawDecisionTimer(1);
-    DrawButton(&Ui.set, &confirm, 1);
-    DrawButton(&Ui.set, &cancel, 1);
-    PresentFrame(&CursorPictures, CursorFrame);
-  }
+    DrawButton(&s.set, &confirm, 1);
+    DrawButton(&s.set, &cancel, 1);
+  };
+  auto after = [&] { return result < 0 ? ServiceStep::Stay : ServiceStep::Leave; };
+  // Without pictures nothing can be chosen.
+  if (!SetFrame(&s.set, kFrameBack) || !RunServiceLoop(input, act, draw, after)) result = 0;
   FreeSurface(&Ui.list);
-  FreePictureSet(&Ui.set);
-  if (portraitLoaded) FreePicture(&Ui.portrait);
-  PlayMusicTrack(BoardMusicTrack, 1);
+  CloseServiceScreen(s);
   return result;
 }
 

@@ -1,0 +1,223 @@
+// Normal events: the event file, the choice of class and kind, the amounts with their caps, the
+// effects and the checks on the event message.
+#include "board/events/normal_events.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "board/rules/rules.h"
+#include "foundation/textfile.h"
+#include "foundation/textwriter.h"
+#include "board/rules_fixture.h"
+
+namespace {
+
+using rulestest::BoardRulesTest;
+
+class NormalEventTest : public BoardRulesTest {
+ protected:
+  void SetUp() override {
+    BoardRulesTest::SetUp();
+    Seat(0, 1);
+    Seat(1, 2);
+    Seat(2, 3);
+    CurrentMaster = NormalEventTarget = NormalEventLander = 1;
+    BankEventAvailable = 0;
+    GameState.interestRate = 5;
+  }
+  void EventFile(const std::string& text) { lrtest::write_file(dir_ + "/event/nevent.txt", text); }
+  // The record as a line would give it, amounts not yet computed.
+  static void Event(int32_t cls, int32_t kind, int32_t sub, int32_t n1, int32_t n2, int32_t n3 = 0) {
+    NormalEvent = NormalEventRecord{};
+    std::snprintf(NormalEvent.text, sizeof NormalEvent.text, "x%%sy");
+    NormalEvent.eventClass = cls;
+    NormalEvent.kind = kind;
+    NormalEvent.sub = sub;
+    NormalEvent.value1 = n1;
+    NormalEvent.value2 = n2;
+    NormalEvent.value3 = n3;
+    NormalEvent.sound = -1;
+  }
+};
+
+TEST(NormalEventLine, FieldsTextAndBounds) {
+  NormalEventLine l;
+  ASSERT_EQ(ParseNormalEventLine("[9,1,5,1,9,3,20,500,7,8,6,Found %s coins, lucky]", &l), 1);
+  EXPECT_EQ(l.eventClass, 1);
+  EXPECT_EQ(l.kind, 5);
+  EXPECT_EQ(l.picPerMaster, 1);
+  EXPECT_EQ(l.picture, 9);
+  EXPECT_EQ(l.sub, 3);
+  EXPECT_EQ(l.num[0], 20);
+  EXPECT_EQ(l.num[3], 8);
+  EXPECT_EQ(l.sound, 6);
+  EXPECT_STREQ(l.text, "Found %s coins, lucky");  // commas in the text stay
+  EXPECT_EQ(ParseNormalEventLine("[9,1,5,1,9,3,20,500]", &l), 0);
+  // Over-long text: cut to the field, never inside a two-byte character.
+  std::string line = "[1,1,5,0,0,0,0,0,0,0,-1,a";
+  for (int i = 0; i < 100; ++i) line += "\xA7\x41";
+  ASSERT_EQ(ParseNormalEventLine((line + "]").c_str(), &l), 1);
+  const size_t n = std::strlen(l.text);
+  EXPECT_LT(n, sizeof l.text);
+  EXPECT_EQ(n % 2, 1u);  // "a" and whole characters
+}
+
+TEST_F(NormalEventTest, PlainFileAndTwinCountAlike) {
+  EventFile("// comment line\r\n[0,2,0,0,0,0,3,1,0,0,0,down %s]\r\n[1,1,2,0,2,0,10,5,0,0,2,luck %s]\r\n"
+            "[2,1,2,0,2,0,10,5,0,0,2,luck %s]\r\n[3,1,30,0,2,0,10,5,0,0,2,bad kind]\r\n[4,0,5,0,2,0,1,5,0,0,2,cash]\r\n");
+  EXPECT_EQ(CountNormalEventLines(kEventGood), 2);
+  EXPECT_EQ(NormalEventCounts[2], 2);
+  EXPECT_EQ(CountNormalEventLines(kEventBad), 1);
+  TextReader.ScrambleTextFile("event\\nevent.txt", ".txt", ".zt3");
+  lrtest::write_file(dir_ + "/event/nevent.txt", "[0,1,9,0,0,0,0,0,0,0,0,only in the plain file]\r\n");
+  EXPECT_EQ(CountNormalEventLines(kEventGood), 2);  // the twin is read first
+  EXPECT_EQ(NormalEventCounts[9], 0);
+}
+
+TEST_F(NormalEventTest, AmountsStayWithinTheirCaps) {
+  InParty(1, 0, 10);
+  struct Row {
+    const char* what;
+    int32_t cls, kind, sub, n1, n2, n3;
+    int32_t luck, fame, cash, hp;
+    int32_t value;     // value 1 (value 2 for the general kinds)
+    int32_t after;     // the changed quantity after the event
+  } rows[] = {
+      {"luck up to 100", 1, 2, 0, 0, 8, 0, 95, 0, 0, 100, 5, 100},
+      {"fame never negative", 0, 3, 0, 0, 30, 0, 0, 12, 0, 100, 12, 0},
+      {"cash halved", 0, 5, 5, 0, 2, 0, 0, 0, 10000, 100, 5000, 5000},
+      {"zero divisor", 0, 5, 5, 0, 0, 0, 0, 0, 10000, 100, 9900, 100},
+      {"100 cash left", 0, 5, 9, 0, 0, 0, 0, 0, 150, 100, 50, 100},
+      {"poor master", 0, 5, 9, 0, 0, 0, 0, 0, 60, 100, 0, 60},
+      {"heal 1 HP", 1, 8, 0, 0, 40, 0, 0, 0, 0, 1, 0, 1},
+      {"heal within HP - 1", 1, 8, 0, 0, 40, 0, 0, 0, 0, 30, 29, 59},
+      {"wound leaves 1", 0, 14, 0, 0, 90, 0, 0, 0, 0, 50, 49, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    MasterRecords[1].baseLuck = 0;
+    Masters.SetLuck(1, r.luck);
+    Masters.SetFame(1, r.fame);
+    Masters.SetCash(1, r.cash);
+    Generals.SetHp(10, r.hp, 1);
+    Event(r.cls, r.kind, r.sub, r.n1, r.n2, r.n3);
+    ComputeNormalEventValues();
+    const bool general = r.kind == 8 || r.kind == 14;
+    EXPECT_EQ(general ? NormalEvent.value2 : NormalEvent.value1, r.value);
+    if (general) {
+      EXPECT_EQ(NormalEvent.value1, 10);
+    }
+    ApplyNormalEvent();
+    const int32_t after = r.kind == 2   ? Masters.GetLuck(1)
+                          : r.kind == 3 ? Masters.GetFame(1)
+                          : r.kind == 5 ? Masters.GetCash(1)
+                                        : Generals.GetHp(10, 1);
+    EXPECT_EQ(after, r.after);
+  }
+}
+
+TEST_F(NormalEventTest, BadCashDrawsItsDivisor) {
+  std::set<int32_t> seen;
+  for (int i = 0; i < 200; ++i) {
+    Masters.SetCash(1, 10000);
+    Event(0, 5, 5, 3, 2, 0);
+    ComputeNormalEventValues();
+    seen.insert(NormalEvent.value1);
+  }
+  EXPECT_EQ(seen, (std::set<int32_t>{10000 / 2, 10000 / 3, 10000 / 4}));
+}
+
+TEST_F(NormalEventTest, BankRateAndDepositBonus) {
+  GameState.interestRate = 2;
+  Event(2, 0, 0, 0, 5);
+  ComputeNormalEventValues();
+  ApplyNormalEvent();
+  EXPECT_EQ(GameState.interestRate, 0);  // never below 0
+  Masters.SetDeposit(1, 1000);
+  Event(1, 21, 0, 10, 5000);
+  ComputeNormalEventValues();
+  EXPECT_EQ(NormalEvent.value1, 1000);  // at least 1,000
+  Masters.SetDeposit(1, 200000);
+  Event(1, 21, 0, 10, 5000);
+  ComputeNormalEventValues();
+  EXPECT_EQ(NormalEvent.value1, 5000);  // at most num2
+}
+
+TEST_F(NormalEventTest, LuckDecidesTheClassAndNothingFitsGivesNoEvent) {
+  EventFile("[0,1,5,0,9,0,0,500,0,0,-1,good %s]\r\n[1,0,5,0,9,9,0,0,0,0,-1,bad %s]\r\n"
+            "[2,2,0,0,0,0,3,1,0,0,-1,down %s]\r\n[3,2,1,0,0,0,3,1,0,0,-1,up %s]\r\n");
+  Masters.SetCash(1, 5000);
+  MasterRecords[1].baseLuck = 0;
+  Masters.SetLuck(1, 100);
+  for (int i = 0; i < 30; ++i) {
+    ChooseNormalEvent();
+    EXPECT_EQ(NormalEvent.eventClass, kEventGood);
+    EXPECT_EQ(NormalEvent.kind, 5);
+    EXPECT_STREQ(NormalEvent.text, "good %s");
+  }
+  Masters.SetLuck(1, 0);
+  BankEventAvailable = 1;
+  GameState.interestRate = 10;
+  std::set<int32_t> classes;
+  for (int i = 0; i < 400; ++i) {
+    ChooseNormalEvent();
+    classes.insert(NormalEvent.eventClass);
+    if (NormalEvent.eventClass == kEventBank) { EXPECT_EQ(NormalEvent.kind, 0); }  // a high rate only falls
+  }
+  EXPECT_EQ(classes, (std::set<int32_t>{kEventBad, kEventBank}));
+  // Too poor for the bad cash event and no bank: no event after every pass.
+  BankEventAvailable = 0;
+  Masters.SetCash(1, 100);
+  ChooseNormalEvent();
+  EXPECT_EQ(NormalEvent.kind, -1);
+}
+
+TEST_F(NormalEventTest, FitRules) {
+  InParty(1, 0, 10);
+  struct Row {
+    int good;
+    int32_t kind;
+    int expected;
+  } rows[] = {{1, 0, 0}, {1, 14, 0}, {1, 16, 0}, {0, 7, 0}, {1, 8, 0},  // full HP: nothing to heal
+              {0, 14, 1}, {0, 16, 1}, {0, 4, 0},  {1, 4, 1}, {0, 17, 0}, {1, 15, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.kind);
+    EXPECT_EQ(r.good ? FitsGoodEvent(r.kind) : FitsBadEvent(r.kind), r.expected);
+  }
+  GameState.extraTurn = 1;
+  EXPECT_EQ(FitsBadEvent(16), 0);
+  City(4, 1);
+  EXPECT_EQ(FitsGoodEvent(15), 1);
+}
+
+TEST_F(NormalEventTest, MessageChecksSizeAndIndices) {
+  NormalEventRecord r{};
+  std::memset(r.text, 'a', sizeof r.text);  // no terminator
+  r.kind = 5;
+  r.eventClass = 1;
+  NormalEventArrived = 0;
+  HandleNormalEventMessage(701, &r, sizeof r - 1);
+  EXPECT_EQ(NormalEventArrived, 0);
+  r.kind = 22;
+  HandleNormalEventMessage(701, &r, sizeof r);
+  EXPECT_EQ(NormalEventArrived, 0);
+  r.kind = 5;
+  HandleNormalEventMessage(700, &r, sizeof r);
+  EXPECT_EQ(NormalEventArrived, 0);
+  HandleNormalEventMessage(701, &r, sizeof r);
+  EXPECT_EQ(NormalEventArrived, 1);
+  EXPECT_EQ(std::strlen(NormalEvent.text), sizeof r.text - 1);
+}
+
+TEST_F(NormalEventTest, RunOnOneMachineAppliesTheEvent) {
+  EventFile("[0,1,5,0,9,9,0,500,0,0,-1,found %s]\r\n");
+  MasterRecords[1].baseLuck = 0;
+  Masters.SetLuck(1, 100);
+  Masters.SetCash(1, 1000);
+  RunNormalEvent();
+  EXPECT_EQ(Masters.GetCash(1), 1500);
+  EXPECT_NE(std::string(PopupMessage.full).find("500"), std::string::npos);
+}
+
+}  // namespace
