@@ -157,6 +157,7 @@ int CheckWeapons(const char* p, int32_t) {
 void ApplyWeapons(int32_t, const char* p, int32_t) {
   std::memcpy(MasterRecords[W(p, 0)].weapons, p + 4, 40);
   for (int g = 0; g < GENERAL_COUNT; ++g) GeneralRecords[g].weapon = W(p, 44 + 4 * g);
+  Generals.FitAllHpToMax();  // as the sender did when the weapons were put down
   RemoteActionKind.store(5);
 }
 

@@ -15,7 +15,6 @@
 #include "foundation/ui_utility.h"
 
 int32_t AiSiegeIntent = 0;
-int32_t AiChoiceFlag = 0;
 ComputerPlayer Computer;
 ComputerPlayCounts ComputerCounts;
 
@@ -389,6 +388,8 @@ void ComputerPlayer::DistributeWeaponsAi(int32_t master) {
     if (GeneralRecords[g].weapon == -1) GeneralRecords[g].weapon = pool[next++];
   }
   for (int slot = 0; next < pool.size() && slot < WEAPON_SLOTS; ++slot) r.weapons[slot] = pool[next++];
+  // A general who ends without the weapon that raised his maximum keeps no HP above the new one.
+  Generals.FitAllHpToMax();
 }
 
 void ComputerPlayer::PlaceBoughtWeaponsAi(int32_t master, const int32_t* weapons, int32_t count) {

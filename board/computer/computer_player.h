@@ -8,8 +8,6 @@
 
 // Set when a stratagem check chose a rival's city as the target: the next walk-by answer is siege.
 extern int32_t AiSiegeIntent;
-// A flag of the computer player's choices, reset when the board opens.
-extern int32_t AiChoiceFlag;
 
 // The battle set-up sides the computer fills (one side each; battles/battle_records.h).
 struct FieldWarSide;
