@@ -3,6 +3,7 @@
 // step after every move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@
 #include "board/turn/walk.h"
 #include "board/walk_fixture.h"
 #include "board/rules/walk_rules.h"
+#include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
 #include "foundation/picture_helpers.h"
 #include "foundation/presenter.h"
@@ -207,7 +209,12 @@ TEST_F(BoardPlayTest, EveryVenueKindIsOnSomeBoard) {
 TEST_F(BoardPlayTest, GroundLayerDrawsWhatTheCellsWouldDraw) {
   if (!BackSurface.pixels) CreateSurface(&BackSurface, SCREEN_WIDTH, SCREEN_HEIGHT);
   const size_t bytes = static_cast<size_t>(BackSurface.stride) * SCREEN_HEIGHT;
+  // Every frame starts from the same animation state (flags, effects, animated objects).
+  std::vector<MapObjectRecord> objects;
   auto frame = [&](bool layer) {
+    std::copy(objects.begin(), objects.end(), MapObjects);
+    AnimCount8 = AnimCount16 = 0;
+    AnimCount8Time = AnimCount16Time = GameClock();
     if (!layer) UseGroundLayer(false);
     BackSurface.fill_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x1234);
     FullRedraw = 1;
@@ -220,6 +227,7 @@ TEST_F(BoardPlayTest, GroundLayerDrawsWhatTheCellsWouldDraw) {
     SCOPED_TRACE(map);
     StartComputerGame(map);
     CenterViewOnCell((BoardMap.rows / 2) * BoardMap.width + BoardMap.columns / 2);
+    objects.assign(MapObjects, MapObjects + kMaxMapObjects);
     EXPECT_TRUE(frame(true) == frame(false));
     // Cells in view gain and lose overlays, some of them tile-replacing ones; the layer, built by
     // the frame before, is mended where they lie.
@@ -277,6 +285,53 @@ TEST_F(BoardPlayTest, TwoHundredTurnsOfComputerMastersKeepTheBoardConsistent) {
     FreeBoardPictures();
     GameState.stage = -1;
   }
+}
+
+// Every link and warp of every shipped board: the forced-walk path goes through the link or warp
+// in one step, and a piece walking onto it lands where the prediction said (a link jump counts as
+// a step; a walk ending on a warp slides on to its partner).
+TEST_F(BoardPlayTest, WalksAndPathsThroughEveryBoardsLinksAndWarps) {
+  int links = 0, warps = 0, walks = 0;
+  for (int map = 0; map < 13; ++map) {
+    SCOPED_TRACE(map);
+    StartComputerGame(map);
+    const int m = CurrentMaster;
+    for (int32_t cell = 0; cell < BoardCellCount(); ++cell) {
+      const bool link = CellLinkId(cell) != -1, warp = CellWarpId(cell) != -1;
+      if (!IsRoadCell(cell) || (!link && !warp)) continue;
+      const int32_t partner = link ? FindLinkPartner(cell) : FindWarpPartner(cell);
+      ASSERT_GE(partner, 0) << cell;
+      (link ? links : warps) += 1;
+      MasterRecords[m].cell = cell;
+      MoveMapObject(PieceObjectOfMaster(m), cell);
+      ASSERT_EQ(FloodDistance(partner), 2) << cell;
+      EXPECT_EQ(ForcedWalkPath.directions[0], -1);
+      // From each road neighbour, facing the cell, walks of one to four steps.
+      for (int k = 0; k < 4; ++k) {
+        const int32_t from = NeighbourCell(cell, (k + 2) % 4);
+        if (!BoardCellInMap(from) || !IsRoadCell(from) || StepDirection(from, cell) != k) continue;
+        for (int steps = 1; steps <= 4; ++steps) {
+          MasterRecords[m].cell = from;
+          MasterRecords[m].facing = k;
+          MoveMapObject(PieceObjectOfMaster(m), from);
+          PlanWalkForSteps(steps);
+          const int32_t predicted = PredictWalk(from, k, steps);
+          const int32_t slid = CellWarpId(predicted) != -1 ? FindWarpPartner(predicted) : predicted;
+          StartWalk(m);
+          WalkPiece();
+          ASSERT_EQ(MasterRecords[m].cell, slid) << "from " << from << " steps " << steps;
+          lrtest::ExpectObjectListConsistent();
+          ++walks;
+        }
+      }
+    }
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+  EXPECT_GT(links, 0);
+  EXPECT_GT(warps, 0);
+  EXPECT_GT(walks, 4 * (links + warps) / 2);
 }
 
 }  // namespace
