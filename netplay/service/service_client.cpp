@@ -154,12 +154,6 @@ int32_t LoginRequest(std::vector<uint8_t>& bytes, std::atomic<int32_t>& result) 
   return r;
 }
 
-std::vector<uint8_t> FormRequest(int32_t type, const AccountFormRecord& form) {
-  WireWriter w;
-  w.bytes(Header(type, 0).data(), MESSAGE_HEADER_SIZE);
-  WriteAccountForm(w, form);
-  return std::move(w.data());
-}
 
 void KeepAliveThread() {
   while (RunCounter.load() > 0) {
@@ -289,10 +283,9 @@ int ClientLogin(LoginRecord* login, AccountRecord* account) {
     login->checkIp = CheckIpFlag.load();
     login->version = CLIENT_VERSION;
     a_net_print("%X\n", static_cast<unsigned>(login->checkIp));
-    WireWriter w;
-    WriteLoginRecord(w, *login);
-    const int sent = LoginConn->send(0, w.data().data(), LOGIN_RECORD_SIZE, 1);
-    WipeSecret(w.data().data(), w.size());
+    std::vector<uint8_t> bytes = BuildLoginMessage(*login);
+    const int sent = LoginConn->send(0, bytes.data(), LOGIN_RECORD_SIZE, 1);
+    WipeSecret(bytes.data(), bytes.size());
     if (!sent) a_net_print("send fail\n");
     else WaitLoginConnection(nullptr);
   }
@@ -338,15 +331,12 @@ int ClientLogin(LoginRecord* login, AccountRecord* account) {
 }
 
 int CreateAccount(const AccountFormRecord* form) {
-  WireWriter w;
-  w.bytes(Header(2010, 0).data(), MESSAGE_HEADER_SIZE);
-  w.fill(0, 20);
-  WriteAccountForm(w, *form);
-  return LoginRequest(w.data(), CreateResult);
+  std::vector<uint8_t> bytes = BuildCreateAccountMessage(*form);
+  return LoginRequest(bytes, CreateResult);
 }
 
 int FetchAccountRecord(AccountFormRecord* form) {
-  std::vector<uint8_t> bytes = FormRequest(2012, *form);
+  std::vector<uint8_t> bytes = BuildAccountFormMessage(2012, *form);
   const int32_t r = LoginRequest(bytes, AccountResult);
   std::lock_guard<std::mutex> g(ReplyMutex);
   if (r != -1) {
@@ -361,16 +351,58 @@ int FetchAccountRecord(AccountFormRecord* form) {
 }
 
 int CheckAccountName(const AccountFormRecord* form) {
-  std::vector<uint8_t> bytes = FormRequest(2013, *form);
+  std::vector<uint8_t> bytes = BuildAccountFormMessage(2013, *form);
   return LoginRequest(bytes, AccountResult);
 }
 
 int ModifyAccount(const LoginRecord* login, const AccountFormRecord* form) {
+  std::vector<uint8_t> bytes = BuildModifyAccountMessage(*login, *form);
+  return LoginRequest(bytes, AccountResult);
+}
+
+std::vector<uint8_t> BuildLoginMessage(const LoginRecord& login) {
+  WireWriter w;
+  WriteLoginRecord(w, login);
+  return std::move(w.data());
+}
+
+std::vector<uint8_t> BuildCreateAccountMessage(const AccountFormRecord& form) {
+  WireWriter w;
+  w.bytes(Header(2010, 0).data(), MESSAGE_HEADER_SIZE);
+  w.fill(0, 20);
+  WriteAccountForm(w, form);
+  return std::move(w.data());
+}
+
+std::vector<uint8_t> BuildAccountFormMessage(int32_t type, const AccountFormRecord& form) {
+  WireWriter w;
+  w.bytes(Header(type, 0).data(), MESSAGE_HEADER_SIZE);
+  WriteAccountForm(w, form);
+  return std::move(w.data());
+}
+
+std::vector<uint8_t> BuildModifyAccountMessage(const LoginRecord& login, const AccountFormRecord& form) {
   WireWriter w;
   w.bytes(Header(2014, 0).data(), MESSAGE_HEADER_SIZE);
-  WriteLoginRecord(w, *login);
-  WriteAccountForm(w, *form);
-  return LoginRequest(w.data(), AccountResult);
+  WriteLoginRecord(w, login);
+  WriteAccountForm(w, form);
+  return std::move(w.data());
+}
+
+std::vector<uint8_t> BuildChatPostMessage(const ChatPost& post, uint8_t chatClass) {
+  ChatPost p = post;
+  if (p.kind == 2 && chatClass != 0) p.kind = static_cast<uint8_t>(chatClass + 10);
+  WireWriter w;
+  w.bytes(Header(1000, 0).data(), MESSAGE_HEADER_SIZE);
+  WriteChatPost(w, p);
+  return std::move(w.data());
+}
+
+std::vector<uint8_t> BuildChatStatusMessage(const ChatStatus& status) {
+  WireWriter w;
+  w.bytes(Header(1001, 0).data(), MESSAGE_HEADER_SIZE);
+  WriteChatStatus(w, status);
+  return std::move(w.data());
 }
 
 void LoginReceiveBytes(int32_t size, const char* data) {
@@ -610,17 +642,13 @@ int JoinChat(const ChatPost& post) {
     return 0;
   }
   a_net_print("ok\n");
-  ChatPost p = post;
   uint8_t chatClass;
   {
     std::lock_guard<std::mutex> g(IdentityMutex);
     chatClass = OwnChatClass;
   }
-  if (p.kind == 2 && chatClass != 0) p.kind = static_cast<uint8_t>(chatClass + 10);
-  WireWriter w;
-  w.bytes(Header(1000, 0).data(), MESSAGE_HEADER_SIZE);
-  WriteChatPost(w, p);
-  const int sent = conn->send(0, w.data().data(), static_cast<int32_t>(w.size()), 1);
+  const std::vector<uint8_t> bytes = BuildChatPostMessage(post, chatClass);
+  const int sent = conn->send(0, bytes.data(), static_cast<int32_t>(bytes.size()), 1);
   // Closing at once must not cut the post short: the socket gets what was handed over first.
   conn->client().wait_send_room();
   CloseAndWait(conn);
@@ -637,10 +665,8 @@ void SendChatStatus(const ChatStatus& status) {
     return;
   }
   a_net_print("ok\n");
-  WireWriter w;
-  w.bytes(Header(1001, 0).data(), MESSAGE_HEADER_SIZE);
-  WriteChatStatus(w, status);
-  ChatStatusConn->send(0, w.data().data(), static_cast<int32_t>(w.size()), 1);
+  const std::vector<uint8_t> bytes = BuildChatStatusMessage(status);
+  ChatStatusConn->send(0, bytes.data(), static_cast<int32_t>(bytes.size()), 1);
 }
 
 void ChatReceiveBytes(int32_t size, const char* data) {
@@ -673,6 +699,29 @@ void ChatReceiveBytes(int32_t size, const char* data) {
 
 void SetLobbySendHook(LobbySendHook hook) { SendHook.store(hook); }
 void SetClientHandlerTable(const LobbyHandler* table) { Handlers.store(table); }
+void SetClientIdentity(int32_t userId, const char* nickname, uint8_t chatClass) {
+  std::lock_guard<std::mutex> g(IdentityMutex);
+  OwnUserId.store(userId);
+  std::memset(OwnNickname, 0, sizeof OwnNickname);
+  std::memcpy(OwnNickname, nickname, strnlen(nickname, NICKNAME_SIZE));
+  OwnChatClass = chatClass;
+}
+void BeginLoginWait(AccountRecord* account) {
+  std::lock_guard<std::mutex> g(ReplyMutex);
+  ConnGeneration = NextGeneration.fetch_add(1) + 1;
+  WaitGeneration.store(ConnGeneration);
+  LoginAccount = account;
+  LoginResult.store(0);
+  AccountResult.store(-1);
+  CreateResult.store(-1);
+}
+void EndLoginWait() {
+  std::lock_guard<std::mutex> g(ReplyMutex);
+  WaitGeneration.store(0);
+  LoginAccount = nullptr;
+}
+int32_t ClientLoginResult() { return LoginResult.load(); }
+int32_t ClientAccountResult() { return AccountResult.load(); }
 int32_t ClientOwnUserId() { return OwnUserId.load(); }
 int16_t ClientChatSequence() { return ChatSequence.load(); }
 int32_t ClientDroppedReplies() { return DroppedReplies.load(); }

@@ -83,6 +83,17 @@ int LobbyLogout(int32_t userId);
 int JoinChat(const ChatPost& post);
 void SendChatStatus(const ChatStatus& status);
 
+// ---- The login-connection and chat messages, byte for byte ------------------------------------------
+
+std::vector<uint8_t> BuildLoginMessage(const LoginRecord& login);
+std::vector<uint8_t> BuildCreateAccountMessage(const AccountFormRecord& form);
+// 2012 fetch and 2013 check: the header and the form.
+std::vector<uint8_t> BuildAccountFormMessage(int32_t type, const AccountFormRecord& form);
+std::vector<uint8_t> BuildModifyAccountMessage(const LoginRecord& login, const AccountFormRecord& form);
+// The kind is sent as class + 10 for kind 2 when chatClass is not 0.
+std::vector<uint8_t> BuildChatPostMessage(const ChatPost& post, uint8_t chatClass);
+std::vector<uint8_t> BuildChatStatusMessage(const ChatStatus& status);
+
 // ---- Receive procedures, as the connections' threads call them ---------------------------------------
 
 // Sizes of 0 and below are events: -1 the link was lost; others are ignored.
@@ -98,6 +109,14 @@ using LobbySendHook = int (*)(const uint8_t* bytes, int32_t size);
 void SetLobbySendHook(LobbySendHook hook);
 // Uses `table` for replies without starting anything (the receive procedures alone).
 void SetClientHandlerTable(const LobbyHandler* table);
+// Stores an identity as a login would (tests of the requests without a service).
+void SetClientIdentity(int32_t userId, const char* nickname, uint8_t chatClass);
+// Makes the receive procedure take login-connection replies as a waiting request would, into
+// `account` (tests and fuzzing without a service); EndLoginWait gives the wait up.
+void BeginLoginWait(AccountRecord* account);
+void EndLoginWait();
+int32_t ClientLoginResult();
+int32_t ClientAccountResult();
 // The stored own identity and chat state.
 int32_t ClientOwnUserId();
 int16_t ClientChatSequence();
