@@ -19,3 +19,7 @@ void ResetMethodTargets() {
   MethodUseState.targetCell = -1;
   MethodUseState.targetMaster = -1;
 }
+
+PictureSet CursorPictures;
+int32_t BoardMusicTrack = 40;
+plat::Window* MainWindow = nullptr;

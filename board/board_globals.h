@@ -7,6 +7,12 @@
 #include <atomic>
 #include <cstdint>
 
+#include "foundation/picture_helpers.h"
+
+namespace plat {
+struct Window;
+}
+
 // 0 waiting for the roll or a choice, 2 walking and then arrival, 4 a stratagem target is picked.
 extern int32_t TurnPhase;
 extern int32_t StageEndFlag, StageWon, StageLost, StageWinner;
@@ -39,3 +45,9 @@ extern int32_t SelectedMethodSlot;
 
 // Forgets the targets of a stratagem use (target city, the two words after it, cell and master).
 void ResetMethodTargets();
+
+// The program's shared pieces every screen uses: the cursor picture set (loaded at start-up; every
+// screen presents with it), the board's music track and the game's one window (movies play in it).
+extern PictureSet CursorPictures;
+extern int32_t BoardMusicTrack;
+extern plat::Window* MainWindow;

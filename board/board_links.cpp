@@ -8,6 +8,7 @@
 #include "foundation/game_links.h"
 #include "foundation/popup_links.h"
 #include "board/turn/board_chat.h"
+#include "board/map/board_portraits.h"
 
 void InstallBoardLinks() {
   GameLinks.netGame = [] { return NetGameFlag; };

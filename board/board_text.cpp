@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/popup.h"
+#include "foundation/sound.h"
 #include "foundation/records.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
@@ -45,5 +46,11 @@ void BuildMessageFromLine(const char* file, int32_t line, const char* a1, const 
 
 void ShowMessageLinePopup(const char* file, int32_t line, const char* a1, const char* a2, const char* a3) {
   BuildMessageFromLine(file, line, a1, a2, a3);
+  ShowMessagePopup(0, 1);
+}
+
+void AnnounceCityLevelChange(int city, int up) {
+  BuildMessageFromLine("msg\\hx6v.msg", up ? 4 : 5, CityNameText(city).text);
+  SoundManager.PlaySoundEffect(44, 1);
   ShowMessagePopup(0, 1);
 }

@@ -19,3 +19,5 @@ void ShowMessageLinePopup(const char* file, int32_t line, const char* a1 = nullp
 // The same message built into PopupMessage without showing it.
 void BuildMessageFromLine(const char* file, int32_t line, const char* a1 = nullptr, const char* a2 = nullptr,
                           const char* a3 = nullptr);
+// A city grew (up) or fell a level: its line of the board's messages, with its sound.
+void AnnounceCityLevelChange(int city, int up);

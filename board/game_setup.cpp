@@ -33,6 +33,7 @@
 #include "netplay/net_game.h"
 #include "platform/platform.h"
 #include "venues/studies/book_tables.h"
+#include "board/map/board_portraits.h"
 
 GameStateBlock GameState = [] {
   GameStateBlock g{};
@@ -132,97 +133,24 @@ void FirstGamePictures() {
   FreeGeneralPortraits();
 }
 
-// The parts of a saved game after its state record, read whole and checked before any is used.
+// A saved game as ReadSaveSlot read and checked it whole: its state record and all its bytes.
 struct SavedGame {
   GameStateBlock state;
   std::vector<unsigned char> bytes;
 };
 
-// The system menu's levels and speeds run from 0 to 5; they become volumes and the popup time.
-bool OptionsInRange(const GameStateBlock& g) {
-  for (int32_t v : {g.walkSpeed, g.messageSpeed, g.effectsLevel, g.musicLevel})
-    if (v < 0 || v > 5) return false;
-  return true;
-}
-
-// Far beyond any game, and small enough that every sum and product of days stays inside 32 bits.
-constexpr int32_t kMaxSavedDays = 3600000;
-constexpr int32_t kMaxStartYear = 100000;
-
-bool CalendarInRange(const GameStateBlock& g) {
-  return g.DayCounter >= 0 && g.DayCounter <= kMaxSavedDays && g.startDayOffset >= 0 && g.startDayOffset <= 330 &&
-         g.startYear >= -kMaxStartYear && g.startYear <= kMaxStartYear;
-}
-
-int ReadSavedGame(int slot, SavedGame* out) {
-  char name[64];
-  SavedGameName(name, sizeof name, slot);
-  A_FILE f;
-  if (!f.open_read(name)) {
-    char text[128];
-    std::snprintf(text, sizeof text, "Saved game %s not found", name);
-    FailSetUp(text);
-    return 0;
-  }
-  const int32_t size = f.size();
-  out->bytes.resize(size > 0 ? size : 0);
-  const int32_t got = size > 0 ? f.read(out->bytes.data(), size) : 0;
-  f.close();
-  const char* fault = nullptr;
-  if (got != size || size < static_cast<int32_t>(sizeof(GameStateBlock))) fault = "short";
-  if (!fault) {
-    std::memcpy(&out->state, out->bytes.data(), sizeof out->state);
-    const GameStateBlock& g = out->state;
-    if (g.stage < 0 || g.stage >= kStageCount || g.turnSeat < 0 || g.turnSeat >= kSeatCount || g.chosenMaster < 0 ||
-        g.chosenMaster >= MASTER_COUNT || g.map < 0 || g.map > 999)
-      fault = "a bad state record";
-    else if (!OptionsInRange(g))
-      fault = "an option out of range";
-    else if (!CalendarInRange(g))
-      fault = "a bad calendar";
-  }
-  if (fault) {
-    char text[128];
-    std::snprintf(text, sizeof text, "Saved game %s is damaged: %s", name, fault);
-    FailSetUp(text);
-    return 0;
-  }
-  return 1;
-}
-
-// Checks the saved game's records against the map header now loaded and commits them.
+// Commits a saved game ReadSaveSlot has read and checked whole against its stage's map, now
+// loaded. Refused only when the map loaded is not the one it was checked against (its cells and
+// objects would not fit).
 int CommitSavedGame(int slot, const SavedGame& save) {
   const size_t cellCount = static_cast<size_t>(BoardCellCount());
-  const size_t fixed = sizeof(GameStateBlock) + sizeof SeatTable + sizeof MasterRecords + sizeof CityRecords +
-                       sizeof GeneralRecords;
-  const size_t cellsAt = fixed, countAt = cellsAt + cellCount * sizeof(MapCellRecord);
-  const char* fault = nullptr;
+  const size_t cellsAt = kSaveRecordBytes, countAt = cellsAt + cellCount * sizeof(MapCellRecord);
   int32_t n = -1;
-  std::vector<MapCellRecord> cells(cellCount);
-  std::vector<MapObjectRecord> objects;
-  int32_t seats[kSeatCount];
-  if (save.bytes.size() < countAt + 4) {
-    fault = "short";
-  } else {
-    std::memcpy(&n, save.bytes.data() + countAt, 4);
-    if (n < 0 || n > kMaxMapObjects || save.bytes.size() != countAt + 4 + sizeof(MapObjectRecord) * n) fault = "its size";
-  }
-  if (!fault) {
-    std::memcpy(seats, save.bytes.data() + sizeof(GameStateBlock), sizeof seats);
-    for (int32_t s : seats)
-      if (s < -1 || s >= MASTER_COUNT) fault = "a bad seat";
-    std::memcpy(cells.data(), save.bytes.data() + cellsAt, cellCount * sizeof(MapCellRecord));
-    objects.resize(n);
-    std::memcpy(objects.data(), save.bytes.data() + countAt + 4, sizeof(MapObjectRecord) * n);
-  }
-  std::string check;
-  if (!fault) check = CheckMapCells(BoardMap, cells.data());
-  if (!fault && check.empty()) check = CheckMapObjects(BoardMap, objects.data(), n);
-  if (!fault && !check.empty()) fault = check.c_str();
-  if (fault) {
+  if (save.bytes.size() >= countAt + 4) std::memcpy(&n, save.bytes.data() + countAt, 4);
+  if (n < 0 || n > kMaxMapObjects || save.bytes.size() != countAt + 4 + sizeof(MapObjectRecord) * n) {
     char name[64], text[256];
     SavedGameName(name, sizeof name, slot);
-    std::snprintf(text, sizeof text, "Saved game %s is damaged: %s", name, fault);
+    std::snprintf(text, sizeof text, "Saved game %s does not fit the map loaded for it", name);
     FailSetUp(text);
     return 0;
   }
@@ -234,9 +162,9 @@ int CommitSavedGame(int slot, const SavedGame& save) {
   std::memcpy(CityRecords, p, sizeof CityRecords);
   p += sizeof CityRecords;
   std::memcpy(GeneralRecords, p, sizeof GeneralRecords);
-  std::memcpy(MapCells, cells.data(), cellCount * sizeof(MapCellRecord));
+  std::memcpy(MapCells, save.bytes.data() + cellsAt, cellCount * sizeof(MapCellRecord));
   for (auto& o : MapObjects) o.kind = kObjEnd;
-  if (n > 0) std::memcpy(MapObjects, objects.data(), sizeof(MapObjectRecord) * n);
+  if (n > 0) std::memcpy(MapObjects, save.bytes.data() + countAt + 4, sizeof(MapObjectRecord) * n);
   return 1;
 }
 
@@ -429,14 +357,16 @@ void StartStageBoard(int fromSave, int previousStage, int keepOptions) {
 int StartGame(int load, int slot) {
   // A slot is checked whole before anything of the running game is let go: a refused one leaves
   // that game as it was.
+  SavedGame save;
   if (load) {
-    if (const std::string fault = CheckSaveSlot(slot); !fault.empty()) {
+    if (const std::string fault = ReadSaveSlot(slot, &save.bytes); !fault.empty()) {
       char name[64], text[256];
       SavedGameName(name, sizeof name, slot);
       std::snprintf(text, sizeof text, "Saved game %s cannot be loaded: %s", name, fault.c_str());
       FailSetUp(text);
       return 0;
     }
+    std::memcpy(&save.state, save.bytes.data(), sizeof save.state);
   }
   ShowLoadingScreen();
   for (auto& o : MapObjects) o.kind = kObjEnd;
@@ -444,8 +374,6 @@ int StartGame(int load, int slot) {
   LoadLevelGains();
   if (load) {
     const int previous = GameState.stage;
-    SavedGame save;
-    if (!ReadSavedGame(slot, &save)) return AbandonSetUp();
     if (previous != -1 && (previous >= kFreeStageBase || previous != save.state.stage)) FreeGameResources();
     const int same = previous >= 0 && previous < kFreeStageBase && previous == save.state.stage;
     const GameStateBlock before = GameState;

@@ -4,24 +4,10 @@
 
 #include <cstdint>
 
+#include "board/board_globals.h"  // BoardMusicTrack and MainWindow
+#include "board/text_fields.h"  // the fields the window procedure types into
 #include "platform/window.h"
 
-// A field that receives typed characters (the board chat, the cheat console, the lobby).
-constexpr int kTextFieldMax = 64;
-struct TextEntryField {
-  int32_t enabled;
-  int32_t maxLength;  // bytes, at most kTextFieldMax
-  int32_t box[4];
-  char text[kTextFieldMax + 4];  // room for a character one byte past the maximum, a CR and the NUL
-  int32_t settings[4];
-};
-extern TextEntryField TextEntryFields[2];
-extern int32_t ActiveTextField;
-
-// One typed character for the active field; a lead byte takes its trail byte from next_char
-// (-1: none queued, and the lead byte is dropped).
-void TypeIntoActiveField(unsigned char c, int (*next_char)());
-int TextEntryActive();
 
 intptr_t MainWindowProc(plat::Window* window, uint32_t kind, uintptr_t wparam, intptr_t lparam);
 
@@ -35,6 +21,3 @@ void RunStartMenuLoop();
 // The whole program: start-up, the start-menu loop and shut-down. The exit code.
 int LanternRoadMain();
 
-extern int32_t BoardMusicTrack;
-// The game's one window (movies play in it).
-extern plat::Window* MainWindow;

@@ -214,11 +214,10 @@ void ReadSaveSlotHeaders(int saveMode) {
   }
 }
 
-std::string CheckSavedGameImage(const unsigned char* data, size_t size, const MapHeader& map) {
-  if (size < kSaveFixedBytes) return "short";
-  GameStateBlock state;
-  std::memcpy(&state, data, sizeof state);
-  if (std::string f = CheckStateBlock(state); !f.empty()) return f;
+namespace {
+
+// Everything of an image after its state block (already checked), against the map header.
+std::string CheckImageRecords(const unsigned char* data, size_t size, const MapHeader& map, const GameStateBlock& state) {
   const size_t cellCount = static_cast<size_t>(map.width) * static_cast<size_t>(map.height);
   const size_t countAt = kSaveRecordBytes + cellCount * sizeof(MapCellRecord);
   if (size < countAt + 4) return "short";
@@ -247,15 +246,25 @@ std::string CheckSavedGameImage(const unsigned char* data, size_t size, const Ma
   return fault;
 }
 
-std::string CheckSaveSlot(int slot) {
+}  // namespace
+
+std::string CheckSavedGameImage(const unsigned char* data, size_t size, const MapHeader& map) {
+  if (size < kSaveFixedBytes) return "short";
+  GameStateBlock state;
+  std::memcpy(&state, data, sizeof state);
+  if (std::string f = CheckStateBlock(state); !f.empty()) return f;
+  return CheckImageRecords(data, size, map, state);
+}
+
+std::string ReadSaveSlot(int slot, std::vector<unsigned char>* bytes) {
+  bytes->clear();
   if (slot < 0 || slot >= kSaveSlots) return "no such slot";
   char name[32];
   SavedGameName(name, sizeof name, slot);
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(name, &bytes)) return "not found";
-  if (bytes.size() < sizeof(GameStateBlock)) return "short";
+  if (!ReadWholeFile(name, bytes)) return "not found";
+  if (bytes->size() < sizeof(GameStateBlock)) return "short";
   GameStateBlock state;
-  std::memcpy(&state, bytes.data(), sizeof state);
+  std::memcpy(&state, bytes->data(), sizeof state);
   if (std::string f = CheckStateBlock(state); !f.empty()) return f;
   std::vector<unsigned char> mapBytes;
   const std::string mapName = StageMapName(state.stage);
@@ -263,5 +272,11 @@ std::string CheckSaveSlot(int slot) {
   if (!ReadWholeFile(mapName.c_str(), &mapBytes)) return "its map " + mapName + " is missing";
   if (std::string f = CheckBoardMapImage(mapBytes.data(), mapBytes.size(), &image); !f.empty())
     return "its map " + mapName + ": " + f;
-  return CheckSavedGameImage(bytes.data(), bytes.size(), image.header);
+  if (bytes->size() < kSaveFixedBytes) return "short";
+  return CheckImageRecords(bytes->data(), bytes->size(), image.header, state);
+}
+
+std::string CheckSaveSlot(int slot) {
+  std::vector<unsigned char> bytes;
+  return ReadSaveSlot(slot, &bytes);
 }

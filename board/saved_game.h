@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/map/board_map.h"
 #include "board/game_state.h"
@@ -50,6 +51,8 @@ void ReadSaveSlotHeaders(int saveMode);
 // seats, every index in the master, city and general records, the cells and the objects. Empty
 // when the image may be loaded, else the reason.
 std::string CheckSavedGameImage(const unsigned char* data, size_t size, const MapHeader& map);
-// Reads the slot's file and the header of the map its stage plays on and checks them as above,
-// touching nothing of the running game.
+// Reads the slot's file whole into bytes and the header of the map its stage plays on, and checks
+// them as above, touching nothing of the running game: empty when the bytes may be loaded as they
+// are, else the reason. CheckSaveSlot does the same and keeps nothing.
+std::string ReadSaveSlot(int slot, std::vector<unsigned char>* bytes);
 std::string CheckSaveSlot(int slot);

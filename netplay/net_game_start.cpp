@@ -27,6 +27,7 @@
 #include "netplay/net_messages.h"
 #include "A_NET/a_net.h"
 #include "platform/platform.h"
+#include "board/map/board_portraits.h"
 
 namespace {
 

@@ -380,18 +380,15 @@ std::vector<unsigned char> WholeMessage(int32_t type, int32_t seat, const char* 
   std::memcpy(packet.data() + 52, p, size);
   return packet;
 }
-// Group 10 belongs to the board's master-table handler, group 11 to the board loop's, which take
-// the whole message and check it again themselves; the layer has relayed it already.
+// Group 10 belongs to the board's master-table handler, which takes the whole message and checks
+// it again itself; the layer has relayed it already.
 template <int32_t Type>
 void ApplyMasterTableMessage(int32_t seat, const char* p, int32_t size) {
   const std::vector<unsigned char> packet = WholeMessage(Type, seat, p, size);
   HandleMasterTableMessage(packet.data(), static_cast<int32_t>(packet.size()));
 }
-template <int32_t Type>
-void ApplyBoardMessage(int32_t seat, const char* p, int32_t size) {
-  const std::vector<unsigned char> packet = WholeMessage(Type, seat, p, size);
-  HandleBoardMessage(packet.data(), packet.size());
-}
+// The board state: the drop state's shape and the board's own rules for the masters on it.
+int CheckBoardState(const char* p, int32_t size) { return CheckDropState(p, size) && BoardStateFits(p, size); }
 int CheckSeatWord(const char* p, int32_t) { return IsSeatIndex(W(p, 0)); }
 
 NetMessageEntry Fixed(int32_t type, int32_t size, int (*check)(const char*, int32_t),
@@ -493,6 +490,6 @@ void RegisterLayerMessages() {
                                            3800, 3900>{});
   RegisterNetMessage(Fixed(1000, sizeof(PlayerDropState), CheckDropState, ApplyMasterTableMessage<1000>));
   RegisterNetMessage(Fixed(1001, 4, CheckSeatWord, ApplyMasterTableMessage<1001>));
-  RegisterNetMessage(Fixed(1100, sizeof(PlayerDropState), CheckDropState, ApplyBoardMessage<1100>));
-  RegisterNetMessage(Fixed(1101, 4, CheckSeatWord, ApplyBoardMessage<1101>));
+  RegisterNetMessage(Fixed(1100, sizeof(PlayerDropState), CheckBoardState, ApplyBoardState));
+  RegisterNetMessage(Fixed(1101, 4, CheckSeatWord, nullptr));  // a seat notice: relayed, nothing else
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "a_lib/a_util.h"
+#include "board/board_text.h"
 #include "board/board_globals.h"
 #include "board/computer/computer_player.h"
 #include "board/game_state.h"
@@ -333,10 +334,7 @@ const char* MasterName(int32_t m) { return IsMasterIndex(m) ? MasterRecords[m].n
 const char* CardName(int32_t card) { return card >= 0 && card < METHOD_COUNT ? MethodRecords[card].name : ""; }
 
 void MethodPopup(const char* file, int32_t line, const char* a1, const char* a2, const char* a3, int32_t fast) {
-  char text[128];
-  TextReader.FetchMessage(text, sizeof text, file, line);
-  BuildMessageLine(&PopupMessage, text, a1, a2, a3);
-  PopupStyle = MessageStyle;
+  BuildMessageFromLine(file, line, a1, a2, a3);
   ShowMessagePopup(fast, 0);
 }
 

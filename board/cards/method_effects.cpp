@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_redraw.h"
 #include "board/turn/arrival.h"
 #include "board/board_globals.h"
 #include "board/board_text.h"
@@ -12,14 +13,12 @@
 #include "board/map/influence.h"
 #include "board/rules/rules.h"
 #include "board/rules/victory.h"
-#include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
 #include "board/turn/battle_standins.h"
-#include "board/turn/board_screen.h"
 #include "netplay/net_game.h"
 
 MethodEffects MethodEffectRoutines;

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
+#include "board/board_redraw.h"
+#include "board/map/board_portraits.h"
 #include "a_lib/a_pic.h"
-#include "board/turn/board_chat.h"
 #include "board/board_globals.h"
 #include "board/map/board_map.h"
 #include "board/map/board_pictures.h"
-#include "board/turn/board_screen.h"
 #include "board/board_text.h"
 #include "board/game_state.h"
 #include "board/map/map_objects.h"
@@ -18,8 +18,6 @@
 #include "board/map/map_view.h"
 #include "board/cards/method_use.h"
 #include "board/rules/rules.h"
-#include "board/screens/screens.h"
-#include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "board/turn/board_chat.h"
+#include "board/board_redraw.h"
 #include "board/board_globals.h"
 #include "board/map/board_map.h"
 #include "board/board_text.h"
@@ -19,7 +19,6 @@
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "platform/platform.h"
-#include "board/turn/board_screen.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_redraw.h"
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/map/board_map.h"
 #include "board/board_text.h"
 #include "board/game_state.h"
-#include "board/screens/screens.h"
 #include "board/rules/rules.h"
 #include "board/rules/victory.h"
 #include "foundation/game_clock.h"
@@ -21,8 +21,6 @@
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
-#include "board/turn/board_chat.h"
-#include "board/turn/board_screen.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 

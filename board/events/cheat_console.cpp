@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/turn/board_chat.h"
+#include "board/text_fields.h"
+#include "board/board_globals.h"
+#include "board/board_redraw.h"
 #include "board/game_state.h"
-#include "board/program.h"
-#include "board/screens/screens.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
+#include "board/board_globals.h"
+#include "board/board_redraw.h"
 #include "a_lib/a_pic.h"
-#include "board/turn/board_chat.h"
-#include "board/screens/screens.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"

@@ -14,7 +14,6 @@
 #include "board/map/board_map.h"
 #include "board/game_state.h"
 #include "board/rules/rules.h"
-#include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/record_tables.h"

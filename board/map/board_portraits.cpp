@@ -1,5 +1,5 @@
 // The board's general portraits and city building pictures, loaded while the game needs them.
-#include "board/turn/walk.h"
+#include "board/map/board_portraits.h"
 
 #include "board/game_state.h"
 #include "foundation/record_tables.h"

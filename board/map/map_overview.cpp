@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_globals.h"
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
 #include "board/map/board_map.h"
@@ -12,7 +13,6 @@
 #include "board/main_services.h"
 #include "board/map/map_draw.h"
 #include "board/map/map_objects.h"
-#include "board/screens/screens.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"

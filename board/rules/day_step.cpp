@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_text.h"
 #include "a_lib/a_pic.h"
 #include "board/board_globals.h"
 #include "board/map/board_map.h"
 #include "board/map/board_pictures.h"
-#include "board/program.h"
 #include "board/rules/rules.h"
 #include "board/saved_game.h"
-#include "board/screens/screens.h"
-#include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"

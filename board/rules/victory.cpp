@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "board/board_text.h"
 #include "board/board_globals.h"
 #include "board/rules/day_step.h"
 #include "board/game_state.h"
@@ -78,17 +79,6 @@ const char* MasterName(int32_t master) {
   return name;
 }
 
-void BuildNumberedMessage(const char* file, int32_t line, const char* a1, const char* a2) {
-  char format[TEXT_LINE_MAX];
-  TextReader.FetchMessage(format, sizeof format, file, line);
-  BuildMessageLine(&PopupMessage, format, a1, a2);
-  PopupStyle = MessageStyle;
-}
-
-void ShowNumberedMessage(const char* file, int32_t line, const char* a1, const char* a2) {
-  BuildNumberedMessage(file, line, a1, a2);
-  ShowMessagePopup(0, 1);
-}
 
 void PayToll(int32_t master, int32_t city) {
   if (!IsMasterIndex(master) || !IsCityIndex(city)) return;
@@ -102,7 +92,7 @@ void PayToll(int32_t master, int32_t city) {
     if (IsMasterIndex(owner)) Masters.AddCash(owner, toll);
     char amount[24];
     TextFileReader::FormatEvenNumber(toll, amount, sizeof amount);
-    ShowNumberedMessage("msg\\hx6v.msg", 27, payer, amount);
+    ShowMessageLinePopup("msg\\hx6v.msg", 27, payer, amount);
     if (IsMasterIndex(owner) && MasterRecords[owner].inPlay) Masters.AddRelation(owner, master, 10);
     return;
   }
@@ -116,7 +106,7 @@ void PayToll(int32_t master, int32_t city) {
   }
   char followerName[sizeof GeneralRecords[0].name + 1] = {};
   std::memcpy(followerName, GeneralRecords[follower].name, sizeof GeneralRecords[follower].name);
-  BuildNumberedMessage("msg\\fight.msg", 15, payer, followerName);
+  BuildMessageFromLine("msg\\fight.msg", 15, payer, followerName);
   SoundManager.PlaySoundEffect(kSoundFollowerLeaves, 0);
   ShowMessagePopup(0, 1);
   MasterRecord& r = MasterRecords[master];
@@ -163,7 +153,7 @@ int32_t AbandonEmptyCity(int32_t city) {
   Cities.ClearBuildings(city);
   char name[sizeof c.name + 1] = {};
   std::memcpy(name, c.name, sizeof c.name);
-  BuildNumberedMessage("msg\\fight.msg", 16, name, nullptr);
+  BuildMessageFromLine("msg\\fight.msg", 16, name, nullptr);
   SoundManager.PlaySoundEffect(kSoundCityAbandoned, 0);
   ShowMessagePopup(0, 1);
   return 1;

@@ -17,9 +17,5 @@ int32_t AbandonEmptyCity(int32_t city);
 void EliminateMaster(int32_t master);
 // 1 when the stage ended (StageWon or StageLost set, StageWinner the winner or -1).
 int32_t CheckVictory();
-// Message line n of a message file with up to two arguments (null: none) into PopupMessage, in the
-// board's message style; the second also shows it as a timed popup.
-void BuildNumberedMessage(const char* file, int32_t line, const char* a1, const char* a2);
-void ShowNumberedMessage(const char* file, int32_t line, const char* a1, const char* a2);
 // A master's name as a terminated string.
 const char* MasterName(int32_t master);

@@ -12,7 +12,6 @@
 #include "board/board_globals.h"
 #include "board/rules/day_step.h"
 #include "board/game_state.h"
-#include "board/program.h"
 #include "board/map/board_pictures.h"
 #include "board/rules/rules.h"
 #include "board/screens/screens.h"

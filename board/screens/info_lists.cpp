@@ -2,6 +2,7 @@
 // city page: sortable scrolling lists of one master's, or every master's, generals and cities.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "a_lib/a_pic.h"
 #include "board/game_state.h"
@@ -390,35 +391,184 @@ WeaponPlace PlaceUnderCursor(ListPage& p) {
   return WeaponPlace{};
 }
 
-int RunListPage(int general) {
-  ListPage* pp = new ListPage;
-  ListPage& p = *pp;
+// The page's buttons: OK, the information tabs, the twelve sort keys, the playing masters and
+// the two scroll arrows.
+struct ListControls {
+  int pageNumber = 0;
+  ButtonRecord ok{};
+  InfoTabs tabs{};
+  ButtonRecord sorts[12]{};
+  ButtonRecord masters[5]{};
+  int nButtons = 0;
+  ButtonRecord up{}, down{};
+};
+
+void OpenListPage(ListPage& p, ListControls& c, int general) {
   p.general = general;
-  const int pageNumber = general ? INFO_GENERAL : INFO_CITY;
+  c.pageNumber = general ? INFO_GENERAL : INFO_CITY;
   LoadPictureSet(&p.page, general ? "interface\\infogeneral" : "interface\\infocity", -1, 0);
   LoadPictureSet(&p.digital, "interface\\digital", -1, 0);
   LoadPictureSet(&p.pictures, general ? "interface\\weapon" : "interface\\infobuilding", -1, 0);
   CreateSurface(&p.list, general ? 701 : 702, general ? 303 : 342);
   p.rows = general ? 8 : 9;
   p.thumbFrame = general ? 59 : 56;
-  ButtonRecord ok = MakeButton(351, general ? 557 : 550, 1, 1, 2, 100);
-  InfoTabs tabs = MakeInfoTabs();
-  ButtonRecord sorts[12];
-  for (int i = 0; i < 12; ++i) sorts[i] = MakeButton(general ? kGeneralSortX[i] : kCitySortX[i], 160, 15 + 3 * i, 1, 2, 100);
+  c.ok = MakeButton(351, general ? 557 : 550, 1, 1, 2, 100);
+  c.tabs = MakeInfoTabs();
+  for (int i = 0; i < 12; ++i) c.sorts[i] = MakeButton(general ? kGeneralSortX[i] : kCitySortX[i], 160, 15 + 3 * i, 1, 2, 100);
   CollectPlayingMasters(1);
-  const int nButtons = InfoScreenState.buttonCount;
-  ButtonRecord masters[5];
-  for (int i = 0; i < nButtons; ++i) {
+  c.nButtons = InfoScreenState.buttonCount;
+  for (int i = 0; i < c.nButtons; ++i) {
     const int32_t m = InfoScreenState.buttons[i];
     const int32_t frame = m < 0 ? (general ? 76 : 72) : general ? MasterSetFrame(m, 62, 2, 80) : MasterSetFrame(m, 58, 2, 75);
-    masters[i] = general ? MakeButton(38 + 80 * i, 123, frame, 1, 2, 100) : MakeButton(39 + 80 * i, 124, frame, 1, 2, 100);
+    c.masters[i] = general ? MakeButton(38 + 80 * i, 123, frame, 1, 2, 100) : MakeButton(39 + 80 * i, 124, frame, 1, 2, 100);
   }
-  ButtonRecord up = MakeButton(746, 160, general ? 55 : 52, 1, 2, 100);
-  ButtonRecord down = MakeButton(746, general ? 473 : 511, general ? 57 : 54, 1, 2, 100);
+  c.up = MakeButton(746, 160, general ? 55 : 52, 1, 2, 100);
+  c.down = MakeButton(746, general ? 473 : 511, general ? 57 : 54, 1, 2, 100);
   BuildList(p);
   DrawRows(p);
   PageNow = &p;
   ResetTip(p, general ? 50 : 100);
+}
+
+// The left button going down: a weapon taken or put (the general page, the local master's turn),
+// else the pressed look of a button or a row.
+void PressListPage(ListPage& p, ListControls& c, bool equip) {
+  if (equip && !InputState.Pressing) {
+    const WeaponPlace place = PlaceUnderCursor(p);
+    if (place.kind != 0 && WeaponActOn(&p.hand, CurrentMaster, place)) {
+      SoundManager.PlaySoundEffect(kSoundWeapon, 1);
+      CursorVisible = p.hand.weapon < 0;
+      DrawRows(p);
+      FullRedraw = 1;
+    }
+    if (place.kind != 0) PressRect(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+  }
+  if (p.hand.weapon >= 0) return;
+  bool pressed = ButtonPressed(&p.page, &c.ok) || PressInfoTab(&p.page, &c.tabs, c.pageNumber);
+  for (int i = 0; i < 12 && !pressed; ++i) pressed = ButtonPressed(&p.page, &c.sorts[i]);
+  for (int i = 0; i < c.nButtons && !pressed; ++i) pressed = ButtonPressed(&p.page, &c.masters[i]);
+  if (pressed) {
+    SoundManager.PlaySoundEffect(kSoundPress, 1);
+    return;
+  }
+  for (int j = 0; j < p.rows && p.bar.firstVisible + j < p.count; ++j)
+    if (PressFrame(&p.page, p.general ? 60 : 51, kListX, kListY + kRowH * j)) {
+      SoundManager.PlaySoundEffect(p.general ? kSoundGeneralRow : kSoundPress, 1);
+      break;
+    }
+}
+
+// The left button let go: OK or a tab ends the page (-1 or the tab), a sort key or a master
+// rebuilds the list, a row opens its general's detail or its city. -2 while the page stays.
+int ClickListPage(ListPage& p, ListControls& c, bool equip) {
+  int next = -2;
+  if (p.hand.weapon < 0 && !p.dragging) {
+    const int tab = ClickedInfoTab(&p.page, &c.tabs, c.pageNumber);
+    if (ButtonClicked(&p.page, &c.ok)) next = -1;
+    else if (tab >= 0) next = tab;
+    for (int i = 0; i < 12 && next == -2; ++i)
+      if (ButtonClicked(&p.page, &c.sorts[i]) && SortKeyOf(p) != (p.general ? kGeneralSortKeys[i] : i)) {
+        p.sortButton = i;
+        BuildList(p);
+        DrawRows(p);
+        FullRedraw = 1;
+      }
+    for (int i = 0; i < c.nButtons && next == -2; ++i)
+      if (ButtonClicked(&p.page, &c.masters[i]) && InfoScreenState.buttons[i] != InfoScreenState.shownMaster) {
+        InfoScreenState.shownMaster = InfoScreenState.buttons[i];
+        BuildList(p);
+        DrawRows(p);
+        FullRedraw = 1;
+      }
+    for (int j = 0; j < p.rows && next == -2 && p.bar.firstVisible + j < p.count; ++j) {
+      if (!FrameClicked(&p.page, p.general ? 60 : 51, kListX, kListY + kRowH * j)) continue;
+      // Not when the press was a weapon move in that row.
+      if (equip && MouseInFrame(&p.pictures, 1, 335, 190 + kRowH * j)) break;
+      const int32_t index = p.bar.firstVisible + j;
+      EndPress();
+      if (p.general) {
+        RunGeneralDetail(p, index);
+        DrawRows(p);
+      } else {
+        RunCityScreen(p.ids[index], 0);
+      }
+      ResetTip(p, 100);
+      StartInfoPage();
+      break;
+    }
+  }
+  p.dragging = 0;
+  EndPress();
+  return next;
+}
+
+// The hover card of the row or store item under the cursor.
+void DrawListHover(ListPage& p) {
+  if (!HoverShows(p.tip)) return;
+  if (!p.general) {
+    DrawFrameMarked(&p.page, 74, 638 + 35 * p.hoverB, 188 + kRowH * p.hoverA);
+    DrawBuildingCard(p.tip.item, p.tip.cardX, p.tip.cardY);
+  } else if (p.hoverKind == 1) {
+    DrawFrameMarked(&p.page, 79, 305 + 26 * p.hoverA, 508);
+    DrawWeaponCard(p.tip.item, p.tip.cardX, p.tip.cardY, &p.pictures);
+  } else if (p.hoverKind == 2) {
+    DrawFrameMarked(&p.page, 79, 333, 188 + kRowH * p.hoverA);
+    DrawWeaponCard(p.tip.item, p.tip.cardX, p.tip.cardY, &p.pictures);
+  } else if (p.hoverKind == 3) {
+    const int32_t skill = p.tip.item - 1000;
+    AddDirtyRect(695, 195 + kRowH * p.hoverA, 760, 212 + kRowH * p.hoverA);
+    Writer.SetFont(&GameFont(FONT_YKAI13));
+    Writer.RedrawText(SkillRecords[skill].name, 695, 195 + kRowH * p.hoverA, kYellow);
+    DrawSkillCard(skill, p.tip.cardX, p.tip.cardY);
+  }
+}
+
+void DrawListPage(ListPage& p, ListControls& c, bool equip) {
+  RedrawFrame(&p.page, 0, 0, 0);
+  RedrawSurface(&p.list, kListX, kListY);
+  if (p.dragging) DrawFrameMarked(&p.page, p.thumbFrame, p.bar.barX, p.bar.thumbY);
+  else RedrawFrame(&p.page, p.thumbFrame, p.bar.barX, p.bar.thumbY);
+  if (UiUtility.CanScrollUp(&p.bar)) DrawButton(&p.page, &c.up, 1);
+  if (UiUtility.CanScrollDown(&p.bar)) DrawButton(&p.page, &c.down, 1);
+  // Which masters have buttons changes with the game: each button's own look is drawn under its
+  // hover and pressed looks, and the shown master's stays marked.
+  for (int i = 0; i < c.nButtons; ++i) {
+    const bool shown = InfoScreenState.buttons[i] == InfoScreenState.shownMaster;
+    RedrawFrame(&p.page, c.masters[i].frame + (shown ? 1 : 0), c.masters[i].x, c.masters[i].y);
+  }
+  for (int i = 0; i < c.nButtons; ++i)
+    if (DrawButton(&p.page, &c.masters[i], 1)) break;
+  if (!(p.general && (p.hand.weapon >= 0 || p.dragging))) DrawInfoTabs(&p.page, &c.tabs, c.pageNumber);
+  for (int i = 0; i < 12; ++i)
+    if (i != p.sortButton && DrawButton(&p.page, &c.sorts[i], 1)) break;
+  DrawButton(&p.page, &c.ok, 1);
+  RedrawFrame(&p.page, 17 + 3 * p.sortButton, c.sorts[p.sortButton].x, 160);
+  if (equip) DrawStore(p);
+  DrawListHover(p);
+  if (p.hand.weapon >= 0) DrawFrameMarked(&p.pictures, 2 * p.hand.weapon + 1, InputState.CursorX, InputState.CursorY);
+  DrawInfoCountdown();
+  PresentFrame(&CursorPictures, CursorFrame);
+}
+
+// A weapon still in hand goes back, and the page's pictures are let go.
+void CloseListPage(ListPage& p) {
+  if (p.general && IsMasterIndex(InfoScreenState.shownMaster) && (p.hand.weapon >= 0 || CanEquip()))
+    WeaponLeave(&p.hand, InfoScreenState.shownMaster, p.ids, p.count);
+  CursorVisible = 1;
+  UiUtility.hoverCallback = nullptr;
+  PageNow = nullptr;
+  FreeSurface(&p.list);
+  FreePictureSet(&p.pictures);
+  FreePictureSet(&p.digital);
+  FreePictureSet(&p.page);
+}
+
+// The general or city list page until OK, a tab, the end of the time or of the network game.
+int RunListPage(int general) {
+  auto page = std::make_unique<ListPage>();
+  ListPage& p = *page;
+  ListControls c;
+  OpenListPage(p, c, general);
   int next = -2;
   StartInfoPage();
   while (next == -2) {
@@ -432,132 +582,20 @@ int RunListPage(int general) {
     if (!InputState.Pressing) UiUtility.ScrollByKeys(&p.keyHeld, &p.bar);
     if (p.bar.firstVisible != before) DrawRows(p);
     UiUtility.UpdateHoverTip(&p.tip);
-    if (InputState.LeftButton == 1 && !p.dragging) {
-      if (equip && !InputState.Pressing) {
-        const WeaponPlace place = PlaceUnderCursor(p);
-        if (place.kind != 0 && WeaponActOn(&p.hand, CurrentMaster, place)) {
-          SoundManager.PlaySoundEffect(kSoundWeapon, 1);
-          CursorVisible = p.hand.weapon < 0;
-          DrawRows(p);
-          FullRedraw = 1;
-        }
-        if (place.kind != 0) PressRect(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-      }
-      if (p.hand.weapon < 0) {
-        bool pressed = ButtonPressed(&p.page, &ok) || PressInfoTab(&p.page, &tabs, pageNumber);
-        for (int i = 0; i < 12 && !pressed; ++i) pressed = ButtonPressed(&p.page, &sorts[i]);
-        for (int i = 0; i < nButtons && !pressed; ++i) pressed = ButtonPressed(&p.page, &masters[i]);
-        if (pressed) {
-          SoundManager.PlaySoundEffect(kSoundPress, 1);
-        } else {
-          for (int j = 0; j < p.rows && p.bar.firstVisible + j < p.count; ++j)
-            if (PressFrame(&p.page, general ? 60 : 51, kListX, kListY + kRowH * j)) {
-              SoundManager.PlaySoundEffect(general ? kSoundGeneralRow : kSoundPress, 1);
-              break;
-            }
-        }
-      }
-    } else if (InputState.LeftButton == 2) {
-      if (p.hand.weapon < 0 && !p.dragging) {
-        const int tab = ClickedInfoTab(&p.page, &tabs, pageNumber);
-        if (ButtonClicked(&p.page, &ok)) next = -1;
-        else if (tab >= 0) next = tab;
-        for (int i = 0; i < 12 && next == -2; ++i)
-          if (ButtonClicked(&p.page, &sorts[i]) && SortKeyOf(p) != (general ? kGeneralSortKeys[i] : i)) {
-            p.sortButton = i;
-            BuildList(p);
-            DrawRows(p);
-            FullRedraw = 1;
-          }
-        for (int i = 0; i < nButtons && next == -2; ++i)
-          if (ButtonClicked(&p.page, &masters[i]) && InfoScreenState.buttons[i] != InfoScreenState.shownMaster) {
-            InfoScreenState.shownMaster = InfoScreenState.buttons[i];
-            BuildList(p);
-            DrawRows(p);
-            FullRedraw = 1;
-          }
-        for (int j = 0; j < p.rows && next == -2 && p.bar.firstVisible + j < p.count; ++j) {
-          if (!FrameClicked(&p.page, general ? 60 : 51, kListX, kListY + kRowH * j)) continue;
-          // Not when the press was a weapon move in that row.
-          if (equip && MouseInFrame(&p.pictures, 1, 335, 190 + kRowH * j)) break;
-          const int32_t index = p.bar.firstVisible + j;
-          EndPress();
-          if (general) {
-            RunGeneralDetail(p, index);
-            DrawRows(p);
-          } else {
-            RunCityScreen(p.ids[index], 0);
-          }
-          ResetTip(p, 100);
-          StartInfoPage();
-          break;
-        }
-      }
-      p.dragging = 0;
-      EndPress();
-    }
+    if (InputState.LeftButton == 1 && !p.dragging)
+      PressListPage(p, c, equip);
+    else if (InputState.LeftButton == 2)
+      next = ClickListPage(p, c, equip);
     if (InputState.RightButton == 2 && p.hand.weapon >= 0 && WeaponReturn(&p.hand, CurrentMaster)) {
       SoundManager.PlaySoundEffect(kSoundWeapon, 1);
       CursorVisible = 1;
       DrawRows(p);
       FullRedraw = 1;
     }
-    // Drawing.
-    RedrawFrame(&p.page, 0, 0, 0);
-    RedrawSurface(&p.list, kListX, kListY);
-    if (p.dragging) DrawFrameMarked(&p.page, p.thumbFrame, p.bar.barX, p.bar.thumbY);
-    else RedrawFrame(&p.page, p.thumbFrame, p.bar.barX, p.bar.thumbY);
-    if (UiUtility.CanScrollUp(&p.bar)) DrawButton(&p.page, &up, 1);
-    if (UiUtility.CanScrollDown(&p.bar)) DrawButton(&p.page, &down, 1);
-    // Which masters have buttons changes with the game: each button's own look is drawn under its
-    // hover and pressed looks, and the shown master's stays marked.
-    for (int i = 0; i < nButtons; ++i) {
-      const bool shown = InfoScreenState.buttons[i] == InfoScreenState.shownMaster;
-      RedrawFrame(&p.page, masters[i].frame + (shown ? 1 : 0), masters[i].x, masters[i].y);
-    }
-    for (int i = 0; i < nButtons; ++i)
-      if (DrawButton(&p.page, &masters[i], 1)) break;
-    if (!(general && (p.hand.weapon >= 0 || p.dragging))) DrawInfoTabs(&p.page, &tabs, pageNumber);
-    for (int i = 0; i < 12; ++i)
-      if (i != p.sortButton && DrawButton(&p.page, &sorts[i], 1)) break;
-    DrawButton(&p.page, &ok, 1);
-    RedrawFrame(&p.page, 17 + 3 * p.sortButton, sorts[p.sortButton].x, 160);
-    if (equip) DrawStore(p);
-    if (HoverShows(p.tip)) {
-      if (general) {
-        if (p.hoverKind == 1) {
-          DrawFrameMarked(&p.page, 79, 305 + 26 * p.hoverA, 508);
-          DrawWeaponCard(p.tip.item, p.tip.cardX, p.tip.cardY, &p.pictures);
-        } else if (p.hoverKind == 2) {
-          DrawFrameMarked(&p.page, 79, 333, 188 + kRowH * p.hoverA);
-          DrawWeaponCard(p.tip.item, p.tip.cardX, p.tip.cardY, &p.pictures);
-        } else if (p.hoverKind == 3) {
-          const int32_t skill = p.tip.item - 1000;
-          AddDirtyRect(695, 195 + kRowH * p.hoverA, 760, 212 + kRowH * p.hoverA);
-          Writer.SetFont(&GameFont(FONT_YKAI13));
-          Writer.RedrawText(SkillRecords[skill].name, 695, 195 + kRowH * p.hoverA, kYellow);
-          DrawSkillCard(skill, p.tip.cardX, p.tip.cardY);
-        }
-      } else {
-        DrawFrameMarked(&p.page, 74, 638 + 35 * p.hoverB, 188 + kRowH * p.hoverA);
-        DrawBuildingCard(p.tip.item, p.tip.cardX, p.tip.cardY);
-      }
-    }
-    if (p.hand.weapon >= 0) DrawFrameMarked(&p.pictures, 2 * p.hand.weapon + 1, InputState.CursorX, InputState.CursorY);
-    DrawInfoCountdown();
-    PresentFrame(&CursorPictures, CursorFrame);
+    DrawListPage(p, c, equip);
     if (next == -2 && InfoNetworkEnds()) next = -1;
   }
-  if (general && IsMasterIndex(InfoScreenState.shownMaster) && (p.hand.weapon >= 0 || CanEquip()))
-    WeaponLeave(&p.hand, InfoScreenState.shownMaster, p.ids, p.count);
-  CursorVisible = 1;
-  UiUtility.hoverCallback = nullptr;
-  PageNow = nullptr;
-  FreeSurface(&p.list);
-  FreePictureSet(&p.pictures);
-  FreePictureSet(&p.digital);
-  FreePictureSet(&p.page);
-  delete pp;
+  CloseListPage(p);
   return next;
 }
 

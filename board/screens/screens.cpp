@@ -10,7 +10,6 @@
 #include "foundation/sound.h"
 #include "foundation/textwriter.h"
 
-PictureSet CursorPictures;
 
 namespace {
 

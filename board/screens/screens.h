@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/board_globals.h"  // CursorPictures, which every screen presents with
 #include "foundation/picture_helpers.h"
 
 constexpr int32_t kGameVersion = 1100;
@@ -19,8 +20,6 @@ enum StartMenuChoice {
   MENU_CHOICES
 };
 
-// The cursor picture set, loaded at start-up; every screen presents with it.
-extern PictureSet CursorPictures;
 
 int RunStartMenu();
 void ShowLoadingScreen();

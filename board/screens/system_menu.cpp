@@ -2,11 +2,11 @@
 // board, and what its choice does (save, load, restart the stage, resume, quit).
 #include "board/screens/system_menu.h"
 
+#include "board/board_text.h"
 #include "a_lib/a_pic.h"
 #include "board/board_globals.h"
 #include "board/rules/day_step.h"
 #include "board/game_state.h"
-#include "board/program.h"
 #include "board/saved_game.h"
 #include "board/screens/screens.h"
 #include "foundation/input_poll.h"
@@ -69,18 +69,12 @@ void DrawSlider(const PictureSet* set, int k, int32_t level) {
 
 // The popup's question from a line of "msg\hx6v.msg", in the message style.
 int Ask(int line, int timer) {
-  char text[TEXT_LINE_MAX];
-  TextReader.FetchMessage(text, sizeof text, "msg\\hx6v.msg", line);
-  BuildMessageLine(&PopupMessage, text);
-  PopupStyle = MessageStyle;
+  BuildMessageFromLine("msg\\hx6v.msg", line);
   return AskYesNo(0, timer);
 }
 
 void Tell(int line) {
-  char text[TEXT_LINE_MAX];
-  TextReader.FetchMessage(text, sizeof text, "msg\\hx6v.msg", line);
-  BuildMessageLine(&PopupMessage, text);
-  PopupStyle = MessageStyle;
+  BuildMessageFromLine("msg\\hx6v.msg", line);
   ShowMessagePopup(0, 0);
 }
 

@@ -12,7 +12,6 @@
 #include "board/computer/computer_player.h"
 #include "board/game_state.h"
 #include "board/map/influence.h"
-#include "board/program.h"
 #include "board/rules/day_step.h"
 #include "board/rules/victory.h"
 #include "board/self_play.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "board/text_fields.h"
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/map/board_map.h"
@@ -13,8 +14,6 @@
 #include "board/map/map_view.h"
 #include "board/turn/board_screen.h"
 #include "board/game_state.h"
-#include "board/program.h"
-#include "board/screens/screens.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "board/board_redraw.h"
+
 constexpr int kChatLineCount = 16;
 constexpr int kChatTextSize = 64;
 constexpr uint32_t kChatLineStayMs = 5000;
@@ -45,6 +47,4 @@ extern char QuickPhrases[12][16];
 // The quick-phrase panel and the log's lines, and the log's ageing.
 void DrawChatLines();
 
-void RedrawBoardScreen();
-void RedrawBoardFor();
 void ShowTileObjectName(int32_t cell);

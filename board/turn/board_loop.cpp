@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <vector>
 
+#include "board/text_fields.h"
 #include "a_lib/a_util.h"
 #include "board/turn/arrival.h"
 #include "board/turn/board_chat.h"
@@ -33,8 +33,6 @@
 #include "board/map/influence.h"
 #include "board/screens/info_screens.h"
 #include "board/screens/mission.h"
-#include "board/program.h"
-#include "board/screens/screens.h"
 #include "board/self_play.h"
 #include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"
@@ -59,9 +57,6 @@ int32_t BoardTurnLimit = 0;
 namespace {
 
 constexpr uint32_t kHeadFrameMs = 80;
-constexpr int32_t kStateMessageType = 1100;
-constexpr int32_t kSeatMessageType = 1101;
-constexpr size_t kHeaderBytes = 52;
 constexpr size_t kStatePayloadBytes = 4 + sizeof(NetSeat) * 4 + sizeof(MasterRecord) * MASTER_COUNT;
 static_assert(kStatePayloadBytes == 6980);
 
@@ -225,38 +220,7 @@ void ReportResultOnce() {
 
 // ---- Group 11 -------------------------------------------------------------------------------------
 
-int32_t ReadInt(const unsigned char* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
-template <size_t N>
-bool ListInRange(const int32_t (&list)[N], int32_t count) {
-  for (int32_t v : list)
-    if (!InRange(v, -1, count - 1)) return false;
-  return true;
-}
-template <size_t N>
-bool Terminated(const char (&field)[N]) {
-  return strnlen(field, N) < N;
-}
-
-bool SeatValid(const NetSeat& s) {
-  return InRange(s.inUse, 0, 1) && Terminated(s.name) && InRange(s.master, -1, MASTER_COUNT - 1) &&
-         InRange(s.speedChoice, 0, 5) && InRange(s.state, 0, 2);
-}
-
-bool MasterValid(const MasterRecord& m) {
-  const int32_t cells = MapCells ? BoardCellCount() : 0;
-  return InRange(m.controller, 0, 3) && InRange(m.facing, 0, 3) && Terminated(m.name) &&
-         InRange(m.ownGeneral, -1, GENERAL_COUNT - 1) && InRange(m.cell, -1, cells - 1) &&
-         InRange(m.walkTarget, -1, cells - 1) && ListInRange(m.party, GENERAL_COUNT) &&
-         ListInRange(m.blueprints, BUILDING_COUNT) && ListInRange(m.methods, METHOD_COUNT) &&
-         ListInRange(m.warMethods, WAR_METHOD_COUNT) && ListInRange(m.traps, TRAP_COUNT) &&
-         ListInRange(m.weapons, WEAPON_COUNT);
-}
 
 struct StateMessage {
   int32_t chatSeat;
@@ -264,9 +228,6 @@ struct StateMessage {
   MasterRecord masters[MASTER_COUNT];
 };
 static_assert(sizeof(StateMessage) == kStatePayloadBytes);
-
-std::mutex QueueMutex;
-std::deque<StateMessage> Queue;
 
 }  // namespace
 
@@ -501,7 +462,6 @@ void BoardLoop() {
       PollMouse();
     else
       PollInput();
-    ApplyBoardMessages();
     if (NetGameFlag && CheckNetLink()) GameOverFlag = 1;
     if (GameOverFlag) break;
     if (RemoteActionKind != -1) ReplayRemoteAction();
@@ -541,54 +501,31 @@ void BoardLoop() {
   UnshareBoardPictures();
 }
 
-// ---- Group 11: the whole board state, and a seat notice -----------------------------------------
+// ---- Group 11: the whole board state ----------------------------------------------------------------
 
-int HandleBoardMessage(const void* packet, size_t size) {
-  if (!packet || size < kHeaderBytes) return 0;
-  const auto* bytes = static_cast<const unsigned char*>(packet);
-  const int32_t type = ReadInt(bytes);
-  const int32_t sender = ReadInt(bytes + 44);
-  const size_t payload = size - kHeaderBytes;
-  if (type == kSeatMessageType) {
-    if (payload != 4) a_log("board message 1101: %zu payload bytes, dropped", payload);
-    return 0;
+int BoardStateFits(const char* payload, int32_t size) {
+  if (!payload || size != static_cast<int32_t>(kStatePayloadBytes)) return 0;
+  const int32_t cells = MapCells ? BoardCellCount() : 0;
+  for (int i = 0; i < MASTER_COUNT; ++i) {
+    MasterRecord m;
+    std::memcpy(&m, payload + offsetof(StateMessage, masters) + i * sizeof m, sizeof m);
+    if (!InRange(m.facing, 0, 3) || strnlen(m.name, sizeof m.name) == sizeof m.name ||
+        !InRange(m.cell, -1, cells - 1) || !InRange(m.walkTarget, -1, cells - 1))
+      return 0;
   }
-  if (type != kStateMessageType) return 0;
-  if (payload != kStatePayloadBytes) {
-    a_log("board message 1100: %zu payload bytes, dropped", payload);
-    return 0;
-  }
-  if (sender == OwnSeat) return 0;
-  StateMessage m;
-  std::memcpy(&m, bytes + kHeaderBytes, sizeof m);
-  bool valid = InRange(m.chatSeat, 0, 3);
-  for (const NetSeat& s : m.seats) valid = valid && SeatValid(s);
-  for (const MasterRecord& r : m.masters) valid = valid && MasterValid(r);
-  if (!valid) {
-    a_log("board message 1100 from seat %d: a value out of range, dropped", sender);
-    return 0;
-  }
-  std::lock_guard<std::mutex> hold(QueueMutex);
-  Queue.push_back(m);
   return 1;
 }
 
-void ApplyBoardMessages() {
-  std::vector<StateMessage> ready;
-  {
-    std::lock_guard<std::mutex> hold(QueueMutex);
-    ready.assign(Queue.begin(), Queue.end());
-    Queue.clear();
-  }
-  for (StateMessage& m : ready) {
-    // This machine keeps its own view of who controls each master, and its own seat record.
-    for (int i = 0; i < MASTER_COUNT; ++i) m.masters[i].controller = MasterRecords[i].controller;
-    for (int s = 0; s < 4; ++s)
-      if (s != OwnSeat) NetSeats[s] = m.seats[s];
-    std::memcpy(MasterRecords, m.masters, sizeof MasterRecords);
-    char text[STR_INI_SIZE + 1] = {};
-    std::memcpy(text, StrIniTable[43], strnlen(StrIniTable[43], STR_INI_SIZE));
-    AddChatLine(m.chatSeat, text, 1);
-    PanelRedrawFlag = 1;
-  }
+void ApplyBoardState(int32_t, const char* payload, int32_t) {
+  auto m = std::make_unique<StateMessage>();
+  std::memcpy(m.get(), payload, sizeof *m);
+  // This machine keeps its own view of who controls each master, and its own seat record.
+  for (int i = 0; i < MASTER_COUNT; ++i) m->masters[i].controller = MasterRecords[i].controller;
+  for (int s = 0; s < 4; ++s)
+    if (s != OwnSeat) NetSeats[s] = m->seats[s];
+  std::memcpy(MasterRecords, m->masters, sizeof MasterRecords);
+  char text[STR_INI_SIZE + 1] = {};
+  std::memcpy(text, StrIniTable[43], strnlen(StrIniTable[43], STR_INI_SIZE));
+  AddChatLine(m->chatSeat, text, 1);
+  PanelRedrawFlag = 1;
 }

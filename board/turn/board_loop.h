@@ -16,11 +16,12 @@ void ClearObjectHighlights();
 // the key is missing or unreadable.
 int32_t NextStoryStage(int32_t stage);
 
-// Group 11, handed over by the network layer (which has relayed it): checks and queues; the UI thread applies the queue in
-// ApplyBoardMessages (the board loop calls it every frame). Packets that fail a check are dropped
-// with a log line. Returns 1 when queued.
-int HandleBoardMessage(const void* packet, size_t size);
-void ApplyBoardMessages();
+// The whole board state of group 11 (1100), taken through the network layer's one entry: the layer
+// checks its shape (seats, record indices), BoardStateFits the board's own rules for the masters it
+// carries (facings, names, cells on this board; 1 when they hold), and the layer's queue hands it
+// to ApplyBoardState on the UI thread.
+int BoardStateFits(const char* payload, int32_t size);
+void ApplyBoardState(int32_t seat, const char* payload, int32_t size);
 
 // Counters and settings for headless runs: the turns started in this loop run, and (when above 0)
 // the number of turns after which the game ends by itself (LR_TURN_LIMIT; LR_COMPUTER_SEATS=1

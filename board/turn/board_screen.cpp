@@ -35,6 +35,7 @@
 #include "board/events/cheat_console.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
+#include "board/map/board_portraits.h"
 
 BoardButtons BoardButtonSet;
 int32_t HoveredCardSlot = -1;
@@ -54,6 +55,7 @@ constexpr int32_t kPanelY = 458;
 constexpr int32_t kSeatY = 474;
 constexpr int32_t kCardY = 562, kCardBottom = 595;
 constexpr int32_t kFrameEmptyParty = 57, kFrameCardBarEnd = 52, kFrameDate = 47;
+constexpr int32_t kFrameSystemMenu = 48, kFrameMission = 62;
 constexpr int32_t kFrameSeatLabels = 65, kFrameExtraMasters = 66;
 constexpr uint32_t kHoverShowMs = 1000;
 
@@ -252,8 +254,8 @@ void Press(bool local, bool doubleClick) {
 
 void InitBoardScreen() {
   for (int s = 0; s < kSeatCount; ++s) InitButton(&BoardButtonSet.seats[s], SeatX(s), kSeatY, 7, 4, 2, 100);
-  InitButton(&BoardButtonSet.systemMenu, 749, 5, 48, 5, 3, 100);
-  InitButton(&BoardButtonSet.mission, 696, 5, 62, 5, 2, 100);
+  InitButton(&BoardButtonSet.systemMenu, 749, 5, kFrameSystemMenu, 5, 3, 100);
+  InitButton(&BoardButtonSet.mission, 696, 5, kFrameMission, 5, 2, 100);
   InitButton(&BoardButtonSet.cardGroups[0], 773, 562, 53, 1, 2, 100);
   InitButton(&BoardButtonSet.cardGroups[1], 773, 579, 55, 1, 2, 100);
   CardGroupShown = 0;
@@ -334,8 +336,9 @@ void DrawBoardPanel() {
   put(Frames(), kFrameCardBarEnd, CardX(n), 104);
 }
 
-void DrawBoardChrome(int asButtons) {
+void DrawBoardChrome(int asButtons, int32_t (*headFrame)(int seat)) {
   const PictureSet* f = Frames();
+  if (headFrame) BackSurface.set_clip(nullptr);
   RedrawFrame(f, 0, 0, 0);
   RedrawFrame(f, 1, 0, 7);
   RedrawFrame(f, 2, 793, 7);
@@ -349,16 +352,21 @@ void DrawBoardChrome(int asButtons) {
     DrawButton(f, &BoardButtonSet.systemMenu, 1);
     DrawButton(f, &BoardButtonSet.mission, 1);
   } else {
-    RedrawFrame(f, BoardButtonSet.systemMenu.frame, 749, 5);
-    RedrawFrame(f, BoardButtonSet.mission.frame, 696, 5);
+    RedrawFrame(f, kFrameSystemMenu, 749, 5);
+    RedrawFrame(f, kFrameMission, 696, 5);
   }
   if (asButtons) {
     DrawButton(f, &BoardButtonSet.cardGroups[0], 1);
     DrawButton(f, &BoardButtonSet.cardGroups[1], 1);
   }
   for (int s = 0; s < kSeatCount; ++s) {
-    const int32_t head = SeatHeadFrame(s);
-    if (head >= 0) RedrawFrame(&HeadPictures[SeatTable[s]], head, SeatX(s), kSeatY);
+    const int m = SeatTable[s];
+    const int32_t head = headFrame ? headFrame(s) : SeatHeadFrame(s);
+    if (m < 0 || m >= MASTER_COUNT || head < 0) continue;
+    if (headFrame)
+      DrawFrameMarked(&HeadPictures[m], head, SeatX(s), kSeatY);
+    else
+      RedrawFrame(&HeadPictures[m], head, SeatX(s), kSeatY);
   }
 }
 

@@ -3,6 +3,8 @@
 // player's mouse and keys do while his turn waits for the roll.
 #pragma once
 
+#include "board/board_redraw.h"
+
 #include <cstdint>
 
 #include "foundation/input_poll.h"
@@ -33,11 +35,12 @@ extern int32_t NameBoxKind;
 void InitBoardScreen();
 void ResetBoardHover();
 
-void DrawBoardPanel();
 void DrawBoardScreen();
 // The frame, panel surface, date, the two top buttons (as buttons when asButtons, else plain
-// frames) and the seat heads; the map is drawn before by the caller.
-void DrawBoardChrome(int asButtons);
+// frames) and the seat heads; the map is drawn before by the caller. Without headFrame each seat
+// shows SeatHeadFrame's head, redrawn in the active rectangles; with it (while the dice roll or a
+// piece walks) the head headFrame(seat) gives (-1: none), drawn whole and marked for presenting.
+void DrawBoardChrome(int asButtons, int32_t (*headFrame)(int seat) = nullptr);
 void BoardInput();
 void HoverBoardCell();
 // The phase-0 hover step of the board loop while the local human is to move.

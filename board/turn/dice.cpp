@@ -10,8 +10,8 @@
 #include "board/game_state.h"
 #include "board/map/map_draw.h"
 #include "board/map/map_view.h"
-#include "board/screens/screens.h"
 #include "board/rules/rules.h"
+#include "board/turn/board_screen.h"
 #include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"
 #include "foundation/game_clock.h"
@@ -71,7 +71,7 @@ int32_t HeadWhileDice(int seat) {
 
 void DrawRollFrame(int32_t (*heads)(int)) {
   DrawBoardMap(BoardMap.cameraCell);
-  DrawBoardFramePieces(heads);
+  DrawBoardChrome(0, heads);
   UpdateNetChat();
 }
 

@@ -361,36 +361,7 @@ void PassMaster(int walker) {
   PanelRedrawFlag = 1;
 }
 
-void AnnounceCityLevelChange(int city, int up) {
-  BuildMessageFromLine(kBoardMessages, up ? 4 : 5, CityNameText(city).text);
-  SoundManager.PlaySoundEffect(44, 1);
-  ShowMessagePopup(0, 1);
-}
-
 // ---- The board while a piece moves ---------------------------------------------------------------
-
-void DrawBoardFramePieces(int32_t (*headFrame)(int seat)) {
-  const PictureSet* frame = &BoardPictures[PIC_MAINFRAME];
-  BackSurface.set_clip(nullptr);
-  RedrawFrame(frame, 0, 0, 0);
-  RedrawFrame(frame, 1, 0, 7);
-  RedrawFrame(frame, 2, 793, 7);
-  RedrawFrame(frame, 3, 0, 449);
-  if (PanelSurface.pixels) RedrawSurface(&PanelSurface, 0, 458);
-  RedrawFrame(frame, 47, 519, 15);
-  const PictureSet* digits = &BoardPictures[PIC_DIGITAL];
-  RedrawSpriteNumber(digits, GameDate.year, 561, 20, 0, -12, 0);
-  RedrawSpriteNumber(digits, GameDate.month, 602, 20, 0, -12, 0);
-  RedrawSpriteNumber(digits, GameDate.day, 643, 20, 0, -12, 0);
-  RedrawFrame(frame, 48, 749, 5);
-  RedrawFrame(frame, 62, 696, 5);
-  for (int s = 0; s < kSeatCount; ++s) {
-    const int m = SeatTable[s];
-    const int32_t f = headFrame(s);
-    if (m < 0 || m >= MASTER_COUNT || f < 0 || !HeadPictures[m].frames) continue;
-    DrawFrameMarked(&HeadPictures[m], f, -19 + 99 * s, 474);
-  }
-}
 
 void DrawBoardFrame() {
   if (PanelRedrawFlag) {
@@ -405,7 +376,7 @@ void DrawBoardFrame() {
   // Straight into the back buffer: everything of the frame is painted below.
   const int32_t full = FullRedraw;
   FullRedraw = 1;
-  DrawBoardFramePieces(HeadWhileWalking);
+  DrawBoardChrome(0, HeadWhileWalking);
   FullRedraw = full;
   ClearDirtyRects();
   if (FullRedraw) {

@@ -48,25 +48,5 @@ void StartLinkSlide(int32_t from, int32_t to);
 int StartWarpSlide();
 void PassMaster(int walker);
 void DrawBoardFrame();
-void AnnounceCityLevelChange(int city, int up);
 
-// The parts of the board frame drawn around the map while the dice roll or a piece walks: the
-// frame pieces, the panel, the date and the two top buttons as pictures, and every seated master's
-// head with the frame headFrame(seat) gives (-1: not drawn).
-void DrawBoardFramePieces(int32_t (*headFrame)(int seat));
 
-// ---- Portraits and building pictures ------------------------------------------------------------
-
-// "man\general" frames 2p and 2p + 1 of each general's portrait p, loaded while he is needed.
-extern PictureSet GeneralPortraits[GENERAL_COUNT];
-extern int32_t GeneralPortraitLoaded[GENERAL_COUNT];
-void LoadGeneralPortrait(int general);
-void RefreshGeneralPortraits();
-void FreeGeneralPortraits();
-void RefreshBuildingPictures();
-// "map\citybuilding" frames of one building kind for one city kind (the game links' loader). Each
-// pair has one set record of its own, and a load over a set still held frees it first: a game's
-// set-up clears the loaded marks (the building frame table), and nothing may be lost then.
-void* LoadBuildingPictureSet(int32_t kind, int32_t cityKind, int32_t first, int32_t count);
-// Frees every loaded building picture set and clears its mark (the end of a game).
-void FreeBuildingPictures();

@@ -4,5 +4,5 @@ lr_test(board_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/board_content_test.
         LIBS ${lr_board_content_libs} TIMEOUT 60 LABELS content)
 lr_test(game_flow_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_flow_test.cpp
         LIBS ${lr_board_content_libs} TIMEOUT 120 LABELS content)
-lr_test(menus_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/menus_content_test.cpp
+lr_test(menus_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens/menus_content_test.cpp
         LIBS ${lr_board_content_libs} TIMEOUT 60 LABELS content)

@@ -15,6 +15,7 @@
 #include "board/turn/battle_standins.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
+#include "board/map/board_portraits.h"
 
 namespace lrtest {
 

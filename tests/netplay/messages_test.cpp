@@ -26,6 +26,7 @@
 #include "board/map_fixture.h"
 #include "support/test_support.h"
 #include "board/turn/battle_standins.h"
+#include "board/map/board_portraits.h"
 
 namespace {
 
@@ -620,7 +621,7 @@ TEST_F(NetMessagesTest, DropStateKeepsOwnControllersAndOwnSeat) {
 }
 
 // Groups 10 and 11 reach the board's own handlers: the master table with its rejoin line, the seat
-// notices, and the board state through the board loop's queue.
+// notices, and the board state with the board's own rules for its masters.
 TEST_F(NetMessagesTest, GroupsTenAndElevenReachTheBoardHandlers) {
   std::strcpy(StrIniTable[43], "back");
   MasterRecords[1].controller = CONTROL_LOCAL;
@@ -640,8 +641,6 @@ TEST_F(NetMessagesTest, GroupsTenAndElevenReachTheBoardHandlers) {
     for (MasterRecord& m : d.masters) m.cell = m.walkTarget = -1;
     d.masters[4].cash = -666;
   }))));
-  EXPECT_EQ(MasterRecords[4].cash, -555);  // the board loop applies it
-  ApplyBoardMessages();
   EXPECT_EQ(MasterRecords[4].cash, -666);
   EXPECT_EQ(MasterRecords[1].controller, CONTROL_LOCAL);
 }

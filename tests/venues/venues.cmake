@@ -2,13 +2,13 @@
 # game's pictures.
 lr_existing_targets(lr_venue_libs venues board netplay foundation A_NET a_lib lr_platform)
 if(TARGET venues)
-  lr_test(city_visit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/city_visit_test.cpp
+  lr_test(city_visit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/city/city_visit_test.cpp
           ${CMAKE_SOURCE_DIR}/tests/board/map_fixture.cpp ${CMAKE_SOURCE_DIR}/tests/board/view_fixture.cpp
           LIBS ${lr_venue_libs} lr_picset_writer TIMEOUT 60)
-  lr_test(general_drag_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/general_drag_test.cpp LIBS ${lr_venue_libs} TIMEOUT 30)
+  lr_test(general_drag_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/city/general_drag_test.cpp LIBS ${lr_venue_libs} TIMEOUT 30)
 endif()
 if(TARGET venues AND LR_CONTENT)
-  lr_test(city_screen_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/city_screen_content_test.cpp
+  lr_test(city_screen_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/city/city_screen_content_test.cpp
           LIBS ${lr_venue_libs} TIMEOUT 120 LABELS content)
 endif()
 if(TARGET venues)
@@ -16,20 +16,20 @@ if(TARGET venues)
 endif()
 # The mini-game gathering and the dice gamble's rules and messages, without a screen.
 if(TARGET venues)
-  lr_test(dice_gamble_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dice_gamble_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
+  lr_test(dice_gamble_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/minigames/dice_gamble_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
 endif()
 if(TARGET venues AND LR_CONTENT)
-  lr_test(dice_screen_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dice_screen_content_test.cpp
+  lr_test(dice_screen_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/minigames/dice_screen_content_test.cpp
           LIBS ${lr_venue_libs} TIMEOUT 120 LABELS content)
 endif()
 # One machine of a network game with the gathering and the dice gamble, started two and three times
 # by the loopback test (which reads the built game folder's pictures and texts, and is skipped
 # without one).
 if(TARGET venues)
-  add_executable(dice_node ${CMAKE_CURRENT_LIST_DIR}/dice_node.cpp)
+  add_executable(dice_node ${CMAKE_CURRENT_LIST_DIR}/minigames/dice_node.cpp)
   target_include_directories(dice_node PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(dice_node PRIVATE lr_net_node_support ${lr_venue_libs} Threads::Threads)
-  lr_test(dice_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/dice_network_test.cpp LIBS ${lr_venue_libs}
+  lr_test(dice_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/minigames/dice_network_test.cpp LIBS ${lr_venue_libs}
           TIMEOUT 450 LABELS "tsan;content")
   add_dependencies(dice_network_test dice_node)
 endif()

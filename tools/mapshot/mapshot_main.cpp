@@ -27,12 +27,14 @@
 #include "board/map/map_objects.h"
 #include "board/map/map_overview.h"
 #include "board/map/map_view.h"
+#include "board/turn/board_screen.h"
 #include "board/turn/walk.h"
 #include "foundation/input_poll.h"
 #include "foundation/picture_helpers.h"
 #include "foundation/presenter.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
+#include "board/map/board_portraits.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ void DrawScreen() {
   FullRedraw = 1;
   ClearDirtyRects();
   DrawBoardMap(BoardMap.cameraCell);
-  DrawBoardFramePieces([](int seat) { return SeatTable[seat] == CurrentMaster ? 8 : 0; });
+  DrawBoardChrome(0, [](int seat) { return SeatTable[seat] == CurrentMaster ? 8 : 0; });
 }
 
 double MedianMs(std::vector<double> v) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board_text.h"
 #include "a_lib/a_pic.h"
 #include "board/board_text.h"
 #include "board/turn/board_chat.h"
@@ -27,6 +28,7 @@
 #include "foundation/ui_utility.h"
 #include "netplay/net_game.h"
 #include "venues/city/city_visit.h"
+#include "board/map/board_portraits.h"
 
 A_SURFACE CityScreenSurface;
 
@@ -163,12 +165,7 @@ int32_t ScreenHover(HoverTip* tip) {
   return 0;
 }
 
-void AskLine(int line, const char* a1, const char* a2 = nullptr) {
-  char text[TEXT_LINE_MAX];
-  TextReader.FetchMessage(text, sizeof text, "msg\\hx6v.msg", line);
-  BuildMessageLine(&PopupMessage, text, a1, a2);
-  PopupStyle = MessageStyle;
-}
+void AskLine(int line, const char* a1, const char* a2 = nullptr) { BuildMessageFromLine("msg\\hx6v.msg", line, a1, a2); }
 
 const char* BuildingName(int32_t kind, char out[16]) {
   std::snprintf(out, 16, "%.8s", IsBuildingIndex(kind) ? BuildingRecords[kind].name : "");

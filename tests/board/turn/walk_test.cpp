@@ -15,6 +15,7 @@
 #include "foundation/game_links.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
+#include "board/map/board_portraits.h"
 
 using lrtest::MapFixture;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/screens/info_screens.h"
-#include "rules_fixture.h"
+#include "board/rules_fixture.h"
 
 namespace {
 

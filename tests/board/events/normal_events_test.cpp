@@ -9,7 +9,7 @@
 #include "board/rules/rules.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
-#include "rules_fixture.h"
+#include "board/rules_fixture.h"
 
 namespace {
 

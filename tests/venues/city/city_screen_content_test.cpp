@@ -32,6 +32,7 @@
 #include "venues/services/hospital.h"
 #include "venues/services/hotel.h"
 #include "venues/services/soldier_draft.h"
+#include "board/map/board_portraits.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "netplay/net_game.h"
-#include "screen_fixture.h"
+#include "venues/screen_fixture.h"
 #include "venues/stores/item_stores.h"
 #include "venues/stores/weapon_store.h"
 

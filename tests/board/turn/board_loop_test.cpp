@@ -33,7 +33,9 @@
 #include "support/test_support.h"
 #include "board/turn/battle_standins.h"
 #include "netplay/net_game.h"
+#include "netplay/net_internal.h"
 #include "netplay/net_layer.h"
+#include "netplay/net_messages.h"
 
 using lrtest::MapFixture;
 
@@ -497,6 +499,8 @@ std::vector<unsigned char> StateMessage(int32_t senderSeat, int32_t chatSeat) {
   const int32_t type = 1100;
   std::memcpy(p.data(), &type, 4);
   std::memcpy(p.data() + 44, &senderSeat, 4);
+  const uint32_t length = 6980;
+  std::memcpy(p.data() + 48, &length, 4);
   std::memcpy(p.data() + 52, &chatSeat, 4);
   NetSeat seats[4] = {};
   for (int s = 0; s < 4; ++s) {
@@ -516,11 +520,20 @@ std::vector<unsigned char> StateMessage(int32_t senderSeat, int32_t chatSeat) {
 size_t MasterOffset(int m) { return 56 + 4 * sizeof(NetSeat) + m * sizeof(MasterRecord); }
 size_t SeatOffset(int s) { return 56 + s * sizeof(NetSeat); }
 
+// Through the network layer's one entry, as this machine (a client) hears it; the layer's queue is
+// applied on the UI thread by PumpNetMessages.
+int Dispatch(const std::vector<unsigned char>& p) {
+  return DispatchNetMessage(-1, reinterpret_cast<const char*>(p.data()), static_cast<int32_t>(p.size()));
+}
+
 TEST_F(BoardLoopTest, BoardStateMessageIsCheckedBeforeAnythingIsApplied) {
+  RegisterLayerMessages();
+  IsNetServer.store(0);
   OwnSeat = 0;
   std::strcpy(StrIniTable[43], "joined");
   std::strcpy(NetSeats[0].name, "me");
   NetSeats[0].inUse = 1;
+  RefreshSeatCopies();
   struct Case {
     const char* what;
     void (*spoil)(std::vector<unsigned char>&);
@@ -541,8 +554,9 @@ TEST_F(BoardLoopTest, BoardStateMessageIsCheckedBeforeAnythingIsApplied) {
   for (const Case& c : cases) {
     std::vector<unsigned char> p = StateMessage(2, 1);
     c.spoil(p);
-    EXPECT_EQ(HandleBoardMessage(p.data(), p.size()), 0) << c.what;
-    ApplyBoardMessages();
+    if (std::string(c.what) != "our own echo") EXPECT_EQ(Dispatch(p), 0) << c.what;
+    else Dispatch(p);  // taken as this machine's own message coming back, and not applied
+    PumpNetMessages();
     EXPECT_EQ(MasterRecords[0].cash, 0) << c.what;
     EXPECT_EQ(UsedLines(CopyChatLog()), 0) << c.what;
   }
@@ -551,9 +565,9 @@ TEST_F(BoardLoopTest, BoardStateMessageIsCheckedBeforeAnythingIsApplied) {
   // controller word as it sees them.
   MasterRecords[2].controller = CONTROL_LOCAL;
   std::vector<unsigned char> p = StateMessage(2, 1);
-  ASSERT_EQ(HandleBoardMessage(p.data(), p.size()), 1);
+  ASSERT_EQ(Dispatch(p), 1);
   EXPECT_EQ(MasterRecords[0].cash, 0);  // applied by the UI thread, not the receiver
-  ApplyBoardMessages();
+  PumpNetMessages();
   EXPECT_EQ(MasterRecords[0].cash, -12345);
   EXPECT_EQ(MasterRecords[2].controller, CONTROL_LOCAL);
   EXPECT_EQ(MasterRecords[1].controller, CONTROL_COMPUTER);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/screens/mission.h"
-#include "rules_fixture.h"
+#include "board/rules_fixture.h"
 
 namespace {
 

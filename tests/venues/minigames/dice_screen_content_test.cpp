@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "netplay/net_game.h"
-#include "screen_fixture.h"
+#include "venues/screen_fixture.h"
 #include "venues/minigames/dice_gamble.h"
 #include "venues/minigames/minigame_gathering.h"
 

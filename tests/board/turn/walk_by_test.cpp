@@ -21,7 +21,7 @@
 #include "netplay/net_internal.h"
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
-#include "rules_fixture.h"
+#include "board/rules_fixture.h"
 #include "board/turn/battle_standins.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "foundation/popup_links.h"
 #include "netplay/net_game.h"
-#include "screen_fixture.h"
+#include "venues/screen_fixture.h"
 #include "venues/studies/book_store.h"
 #include "venues/studies/study_reels.h"
 

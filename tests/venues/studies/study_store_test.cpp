@@ -13,7 +13,7 @@
 #include "foundation/textwriter.h"
 #include "foundation/record_tables.h"
 #include "platform/platform.h"
-#include "store_fixture.h"
+#include "venues/store_fixture.h"
 #include "support/test_support.h"
 #include "venues/studies/book_store.h"
 #include "venues/studies/study_reels.h"

@@ -11,7 +11,7 @@
 #include "foundation/record_tables.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_layer.h"
-#include "store_fixture.h"
+#include "venues/store_fixture.h"
 #include "venues/stores/weapon_store.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "netplay/net_game.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
-#include "rules_fixture.h"
+#include "board/rules_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/program.h"
-#include "rules_fixture.h"
+#include "board/rules_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "foundation/textfile.h"
 #include "platform/input.h"
 #include "platform/platform.h"
-#include "screen_fixture.h"
+#include "venues/screen_fixture.h"
 #include "support/test_support.h"
 #include "venues/minigames/horse_race.h"
 #include "venues/minigames/horse_race_screens.h"

@@ -19,6 +19,7 @@
 #include "foundation/popup.h"
 #include "foundation/stage_data.h"
 #include "foundation/textwriter.h"
+#include "board/map/board_portraits.h"
 
 namespace {
 

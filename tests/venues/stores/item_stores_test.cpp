@@ -8,7 +8,7 @@
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_layer.h"
-#include "store_fixture.h"
+#include "venues/store_fixture.h"
 #include "venues/stores/item_stores.h"
 
 namespace {

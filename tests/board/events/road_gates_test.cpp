@@ -10,7 +10,7 @@
 #include "board/map/map_objects.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
-#include "rules_fixture.h"
+#include "board/rules_fixture.h"
 #include "board/turn/battle_standins.h"
 
 namespace {
