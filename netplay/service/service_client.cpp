@@ -457,21 +457,18 @@ namespace {
 int Send(int32_t type, const WireWriter& w) {
   return LobbySend(type, 0, w.data().data(), static_cast<int32_t>(w.size()));
 }
-int SendId(int32_t type) {
-  WireWriter w;
-  w.i32(OwnUserId.load());
-  return Send(type, w);
-}
-int SendIdInt(int32_t type, int32_t v) {
-  WireWriter w;
-  w.i32(OwnUserId.load());
-  w.i32(v);
-  return Send(type, w);
-}
 void Nickname(WireWriter& w, const char* nickname) {
   char n[NICKNAME_SIZE] = {};
   std::memcpy(n, nickname, strnlen(nickname, NICKNAME_SIZE));
   w.bytes(n, NICKNAME_SIZE);
+}
+// The stored user id, then int32 numbers, then a nickname when one is given.
+int SendId(int32_t type, std::initializer_list<int32_t> numbers = {}, const char* nickname = nullptr) {
+  WireWriter w;
+  w.i32(OwnUserId.load());
+  for (int32_t n : numbers) w.i32(n);
+  if (nickname) Nickname(w, nickname);
+  return Send(type, w);
 }
 int SendResult(int32_t type, const GameResultRecord& result) {
   GameResultRecord r = result;
@@ -515,7 +512,7 @@ int SendRoomFlag(int32_t, uint8_t flag) {
   w.u8(flag);
   return Send(19, w);
 }
-int RequestPriceList(int32_t, int32_t kind) { return SendIdInt(20, kind); }
+int RequestPriceList(int32_t, int32_t kind) { return SendId(20, {kind}); }
 int RequestEquipItem(int32_t, StallSlot source, StallSlot destination) {
   WireWriter w;
   w.i32(OwnUserId.load());
@@ -526,25 +523,9 @@ int RequestEquipItem(int32_t, StallSlot source, StallSlot destination) {
   return Send(23, w);
 }
 int SendLobbyKeepAlive() { return LobbySend(25, 0, nullptr, 0); }
-int RequestAddFriend(int32_t, const char* nickname) {
-  WireWriter w;
-  w.i32(OwnUserId.load());
-  Nickname(w, nickname);
-  return Send(2000, w);
-}
-int RequestRemoveFriend(int32_t, const char* nickname) {
-  WireWriter w;
-  w.i32(OwnUserId.load());
-  Nickname(w, nickname);
-  return Send(2001, w);
-}
-int RequestSetIgnore(int32_t, int32_t on, const char* nickname) {
-  WireWriter w;
-  w.i32(OwnUserId.load());
-  w.i32(on);
-  Nickname(w, nickname);
-  return Send(2005, w);
-}
+int RequestAddFriend(int32_t, const char* nickname) { return SendId(2000, {}, nickname); }
+int RequestRemoveFriend(int32_t, const char* nickname) { return SendId(2001, {}, nickname); }
+int RequestSetIgnore(int32_t, int32_t on, const char* nickname) { return SendId(2005, {on}, nickname); }
 int SendProfile(const AccountRecord& account) {
   WireWriter w;
   w.i32(OwnUserId.load());
@@ -559,28 +540,10 @@ int SendProfile(const AccountRecord& account) {
 }
 int SendHostGameResult(const GameResultRecord& result) { return SendResult(2030, result); }
 int SendClientGameResult(const GameResultRecord& result) { return SendResult(2031, result); }
-int RequestShopList(int32_t, int32_t kind) { return SendIdInt(2070, kind); }
-int RequestBuyItem(int32_t, int32_t kind, int32_t index) {
-  WireWriter w;
-  w.i32(OwnUserId.load());
-  w.i32(kind);
-  w.i32(index);
-  return Send(2071, w);
-}
-int RequestSellItem(int32_t, int32_t kind, int32_t index) {
-  WireWriter w;
-  w.i32(OwnUserId.load());
-  w.i32(kind);
-  w.i32(index);
-  return Send(2072, w);
-}
-int RequestBuyUserItem(int32_t, int32_t slot, const char* seller) {
-  WireWriter w;
-  w.i32(OwnUserId.load());
-  w.i32(slot);
-  Nickname(w, seller);
-  return Send(2073, w);
-}
+int RequestShopList(int32_t, int32_t kind) { return SendId(2070, {kind}); }
+int RequestBuyItem(int32_t, int32_t kind, int32_t index) { return SendId(2071, {kind, index}); }
+int RequestSellItem(int32_t, int32_t kind, int32_t index) { return SendId(2072, {kind, index}); }
+int RequestBuyUserItem(int32_t, int32_t slot, const char* seller) { return SendId(2073, {slot}, seller); }
 int RequestJoinGame(int32_t, int16_t room, const uint8_t marks[MARK_TABLE_SIZE]) {
   WireWriter w;
   w.i32(OwnUserId.load());

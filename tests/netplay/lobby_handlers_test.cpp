@@ -75,14 +75,14 @@ Bytes Enc(const T& v, void (*write)(WireWriter&, const T&)) {
   write(w, v);
   return w.data();
 }
-Bytes Users(const std::vector<UserEntry>& users) {
-  Bytes b;
-  for (const UserEntry& u : users) {
-    Bytes e = Enc(u, WriteUserEntry);
-    b.insert(b.end(), e.begin(), e.end());
-  }
-  return b;
+// Records written one after another.
+template <typename T>
+Bytes Concat(const std::vector<T>& records, void (*write)(WireWriter&, const T&)) {
+  WireWriter w;
+  for (const T& r : records) write(w, r);
+  return w.data();
 }
+Bytes Users(const std::vector<UserEntry>& users) { return Concat(users, WriteUserEntry); }
 Bytes Rooms(int n) {
   Bytes b;
   for (int i = 0; i < ROOM_ENTRIES; ++i) {
@@ -93,14 +93,7 @@ Bytes Rooms(int n) {
   }
   return b;
 }
-Bytes Chat(const std::vector<ChatEntry>& entries) {
-  Bytes b;
-  for (const ChatEntry& c : entries) {
-    Bytes e = Enc(c, WriteChatEntry);
-    b.insert(b.end(), e.begin(), e.end());
-  }
-  return b;
-}
+Bytes Chat(const std::vector<ChatEntry>& entries) { return Concat(entries, WriteChatEntry); }
 ChatEntry Line(const char* sender, const char* text, uint8_t kind) {
   ChatEntry c{};
   std::memcpy(c.sender, sender, strnlen(sender, 10));
