@@ -5,3 +5,9 @@ lr_test(lobby_wire_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_wire_test.cpp LI
 lr_test(lobby_handlers_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_handlers_test.cpp LIBS ${lr_lobby_libs}
         TIMEOUT 60 LABELS tsan)
 lr_test(lobby_utils_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_utils_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
+lr_test(service_client_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/service_client_test.cpp LIBS ${lr_lobby_libs}
+        TIMEOUT 120 LABELS tsan)
+# The test game service as a program (loopback only; ports, accounts and life on its command line).
+add_executable(netplay_game_service ${CMAKE_CURRENT_LIST_DIR}/game_service.cpp)
+target_include_directories(netplay_game_service PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(netplay_game_service PRIVATE ${lr_lobby_libs} Threads::Threads)
