@@ -312,8 +312,8 @@ TEST_F(LobbyHandlers, GameRecordsAreKeptAndCounted) {
   }
   Deliver(Reply(7, 0, 0, Enc(h, WriteHostedGame)));
   ASSERT_NE(HostedGameRecord, nullptr);
-  EXPECT_EQ(HostedGameRecord->memberCount, 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(HostedGameRecord->members[i].master, i);
+  EXPECT_EQ(+HostedGameRecord->memberCount, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(+HostedGameRecord->members[i].master, i);
 
   auto j = std::make_unique<JoinedGame>();
   std::memset(j.get(), 0, sizeof *j);
@@ -326,7 +326,7 @@ TEST_F(LobbyHandlers, GameRecordsAreKeptAndCounted) {
   j->stage = 3;
   Deliver(Reply(8, 0, 0, Enc(*j, WriteJoinedGame)));
   ASSERT_NE(JoinedGameRecord, nullptr);
-  EXPECT_EQ(JoinedGameRecord->stage, 3);
+  EXPECT_EQ(+JoinedGameRecord->stage, 3);
 }
 
 TEST_F(LobbyHandlers, RoomsAddedRemovedUpdatedAndJoined) {

@@ -223,18 +223,18 @@ TEST(LobbyWire, GameRecordsFieldsAtTheirOffsets) {
     Put16(b, 5 + 19 * 2 + 15, 8);
     Put16(b, 5 + 19 * 2 + 17, 2);
     const HostedGame h = RoundTrip<HostedGame>(b, ReadHostedGame, WriteHostedGame);
-    EXPECT_EQ(h.room, 12);
-    EXPECT_EQ(h.mode, 1);
-    EXPECT_EQ(h.ownMember, 2);
-    EXPECT_EQ(h.memberCount, 3);
+    EXPECT_EQ(+h.room, 12);
+    EXPECT_EQ(+h.mode, 1);
+    EXPECT_EQ(+h.ownMember, 2);
+    EXPECT_EQ(+h.memberCount, 3);
     const MemberEntry m = h.members[2];
-    EXPECT_EQ(m.address, 0x0100007F);
-    EXPECT_EQ(m.role, 1);
-    EXPECT_EQ(m.master, 4);
-    EXPECT_EQ(m.experience, 600u);
-    EXPECT_EQ(m.money, 700u);
-    EXPECT_EQ(m.games, 8);
-    EXPECT_EQ(m.wins, 2);
+    EXPECT_EQ(+m.address, 0x0100007F);
+    EXPECT_EQ(+m.role, 1);
+    EXPECT_EQ(+m.master, 4);
+    EXPECT_EQ(+m.experience, 600u);
+    EXPECT_EQ(+m.money, 700u);
+    EXPECT_EQ(+m.games, 8);
+    EXPECT_EQ(+m.wins, 2);
   }
   {
     Bytes b = Pattern(JOINED_GAME_SIZE);
@@ -263,25 +263,25 @@ TEST(LobbyWire, GameRecordsFieldsAtTheirOffsets) {
     WireWriter w;
     WriteJoinedGame(w, *j);
     EXPECT_EQ(w.data(), b);
-    EXPECT_EQ(j->room, 5);
-    EXPECT_EQ(j->lowestExperience, 10u);
-    EXPECT_EQ(j->highestExperience, 20u);
-    EXPECT_EQ(j->mode, 1);
-    EXPECT_EQ(j->mostGenerals, 8);
+    EXPECT_EQ(+j->room, 5);
+    EXPECT_EQ(+j->lowestExperience, 10u);
+    EXPECT_EQ(+j->highestExperience, 20u);
+    EXPECT_EQ(+j->mode, 1);
+    EXPECT_EQ(+j->mostGenerals, 8);
     EXPECT_EQ(std::string(j->host, 4), "Host");
-    EXPECT_EQ(j->ownMember, 1);
-    EXPECT_EQ(j->memberCount, 2);
-    EXPECT_EQ(j->wagerKind, 2);
-    EXPECT_EQ(j->wagerWeapon, 11);
-    EXPECT_EQ(j->wagerMoney, 999u);
+    EXPECT_EQ(+j->ownMember, 1);
+    EXPECT_EQ(+j->memberCount, 2);
+    EXPECT_EQ(+j->wagerKind, 2);
+    EXPECT_EQ(+j->wagerWeapon, 11);
+    EXPECT_EQ(+j->wagerMoney, 999u);
     const MemberEntry m1 = j->members[1];
-    EXPECT_EQ(m1.master, 6);
+    EXPECT_EQ(+m1.master, 6);
     const GeneralRecord g = j->accounts[3].generals[2];
     EXPECT_EQ(g.portrait, 44);
-    EXPECT_EQ(j->accounts[2].weapons[0], 9);
-    EXPECT_EQ(j->accounts[2].blueprints[19], 46);
-    EXPECT_EQ(j->stage, 13);
-    EXPECT_EQ(j->map, 2);
+    EXPECT_EQ(+j->accounts[2].weapons[0], 9);
+    EXPECT_EQ(+j->accounts[2].blueprints[19], 46);
+    EXPECT_EQ(+j->stage, 13);
+    EXPECT_EQ(+j->map, 2);
   }
 }
 
