@@ -162,7 +162,7 @@ int CommitSavedGame(int slot, const SavedGame& save) {
   std::memcpy(CityRecords, p, sizeof CityRecords);
   p += sizeof CityRecords;
   std::memcpy(GeneralRecords, p, sizeof GeneralRecords);
-  std::memcpy(MapCells, save.bytes.data() + cellsAt, cellCount * sizeof(MapCellRecord));
+  if (cellCount > 0) std::memcpy(MapCells, save.bytes.data() + cellsAt, cellCount * sizeof(MapCellRecord));
   for (auto& o : MapObjects) o.kind = kObjEnd;
   if (n > 0) std::memcpy(MapObjects, save.bytes.data() + countAt + 4, sizeof(MapObjectRecord) * n);
   return 1;
@@ -315,6 +315,15 @@ void SeatStageMasters() {
   SortMapObjects();
 }
 
+void ReadStageCondition(int stage, int32_t* kind, int32_t* parameter) {
+  char value[64];
+  int32_t condition[2] = {0, -1};
+  Stage.GetStageKey(value, sizeof value, stage, "Condition");
+  if (TextFileReader::BracketInts(value, '[', condition, 2, 0) < 2) a_log("stage %d has no Condition", stage);
+  *kind = condition[0];
+  *parameter = condition[1];
+}
+
 void StartStageBoard(int fromSave, int previousStage, int keepOptions) {
   MarkCityAreaCells();
   if (!fromSave) AddCityRoadMarkers();
@@ -330,11 +339,7 @@ void StartStageBoard(int fromSave, int previousStage, int keepOptions) {
     if (TextFileReader::BracketInts(value, '[', date, 2, 0) < 2) a_log("stage %d has no StartDate", stage);
     GameState.startYear = date[0];
     GameState.startDayOffset = 30 * date[1] - 30;
-    int32_t condition[2] = {0, -1};
-    Stage.GetStageKey(value, sizeof value, stage, "Condition");
-    if (TextFileReader::BracketInts(value, '[', condition, 2, 0) < 2) a_log("stage %d has no Condition", stage);
-    GameState.victoryKind = condition[0];
-    GameState.victoryParam = condition[1];
+    ReadStageCondition(stage, &GameState.victoryKind, &GameState.victoryParam);
     GameState.DayCounter = 0;
     if (!keepOptions) {
       GameState.storyTotal1 = 0;

@@ -72,6 +72,9 @@ void SeatStageMasters();
 // Puts a piece on the board for every seated master.
 void AddSeatPieces();
 void StartStageBoard(int fromSave, int previousStage, int keepOptions);
+// The stage's victory condition ("Condition" of its key file): kind 0 with parameter -1 when the
+// key is missing (logged).
+void ReadStageCondition(int stage, int32_t* kind, int32_t* parameter);
 void LoadMasterPositions(int stage);
 void LoadGeneralBaseData();
 void FreeGameResources();

@@ -1,4 +1,8 @@
-// The program lanternroad.
+// The program lanternroad: the battles join the board's table before the game starts.
+#include "battles/battle_links.h"
 #include "board/program.h"
 
-int main() { return LanternRoadMain(); }
+int main() {
+  InstallBattles();
+  return LanternRoadMain();
+}

@@ -250,6 +250,12 @@ void RunStartMenuLoop() {
   }
 }
 
+void InstallGameServices() {
+  InstallBoardLinks();
+  InstallNetLinks();
+  RegisterVenueMessages();
+}
+
 int LanternRoadMain() {
   // The game's files are read from the working folder unless LR_DATA_DIR names another; what it
   // writes goes to LR_WRITE_DIR when set (a system test keeps the game folder clean so).
@@ -261,9 +267,7 @@ int LanternRoadMain() {
   const char* seed = std::getenv("LR_SEED");
   SeedRandom(seed && *seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10))
                            : static_cast<uint32_t>(std::time(nullptr)));
-  InstallBoardLinks();
-  InstallNetLinks();
-  RegisterVenueMessages();
+  InstallGameServices();
   if (!plat::acquire_instance_lock(kInstanceName)) {
     DispatchOneMessage();
     return 0;

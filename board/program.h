@@ -18,6 +18,10 @@ void PlayOneGame(int network);
 // The start-menu loop; returns when the player leaves.
 void RunStartMenuLoop();
 
+// The services the game's parts hand each other, and every message group in the network layer's
+// table, as the program installs them at start-up (the game-message fuzz target takes the same).
+void InstallGameServices();
+
 // The whole program: start-up, the start-menu loop and shut-down. The exit code.
 int LanternRoadMain();
 

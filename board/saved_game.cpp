@@ -236,7 +236,7 @@ std::string CheckImageRecords(const unsigned char* data, size_t size, const MapH
   std::memcpy(masters.data(), data + kMastersAt, sizeof MasterRecords);
   std::memcpy(cities.data(), data + kCitiesAt, sizeof CityRecords);
   std::memcpy(generals.data(), data + kGeneralsAt, sizeof GeneralRecords);
-  std::memcpy(cells.data(), data + kSaveRecordBytes, cellCount * sizeof(MapCellRecord));
+  if (cellCount > 0) std::memcpy(cells.data(), data + kSaveRecordBytes, cellCount * sizeof(MapCellRecord));
   if (n > 0) std::memcpy(objects.data(), data + countAt + 4, n * sizeof(MapObjectRecord));
   std::string fault = CheckMasters(masters.data(), seats, state.turnSeat, static_cast<int32_t>(cellCount));
   if (fault.empty()) fault = CheckCities(cities.data());

@@ -47,6 +47,13 @@ struct SelfPlayRun {
   uint32_t seed = 1;
   std::string dir;
   std::string lastImage;  // the game as a save holds it, at the start of the latest day
+  // How the game ended: "won", "lost" or (at the day limit or a failed check) "limit"; the winner
+  // and the day; the masters put out of the game with the day each went.
+  std::string ending = "limit";
+  int32_t winner = -1;
+  int32_t endDay = -1;
+  std::string eliminations;
+  uint32_t eliminated = 0;  // bit per master already noted
   FILE* digest = nullptr;
 };
 SelfPlayRun Run;
@@ -138,6 +145,23 @@ std::string CountsText() {
   return text;
 }
 
+// How the game ended, by the stage's victory condition, and who was put out of the game when.
+std::string EndingText() {
+  char text[128];
+  std::snprintf(text, sizeof text, "ending %s winner %d kind %d goal %d day %d eliminated", Run.ending.c_str(),
+                Run.winner, GameState.victoryKind, GameState.victoryParam,
+                Run.endDay >= 0 ? Run.endDay : Run.lastDay);
+  return text + (Run.eliminations.empty() ? std::string(" -") : Run.eliminations) + "\n";
+}
+
+void NoteEliminations() {
+  for (int32_t m : SeatTable) {
+    if (!IsMasterIndex(m) || !MasterRecords[m].eliminated || (Run.eliminated >> m & 1u)) continue;
+    Run.eliminated |= 1u << m;
+    Run.eliminations += " " + std::to_string(m) + "@" + std::to_string(GameState.DayCounter);
+  }
+}
+
 // The computer's uses of the bank, hospital, draft and hotel: visits where his rule did something.
 std::string VenueUseText() {
   char text[64];
@@ -190,9 +214,18 @@ int ReadSelfPlaySettings(SelfPlaySettings* out) {
 
 int SelfPlayRunning() { return Run.running; }
 
+void SelfPlayStageEnded() {
+  if (!Run.running) return;
+  NoteEliminations();
+  Run.ending = StageWon ? "won" : "lost";
+  Run.winner = StageWon ? StageWinner : -1;
+  Run.endDay = GameState.DayCounter;
+}
+
 void SelfPlayAfterTurn() {
   if (!Run.running) return;
   PutSeatsOnComputer();
+  NoteEliminations();
   if (GameState.DayCounter == Run.lastDay) {
     if (++Run.turnsThisDay > kMaxTurnsPerDay && !Run.failed) Fail(std::to_string(kMaxTurnsPerDay) + " turns without a new day");
     return;
@@ -248,8 +281,11 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     ok = StartGame(0, -1);
   } else {
     int32_t seats[kSeatCount] = {0, 1, 2, 3};
-    // Seat 3 holds the "king" of a free game; every seat is handed to the computer below.
-    ok = StartFreeGame(seats, 3, settings.map, 0, 0);
+    // Seat 3 holds the "king" of a free game; every seat is handed to the computer below. The
+    // game is won by the stage's own condition.
+    int32_t kind = 0, goal = -1;
+    ReadStageCondition(settings.map + kFreeStageBase, &kind, &goal);
+    ok = StartFreeGame(seats, 3, settings.map, kind, goal);
   }
   int result = 2;
   if (ok) {
@@ -267,7 +303,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     if (!Run.failed) WriteDigest("end day " + std::to_string(Run.lastDay));
     // Counts, the final game (also when a check failed: the game as it was then) and the speed:
     // the first two repeat with the seed, the speed does not.
-    if (!WriteOut("counts.txt", CountsText() + VenueUseText() + EventTallyLine()) || !WriteOut("final.sav", Run.lastImage) ||
+    if (!WriteOut("counts.txt", CountsText() + VenueUseText() + EventTallyLine() + EndingText()) || !WriteOut("final.sav", Run.lastImage) ||
         !WriteOut("speed.txt", SpeedText(ms, frames)))
       result = result ? result : 1;
   } else {

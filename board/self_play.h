@@ -31,5 +31,7 @@ int RunSelfPlay(const SelfPlaySettings& settings);
 // control; when a new day began checks the records, writes the digest, saves and reseeds on the
 // save day, and ends the game at the day limit.
 void SelfPlayAfterTurn();
+// Called by the board loop when the stage ends (won or lost): notes how, for counts.txt.
+void SelfPlayStageEnded();
 // 1 while a self-play game runs (screens that would wait for a human close on their own anyway).
 int SelfPlayRunning();

@@ -12,6 +12,7 @@ lr_content_generator(popup_pictures
     interface/methodgen.idx1 interface/methodgen.pic1
     interface/digital.idx1 interface/digital.pic1
     interface/general.idx1 interface/general.pic1
+    interface/generaldead.idx1 interface/generaldead.pic1
     man/general.idx1 man/general.pic1
     interface/general7.idx1 interface/general7.pic1
     interface/infobuilding.idx1 interface/infobuilding.pic1

@@ -36,7 +36,30 @@ int32_t GeneralTable::GetMaxHp(int g, int withWeapon) {
 }
 
 void GeneralTable::AddMaxHp(int g, int32_t delta) {
-  if (GeneralRecord* r = G(g)) NegatedAdd(r->maxHp, delta, STAT_MAX);
+  GeneralRecord* r = G(g);
+  if (!r) return;
+  NegatedAdd(r->maxHp, delta, STAT_MAX);
+  FitHpToMax(g);
+}
+
+void GeneralTable::SetWeapon(int g, int32_t weapon) {
+  GeneralRecord* r = G(g);
+  if (!r) return;
+  r->weapon = IsWeaponIndex(weapon) ? weapon : -1;
+  FitHpToMax(g);
+}
+
+void GeneralTable::FitHpToMax(int g) {
+  GeneralRecord* r = G(g);
+  if (!r) return;
+  const int32_t max = GetMaxHp(g, 1);
+  // Only a word above the maximum changes; any other stays as it is.
+  const int64_t stored = r->hp < 0 ? -static_cast<int64_t>(r->hp) : r->hp;
+  if (stored > max) NegatedSet(r->hp, max, max);
+}
+
+void GeneralTable::FitAllHpToMax() {
+  for (int g = 0; g < GENERAL_COUNT; ++g) FitHpToMax(g);
 }
 
 int32_t GeneralTable::GetHp(int g, int withWeapon) {

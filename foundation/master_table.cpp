@@ -31,6 +31,27 @@ LR_MASTER_FIELD(Soldiers, soldiers, SOLDIERS_MAX)
 LR_MASTER_FIELD(Deposit, bankDeposit, DEPOSIT_MAX)
 #undef LR_MASTER_FIELD
 
+namespace {
+// Adds as much of a non-negative amount as the field's cap leaves room for; returns what was added.
+int32_t TakeUpTo(MasterRecord* r, int32_t& field, int32_t amount, int32_t max) {
+  if (!r || amount <= 0) return 0;
+  const int32_t room = max - NegatedGet(field, max);
+  const int32_t taken = std::min(amount, std::max(room, 0));
+  NegatedAdd(field, taken, max);
+  return taken;
+}
+}  // namespace
+
+int32_t MasterTable::TakeCash(int m, int32_t amount) {
+  MasterRecord* r = M(m);
+  return r ? TakeUpTo(r, r->cash, amount, CASH_MAX) : 0;
+}
+
+int32_t MasterTable::TakeSoldiers(int m, int32_t amount) {
+  MasterRecord* r = M(m);
+  return r ? TakeUpTo(r, r->soldiers, amount, SOLDIERS_MAX) : 0;
+}
+
 int32_t MasterTable::GetLuck(int m) {
   MasterRecord* r = M(m);
   if (!r) return 0;

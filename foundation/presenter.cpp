@@ -186,6 +186,28 @@ void rotate_lists() {
 
 // The box in which the window shows the cursor since the last present (empty: none).
 DirtyRect painted_cursor{};
+const A_PIC_FRAME* painted_cursor_frame = nullptr;  // the picture it showed there
+
+// Frame pacing: a present waits until the next frame is due, so a screen that waits for a click
+// presents about 60 frames a second instead of as many as the processor allows. The clock is read
+// without stepping it (the headless clock moves on every ordinary read), and at least a
+// millisecond is given back after every frame, as before pacing.
+uint32_t next_frame_due = 0;
+bool paced_before = false;
+
+void pace_frame() {
+  const uint32_t now = plat::ticks_peek();
+  const int32_t ahead = static_cast<int32_t>(next_frame_due - now);
+  if (!paced_before || ahead <= 0 || ahead > static_cast<int32_t>(kFrameIntervalMs)) {
+    // The first frame, a frame that came late, or a clock that jumped: start the rhythm anew.
+    paced_before = true;
+    next_frame_due = now + kFrameIntervalMs;
+    plat::sleep_ms(1);
+    return;
+  }
+  next_frame_due += kFrameIntervalMs;
+  plat::sleep_ms(static_cast<uint32_t>(ahead));
+}
 
 void present(const A_PIC_FRAME* cursor) {
   ++PresentedFrames;
@@ -201,19 +223,21 @@ void present(const A_PIC_FRAME* cursor) {
     }
     PaintWindow();
     painted_cursor = DirtyRect{};  // the whole window was painted
+    painted_cursor_frame = nullptr;
     FullRedraw = 0;
     PendingDirtyRects.count = 0;
     ActiveDirtyRects.count = 1;
     ActiveDirtyRects.rects[0] = DirtyRect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
-    plat::sleep_ms(1);
+    pace_frame();
     return;
   }
 
   // The box the window last showed the cursor in is painted again from the back buffer, which
-  // holds no cursor: a pointer that hid (or jumped between polls) leaves no picture behind.
+  // holds no cursor: a pointer that hid (or jumped between polls) leaves no picture behind. A
+  // cursor that stayed where it was, in the same picture, over pixels nothing redrew, is already
+  // on the window as it should be: then neither box is painted again, and an idle screen sends
+  // nothing to the display.
   const DirtyRect last = painted_cursor;
-  if (last.x2 > last.x1) invalidate_box(last.x1, last.y1, last.x2 - last.x1, last.y2 - last.y1);
-  painted_cursor = DirtyRect{};
   int32_t bx = 0, by = 0;
   if (with_cursor) {
     const int32_t fx = cursor->x_offset, fy = cursor->y_offset;
@@ -222,6 +246,20 @@ void present(const A_PIC_FRAME* cursor) {
     if (InputState.CursorY + fy < 0) InputState.CursorY -= fy;
     bx = InputState.CursorX + fx;
     by = InputState.CursorY + fy;
+  }
+  const DirtyRect now_box = with_cursor ? DirtyRect{bx, by, bx + CURSOR_BACKUP_WIDTH, by + CURSOR_BACKUP_HEIGHT}
+                                        : DirtyRect{};
+  bool cursor_unchanged = with_cursor && now_box == last && cursor == painted_cursor_frame &&
+                          InputState.PrevCursorX == InputState.CursorX && InputState.PrevCursorY == InputState.CursorY;
+  for (int32_t i = 0; cursor_unchanged && i < ActiveDirtyRects.count; ++i) {
+    const DirtyRect& r = ActiveDirtyRects.rects[i];
+    if (r.x1 < now_box.x2 && now_box.x1 < r.x2 && r.y1 < now_box.y2 && now_box.y1 < r.y2) cursor_unchanged = false;
+  }
+  if (last.x2 > last.x1 && !cursor_unchanged) invalidate_box(last.x1, last.y1, last.x2 - last.x1, last.y2 - last.y1);
+  painted_cursor = DirtyRect{};
+  painted_cursor_frame = with_cursor ? cursor : nullptr;
+  if (with_cursor) {
+    const int32_t fx = cursor->x_offset, fy = cursor->y_offset;
     if (!CursorBackup.pixels) CreateSurface(&CursorBackup, CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT);
     CursorBackup.set_clip(nullptr);
     copy_box(&CursorBackup, 0, 0, &BackSurface, bx, by, CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT);
@@ -230,7 +268,7 @@ void present(const A_PIC_FRAME* cursor) {
     if (InputState.PrevCursorX != InputState.CursorX || InputState.PrevCursorY != InputState.CursorY)
       invalidate_box(InputState.PrevCursorX + fx, InputState.PrevCursorY + fy, CURSOR_BACKUP_WIDTH,
                      CURSOR_BACKUP_HEIGHT);
-    invalidate_box(bx, by, CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT);
+    if (!cursor_unchanged) invalidate_box(bx, by, CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT);
     painted_cursor = DirtyRect{bx, by, bx + CURSOR_BACKUP_WIDTH, by + CURSOR_BACKUP_HEIGHT};
   }
   for (int32_t i = 0; i < ActiveDirtyRects.count; ++i) {
@@ -246,7 +284,7 @@ void present(const A_PIC_FRAME* cursor) {
     BackSurface.set_clip(&screen_clip);
   }
   rotate_lists();
-  plat::sleep_ms(1);
+  pace_frame();
 }
 
 }  // namespace
@@ -268,6 +306,10 @@ void ClearDirtyRects() {
 }
 
 void PresentFrame(const PictureSet* cursorSet, int32_t cursorFrame) { present(SetFrame(cursorSet, cursorFrame)); }
+
+bool FrameDue() {
+  return !paced_before || static_cast<int32_t>(next_frame_due - plat::ticks_peek()) <= 0;
+}
 
 void PresentFrameWithCursor(const A_PIC_FRAME* cursor) { present(cursor); }
 

@@ -41,11 +41,16 @@ int AddDirtyRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int MergeIntoActive(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void ClearDirtyRects();  // both lists empty
 
-// Ends a frame; then gives the processor back for about a millisecond (no wait for the display).
+// Ends a frame; then sleeps until the next frame is due (frames come at most every
+// kFrameIntervalMs, about 60 a second; at least a millisecond is given back after each).
 // Every frame ended counts in PresentedFrames (speed figures of headless runs).
+constexpr uint32_t kFrameIntervalMs = 16;
 extern uint64_t PresentedFrames;
 void PresentFrame(const PictureSet* cursorSet, int32_t cursorFrame);
 void PresentFrameWithCursor(const A_PIC_FRAME* cursor);
+// Whether the next frame is due: loops whose steps are shorter than a frame take their steps on
+// the clock and present only when this says so, so pacing never slows what they move.
+bool FrameDue();
 
 // ---- Redraw routines: once per active rectangle, clipped to it (once, clipped to the item's box,
 // under FullRedraw). They never register.

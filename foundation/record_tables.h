@@ -32,6 +32,10 @@ class MasterTable {
   int32_t GetSoldiers(int m);
   void AddSoldiers(int m, int32_t delta);
   void SetSoldiers(int m, int32_t value);
+  // Add as much of a non-negative amount as the cap leaves room for and return what was added:
+  // the caller keeps the rest where it came from instead of losing it to the cap.
+  int32_t TakeCash(int m, int32_t amount);
+  int32_t TakeSoldiers(int m, int32_t amount);
   int32_t GetDeposit(int m);
   void AddDeposit(int m, int32_t delta);
   void SetDeposit(int m, int32_t value);
@@ -104,7 +108,15 @@ class GeneralTable {
   virtual ~GeneralTable() = default;
 
   int32_t GetMaxHp(int g, int withWeapon);
+  // The maximum changes; stored HP above the new maximum (with the weapon) are cut to it.
   void AddMaxHp(int g, int32_t delta);
+  // The general's weapon (-1 none); stored HP above the new maximum are cut to it. Every change of
+  // a general's weapon that stays goes through here; a reshuffle that takes weapons off and hands
+  // them out again calls FitHpToMax for each general afterwards.
+  void SetWeapon(int g, int32_t weapon);
+  // Stored HP above the maximum with the weapon are cut to it: of one general, of every general.
+  void FitHpToMax(int g);
+  void FitAllHpToMax();
   int32_t GetHp(int g, int withWeapon);
   void AddHp(int g, int32_t delta, int withWeapon);
   void SetHp(int g, int32_t value, int withWeapon);

@@ -255,6 +255,11 @@ static_assert(offsetof(CitySiteRecord, passRise) == 196);
 
 // ---- Items -------------------------------------------------------------------------------------
 
+// The stock of an item kind (copies in the stores' and the deals' weighted draws) is read in
+// 0-ITEM_STOCK_MAX from every table, cache and stage override, so the draws' totals stay small;
+// prices likewise in 0-CASH_MAX.
+constexpr int32_t ITEM_STOCK_MAX = 9999;
+
 struct BuildingRecord {
   char name[8];
   int32_t tier;

@@ -111,6 +111,35 @@ int ParseTable(const TableSpec& spec, Fill fill) {
 
 int32_t Num(char* field) { return TextFileReader::ParseInt(field); }
 
+// A stock column: a value outside 0-ITEM_STOCK_MAX is brought to the nearest end and logged.
+int32_t Stock(char* field, const char* path) {
+  const int32_t v = Num(field);
+  const int32_t bounded = std::clamp<int32_t>(v, 0, ITEM_STOCK_MAX);
+  if (bounded != v) a_log("[table] %s: stock %d outside 0-%d, %d used", path, v, ITEM_STOCK_MAX, bounded);
+  return bounded;
+}
+
+// A price column: a value outside 0-CASH_MAX (no price pays the buyer, none passes the most cash a
+// master can hold) is brought to the nearest end and logged.
+int32_t Price(char* field, const char* path) {
+  const int32_t v = Num(field);
+  const int32_t bounded = std::clamp<int32_t>(v, 0, CASH_MAX);
+  if (bounded != v) a_log("[table] %s: price %d outside 0-%d, %d used", path, v, CASH_MAX, bounded);
+  return bounded;
+}
+
+bool PriceAndStockIn(int32_t price, int32_t stock) {
+  return price >= 0 && price <= CASH_MAX && stock >= 0 && stock <= ITEM_STOCK_MAX;
+}
+
+// The first record of a cache whose price or stock lies outside its range, -1 when none.
+template <typename Record, int Count>
+int BadPriceOrStock(const Record* r) {
+  for (int i = 0; i < Count; ++i)
+    if (!PriceAndStockIn(r[i].price, r[i].stock)) return i;
+  return -1;
+}
+
 void Text(char* dst, int size, const char* src, const char* path) {
   int n = a_copy_cut(dst, size, src);
   if (src[n]) a_log("[table] %s: text \"%s\" cut to %d bytes", path, src, n);
@@ -219,16 +248,29 @@ int LoadPriceOverride(int stage, int cacheStage, const char* cachePattern, const
   }
   int32_t bytes = static_cast<int32_t>(values.size() * sizeof(int32_t));
   int ok = 1;
-  if (!ReadCache(StagePath(cachePattern, cacheStage), values.data(), bytes)) {
+  // A cached price or stock outside its range refuses the cache (the text is read again).
+  auto badStock = [&] {
+    for (size_t t = 0; t < tables.size(); ++t)
+      for (int i = 0; i < tables[t].second; ++i)
+        if (!PriceAndStockIn(slot(t, i, 0), slot(t, i, 1))) return i;
+    return -1;
+  };
+  if (!ReadCache(StagePath(cachePattern, cacheStage), values.data(), bytes, badStock)) {
     std::string first = StagePath(specs[0].path, stage);
     if (!a_file_exists(first.c_str())) return 1;  // no override for this stage
+    for (size_t t = 0; t < tables.size(); ++t) {  // a refused cache may have filled part of the arrays
+      for (int i = 0; i < tables[t].second; ++i) {
+        slot(t, i, 0) = tables[t].first[i].price;
+        slot(t, i, 1) = tables[t].first[i].stock;
+      }
+    }
     for (size_t t = 0; t < specs.size(); ++t) {
       std::string path = StagePath(specs[t].path, stage);
       TableSpec spec = specs[t];
       spec.path = path.c_str();
       ok &= ParseTable(spec, [&](int r, char** f) {
-        slot(t, r, 0) = Num(f[priceColumn - 1]);
-        slot(t, r, 1) = Num(f[stockColumn - 1]);
+        slot(t, r, 0) = Price(f[priceColumn - 1], spec.path);
+        slot(t, r, 1) = Stock(f[stockColumn - 1], spec.path);
       });
     }
     if (ok) WriteCache(StagePath(cachePattern, stage), values.data(), bytes);
@@ -253,6 +295,7 @@ int LoadItemTable(const char* cache, Record* table, int32_t count, const std::ve
     std::copy(staging.begin(), staging.end(), table);
     return 1;
   }
+  staging.assign(table, table + count);  // a refused cache may have filled it
   int ok = 1;
   int base = 0;
   for (const TableSpec& spec : specs) {
@@ -320,10 +363,11 @@ int StageData::LoadBuildings(int stage) {
                       [](BuildingRecord& b, char** f, const char* path) {
                         Text(b.name, sizeof b.name, f[1], path);
                         b.tier = Num(f[2]);
-                        b.price = Num(f[3]);
-                        b.stock = Num(f[4]);
+                        b.price = Price(f[3], path);
+                        b.stock = Stock(f[4], path);
                         Text(b.text, sizeof b.text, f[8], path);
-                      });
+                      },
+                      BadPriceOrStock<BuildingRecord, BUILDING_COUNT>);
   static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\buildingdata.txt", 9, BUILDING_COUNT, false, false, false}};
   ok &= LoadPriceOverride<BuildingRecord>(stage, OverrideCacheStage(stage), "stage\\%.3d\\building.dat", over,
                                           {{BuildingRecords, BUILDING_COUNT}}, 4, 5);
@@ -347,15 +391,16 @@ int StageData::LoadMethods(int stage) {
                            m.targetKind = Num(f[4]);
                            m.methodSpare2 = Num(f[6]);
                            m.methodSpare3 = Num(f[7]);
-                           m.price = Num(f[8]);
-                           m.stock = Num(f[9]);
+                           m.price = Price(f[8], path);
+                           m.stock = Stock(f[9], path);
                            m.aiChance = Num(f[10]);
                            m.hpCost = Num(f[11]);
                            m.minIntelligence = Num(f[12]);
                            m.exclusive = Num(f[13]);
                            m.methodSpare1 = Num(f[14]);
                            Text(m.text, sizeof m.text, f[15], path);
-                         });
+                         },
+                         BadPriceOrStock<MethodRecord, METHOD_COUNT + WAR_METHOD_COUNT>);
   std::copy(all, all + METHOD_COUNT, MethodRecords);
   std::copy(all + METHOD_COUNT, all + METHOD_COUNT + WAR_METHOD_COUNT, WarMethodRecords);
   static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\trickdata1.txt", 16, METHOD_COUNT, false, false, false},
@@ -372,8 +417,8 @@ int StageData::LoadWeapons(int stage) {
   int ok = LoadItemTable("data\\weapon.dat", WeaponRecords, WEAPON_COUNT, specs,
                          [](WeaponRecord& w, char** f, const char* path) {
                            Text(w.name, sizeof w.name, f[1], path);
-                           w.price = Num(f[2]);
-                           w.stock = Num(f[3]);
+                           w.price = Price(f[2], path);
+                           w.stock = Stock(f[3], path);
                            w.tier = Num(f[4]);
                            w.hpBonus = Num(f[5]);
                            w.forceBonus = Num(f[6]);
@@ -381,7 +426,8 @@ int StageData::LoadWeapons(int stage) {
                            for (int k = 0; k < 3; ++k) w.troopBonus[k] = Num(f[8 + k]);
                            for (int k = 0; k < 3; ++k) w.cardBonusKinds[k] = Num(f[11 + k]);
                            Text(w.text, sizeof w.text, f[14], path);
-                         });
+                         },
+                         BadPriceOrStock<WeaponRecord, WEAPON_COUNT>);
   // The weapon override always comes from the stage being loaded.
   static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\weapondata.txt", 15, WEAPON_COUNT, false, false, false}};
   ok &= LoadPriceOverride<WeaponRecord>(stage, stage, "stage\\%.3d\\weapon.dat", over, {{WeaponRecords, WEAPON_COUNT}}, 3, 4);
@@ -392,15 +438,15 @@ int StageData::LoadTraps(int stage) {
   static const std::vector<TableSpec> specs = {{"data\\trap.txt", 10, TRAP_COUNT, false, false, false}};
   int ok = LoadItemTable("data\\trap.dat", TrapRecords, TRAP_COUNT, specs, [](TrapRecord& t, char** f, const char* path) {
     Text(t.name, sizeof t.name, f[1], path);
-    t.price = Num(f[2]);
-    t.stock = Num(f[3]);
+    t.price = Price(f[2], path);
+    t.stock = Stock(f[3], path);
     t.trapSpare1 = Num(f[4]);
     t.trapSpare2 = Num(f[5]);
     t.siegePower = Num(f[6]);
     t.siegeSide = Num(f[7]);
     t.trapSpare3 = Num(f[8]);
     Text(t.text, sizeof t.text, f[9], path);
-  });
+  }, BadPriceOrStock<TrapRecord, TRAP_COUNT>);
   static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\trap.txt", 10, TRAP_COUNT, false, false, false}};
   ok &= LoadPriceOverride<TrapRecord>(stage, OverrideCacheStage(stage), "stage\\%.3d\\trap.dat", over,
                                       {{TrapRecords, TRAP_COUNT}}, 3, 4);

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "a_lib/a_util.h"
+#include "battles/battle_records.h"
 #include "board/board_globals.h"
 #include "board/turn/board_loop.h"
 #include "board/map/board_map.h"
@@ -156,6 +157,7 @@ int CheckWeapons(const char* p, int32_t) {
 void ApplyWeapons(int32_t, const char* p, int32_t) {
   std::memcpy(MasterRecords[W(p, 0)].weapons, p + 4, 40);
   for (int g = 0; g < GENERAL_COUNT; ++g) GeneralRecords[g].weapon = W(p, 44 + 4 * g);
+  Generals.FitAllHpToMax();  // as the sender did when the weapons were put down
   RemoteActionKind.store(5);
 }
 
@@ -195,87 +197,6 @@ int CheckVariant(const char* p, int32_t) { return InRange(W(p, 0), 0, 15); }
 void ApplyVariant(int32_t, const char* p, int32_t) {
   UseMap = W(p, 0);
   PostNetResult(170);
-}
-
-// The owner's walk-by answer of a field war (131) or siege (141): the whole set-up record, both
-// sides. Every general, trap and soldier word the walk-by and the battles read is checked.
-bool SideInRange(const char* side, std::initializer_list<int32_t> generals, std::initializer_list<int32_t> traps,
-                 int32_t soldiers) {
-  for (int32_t w : generals)
-    if (!IsGeneralOrNone(W(side, 4 * w))) return false;
-  for (int32_t w : traps)
-    if (!InRange(W(side, 4 * w), -1, TRAP_COUNT - 1)) return false;
-  return W(side, 4 * soldiers) >= 0;
-}
-int CheckFieldWarSetup(const char* p, int32_t) {
-  for (int side = 0; side < 2; ++side)
-    if (!SideInRange(p + 4 * kFieldSideWords * side, {kFieldSideLeader}, {}, kFieldSideSoldiers) ||
-        !InRange(W(p, 4 * (kFieldSideWords * side + kFieldSideTactics)), 0, 1))
-      return 0;
-  return 1;
-}
-int CheckSiegeSetup(const char* p, int32_t) {
-  for (int side = 0; side < 2; ++side)
-    if (!SideInRange(p + 4 * kSiegeSideWords * side, {kSiegeSideLane, kSiegeSideLane + 1, kSiegeSideLane + 2},
-                     {kSiegeSideTrap, kSiegeSideTrap + 1, kSiegeSideTrap + 2}, kSiegeSideSoldiers))
-      return 0;
-  return 1;
-}
-// A received set-up record replaces ours except each side's controller word (word 1), which says
-// who plays that side as seen from this machine.
-static_assert(sizeof FieldWarSetup == 232 && sizeof SiegeSetup == 264);
-template <size_t Words>
-void TakeSetupRecord(int32_t (&record)[Words], const char* p) {
-  constexpr size_t kSide = Words / 2;
-  const int32_t own[2] = {record[1], record[kSide + 1]};
-  std::memcpy(record, p, sizeof record);
-  record[1] = own[0];
-  record[kSide + 1] = own[1];
-}
-
-// A battle's result from the machine that fought it: the result word (0 the attacker won, 1 the
-// defender, 2 a draw) and what the battle changed. Every index is checked; HP words are values
-// the accessors bound when they read them.
-bool IsBattleResult(int32_t v) { return InRange(v, 0, 2); }
-constexpr int32_t kDuelSideBytes = 112;
-int CheckDuelResult(const char* p, int32_t) {
-  if (!IsBattleResult(W(p, 0))) return 0;
-  for (int side = 0; side < 2; ++side) {
-    const char* s = p + 4 + kDuelSideBytes * side;
-    if (!IsMasterOrNone(W(s, 4)) || !IsGeneralOrNone(W(s, 8)) || !IsCityOrNone(W(s, 12))) return 0;
-    for (int i = 0; i < METHOD_SLOTS; ++i)
-      if (!InRange(W(s, 16 + 4 * i), -1, WAR_METHOD_COUNT - 1)) return 0;
-    for (int i = 0; i < PARTY_SLOTS; ++i)
-      if (!IsGeneralOrNone(W(s, 56 + 4 * i)) || W(s, 84 + 4 * i) < 0) return 0;
-  }
-  return ColumnInRange(p, 928, -1, WEAPON_COUNT - 1);
-}
-int CheckFieldWarResult(const char* p, int32_t size) {
-  return IsBattleResult(W(p, 0)) && CheckFieldWarSetup(p + 4, size - 4);
-}
-int CheckSiegeResult(const char* p, int32_t size) {
-  return IsBattleResult(W(p, 0)) && W(p, 4) >= 0 && CheckSiegeSetup(p + 8, size - 8);
-}
-
-// The duel's own side records are copied by the duel once it exists; the generals' HP and weapons
-// it changed are taken now.
-template <int32_t Type>
-void ApplyBattleRecord(int32_t, const char* p, int32_t) {
-  if (Type == 120 || Type == 130 || Type == 140) NetChoice = W(p, 0);
-  if (Type == 120) {
-    for (int g = 0; g < GENERAL_COUNT; ++g) {
-      GeneralRecords[g].hp = W(p, 228 + 4 * g);
-      GeneralRecords[g].weapon = W(p, 928 + 4 * g);
-    }
-  }
-  if (Type == 130) TakeSetupRecord(FieldWarSetup, p + 4);
-  if (Type == 140) {
-    NetOutcome[0] = W(p, 4);
-    TakeSetupRecord(SiegeSetup, p + 8);
-  }
-  if (Type == 131) TakeSetupRecord(FieldWarSetup, p);
-  if (Type == 141) TakeSetupRecord(SiegeSetup, p);
-  PostNetResult(Type);
 }
 
 // ---- Group 9 ---------------------------------------------------------------------------------------
@@ -469,12 +390,8 @@ void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(113, CITY_COUNT * CITY_PACK_SIZE, CheckCityPacks, ApplyCityPacks));
   RegisterNetMessage(Fixed(114, GENERAL_COUNT * GENERAL_PACK_SIZE, CheckGeneralPacks, ApplyGeneralPacks));
   RegisterNetMessage({116, 16, 16, CheckReport, ApplyChecksumReport, 0, 0, 1, 0});
-  // Battle set-up records: the choice word, the duel sides, the field-war and siege set-ups.
-  RegisterNetMessage(Fixed(120, 4 + 224 + 700 + 700, CheckDuelResult, ApplyBattleRecord<120>));
-  RegisterNetMessage(Fixed(130, 4 + 232, CheckFieldWarResult, ApplyBattleRecord<130>));
-  RegisterNetMessage(Fixed(131, 232, CheckFieldWarSetup, ApplyBattleRecord<131>));
-  RegisterNetMessage(Fixed(140, 8 + 264, CheckSiegeResult, ApplyBattleRecord<140>));
-  RegisterNetMessage(Fixed(141, 264, CheckSiegeSetup, ApplyBattleRecord<141>));
+  // The battle records and results (120, 130, 131, 140, 141) are the battles' own entries.
+  RegisterBattleMessages();
   RegisterNetMessage({160, 4, 4, AnyWord, nullptr, 0, 1, 0});
   RegisterNetMessage(Fixed(170, 4, CheckVariant, ApplyVariant));
 

@@ -186,6 +186,11 @@ bool backend_open(const char* title_utf8, int width, int height) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in a terminal still ends the program
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The image reaches the window as changed rectangles of its surface; copied straight to the
+  // display they cost next to nothing, while a 3D device behind the surface redraws the whole window
+  // for each (on a machine without a graphics card that is most of a core for an idle screen).
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still chooses otherwise.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!g_video_started) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "lanternroad: no display: %s\n", SDL_GetError());

@@ -2,6 +2,8 @@
 // message groups.
 #include "venues/venue_visit.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -48,7 +50,7 @@ int32_t DiscountedPrice(int32_t price, int32_t percent) {
 int32_t DrawWeightedItem(int32_t* weights, int32_t count, int32_t* total) {
   if (*total <= 0) return -1;
   const int32_t r = RandomBelow(static_cast<uint32_t>(*total));
-  int32_t sum = 0;
+  int64_t sum = 0;
   for (int32_t i = 0; i < count; ++i) {
     sum += weights[i];
     if (sum > r) {
@@ -62,9 +64,11 @@ int32_t DrawWeightedItem(int32_t* weights, int32_t count, int32_t* total) {
 
 int32_t DrawWeightedOffers(int32_t* weights, int32_t count, int32_t minimum, int32_t* rows, int32_t rowCount) {
   for (int32_t i = 0; i < rowCount; ++i) rows[i] = -1;
+  // The tables read stock within 0-ITEM_STOCK_MAX; weights filled otherwise are held to it too, so
+  // the total stays far inside a draw's range.
   int32_t total = 0;
   for (int32_t i = 0; i < count; ++i) {
-    if (weights[i] < 0) weights[i] = 0;
+    weights[i] = std::clamp<int32_t>(weights[i], 0, ITEM_STOCK_MAX);
     total += weights[i];
   }
   if (total < minimum) return 0;

@@ -31,7 +31,8 @@ int32_t DiscountedPrice(int32_t price, int32_t percent);
 // weight and the total drop by 1. -1 when the total is 0.
 int32_t DrawWeightedItem(int32_t* weights, int32_t count, int32_t* total);
 // Fills rows[0..rowCount) by draws without replacement when the weights' total reaches `minimum`
-// (a total below it leaves every row -1). Returns the rows filled.
+// (a total below it leaves every row -1). Weights are held to 0-ITEM_STOCK_MAX first. Returns the
+// rows filled.
 int32_t DrawWeightedOffers(int32_t* weights, int32_t count, int32_t minimum, int32_t* rows, int32_t rowCount);
 // Lowers weight[item] by one per copy in the slots, not below 0; ids outside the table are ignored.
 void LowerWeightsBy(int32_t* weights, int32_t count, const int32_t* slots, int32_t slotCount);

@@ -100,7 +100,7 @@ int PickGroup(bool first, bool second) {
 
 void LevelUpAfterExperience(int32_t general, int32_t amount) {
   if (!Generals.AddGeneralExperience(general, amount)) return;
-  LevelUpScreen(general);
+  BattleEntry.levelUp(general);
   if (NetGameFlag) FullRedraw = 1;
 }
 
@@ -634,7 +634,7 @@ void MethodResultRivalMaster() {
         if (weapon >= 0) Masters.RemoveWeaponAt(t, v2);
       } else if (v1 == 1 && ValidGeneral(v2)) {
         weapon = GeneralRecords[v2].weapon;
-        GeneralRecords[v2].weapon = -1;
+        Generals.SetWeapon(v2, -1);
       }
       if (weapon < 0) break;
       ShowMessageLinePopup(kMethodMessages, 32, user.text, Terminated(WeaponRecords[weapon].name).text);

@@ -32,6 +32,13 @@ std::vector<int32_t> Sorted(std::vector<int32_t> list, int key) {
 
 int32_t Owned(int32_t master, int32_t kind) { return Masters.CountBuildingsOwned(master, kind); }
 
+// A city without generals sends its soldiers back to its master, as many as he has room for; the
+// city keeps the rest.
+void ReturnCitySoldiers(int32_t master, int32_t city) {
+  const int32_t soldiers = Cities.GetCitySoldiers(city);
+  Cities.SetCitySoldiers(city, soldiers - Masters.TakeSoldiers(master, soldiers));
+}
+
 }  // namespace
 
 void ComputerPlayer::AiVisitOwnCity(int32_t master, int32_t city) {
@@ -43,8 +50,7 @@ void ComputerPlayer::AiVisitOwnCity(int32_t master, int32_t city) {
     AiBuildInCity(master, city);
   } else {
     c.owner = -1;
-    Masters.AddSoldiers(master, Cities.GetCitySoldiers(city));
-    Cities.SetCitySoldiers(city, 0);
+    ReturnCitySoldiers(master, city);
   }
 }
 
@@ -103,8 +109,7 @@ void ComputerPlayer::ArrangeCityGeneralsAi(int32_t master, int32_t city) {
 
 void ComputerPlayer::AdjustGarrisonSoldiersAi(int32_t master, int32_t city) {
   if (Cities.CountGarrison(city) == 0) {
-    Masters.AddSoldiers(master, Cities.GetCitySoldiers(city));
-    Cities.SetCitySoldiers(city, 0);
+    ReturnCitySoldiers(master, city);
     return;
   }
   const int64_t cap = Cities.GetCapacity(city);
@@ -118,8 +123,8 @@ void ComputerPlayer::AdjustGarrisonSoldiersAi(int32_t master, int32_t city) {
   if (GameState.DayCounter > 300 && C < E / 4) {
     if (CS() > S()) {
       const int64_t g = 2 * (CS() + S()) / 3;
-      Masters.AddSoldiers(master, static_cast<int32_t>(CS() - g));
-      Cities.SetCitySoldiers(city, static_cast<int32_t>(g));
+      const int32_t taken = Masters.TakeSoldiers(master, static_cast<int32_t>(CS() - g));
+      Cities.SetCitySoldiers(city, static_cast<int32_t>(CS() - taken));
     } else if ((L + 4) * S() / 6 < CS()) {
       delta = CS() / -13;
     } else if (CS() < (L + 3) * S() / 8) {
@@ -139,10 +144,14 @@ void ComputerPlayer::AdjustGarrisonSoldiersAi(int32_t master, int32_t city) {
   }
   if (CS() > R / 2) delta = R / 2 - CS();
   if (CS() > 8000) delta = CS() / -5;
-  if (delta != 0) {
+  if (delta > 0) {
     // The city keeps what its garrison cap allows; the master gives the whole amount.
     Cities.AddCitySoldiers(city, static_cast<int32_t>(delta));
     Masters.AddSoldiers(master, static_cast<int32_t>(-delta));
+  } else if (delta < 0) {
+    // Soldiers taken out of the city: as many as the master has room for.
+    const int32_t taken = Masters.TakeSoldiers(master, static_cast<int32_t>(-delta));
+    Cities.AddCitySoldiers(city, -taken);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "battles/battle_records.h"
 #include "board/game_state.h"
 #include "board/map/map_area.h"
 #include "board/rules/rules.h"
@@ -14,7 +15,6 @@
 #include "foundation/ui_utility.h"
 
 int32_t AiSiegeIntent = 0;
-int32_t AiChoiceFlag = 0;
 ComputerPlayer Computer;
 ComputerPlayCounts ComputerCounts;
 
@@ -272,10 +272,10 @@ void ComputerPlayer::ChooseDuelDefenderAi(int32_t city, int32_t, int32_t* out) {
     *out = -1;
 }
 
-void ComputerPlayer::ChooseFieldWarLeaderAi(int32_t master, int32_t city, int32_t* side) {
-  side[kFieldSideLeader] = BestTroopGeneral(MasterRecords[master].party, PARTY_SLOTS, city, 50, {});
-  side[kFieldSideTactics] = 0;
-  const int32_t leader = side[kFieldSideLeader];
+void ComputerPlayer::ChooseFieldWarLeaderAi(int32_t master, int32_t city, FieldWarSide* side) {
+  side->leader = BestTroopGeneral(MasterRecords[master].party, PARTY_SLOTS, city, 50, {});
+  side->onField = 0;
+  const int32_t leader = side->leader;
   if (leader == -1) return;
   int32_t intMargin = 0, forceMargin = 0;
   for (int32_t g : CityRecords[city].garrison) {
@@ -283,13 +283,13 @@ void ComputerPlayer::ChooseFieldWarLeaderAi(int32_t master, int32_t city, int32_
     intMargin += std::max(0, Generals.GetIntelligence(leader, 1) - Generals.GetIntelligence(g, 1));
     forceMargin += std::max(0, Generals.GetForce(leader, 1) - Generals.GetForce(g, 1));
   }
-  side[kFieldSideTactics] = intMargin < forceMargin ? 1 : 0;
+  side->onField = intMargin < forceMargin ? 1 : 0;
 }
 
-void ComputerPlayer::FillFieldWarDefenceAi(int32_t city, const int32_t* attacker, int32_t* defender) {
+void ComputerPlayer::FillFieldWarDefenceAi(int32_t city, const FieldWarSide* attacker, FieldWarSide* defender) {
   const int32_t CS = CitySoldiers(city);
-  defender[kFieldSideLeader] = -1;
-  defender[kFieldSideSoldiers] = std::min(CS, 1000);
+  defender->leader = -1;
+  defender->soldiers = std::min(CS, 1000);
   const int32_t leader = BestTroopGeneral(CityRecords[city].garrison, GARRISON_SLOTS, city, 50, {});
   if (leader == -1) return;
   if (CS < 100) return;
@@ -298,59 +298,59 @@ void ComputerPlayer::FillFieldWarDefenceAi(int32_t city, const int32_t* attacker
   int32_t c = CS > 1000 || CS >= 200 ? 10 : 3;
   if (CS <= 1000 && CS < 800) c -= 4;
   if (RandomBelow(10) >= c) return;
-  defender[kFieldSideLeader] = leader;
-  const int32_t theirs = attacker[kFieldSideLeader];
+  defender->leader = leader;
+  const int32_t theirs = attacker->leader;
   int32_t d = 0, e = 0;
-  if (attacker[kFieldSideTactics]) {
+  if (attacker->onField) {
     e = IsGeneralIndex(theirs) ? std::max(0, Generals.GetForce(leader, 1) - Generals.GetForce(theirs, 1)) : 0;
     d = Generals.GetIntelligence(leader, 1) / 5;
   } else {
     d = IsGeneralIndex(theirs) ? std::max(0, Generals.GetIntelligence(leader, 1) - Generals.GetIntelligence(theirs, 1)) : 0;
     e = Generals.GetForce(leader, 1) / 5;
   }
-  defender[kFieldSideTactics] = d < e ? 1 : 0;
+  defender->onField = d < e ? 1 : 0;
 }
 
-int32_t ComputerPlayer::FillSiegeAttackAi(int32_t master, int32_t city, int32_t* side) {
-  for (int lane = 0; lane < 3; ++lane) side[kSiegeSideLane + lane] = side[kSiegeSideTrap + lane] = -1;
+int32_t ComputerPlayer::FillSiegeAttackAi(int32_t master, int32_t city, SiegeSide* side) {
+  for (int lane = 0; lane < 3; ++lane) side->lanes[lane] = side->laneTraps[lane] = -1;
   std::vector<int32_t> used;
   for (int lane = 0; lane < 3; ++lane) {
     const int32_t g = BestTroopGeneral(MasterRecords[master].party, PARTY_SLOTS, city, 50, used);
-    side[kSiegeSideLane + lane] = g;
+    side->lanes[lane] = g;
     if (g != -1) used.push_back(g);
   }
   const int64_t A = Masters.GetArmyStrength(master), B = Cities.GetCityStrength(city);
   const int k = B < A / 10 ? 1 : (B < A / 8 ? 2 : 3);
   for (int lane = 0; lane < k; ++lane) {
-    if (side[kSiegeSideLane + lane] == -1) continue;
+    if (side->lanes[lane] == -1) continue;
     const int32_t trap = MasterRecords[master].traps[lane];
-    if (IsTrapIndex(trap) && (TrapRecords[trap].siegeSide & 1)) side[kSiegeSideTrap + lane] = trap;
+    if (IsTrapIndex(trap) && (TrapRecords[trap].siegeSide & 1)) side->laneTraps[lane] = trap;
   }
-  side[kSiegeSideSoldiers] = Masters.GetSoldiers(master);
-  return side[kSiegeSideSoldiers];
+  side->soldiers = Masters.GetSoldiers(master);
+  return side->soldiers;
 }
 
-void ComputerPlayer::FillSiegeDefenceAi(int32_t city, const int32_t* attacker, int32_t* defender) {
-  for (int lane = 0; lane < 3; ++lane) defender[kSiegeSideLane + lane] = defender[kSiegeSideTrap + lane] = -1;
+void ComputerPlayer::FillSiegeDefenceAi(int32_t city, const SiegeSide* attacker, SiegeSide* defender) {
+  for (int lane = 0; lane < 3; ++lane) defender->lanes[lane] = defender->laneTraps[lane] = -1;
   std::vector<int32_t> used;
   for (int lane = 0; lane < 3; ++lane) {
     const int32_t g = BestTroopGeneral(CityRecords[city].garrison, GARRISON_SLOTS, city, 25, used);
-    defender[kSiegeSideLane + lane] = g;
+    defender->lanes[lane] = g;
     if (g != -1) used.push_back(g);
   }
-  if (defender[kSiegeSideLane] == -1) {
-    defender[kSiegeSideSoldiers] = 0;
+  if (defender->lanes[0] == -1) {
+    defender->soldiers = 0;
     return;
   }
-  const int64_t soldiers = attacker[kSiegeSideSoldiers], B = Cities.GetCityStrength(city);
+  const int64_t soldiers = attacker->soldiers, B = Cities.GetCityStrength(city);
   const int k = soldiers / 2 < B ? 1 : (soldiers / 4 < B ? 2 : 3);
   const int32_t owner = CityRecords[city].owner;
   for (int lane = 0; lane < k; ++lane) {
-    if (defender[kSiegeSideLane + lane] == -1 || !IsMasterIndex(owner)) continue;
+    if (defender->lanes[lane] == -1 || !IsMasterIndex(owner)) continue;
     const int32_t trap = MasterRecords[owner].traps[lane];
-    if (IsTrapIndex(trap) && (TrapRecords[trap].siegeSide & 2)) defender[kSiegeSideTrap + lane] = trap;
+    if (IsTrapIndex(trap) && (TrapRecords[trap].siegeSide & 2)) defender->laneTraps[lane] = trap;
   }
-  defender[kSiegeSideSoldiers] = CitySoldiers(city);
+  defender->soldiers = CitySoldiers(city);
 }
 
 // ---- Weapons, generals, gates ---------------------------------------------------------------------
@@ -388,6 +388,8 @@ void ComputerPlayer::DistributeWeaponsAi(int32_t master) {
     if (GeneralRecords[g].weapon == -1) GeneralRecords[g].weapon = pool[next++];
   }
   for (int slot = 0; next < pool.size() && slot < WEAPON_SLOTS; ++slot) r.weapons[slot] = pool[next++];
+  // A general who ends without the weapon that raised his maximum keeps no HP above the new one.
+  Generals.FitAllHpToMax();
 }
 
 void ComputerPlayer::PlaceBoughtWeaponsAi(int32_t master, const int32_t* weapons, int32_t count) {

@@ -8,12 +8,10 @@
 
 // Set when a stratagem check chose a rival's city as the target: the next walk-by answer is siege.
 extern int32_t AiSiegeIntent;
-// A flag of the computer player's choices, reset when the board opens.
-extern int32_t AiChoiceFlag;
 
-// Word positions in the battle set-up sides the computer fills (one side each).
-constexpr int kFieldSideLeader = 2, kFieldSideTactics = 3, kFieldSideSoldiers = 28, kFieldSideWords = 29;
-constexpr int kSiegeSideLane = 2, kSiegeSideTrap = 5, kSiegeSideSoldiers = 32, kSiegeSideWords = 33;
+// The battle set-up sides the computer fills (one side each; battles/battle_records.h).
+struct FieldWarSide;
+struct SiegeSide;
 
 class ComputerPlayer {
  public:
@@ -31,10 +29,10 @@ class ComputerPlayer {
   // Battle set-ups. *out -1 (or a leader / lane-0 general of -1) means the side gives up.
   void ChooseDuelGeneralAi(int32_t master, int32_t spare, int32_t* out);
   void ChooseDuelDefenderAi(int32_t city, int32_t attackerGeneral, int32_t* out);
-  void ChooseFieldWarLeaderAi(int32_t master, int32_t city, int32_t* side);
-  void FillFieldWarDefenceAi(int32_t city, const int32_t* attacker, int32_t* defender);
-  int32_t FillSiegeAttackAi(int32_t master, int32_t city, int32_t* side);
-  void FillSiegeDefenceAi(int32_t city, const int32_t* attacker, int32_t* defender);
+  void ChooseFieldWarLeaderAi(int32_t master, int32_t city, FieldWarSide* side);
+  void FillFieldWarDefenceAi(int32_t city, const FieldWarSide* attacker, FieldWarSide* defender);
+  int32_t FillSiegeAttackAi(int32_t master, int32_t city, SiegeSide* side);
+  void FillSiegeDefenceAi(int32_t city, const SiegeSide* attacker, SiegeSide* defender);
 
   void DistributeWeaponsAi(int32_t master);
   void PlaceBoughtWeaponsAi(int32_t master, const int32_t* weapons, int32_t count);

@@ -594,8 +594,8 @@ void ApplyNormalEvent() {
     case 13: Generals.AddTroopSkill(g, e.value2, e.kind - 11); break;
     case 14: Generals.AddHp(g, -e.value2, 1); break;
     case 19:
-      if (!good) GeneralRecords[g].weapon = -1;
-      else if (e.value2 >= 0 && e.value2 < WEAPON_COUNT) GeneralRecords[g].weapon = e.value2;
+      if (!good) Generals.SetWeapon(g, -1);
+      else if (e.value2 >= 0 && e.value2 < WEAPON_COUNT) Generals.SetWeapon(g, e.value2);
       break;
     default: break;
   }

@@ -156,7 +156,7 @@ void SettleMonth() {
     if (!city.exists || city.owner == -1) continue;
     for (int k = 0; k < GARRISON_SLOTS; ++k) {
       const int32_t g = city.garrison[k];
-      if (IsGeneralIndex(g) && Generals.AddGeneralExperience(g, k == 0 ? 5 : 3)) LevelUpScreen(g);
+      if (IsGeneralIndex(g) && Generals.AddGeneralExperience(g, k == 0 ? 5 : 3)) BattleEntry.levelUp(g);
     }
   }
   for (int s = 0; s < kSeatCount; ++s) {

@@ -301,8 +301,9 @@ void SplitTroopKinds(int32_t general, int32_t /*spare*/, int32_t city, int32_t b
   const int last = 3 - kind - first;
   blocks[kind] = static_cast<int32_t>(f);
   const int64_t others = s[first] + s[last];
-  // Without skill in either other kind the rest is shared evenly instead of dividing by zero.
-  blocks[first] = static_cast<int32_t>(others > 0 ? s[first] * (10 - f) / others : (10 - f) / 2);
+  // Without skill in either other kind the rest is shared evenly instead of dividing by zero, the
+  // lower kind taking an odd block.
+  blocks[first] = static_cast<int32_t>(others > 0 ? s[first] * (10 - f) / others : (10 - f + 1) / 2);
   blocks[last] = static_cast<int32_t>(10 - f - blocks[first]);
 }
 

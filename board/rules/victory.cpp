@@ -23,16 +23,14 @@ constexpr int32_t kSoundCityAbandoned = 231;
 
 bool IsSeatedAlive(int32_t m) { return IsMasterIndex(m) && !MasterRecords[m].eliminated; }
 
-// Seated and not eliminated, played by a person here or elsewhere (not a computer, not on
-// automatic play): only such a master can win by fame, cities, cash, soldiers or buildings. In a
-// network game automatic play is known only on the player's own machine, where the others see a
-// remote human: there he stays a contender, so that every machine finds the same winner.
+// Seated and not eliminated and not a computer master: played by a person here or elsewhere, or
+// handed to automatic play by its player, who has not left the game for that. Only such a master
+// can win by fame, cities, cash, soldiers or buildings; every machine of a network game finds the
+// same ones, whichever of them plays automatically on its own machine.
 bool IsHumanContender(int32_t m) {
-  if (!IsSeatedAlive(m)) return false;
+  if (!IsSeatedAlive(m) || !MasterRecords[m].inPlay) return false;
   const int32_t c = MasterRecords[m].controller;
-  if (NetGameFlag && c == CONTROL_AUTO && MasterRecords[m].inPlay) return true;
-  if (Masters.IsComputer(m)) return false;
-  return c == CONTROL_LOCAL || c == CONTROL_REMOTE;
+  return c == CONTROL_LOCAL || c == CONTROL_REMOTE || c == CONTROL_AUTO;
 }
 
 // The first human contender in seat order (shared by every machine) for whom the value reaches the

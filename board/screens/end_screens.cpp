@@ -319,9 +319,14 @@ void ShowScoreBoard(int32_t master, int32_t score) {
   const int32_t rowX = story ? kStoryTableX : kFreeTableX;
   bool rowShown = false;
   uint32_t blinkAt = GameClock();
+  plat::async_key_state(plat::key::Escape);  // an Esc from before the board does not close it
   for (bool done = false; !done;) {
     PollInput();
-    if (InputState.LeftButton == 1) {
+    // Esc closes the board as its OK button does.
+    if (plat::async_key_state(plat::key::Escape)) {
+      SoundManager.PlaySoundEffect(kSoundPress, 1);
+      done = true;
+    } else if (InputState.LeftButton == 1) {
       if (ButtonPressed(&BoardBackground, &ok)) SoundManager.PlaySoundEffect(kSoundPress, 1);
     } else if (InputState.LeftButton == 2) {
       done = ButtonClicked(&BoardBackground, &ok);

@@ -150,4 +150,5 @@ void WeaponLeave(WeaponHand* hand, int32_t master, const int32_t* list, int coun
     if (!placed) PutDown(hand, master, hand->origin);
   }
   if (IsMasterIndex(master)) Masters.PackWeapons(master);
+  Generals.FitAllHpToMax();
 }

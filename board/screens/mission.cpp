@@ -2,6 +2,7 @@
 // board panel's card strip sliding between the two card groups.
 #include "board/screens/mission.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -321,11 +322,14 @@ void SlideCardStrip() {
       }
     }
     BackSurface.set_clip(nullptr);
+    // One step every 6 ms: as many steps as the clock allows since the last, so a frame longer
+    // than a step does not slow the strip.
     const uint32_t now = GameClock();
     if (now - last > 5) {
-      last = now;
-      y += step;
-      ++steps;
+      const int32_t due = std::min<int32_t>(static_cast<int32_t>((now - last) / 6), 11 - steps);
+      last += 6 * static_cast<uint32_t>(due);
+      y += step * due;
+      steps += due;
       AddDirtyRect(415, 562, 766, 596);
     }
     PresentFrame(&CursorPictures, CursorFrame);

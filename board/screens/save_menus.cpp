@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kSoundConfirm = 0, kSoundCancel = 1;
-constexpr int kFrameSelectedRow = 5, kFrameRow = 6, kFrameHoverMark = 7;
+constexpr int kFrameSelectedRow = 5, kFrameRow = 6, kFrameHoverMark = 7, kFrameConfirmDisabled = 8;
 constexpr int kListX = 131, kRowHeight = 28, kListWidth = 544;
 constexpr int32_t kRowText = 0x7FFF, kRowShadow = 0x0843;
 
@@ -97,10 +97,15 @@ int RunSlotMenu(const SlotMenuLayout& layout, int fromStartMenu, HoverCallback h
   CursorFrame = 0;
   CursorVisible = 1;
   int result = -2;
+  bool couldConfirm = false;
   while (result == -2) {
     PollInput();
     // Only a saved game can be loaded; any row can be saved into.
     const bool canConfirm = selected >= 0 && (!layout.load || SaveSlotTable[selected].present);
+    if (canConfirm != couldConfirm) {
+      MarkFrameDirty(&set, kFrameConfirmDisabled, 298, layout.buttonY);
+      couldConfirm = canConfirm;
+    }
     if (InputState.LeftButton == 1) {
       if (ButtonPressed(&set, &confirm, canConfirm)) SoundManager.PlaySoundEffect(kSoundConfirm, 1);
       else if (ButtonPressed(&set, &cancel)) SoundManager.PlaySoundEffect(kSoundCancel, 1);
@@ -133,6 +138,8 @@ int RunSlotMenu(const SlotMenuLayout& layout, int fromStartMenu, HoverCallback h
     RedrawFrame(&set, 0, 111, layout.panelY);
     RedrawSurface(&list, kListX, layout.listY);
     if (showMark) RedrawFrame(&set, kFrameHoverMark, x, y);
+    // A confirm that would do nothing (no row, or an empty row to load) is drawn disabled.
+    if (!canConfirm) RedrawFrame(&set, kFrameConfirmDisabled, 298, layout.buttonY);
     DrawButton(&set, &confirm, canConfirm);
     DrawButton(&set, &cancel, 1);
     PresentFrame(&CursorPictures, CursorFrame);

@@ -83,6 +83,7 @@ void ShowLoadingScreen() {
 }
 
 int SelectMaster() {
+  constexpr int32_t kFrameOkDisabled = 9;
   ButtonRecord ok = MakeButton(297, 555, 1, 1, 2, 100);
   ButtonRecord cancel = MakeButton(408, 555, 3, 1, 2, 100);
   PictureSet set;
@@ -102,6 +103,7 @@ int SelectMaster() {
           MarkFrameDirty(&set, choice + 5, 307, 162 * choice + 40);
           MarkFrameDirty(&set, 8, 197, 162 * choice + 37);
         }
+        if (choice < 0) MarkFrameDirty(&set, kFrameOkDisabled, 295, 553);  // OK takes clicks from now on
         choice = i;
         MarkFrameDirty(&set, choice + 5, 307, 162 * choice + 40);
         MarkFrameDirty(&set, 8, 197, 162 * choice + 37);
@@ -118,6 +120,8 @@ int SelectMaster() {
       RedrawFrame(&set, choice + 5, 307, 162 * choice + 40);
       RedrawFrame(&set, 8, 197, 162 * choice + 37);
     }
+    // Until a master is chosen OK is drawn disabled, so a click on it plainly does nothing.
+    if (choice < 0) RedrawFrame(&set, kFrameOkDisabled, 297, 555);
     DrawButton(&set, &ok, choice >= 0);
     DrawButton(&set, &cancel, 1);
     PresentFrame(&CursorPictures, CursorFrame);

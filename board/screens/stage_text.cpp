@@ -188,7 +188,13 @@ void ReadStageTextPos(StageTextScript* script, int stage, const StageTextKeys& k
   ForKeyLines(stage, key, 1, [&](const char* k, const char*, const char* bracket) {
     const char* values = FromKeyEnd(bracket, k);
     int32_t x, y;
-    if (ValueAfterComma(values, 1, &x) && ValueAfterComma(values, 2, &y)) script->x = x, script->y = y;
+    if (ValueAfterComma(values, 1, &x) && ValueAfterComma(values, 2, &y)) {
+      // The text stands on the screen: a position off it is brought to its nearest edge.
+      script->x = std::clamp<int32_t>(x, 0, SCREEN_WIDTH);
+      script->y = std::clamp<int32_t>(y, 0, SCREEN_HEIGHT);
+      if (script->x != x || script->y != y)
+        a_log("[stage] stage %d: %s %d,%d is off the screen; %d,%d used", stage, k, x, y, script->x, script->y);
+    }
     return false;
   });
 }
@@ -203,13 +209,14 @@ void ReadStageTextSpeeds(StageTextScript* script, int stage) {
 }
 
 int32_t StageTextLineY(int k, uint32_t elapsed, int32_t wordSpeed, int32_t windowY) {
-  const int32_t speed = wordSpeed < 1 ? 1 : wordSpeed;
-  return kLineGap * k - static_cast<int32_t>(elapsed / static_cast<uint32_t>(speed)) + windowY + 20;
+  const int64_t speed = wordSpeed < 1 ? 1 : wordSpeed;
+  const int64_t y = int64_t{kLineGap} * k - int64_t{elapsed} / speed + windowY + 20;
+  return static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
 }
 
 int32_t StageTextFade(int32_t brightness, int32_t y, int32_t windowY) {
-  if (y <= windowY - 140) return 0;
-  if (y <= windowY - 110) return brightness * 29 / 30;
+  if (int64_t{y} <= int64_t{windowY} - 140) return 0;
+  if (int64_t{y} <= int64_t{windowY} - 110) return brightness * 29 / 30;
   return brightness;
 }
 

@@ -11,7 +11,7 @@ struct StageTextScript {
   int32_t picture;  // "stagepic\winpic%.2d"
   char lines[kStageTextLines][kStageTextLineSize];
   int32_t lineCount;
-  int32_t x, y;       // left edge of the text, bottom of the text window
+  int32_t x, y;       // left edge of the text, bottom of the text window (read onto the screen)
   int32_t wordSpeed;  // ms per pixel of rise
   int32_t scrollSpeed;  // ms between picture changes
 };

@@ -38,13 +38,7 @@ int EnterSiege(int master, int city) {
   return NextAnswer(1);
 }
 
-BattleEntries BattleEntry = {RunDuel, FieldWarEntry, EnterSiege};
-
-int32_t DuelSide[2] = {-1, -1};
-int32_t FieldWarSetup[58] = {};
-int32_t SiegeSetup[66] = {};
-
-void LevelUpScreen(int32_t general) {
+void LevelUpWithoutPanel(int32_t general) {
   if (!IsGeneralIndex(general)) return;
   const int32_t* gain = LevelGainTable[general];
   Generals.AddMaxHp(general, gain[0]);
@@ -52,3 +46,5 @@ void LevelUpScreen(int32_t general) {
   Generals.AddIntelligence(general, gain[2]);
   for (int k = 0; k < 3; ++k) Generals.AddTroopSkill(general, gain[3 + k], k);
 }
+
+BattleEntries BattleEntry = {RunDuel, FieldWarEntry, EnterSiege, LevelUpWithoutPanel};

@@ -1,7 +1,9 @@
-// The battles as the walk-by and the day step reach them, until the battles are in the program.
-// The walk-by calls a battle through BattleEntry, a table the battles fill at start-up (the battles
-// include the board, not the other way round); until they do, it holds the stand-ins below, which
-// do what a game on one machine needs and no more: each notes its call and ends the walk-by.
+// The battles as the walk-by, the day step and the card costs reach them: BattleEntry, a table the
+// battles fill at start-up (the battles include the board, not the other way round). Until they do
+// (and for the entries the battles do not have yet) it holds the stand-ins below, which do what a
+// game on one machine needs and no more: each battle notes its call and ends the walk-by, and a
+// level-up adds the general's growth without a panel. The battle records themselves are the
+// battles' (battles/battle_records.h).
 #pragma once
 
 #include <cstdint>
@@ -19,10 +21,13 @@ extern std::vector<int> StandinAnswers;
 // ---- The three battle entries of the walk-by ------------------------------------------------------
 // Each returns 0 when the walk-by is shown again.
 using BattleEntryFn = int (*)(int master, int city);
+// After a general rose a level (his growth not yet applied): shows it and applies it.
+using LevelUpFn = void (*)(int32_t general);
 struct BattleEntries {
   BattleEntryFn duel;
   BattleEntryFn fieldWar;
   BattleEntryFn siege;
+  LevelUpFn levelUp;
 };
 extern BattleEntries BattleEntry;
 
@@ -30,12 +35,5 @@ int RunDuel(int master, int city);
 int FieldWarEntry(int master, int city);
 int EnterSiege(int master, int city);
 
-// ---- Battle records the battle entries store and the walk-by's owner screens read -----------------
-// Duel: attacker's general, owner's general. Field war and siege: the attacker's side, then the
-// owner's (words as in board/computer/computer_player.h).
-extern int32_t DuelSide[2];
-extern int32_t FieldWarSetup[58];
-extern int32_t SiegeSetup[66];
-
-// After a general reached a new level: adds his row of the per-level gains (no screen yet).
-void LevelUpScreen(int32_t general);
+// The level-up stand-in: adds the general's row of the per-level gains, shows nothing.
+void LevelUpWithoutPanel(int32_t general);

@@ -281,7 +281,8 @@ void BoardLoopInit() {
   StageEndFlag = StageLost = StageWon = 0;
   EliminatedMaster = -1;
   ResetMethodTargets();
-  AiChoiceFlag = 0;
+  // A siege the computer meant to lay in an earlier game must not force this game's first walk-by.
+  AiSiegeIntent = 0;
   if (NetGameFlag) InitChatInput();
   InitBoardScreen();
   RecomputeAllBuildingInfluence();
@@ -395,10 +396,17 @@ void CheckStageEnd() {
 }
 
 void StageEnd() {
+  SelfPlayStageEnded();
   if (StageWon) {
     if (!NetGameFlag || HostFlag) ShowMasterVictory();
     if (NetGameFlag) return;
     if (GameState.storyGame) {
+      if (SelfPlayRunning()) {
+        // A self-play game is one stage: it ends with the stage's result (the score screen waits
+        // for a click nobody gives).
+        GameOverFlag = 1;
+        return;
+      }
       const int score = ShowStoryScore();
       const int32_t next = NextStoryStage(GameState.stage);
       if (next == -1) {

@@ -52,10 +52,11 @@ void SetStepDeltas(int direction) {
 }
 
 // Waits out the sub-step delay of the walk speed, then draws and advances the animation frame.
+// Sub-steps shorter than a frame are drawn only when a frame is due, so the piece keeps its pace.
 void NextSubStep() {
   const uint32_t delay = static_cast<uint32_t>(kWalkDelayMs[Speed()]);
   while (GameClock() - WalkState.lastStep <= delay) plat::sleep_ms(1);
-  DrawBoardFrame();
+  if (FrameDue()) DrawBoardFrame();
   WalkState.animFrame = (WalkState.animFrame + 1) % 8;
   WalkState.lastStep = GameClock();
 }

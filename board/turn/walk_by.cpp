@@ -21,6 +21,7 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "foundation/ui_utility.h"
+#include "battles/battle_records.h"
 #include "board/turn/battle_standins.h"
 #include "board/turn/board_chat.h"
 
@@ -262,14 +263,14 @@ void DrawCityInfoPanel(int city, int kind) {
   const int owner = CityRecords[city].owner;
   const char* ownerName = StrIni(89 + (owner >= 0 ? owner : 0));
   if (kind == 0) {
-    BuildMessageFromLine(kFightMessages, 0, GeneralNameText(DuelSide[0]).text, ownerName);
+    BuildMessageFromLine(kFightMessages, 0, GeneralNameText(DuelSide[0].fighter).text, ownerName);
   } else if (kind == 1) {
     BuildMessageFromLine(kFightMessages, Cities.GetCitySoldiers(city) > 999 ? 1 : 21,
-                         GeneralNameText(FieldWarSetup[kFieldSideLeader]).text, ownerName);
+                         GeneralNameText(FieldWarSetup.sides[0].leader).text, ownerName);
   } else {
     char soldiers[32];
-    TextFileReader::FormatEvenNumber(SiegeSetup[kSiegeSideSoldiers], soldiers, sizeof soldiers);
-    BuildMessageFromLine(kFightMessages, 2, GeneralNameText(SiegeSetup[kSiegeSideLane]).text, soldiers, ownerName);
+    TextFileReader::FormatEvenNumber(SiegeSetup.sides[0].soldiers, soldiers, sizeof soldiers);
+    BuildMessageFromLine(kFightMessages, 2, GeneralNameText(SiegeSetup.sides[0].lanes[0]).text, soldiers, ownerName);
   }
   A_FONT* previous = Writer.CurrentFont();
   Writer.SetFont(&GameFont(FONT_YKAI13));

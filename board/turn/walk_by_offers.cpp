@@ -17,6 +17,7 @@
 #include "foundation/records.h"
 #include "foundation/sound.h"
 #include "foundation/ui_utility.h"
+#include "battles/battle_records.h"
 #include "board/turn/battle_standins.h"
 
 namespace {
@@ -102,7 +103,7 @@ Offer CardOffer(int holder, int card, int panelKind, int line, std::function<int
 // The attacking strength the siege-stopping card is weighed against: the soldiers the attacker
 // brings to the siege.
 int32_t SiegeAttackStrength(int master) {
-  const int32_t stored = SiegeSetup[kSiegeSideSoldiers];
+  const int32_t stored = SiegeSetup.sides[0].soldiers;
   return stored > 0 ? stored : Masters.GetSoldiers(master);
 }
 
@@ -145,23 +146,23 @@ constexpr int kMeetFrame = 28, kGiveUpFrame = 32;
 
 // The owner's side of the battle record cleared: he gives up.
 void ClearOwnersSide(int kind) {
-  if (kind == 0) DuelSide[1] = -1;
-  else if (kind == 1) FieldWarSetup[kFieldSideWords + kFieldSideLeader] = -1;
-  else SiegeSetup[kSiegeSideWords + kSiegeSideSoldiers] = 0;
+  if (kind == 0) DuelSide[1].fighter = -1;
+  else if (kind == 1) FieldWarSetup.sides[1].leader = -1;
+  else SiegeSetup.sides[1].soldiers = 0;
 }
 
 // The computer owner's set-up; 1 when it gives up.
 int ComputerDefence(int city, int kind) {
   if (kind == 0) {
-    Computer.ChooseDuelDefenderAi(city, DuelSide[0], &DuelSide[1]);
-    return DuelSide[1] == -1;
+    Computer.ChooseDuelDefenderAi(city, DuelSide[0].fighter, &DuelSide[1].fighter);
+    return DuelSide[1].fighter == -1;
   }
   if (kind == 1) {
-    Computer.FillFieldWarDefenceAi(city, FieldWarSetup, FieldWarSetup + kFieldSideWords);
-    return FieldWarSetup[kFieldSideWords + kFieldSideLeader] == -1;
+    Computer.FillFieldWarDefenceAi(city, &FieldWarSetup.sides[0], &FieldWarSetup.sides[1]);
+    return FieldWarSetup.sides[1].leader == -1;
   }
-  Computer.FillSiegeDefenceAi(city, SiegeSetup, SiegeSetup + kSiegeSideWords);
-  return SiegeSetup[kSiegeSideWords + kSiegeSideSoldiers] == 0;
+  Computer.FillSiegeDefenceAi(city, &SiegeSetup.sides[0], &SiegeSetup.sides[1]);
+  return SiegeSetup.sides[1].soldiers == 0;
 }
 
 // The owner's answer as the others receive it: the side's record for a battle, the chosen general
@@ -170,19 +171,19 @@ constexpr int32_t kDefenceMessages[3] = {106, 131, 141};
 
 void SendDefence(int kind) {
   if (kind == 0) SendNetMessage(kDefenceMessages[0], &NetChoice, 4);
-  else if (kind == 1) SendNetMessage(kDefenceMessages[1], FieldWarSetup, static_cast<int32_t>(sizeof FieldWarSetup));
-  else SendNetMessage(kDefenceMessages[2], SiegeSetup, static_cast<int32_t>(sizeof SiegeSetup));
+  else if (kind == 1) SendNetMessage(kDefenceMessages[1], &FieldWarSetup, static_cast<int32_t>(sizeof FieldWarSetup));
+  else SendNetMessage(kDefenceMessages[2], &SiegeSetup, static_cast<int32_t>(sizeof SiegeSetup));
 }
 
 // The answer received from the owner's machine; 1 when he gives up.
 int ReceivedGiveUp(int kind, int ownerIsComputer) {
-  if (kind == 1) return FieldWarSetup[kFieldSideWords + kFieldSideLeader] == -1;
-  if (kind == 2) return SiegeSetup[kSiegeSideWords + kSiegeSideSoldiers] == 0;
+  if (kind == 1) return FieldWarSetup.sides[1].leader == -1;
+  if (kind == 2) return SiegeSetup.sides[1].soldiers == 0;
   if (NetChoice == -1) {
-    DuelSide[1] = -1;
+    DuelSide[1].fighter = -1;
     return 1;
   }
-  DuelSide[1] = ownerIsComputer ? NetChoice : -1;
+  DuelSide[1].fighter = ownerIsComputer ? NetChoice : -1;
   return 0;
 }
 
@@ -213,10 +214,10 @@ int DefenderMeetOrGiveUp(int city, int kind) {
       if (kind == 0 && !computerAtStart) {
         // A human on automatic play answers in a human's form, as the other machines read it: he
         // meets the duel and picks his general in it.
-        DuelSide[1] = -1;
+        DuelSide[1].fighter = -1;
         NetChoice = giveUp ? -1 : 1;
       } else if (kind == 0) {
-        NetChoice = DuelSide[1];
+        NetChoice = DuelSide[1].fighter;
       }
       SendDefence(kind);
     }
@@ -307,8 +308,8 @@ int DefenderMeetOrGiveUp(int city, int kind) {
   UiUtility.hoverCallback = screenBelow;
   if (NetGameFlag && owner >= 0 && MasterRecords[owner].controller == CONTROL_LOCAL && result >= 0) {
     if (kind == 0) NetChoice = result == 1 ? 1 : -1;
-    else if (kind == 1) FieldWarSetup[kFieldSideWords + kFieldSideLeader] = result == 1 ? 0 : -1;
-    else SiegeSetup[kSiegeSideWords + kSiegeSideSoldiers] = result == 1 ? Cities.GetCitySoldiers(city) : 0;
+    else if (kind == 1) FieldWarSetup.sides[1].leader = result == 1 ? 0 : -1;
+    else SiegeSetup.sides[1].soldiers = result == 1 ? Cities.GetCitySoldiers(city) : 0;
     SendDefence(kind);
   }
   FullRedraw = 1;

@@ -21,7 +21,8 @@ std::string GameDir;
 
 const Rgba kGold = Hex(0xF2CF6B), kDeepGold = Hex(0xB8862E), kLacquer = Hex(0x7A1D1D), kInk = Hex(0x1B1412),
            kPaper = Hex(0xF3E6C4), kRoof = Hex(0x3A3C58), kWall = Hex(0xE8DCC0), kWood = Hex(0x6A4426);
-const uint32_t kOwnerColours[8] = {0xE08A1E, 0x2E8C7E, 0xB23A2E, 0x5460B8, 0x8A5A2E, 0x3C8C3C, 0xC8502A, 0xB05A9A};
+const uint32_t kOwnerColours[8] = {0xE08A1E, 0x2E8C7E, 0xB23A2E, 0x5460B8, 0x8A5A2E, 0x3C8C3C, 0xC8502A,
+                                   art::kOtherMastersColour};
 // Masters 7-11's own colours, for their position pins on the overview.
 const uint32_t kMasterPinColours[5] = {0xB05A9A, 0x7A4CB0, 0x2A6AA8, 0x4CA890, 0x8C8C3C};
 
@@ -561,8 +562,33 @@ void Wood(Canvas& c, int x0, int y0, int x1, int y1) {
       c.blend(x, y, art::Mix(Hex(0x4A2A18), Hex(0x6A4028), art::Noise(x / 40.0f, y / 3.0f, 7)));
 }
 
-// A small label glyph beside a number.
-void Label(Canvas& c, const char* text, float x, float y) { c.text(text, x, y + 11, "uming", 11, Hex(0xE8D8A8)); }
+// A unit glyph beside a number where the row leaves less room than a square glyph takes: drawn at
+// the label's height, then pressed to 8 pixels wide (each column the mean of the columns it covers).
+void NarrowLabel(Canvas& c, const char* text, int x, int y) {
+  constexpr int kSize = 12, kWidth = 8;
+  Canvas glyph(kSize, kSize + 4);
+  glyph.text(text, 0, kSize, "uming", kSize, Hex(0xE8D8A8));
+  const float scale = static_cast<float>(glyph.width()) / kWidth;
+  for (int gy = 0; gy < glyph.height(); ++gy)
+    for (int nx = 0; nx < kWidth; ++nx) {
+      const float x0 = nx * scale, x1 = x0 + scale;
+      art::Rgba sum{};
+      float cover = 0;
+      for (int gx = static_cast<int>(x0); gx < static_cast<int>(std::ceil(x1)) && gx < glyph.width(); ++gx) {
+        const float part = std::min(x1, gx + 1.0f) - std::max(x0, static_cast<float>(gx));
+        const art::Rgba& p = glyph.at(gx, gy);
+        sum.r += p.r * p.a * part;
+        sum.g += p.g * p.a * part;
+        sum.b += p.b * p.a * part;
+        sum.a += p.a * part;
+        cover += part;
+      }
+      if (sum.a <= 0) continue;
+      const art::Rgba out{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, 1.0f};
+      const int px = x + nx, py = y + gy;
+      if (px >= 0 && px < c.width() && py >= 0 && py < c.height()) c.blend(px, py, out, std::min(1.0f, sum.a / cover * 1.15f));
+    }
+}
 
 Canvas PanelBackground() {
   Canvas panel(kPanelW, kPanelH);
@@ -693,13 +719,15 @@ void MainFrame() {
   }
   for (int look = 0; look < 2; ++look) Add(w, TopButton("任務", look), 0, 0);  // 62-63
   Add(w, TopButton("任務", 3), 0, 0);                                         // 64
-  {  // 65: the labels of a seated master's numbers, drawn over his seat column at (0, 0)
+  {  // 65: the labels of a seated master's numbers, drawn over his seat column at (0, 0). The
+     // numbers end at x 49 (fame, party), 87 (cities) and 83 (soldiers, cash) and the column's
+     // frame runs at x 97, so the unit glyphs are drawn narrow enough to fit the room between.
     Canvas c(100, 110);
-    Label(c, "名", 52, 27);
-    Label(c, "城", 88, 27);
-    Label(c, "將", 52, 47);
-    Label(c, "兵", 85, 67);
-    Label(c, "金", 85, 87);
+    NarrowLabel(c, "名", 51, 27);
+    NarrowLabel(c, "城", 88, 27);
+    NarrowLabel(c, "將", 51, 47);
+    NarrowLabel(c, "兵", 85, 67);
+    NarrowLabel(c, "金", 85, 87);
     Add(w, c, 0, 0);
   }
   // 66-110: masters 7-15, whom the runs above leave out: for each, the flag as current, waiting

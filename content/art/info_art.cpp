@@ -101,7 +101,7 @@ void FreeView() {
   // The information panel with the map buttons' normal looks on its right.
   Well(back, kPanelX, kPanelY, kPanelX + 277, kPanelY + 465, 8);
   const float px = kPanelX, py = kPanelY;
-  back.text("地圖大小", px + 14, py + 88, "uming", 13, kDim);
+  back.text("大小", px + 14, py + 88, "uming", 13, kDim);
   back.text("城市數", px + 14, py + 109, "uming", 13, kDim);
   back.text("中立城", px + 14, py + 129, "uming", 13, kDim);
   back.text("地圖說明", px + 14, py + 156, "ukai", 15, kGold);
@@ -335,7 +335,8 @@ void InfoMap() {
     return c;
   };
   for (int m = 0; m < 7; ++m) Add(w, entry(Hex(art::kMasters[m].colour), std::string(art::kMasters[m].name) + "的城", 0));
-  Add(w, entry(Hex(0x8A8A8A), "其他主公的城", 0));
+  // The overview draws the cities of every master from 7 on in one colour, kept in step here.
+  Add(w, entry(Hex(art::kOtherMastersColour), "其他主公的城", 0));
   Add(w, entry(Hex(0x9A9A9A), "無主城市", 0));
   Add(w, entry(Hex(0x8A6A3A), "道路", 1));
   Add(w, entry(Hex(0x3A8AC8), "不算步數的格", 1));
@@ -362,8 +363,13 @@ void InfoMaster() {
       back.round_rect(px + xs[col] - 128, py + ys[row] - 4, px + xs[col] + 12, py + ys[row] + 18, 3, Hex(0x24160F));
       back.text(kLabels[col][row], px + xs[col] - 124, py + ys[row] + 11, "uming", 13, kDim);
     }
-  back.text("陷阱", px + 6, py + 146, "ukai", 14, kGold);
-  back.text("藍圖", px + 6, py + 216, "ukai", 14, kGold);
+  // Each label stands beside its rows, read top to bottom; the blueprints take both lower rows,
+  // which a bracket joins under their one label.
+  back.vertical_text("陷阱", px + 18, py + 126, "ukai", 15, 18, kGold);
+  back.vertical_text("藍圖", px + 18, py + 229, "ukai", 15, 18, kGold);
+  back.line(px + 29, py + 197, px + 33, py + 197, 1.2f, kDeepGold);
+  back.line(px + 29, py + 197, px + 29, py + 297, 1.2f, kDeepGold);
+  back.line(px + 29, py + 297, px + 33, py + 297, 1.2f, kDeepGold);
   for (int j = 0; j < 10; ++j) {
     back.round_rect(px + 37 + 42 * j, py + 122, px + 79 + 42 * j, py + 164, 3, Hex(0x24160F));
     for (int r = 0; r < 2; ++r) back.round_rect(px + 37 + 42 * j, py + 195 + 56 * r, px + 79 + 42 * j, py + 243 + 56 * r, 3, Hex(0x24160F));

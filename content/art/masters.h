@@ -29,4 +29,7 @@ inline constexpr MasterLook kMasters[12] = {
     {"巽長風", "巽", "", 0x8C8C3C},
 };
 
+// The one colour of the cities of masters 7 and up on the map overview and in its legend.
+inline constexpr uint32_t kOtherMastersColour = 0xB05A9A;
+
 }  // namespace art

@@ -109,6 +109,10 @@ void SlotMenu(const char* name, const char* title, int panelY, int listY, int ro
   Canvas mark(kListW + 6, kRowH + 6);
   mark.round_frame(1, 1, kListW + 5, kRowH + 5, 5, 2, Hex(0xFFE08A, 0.95f));
   Add(w, mark);
+  // 8: the confirm button while it takes no click (no row chosen, or an empty row to load).
+  Canvas off(100, 40);
+  ButtonFace(off, 0, 0, 96, 36, "確定", 3);
+  Add(w, off);
   Save(name, w);
   Canvas preview(800, 600, Hex(0x102030));
   preview.draw(panel, kMenuX, panelY);
@@ -146,7 +150,8 @@ void SystemMenu() {
     panel.round_frame(x + 2, y + 2, x + 16, y + 14, 2, 1.2f, kDeepGold);
     panel.text(switches[s], x + 24, y + 14, "uming", 14, kPaper);
   }
-  Centred(panel, "戰鬥畫面", 163, 349 - kSysY, "uming", 12, Hex(0xC8B890));
+  // The switches' heading, in the rows' own face, centred over the two boxes.
+  Centred(panel, "戰鬥畫面", 163, 350 - kSysY, "ukai", 16, kPaper);
   // The buttons' normal looks are part of the panel; the set holds hover, pressed and disabled.
   static const char* kButtons[5] = {"儲存進度", "讀取進度", "重新本關", "返回遊戲", "結束遊戲"};
   for (int b = 0; b < 5; ++b) ButtonFace(panel, 356 - kSysX, 403 + 34 * b - kSysY, 88, 30, kButtons[b], 0);

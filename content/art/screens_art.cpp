@@ -219,12 +219,16 @@ void SelectMaster() {
     bg.line(322, y0 + 64, 730, y0 + 64, 1.5f, kDeepGold);
     bg.wrapped_text(kMasters[i].text, 322, y0 + 94, 400, 26, "uming", 20, Hex(0x3A2A20));
   }
-  auto button = [&](Canvas& c, float x, const char* label, int look) {  // 0 normal, 1 hover, 2 pressed
+  // 0 normal, 1 hover, 2 pressed, 3 disabled.
+  auto button = [&](Canvas& c, float x, const char* label, int look) {
     const float d = look == 2 ? 1.5f : 0;
-    c.round_rect(x + d, 555 + d, x + 96 + d, 591 + d, 7, look == 1 ? Hex(0xA8322A) : look == 2 ? Hex(0x5A1410) : kLacquer);
-    c.round_frame(x + d, 555 + d, x + 96 + d, 591 + d, 7, 2, look == 1 ? Hex(0xFFE8A0) : kGold);
+    const Rgba face = look == 1 ? Hex(0xA8322A) : look == 2 ? Hex(0x5A1410) : look == 3 ? Hex(0x4A3A34) : kLacquer;
+    c.round_rect(x + d, 555 + d, x + 96 + d, 591 + d, 7, face);
+    c.round_frame(x + d, 555 + d, x + 96 + d, 591 + d, 7, 2,
+                  look == 1 ? Hex(0xFFE8A0) : look == 3 ? Hex(0x8A7A60) : kGold);
     const float tw = c.text_width(label, "ukai", 26);
-    c.text(label, x + 48 - tw / 2 + d, 582 + d, "ukai", 26, look == 1 ? Hex(0xFFF4D0) : kPaper);
+    const Rgba ink = look == 1 ? Hex(0xFFF4D0) : look == 3 ? Hex(0x9A8A78) : kPaper;
+    c.text(label, x + 48 - tw / 2 + d, 582 + d, "ukai", 26, ink);
   };
   button(bg, 297, "確定", 0);
   button(bg, 408, "取消", 0);
@@ -252,6 +256,11 @@ void SelectMaster() {
       c.disc(55 + std::cos(a) * 56, 81 + std::sin(a) * 56, 4, kGold);
     }
     Add(w, c);
+  }
+  {  // 9: OK while no master is chosen yet (it takes no click then)
+    Canvas c(800, 600);
+    button(c, 297, "確定", 3);
+    Add(w, c.crop(295, 553, 102, 42), -2, -2);
   }
   Save("interface/selectmaster", w);
   Canvas preview = bg;

@@ -43,8 +43,8 @@ void Panel(Canvas& c, float x0, float y0, float x1, float y1, int seed) {
   c.round_frame(x0 + 7, y0 + 7, x1 - 7, y1 - 7, 7, 1, Hex(0xF2CF6B, 0.5f));
 }
 
-// A room: a warm wall, a floor and a counter, the venue's sign above.
-Canvas Room(const char* sign, uint32_t wall, int seed) {
+// A room: a warm wall, a floor and a counter, the venue's sign above (centred on signX).
+Canvas Room(const char* sign, uint32_t wall, int seed, float signX = 400) {
   Canvas c(800, 600);
   c.vertical_gradient(0, 360, Hex(wall), art::Mix(Hex(wall), Hex(0), 0.45f));
   c.vertical_gradient(360, 600, Hex(0x4A2E1C), Hex(0x24160E));
@@ -57,20 +57,23 @@ Canvas Room(const char* sign, uint32_t wall, int seed) {
     c.ellipse(x, 70, 16, 22, Hex(0xC8342A));
     c.line(x, 30, x, 48, 2, kInk);
   }
-  c.round_rect(280, 8, 520, 56, 6, kLacquer);
-  c.round_frame(280, 8, 520, 56, 6, 2, kGold);
-  Centred(c, sign, 400, 46, "ukai", 32, kGold);
+  c.round_rect(signX - 120, 8, signX + 120, 56, 6, kLacquer);
+  c.round_frame(signX - 120, 8, signX + 120, 56, 6, 2, kGold);
+  Centred(c, sign, signX, 46, "ukai", 32, kGold);
   c.fill_rect(0, 0, 800, 3, kDeepGold);
   c.dither_gradients();
   return c;
 }
 
+// Looks: 0 normal, 1 hover, 2 pressed, 3 disabled.
 void ButtonFace(Canvas& c, float x, float y, float w, float h, const char* label, int look, float size = 20) {
   const float d = look == 2 ? 1 : 0;
-  const Rgba face = look == 1 ? Hex(0xA8322A) : look == 2 ? Hex(0x5A1410) : kLacquer;
+  const Rgba face = look == 1 ? Hex(0xA8322A) : look == 2 ? Hex(0x5A1410) : look == 3 ? Hex(0x4A3A34) : kLacquer;
   c.round_rect(x + d, y + d, x + w + d, y + h + d, 6, face);
-  c.round_frame(x + d, y + d, x + w + d, y + h + d, 6, 2, look == 1 ? Hex(0xFFE8A0) : kGold);
-  Centred(c, label, x + w / 2 + d, y + h / 2 + size * 0.38f + d, "ukai", size, look == 1 ? Hex(0xFFF4D0) : kPaper);
+  c.round_frame(x + d, y + d, x + w + d, y + h + d, 6, 2,
+                look == 1 ? Hex(0xFFE8A0) : look == 3 ? Hex(0x8A7A60) : kGold);
+  const Rgba ink = look == 1 ? Hex(0xFFF4D0) : look == 3 ? Hex(0x9A8A78) : kPaper;
+  Centred(c, label, x + w / 2 + d, y + h / 2 + size * 0.38f + d, "ukai", size, ink);
 }
 Canvas Button(int w, int h, const char* label, int look, float size = 20) {
   Canvas c(w, h);
@@ -255,7 +258,9 @@ void HotelMenu() {
 
 void HotelHire() {
   Writer w(1, 24);
-  Canvas c = Room("客 棧", 0x4A3426, 5);
+  // The guests' cards cover the middle of the top (the upper right one from x 400, y 40), so the
+  // sign hangs above the upper left card.
+  Canvas c = Room("客 棧", 0x4A3426, 5, 202);
   c.round_rect(563, 13, 790, 40, 6, Hex(0x0E0806));
   ButtonFace(c, 420, 552, 96, 34, "整編", 0);
   ButtonFace(c, 521, 552, 96, 34, "選單", 0);
@@ -294,6 +299,7 @@ void HotelHire() {
   plate.round_frame(0, 0, 230, 28, 6, 1.5f, kGold);
   plate.text("現金", 10, 20, "ukai", 15, kGold);
   Add(w, plate);  // 12
+  Add(w, Button(90, 30, "聘請", 3, 18));  // 13: the hire button of a guest the purse cannot pay for
   Save("interface/hotelleft", w);
 }
 

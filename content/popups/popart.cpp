@@ -1,6 +1,6 @@
 // Draws the pictures of the popups, hover cards and digit sets and writes them as picture sets:
 //   popart GAMEDIR [--tga DIR]  ->  GAMEDIR/interface/{popwin,hintbuilding,hinttrap,gendead,
-//                                   methodgen,digital,general,general7,infobuilding,query}.idx1/.pic1
+//                                   methodgen,digital,general,generaldead,general7,infobuilding,query}.idx1/.pic1
 //                                   and man/general (and each frame as a TGA in DIR)
 // Sizes follow the layouts the game draws into them (text offsets, button and row positions).
 #include <cmath>
@@ -538,6 +538,22 @@ void Generals() {
   }
 }
 
+// "interface\generaldead": portrait n of a general who fell, in grey behind a black mourning band.
+void GeneralsDead() {
+  for (int n = 0; n < kPortraits; ++n) {
+    Canvas c = Portrait(n, 0);
+    for (uint32_t& p : c.px) {
+      const uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      const uint32_t y = (r * 30 + g * 59 + b * 11) / 100 * 3 / 4;
+      p = (a << 24) | (y << 16) | (y << 8) | y;
+    }
+    c.polygon({60, 0, 96, 0, 96, 36}, 0xF0101012);
+    c.line(66, 0, 96, 30, 2.0f, 0xFFB8B8C0);
+    c.round_frame(0, 0, 96, 120, 4, 2, 0xFF3A3A40);
+    Save("generaldead", n, c);
+  }
+}
+
 // ---- Icons of the free-game set-up and the information screens -------------------------------------
 
 // "interface\general7": the seven kings of the free game, their portrait over a name plate.
@@ -582,6 +598,7 @@ int main(int argc, char** argv) {
   MethodGen();
   Digital();
   Generals();
+  GeneralsDead();
   Kings();
   InfoBuildings();
   Query();

@@ -22,6 +22,8 @@ lr_test(end_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens/end_s
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
 lr_test(system_menu_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens/system_menu_content_test.cpp
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
+lr_test(refused_inputs_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens/refused_inputs_content_test.cpp
+        LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
 lr_test(method_flow_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/cards/method_flow_content_test.cpp
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
 lr_test(method_effects_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/cards/method_effects_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)

@@ -116,8 +116,10 @@ TEST_F(PresenterTest, PartialPresentPaintsOnlyTheActiveRectanglesOfTheFrameBefor
   EXPECT_EQ(window_pixel(305, 305), 0x03E0);
 }
 
-TEST_F(PresenterTest, EachPresentGivesBackAboutOneMillisecondAndNeverWaitsForAFrame) {
-  // The fixture's clock moves only on sleeps: the time a present takes is the time it slept.
+TEST_F(PresenterTest, PresentsComeAtMostOneAFrameAndALateFrameOnlyGivesBackAMillisecond) {
+  // The fixture's clock moves only on sleeps and by hand: the time a present takes is the time it
+  // slept. Every kind of present keeps the rhythm: the first starts it (a millisecond), each one
+  // after waits until its frame is due, one that comes late sleeps a millisecond and starts anew.
   MemorySet cursor({{4, 4, 0, 0, 0x7FFF}});
   struct Row {
     const char* what;
@@ -127,14 +129,24 @@ TEST_F(PresenterTest, EachPresentGivesBackAboutOneMillisecondAndNeverWaitsForAFr
   const Row rows[] = {{"full", 1, nullptr}, {"partial", 0, nullptr}, {"full with cursor", 1, cursor.set()},
                       {"partial with cursor", 0, cursor.set()}};
   CursorVisible = 1;
-  for (const Row& r : rows) {
+  auto present = [&](const Row& r) {
     FullRedraw = r.full;
     AddDirtyRect(0, 0, 10, 10);
-    const uint32_t t0 = plat::ticks();
+    const uint32_t t0 = plat::ticks_peek();
     PresentFrame(r.cursor, 0);
-    const uint32_t slept = plat::ticks() - t0;
-    EXPECT_GE(slept, 1u) << r.what;
-    EXPECT_LE(slept, 2u) << r.what;
+    return plat::ticks_peek() - t0;
+  };
+  plat::advance_virtual(1000);  // whatever rhythm an earlier present left is long past
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(present(r), 1u) << "a late frame gives back a millisecond";
+    EXPECT_EQ(present(r), kFrameIntervalMs - 1) << "the next waits until its frame is due";
+    plat::advance_virtual(5);  // five milliseconds of drawing
+    EXPECT_EQ(present(r), kFrameIntervalMs - 5);
+    EXPECT_FALSE(FrameDue());
+    plat::advance_virtual(kFrameIntervalMs);
+    EXPECT_TRUE(FrameDue());
+    plat::advance_virtual(kFrameIntervalMs + 20);  // a frame that took too long
   }
 }
 

@@ -237,6 +237,100 @@ TEST_F(Tables, StageOverridesOfPricesAndStocks) {
   EXPECT_EQ(Size("stage/001/method.dat"), 2u * (METHOD_COUNT + WAR_METHOD_COUNT) * 4);
 }
 
+// Stock near the limits of 32 bits, as a damaged table, cache or stage override holds it, is held
+// to 0-ITEM_STOCK_MAX where it is read: a text value is brought to the nearest end, a cache holding
+// one is refused and the text read again.
+TEST_F(Tables, StockOutsideItsRangeIsBoundedInEveryTableCacheAndOverride) {
+  auto withStock = [](std::string row, int column, const std::string& stock) {
+    size_t at = 0;
+    for (int c = 0; c < column; ++c) at = row.find(',', at) + 1;
+    return row.replace(at, row.find(',', at) - at, stock);
+  };
+  const struct {
+    const char* file;
+    int count, column;
+    std::function<std::string(int)> row;
+    std::function<int()> load;
+    std::function<int32_t(int)> stock;
+  } tables[] = {
+      {"data/weapondata.txt", WEAPON_COUNT, 3, WeaponRow, [] { return Stage.LoadWeapons(1); },
+       [](int i) { return WeaponRecords[i].stock; }},
+      {"data/trap.txt", TRAP_COUNT, 3, TrapRow, [] { return Stage.LoadTraps(1); }, [](int i) { return TrapRecords[i].stock; }},
+      {"data/trickdata1.txt", METHOD_COUNT, 9, MethodRow, [] { return Stage.LoadMethods(1); },
+       [](int i) { return MethodRecords[i].stock; }},
+      {"data/buildingdata.txt", BUILDING_COUNT, 4, BuildingDataRow, [] { return Stage.LoadBuildings(1); },
+       [](int i) { return BuildingRecords[i].stock; }},
+  };
+  for (const auto& t : tables) {
+    WriteItemTables();
+    Write(t.file, Rows(t.count, [&](int i) {
+            return i == 3 ? withStock(t.row(i), t.column, "2147483647") : i == 4 ? withStock(t.row(i), t.column, "-2147483648") : t.row(i);
+          }));
+    t.load();
+    EXPECT_EQ(t.stock(3), ITEM_STOCK_MAX) << t.file;
+    EXPECT_EQ(t.stock(4), 0) << t.file;
+  }
+  // A weapon cache holding such a stock is refused: the text is read again.
+  WriteItemTables();
+  ASSERT_EQ(Stage.LoadWeapons(1), 1);
+  std::string cache = lrtest::read_file(dir_ + "/data/weapon.dat");
+  const int32_t big = 2147483647;
+  std::memcpy(&cache[sizeof(WeaponRecord) * 5 + offsetof(WeaponRecord, stock)], &big, 4);
+  Write("data/weapon.dat", cache);
+  ASSERT_EQ(Stage.LoadWeapons(1), 1);
+  EXPECT_EQ(WeaponRecords[5].stock, 0);  // WeaponRow's stock of row 5
+  EXPECT_NE(lrtest::read_file(dir_ + "/data/weapon.dat"), cache);
+  // A stage override's text, then its cache.
+  Write("stagetxt/001/weapondata.txt", Rows(WEAPON_COUNT, [](int i) {
+          return N(i) + ",W,100," + (i == 7 ? std::string("2147483647") : std::string("3")) + ",1,1,1,1,1,1,1,-1,-1,-1,x";
+        }));
+  ASSERT_EQ(Stage.LoadWeapons(1), 1);
+  EXPECT_EQ(WeaponRecords[7].stock, ITEM_STOCK_MAX);
+  std::vector<int32_t> columns(2 * WEAPON_COUNT, 4);
+  columns[WEAPON_COUNT + 8] = -1;
+  columns[WEAPON_COUNT + 9] = 2147483647;
+  Write("stage/001/weapon.dat", std::string(reinterpret_cast<char*>(columns.data()), columns.size() * 4));
+  ASSERT_EQ(Stage.LoadWeapons(1), 1);
+  EXPECT_EQ(WeaponRecords[8].stock, 3);  // from the stage text
+  EXPECT_EQ(WeaponRecords[9].stock, 3);
+  std::remove((dir_ + "/stagetxt/001/weapondata.txt").c_str());
+  Write("stage/001/weapon.dat", std::string(reinterpret_cast<char*>(columns.data()), columns.size() * 4));
+  ASSERT_EQ(Stage.LoadWeapons(1), 1);
+  EXPECT_EQ(WeaponRecords[8].stock, 8 % 5);  // no override: the base values
+  EXPECT_EQ(WeaponRecords[9].stock, 9 % 5);
+}
+
+// A price below 0 would pay the buyer (and raise a computer's budget as it shops); one past the
+// most cash a master can hold is never payable. Both are brought into 0-CASH_MAX where they are
+// read, and a cache holding one is refused.
+TEST_F(Tables, PricesOutsideTheirRangeAreBoundedInTablesCachesAndOverrides) {
+  WriteItemTables();
+  Write("data/trap.txt", Rows(TRAP_COUNT, [](int i) {
+          return i == 2 ? std::string("2,T2,-2147483648,3,0,0,7,1,0,trap") : i == 6 ? std::string("6,T6,2147483647,3,0,0,7,1,0,trap") : TrapRow(i);
+        }));
+  ASSERT_EQ(Stage.LoadTraps(1), 1);
+  EXPECT_EQ(TrapRecords[2].price, 0);
+  EXPECT_EQ(TrapRecords[6].price, CASH_MAX);
+  EXPECT_EQ(TrapRecords[7].price, 57);
+  std::string cache = lrtest::read_file(dir_ + "/data/trap.dat");
+  const int32_t negative = -30;
+  std::memcpy(&cache[sizeof(TrapRecord) * 4 + offsetof(TrapRecord, price)], &negative, 4);
+  Write("data/trap.dat", cache);
+  ASSERT_EQ(Stage.LoadTraps(1), 1);
+  EXPECT_EQ(TrapRecords[4].price, 54);  // the text read again
+  Write("stagetxt/001/trap.txt", Rows(TRAP_COUNT, [](int i) {
+          return N(i) + ",T," + (i == 1 ? std::string("-7") : std::string("80")) + ",3,0,0,7,1,0,t";
+        }));
+  ASSERT_EQ(Stage.LoadTraps(1), 1);
+  EXPECT_EQ(TrapRecords[1].price, 0);
+  EXPECT_EQ(TrapRecords[3].price, 80);
+  std::vector<int32_t> columns(2 * TRAP_COUNT, 90);
+  columns[5] = -90;
+  Write("stage/001/trap.dat", std::string(reinterpret_cast<char*>(columns.data()), columns.size() * 4));
+  ASSERT_EQ(Stage.LoadTraps(1), 1);
+  EXPECT_EQ(TrapRecords[5].price, 80);  // the stage cache refused: the stage text read again
+}
+
 TEST_F(Tables, JoinedNetworkGameReadsOverridesOfMapPlus39) {
   WriteItemTables();
   GameLinks.netGame = [] { return 1; };

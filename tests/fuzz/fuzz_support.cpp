@@ -73,6 +73,12 @@ std::string put(const std::string& name, std::string_view bytes) {
   return p.string();
 }
 
+std::string game_dir() {
+  setup();
+  const char* game = std::getenv("LR_GAME_DIR");
+  return game ? game : "";
+}
+
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -31,6 +31,8 @@ void setup();
 const std::string& dir();
 // Writes bytes to dir()/name (folders made); the host path.
 std::string put(const std::string& name, std::string_view bytes);
+// For seeds: setup(), then the built game's folder (LR_GAME_DIR; empty when not given).
+std::string game_dir();
 // The whole file at path (empty when it cannot be read), for seeds.
 std::string read(const std::string& path);
 // A target calls this when its reader took the input as valid: `--seeds` refuses to write a

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battles/battle_records.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
@@ -648,6 +649,10 @@ TEST_F(NetMessagesTest, GroupsTenAndElevenReachTheBoardHandlers) {
 // A battle's result: the result word, every index of the records it carries; the records taken.
 TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   const Bytes generals = Raw(GeneralRecords, sizeof GeneralRecords);
+  // The generals the records name are their side's own.
+  GeneralRecords[0].owner = 0;
+  GeneralRecords[20].owner = 0;
+  GeneralRecords[21].owner = 1;
   Bytes duel(4 + 224 + 700 + 700, 0);
   auto put = [](Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
   for (int side = 0; side < 2; ++side) {
@@ -688,10 +693,11 @@ TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   Bytes badField = field;
   put(badField, 0, -1);
   EXPECT_FALSE(Deliver(Packet(130, 2, badField)));
-  FieldWarSetup[1] = CONTROL_LOCAL;
+  FieldWarSetup.sides[0].controller = CONTROL_LOCAL;
   EXPECT_TRUE(Deliver(Packet(130, 2, field)));
+  EXPECT_EQ(TakeNetResult(130), 1);
   EXPECT_EQ(NetChoice, 1);
-  EXPECT_EQ(FieldWarSetup[1], CONTROL_LOCAL);  // this machine's own view of who plays the side
+  EXPECT_EQ(FieldWarSetup.sides[0].controller, CONTROL_LOCAL);  // this machine's own view of who plays the side
 
   Bytes siege(8 + 264, 0);
   put(siege, 4, 1500);

@@ -28,3 +28,4 @@ target_link_libraries(study_node PRIVATE lr_net_node_support ${lr_venue_libs} Th
 lr_test(study_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/studies/study_network_test.cpp LIBS ${lr_venue_libs}
         TIMEOUT 200 LABELS tsan)
 add_dependencies(study_network_test study_node)
+lr_test(hp_limit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/stores/hp_limit_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)

@@ -13,6 +13,7 @@ if(TARGET venues AND LR_CONTENT)
 endif()
 if(TARGET venues)
   lr_test(venue_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/venue_rules_test.cpp LIBS ${lr_venue_libs} TIMEOUT 60)
+  lr_test(money_limits_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/money_limits_test.cpp LIBS ${lr_venue_libs} TIMEOUT 30)
 endif()
 # The mini-game gathering and the dice gamble's rules and messages, without a screen.
 if(TARGET venues)

@@ -192,11 +192,12 @@ void FinishCityVisit(CityVisit& v) {
   if (IsMasterIndex(v.visitor)) Masters.PackBlueprints(v.visitor);
   Cities.PackGarrison(v.city);
   if (c.garrison[0] == -1) {
-    // A city left without generals is given up; its soldiers go back to the visitor first.
+    // A city left without generals is given up; its soldiers go back to the visitor first, as
+    // many as his own soldier cap leaves room for: the city keeps the rest.
     const int32_t soldiers = Cities.GetCitySoldiers(v.city);
-    if (IsMasterIndex(v.visitor)) Masters.AddSoldiers(v.visitor, soldiers);
-    Cities.SetCitySoldiers(v.city, 0);
-    v.garrisonSoldiers = 0;
+    const int32_t taken = Masters.TakeSoldiers(v.visitor, soldiers);
+    Cities.SetCitySoldiers(v.city, soldiers - taken);
+    v.garrisonSoldiers = soldiers - taken;
     c.owner = -1;
     v.owner = -1;
   }

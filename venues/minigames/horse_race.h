@@ -67,14 +67,24 @@ static_assert(sizeof(HorseItemRecord) == 104);
 static_assert(offsetof(HorseItemRecord, price) == 24);
 static_assert(offsetof(HorseItemRecord, description) == 36);
 
+// The ranges a horse record is read in (file, text source or the server's message 303): a rating
+// of 0-1,000 (the places give 11-49), places 0-4, bets not below 0, the bet flag 0 or 1. The cards
+// of a race move a rating by at most a few hundred, so nothing it is added to can overflow.
+constexpr int32_t HORSE_RATING_MAX = 1000;
+bool IsHorseRecordSound(const HorseRecord& h);
+
 extern HorseRecord HorseTable[HORSE_COUNT];
 extern HorseItemRecord HorseItems[HORSE_ITEM_COUNT];
 
-// The horse table from "horseData\horseData.dat", else parsed from "horseData\horseData.txt" (and
-// then the .dat written). Neither file: the table keeps what it holds. 1 when a file was read.
+// The horse table from "horseData\horseData.dat" when it has the table's size and sound records,
+// else parsed from "horseData\horseData.txt" (every row sound; then the .dat written). Neither
+// file: the table keeps what it holds. 1 when a file was read.
 int LoadHorseData();
 // The item table from "horseData\horseItem.dat", else parsed from "horseData\horseItem.txt" (and
-// then the .dat written). 1 when a file was read.
+// then the .dat written). A table whose chip cards are not priced at their values (the stake a chip
+// needs is its value) or whose items cost below 0 or above HORSE_ITEM_PRICE_MAX is not used. 1 when
+// a file was read.
+constexpr int32_t HORSE_ITEM_PRICE_MAX = 99999;
 int LoadHorseItems();
 // Each horse's rating from its last three places, then the whole table written to
 // "horseData\horseData.dat" through a temporary file. 1 when written.
@@ -179,7 +189,8 @@ void DealRaceHand(int32_t hand[RACE_HAND_SLOTS]);
 
 // ---- Betting ----------------------------------------------------------------------------------
 
-// Whether a seat may pick the card up: its stake is at least the card's price.
+// Whether a seat may pick the card up: its stake is at least the card's price, and for a chip at
+// least the chip's value (the money the bet takes).
 bool CanPickUpRaceCard(const HorseRaceState& r, int32_t seat, int32_t card);
 // Whether card `card` may be played on horse h now (fewer than 10 actions, a chip only while bets
 // are allowed, card 11 after an item, card 14 after a chip).

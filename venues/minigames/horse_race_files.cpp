@@ -68,8 +68,8 @@ void Terminate(char* field, size_t size) {
 }
 
 // The rows of a text source of six fields a line into `staging` (cleared first), each filled by
-// `parse`: how many rows were read, -1 when the source has no lines. Lines of another width are
-// logged and passed over; rows beyond the table are not read.
+// `parse`, which returns false to refuse its row: how many rows were taken, -1 when the source has
+// no lines. Lines of another width are logged and passed over; rows beyond the table are not read.
 template <class Record, size_t N, class Parse>
 int ReadSixFieldRows(const char* path, Record (&staging)[N], Parse parse) {
   const std::vector<std::string> lines = ReadBracketLines(path);
@@ -83,9 +83,27 @@ int ReadSixFieldRows(const char* path, Record (&staging)[N], Parse parse) {
       continue;
     }
     if (rows >= static_cast<int>(N)) break;
-    parse(staging[rows++], f);
+    if (parse(staging[rows], f)) ++rows;
+    else std::memset(&staging[rows], 0, sizeof staging[rows]);
   }
   return rows;
+}
+
+// The first horse record that is not sound, -1 when all are.
+int FirstUnsoundHorse(const HorseRecord* table) {
+  for (int h = 0; h < HORSE_COUNT; ++h)
+    if (!IsHorseRecordSound(table[h])) return h;
+  return -1;
+}
+
+// The first card whose price is not sound (a chip at its value, an item at 0-HORSE_ITEM_PRICE_MAX),
+// -1 when all are.
+int FirstMispricedCard(const HorseItemRecord* items) {
+  for (int c = 0; c < HORSE_ITEM_COUNT; ++c) {
+    const int32_t price = items[c].price;
+    if (IsRaceChip(c) ? price != RaceChipValue(c) : price < 0 || price > HORSE_ITEM_PRICE_MAX) return c;
+  }
+  return -1;
 }
 
 bool WriteHorseTable() {
@@ -95,16 +113,33 @@ bool WriteHorseTable() {
 
 }  // namespace
 
+bool IsHorseRecordSound(const HorseRecord& h) {
+  if (h.rating < 0 || h.rating > HORSE_RATING_MAX || h.betsAllowed > 1) return false;
+  for (int32_t p : h.places)
+    if (p < 0 || p > HORSE_COUNT) return false;
+  for (int32_t b : h.bets)
+    if (b < 0) return false;
+  return true;
+}
+
 int LoadHorseData() {
   HorseRecord staging[HORSE_COUNT];
   if (ReadRaw(kHorseDat, staging, sizeof staging)) {
-    std::memcpy(HorseTable, staging, sizeof staging);
-    return 1;
+    const int bad = FirstUnsoundHorse(staging);
+    if (bad < 0) {
+      std::memcpy(HorseTable, staging, sizeof staging);
+      return 1;
+    }
+    a_log("[horse] %s: horse %d has a rating outside 0-%d or a place outside 0-%d: not used", kHorseDat, bad,
+          HORSE_RATING_MAX, HORSE_COUNT);
   }
   const int rows = ReadSixFieldRows(kHorseTxt, staging, [](HorseRecord& h, const std::vector<std::string>& f) {
     h.rating = Int(f[2]);
     for (int k = 0; k < 3; ++k) h.places[k] = Int(f[3 + k]);
     h.betsAllowed = 1;
+    if (IsHorseRecordSound(h)) return true;
+    a_log("[horse] %s: a horse with rating %d or a place outside 0-%d: refused", kHorseTxt, h.rating, HORSE_COUNT);
+    return false;
   });
   if (rows < 0) return 0;
   if (rows != HORSE_COUNT) {
@@ -119,12 +154,16 @@ int LoadHorseData() {
 int LoadHorseItems() {
   HorseItemRecord staging[HORSE_ITEM_COUNT];
   if (ReadRaw(kItemDat, staging, sizeof staging)) {
-    for (HorseItemRecord& r : staging) {
-      Terminate(r.name, sizeof r.name);
-      Terminate(r.description, sizeof r.description);
+    const int bad = FirstMispricedCard(staging);
+    if (bad < 0) {
+      for (HorseItemRecord& r : staging) {
+        Terminate(r.name, sizeof r.name);
+        Terminate(r.description, sizeof r.description);
+      }
+      std::memcpy(HorseItems, staging, sizeof staging);
+      return 1;
     }
-    std::memcpy(HorseItems, staging, sizeof staging);
-    return 1;
+    a_log("[horse] %s: card %d costs %d, outside its price: not used", kItemDat, bad, staging[bad].price);
   }
   const int rows = ReadSixFieldRows(kItemTxt, staging, [](HorseItemRecord& r, const std::vector<std::string>& f) {
     if (a_copy_cut(r.name, sizeof r.name, f[1].c_str()) < static_cast<int>(f[1].size()))
@@ -134,10 +173,16 @@ int LoadHorseItems() {
     r.value2 = Int(f[4]);
     if (a_copy_cut(r.description, sizeof r.description, f[5].c_str()) < static_cast<int>(f[5].size()))
       a_log("[horse] %s: description of \"%s\" cut", kItemTxt, r.name);
+    return true;
   });
   if (rows < 0) return 0;
   if (rows != HORSE_ITEM_COUNT) {
     a_log("[horse] %s holds %d cards, %d expected: the table stays as it is", kItemTxt, rows, HORSE_ITEM_COUNT);
+    return 0;
+  }
+  if (const int bad = FirstMispricedCard(staging); bad >= 0) {
+    a_log("[horse] %s: card %d costs %d, outside its price: the table stays as it is", kItemTxt, bad,
+          staging[bad].price);
     return 0;
   }
   std::memcpy(HorseItems, staging, sizeof staging);

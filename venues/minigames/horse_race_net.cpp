@@ -23,6 +23,17 @@ constexpr int32_t kLowestPosition = RACE_FINISH_SHOWN - 15;
 bool IsTurnAfterPlay(int32_t t) { return InRange(t, 1, RACE_BET_TURNS); }
 
 int CheckAny(const char*, int32_t) { return 1; }
+// The server's horse table, read into a staging copy: every record as sound as one from a file.
+bool StageTable(const char* p, HorseRecord (&staging)[HORSE_COUNT]) {
+  std::memcpy(staging, p, sizeof staging);
+  for (const HorseRecord& h : staging)
+    if (!IsHorseRecordSound(h)) return false;
+  return true;
+}
+int CheckTable(const char* p, int32_t) {
+  HorseRecord staging[HORSE_COUNT];
+  return StageTable(p, staging) ? 1 : 0;
+}
 int CheckChip(const char* p, int32_t) {
   return InRange(PayloadWord(p, 0), 0, HORSE_COUNT - 1) && IsRaceChip(PayloadWord(p, 4)) && IsTurnAfterPlay(PayloadWord(p, 8));
 }
@@ -48,7 +59,9 @@ void ApplyLinkLost(int32_t, const char*, int32_t) {
 
 void ApplyTable(int32_t seat, const char* p, int32_t) {
   if (IsNetServer.load() || !FromServer(seat) || HorseNet.tableClosed || HorseNet.tableCame) return;
-  std::memcpy(HorseTable, p, sizeof HorseTable);
+  HorseRecord staging[HORSE_COUNT];
+  if (!StageTable(p, staging)) return;
+  std::memcpy(HorseTable, staging, sizeof HorseTable);
   for (int h = 0; h < HORSE_COUNT; ++h)
     HorseNet.seeds[h] = static_cast<uint32_t>(PayloadWord(p, static_cast<int32_t>(sizeof HorseTable) + 4 * h));
   HorseNet.tableCame = 1;
@@ -105,7 +118,7 @@ void RegisterHorseMessages() {
   Register(kLinkLost, 0, 0, CheckAny, ApplyLinkLost);
   Register(301, 0, NET_MAX_PAYLOAD, CheckAny, ApplyNothing);
   Register(302, 0, NET_MAX_PAYLOAD, CheckAny, ApplyNothing);
-  Register(kTable, kTableSize, kTableSize, CheckAny, ApplyTable);
+  Register(kTable, kTableSize, kTableSize, CheckTable, ApplyTable);
   Register(kChip, 12, 12, CheckChip, ApplyChip);
   Register(kItem, 12, 12, CheckItem, ApplyItem);
   Register(kPass, 4, 4, CheckPass, ApplyPass);

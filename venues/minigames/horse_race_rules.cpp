@@ -208,7 +208,8 @@ void SetUpHorseRace(HorseRaceState& r, const int32_t participants[RACE_SEATS], c
 // ---- Betting ------------------------------------------------------------------------------------
 
 bool CanPickUpRaceCard(const HorseRaceState& r, int32_t seat, int32_t card) {
-  return IsRaceSeatIndex(seat) && IsRaceCard(card) && r.seats[seat].stake >= RaceCardPrice(card);
+  return IsRaceSeatIndex(seat) && IsRaceCard(card) && r.seats[seat].stake >= RaceCardPrice(card) &&
+         r.seats[seat].stake >= RaceChipValue(card);
 }
 
 bool CanPlayRaceCard(const HorseRaceState& r, int32_t card, int32_t h) {

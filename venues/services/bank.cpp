@@ -74,7 +74,7 @@ ClerkTalk BankTalk() {
 
 void BankAi(int32_t master) {
   const int32_t before = Masters.GetCash(master);
-  const int32_t delta = BankAiDelta(master);
+  const int32_t delta = BankAiMove(master);
   const int32_t p = Masters.GetDeposit(master);
   Masters.AddCash(master, -delta);
   Masters.SetDeposit(master, p + delta);
@@ -195,6 +195,13 @@ int32_t BankAiDelta(int32_t master) {
   if (p > 10000) return -(4 * p / 5);
   if (p > 2000) return -(p / 2);
   return 0;
+}
+
+int32_t BankAiMove(int32_t master) {
+  const int32_t c = Masters.GetCash(master), p = Masters.GetDeposit(master);
+  // A withdrawal stops where the cash is full, a deposit where the deposit is: the rest stays.
+  const int32_t out = std::min(p, CASH_MAX - c), in = std::min(c, DEPOSIT_MAX - p);
+  return std::clamp(BankAiDelta(master), -std::max(out, 0), std::max(in, 0));
 }
 
 void CommitBankVisit(const BankVisit& b) {

@@ -28,6 +28,9 @@ void SetBankDeposit(BankVisit& b, int32_t deposit);
 int BankTalkKey(int32_t entryDeposit, int32_t deposit);
 // The computer's rule: the amount he puts into his deposit (negative: takes out).
 int32_t BankAiDelta(int32_t master);
+// The computer's move as the records can hold it: the rule's amount, a withdrawal held to the room
+// below the cash cap and a deposit to the room below the deposit cap (what cannot move stays).
+int32_t BankAiMove(int32_t master);
 // Writes the visit's values into the visitor's record.
 void CommitBankVisit(const BankVisit& b);
 

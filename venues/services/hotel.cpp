@@ -40,6 +40,8 @@ constexpr int32_t kSyncPoint = 109;
 constexpr int32_t kTimerRow = 8;
 constexpr int32_t kHireSkill = 11;
 constexpr int32_t kDigit = 22;
+constexpr int32_t kFrameHireOff = 13;  // the hire button of a guest the purse cannot pay for
+constexpr int32_t kSoundRefused = 48;  // the warning the screens play with a refusal
 constexpr int32_t kPanelX[kHotelGuests] = {398, 12, 399, 13}, kPanelY[kHotelGuests] = {38, 78, 295, 335};
 constexpr int32_t kBubbleFrame[kHotelGuests] = {1, 0, 1, 0};
 constexpr int32_t kBubbleX[kHotelGuests] = {246, 146, 262, 153}, kBubbleY[kHotelGuests] = {31, 16, 240, 269};
@@ -242,9 +244,19 @@ int RunHireScreen(HotelVisit& h) {
       if (InputState.LeftButton == 1 && !InputState.Pressing) {
         if (ButtonPressed(&set, &toParty) || ButtonPressed(&set, &toMenu) || ButtonPressed(&set, &leave))
           SoundManager.PlaySoundEffect(0, 1);
-        for (int i = 0; i < kHotelGuests; ++i)
-          if (IsGeneralIndex(h.guests[i]) && ButtonPressed(&set, &hire[i], h.entryCash >= h.fees[i] && !h.hiredFlag))
+        for (int i = 0; i < kHotelGuests; ++i) {
+          if (!IsGeneralIndex(h.guests[i])) continue;
+          if (ButtonPressed(&set, &hire[i], h.entryCash >= h.fees[i] && !h.hiredFlag)) {
             SoundManager.PlaySoundEffect(73, 1);
+          } else if (!h.hiredFlag && h.entryCash < h.fees[i] && MouseInFrame(&set, kFrameHireOff, hire[i].x, hire[i].y)) {
+            // A guest the purse cannot pay for: he says so, with the warning sound.
+            const int32_t a = Affinity(h.guests[i], h.visitor);
+            GuestSay(talk, a == 0 ? 4 : 5);
+            speaker = i;
+            SoundManager.PlaySoundEffect(kSoundRefused, 1);
+            FullRedraw = 1;
+          }
+        }
       } else if (InputState.LeftButton == 2) {
         for (int i = 0; i < kHotelGuests && result == -2; ++i) {
           if (!IsGeneralIndex(h.guests[i]) || !ButtonClicked(&set, &hire[i])) continue;
@@ -288,8 +300,13 @@ int RunHireScreen(HotelVisit& h) {
       DrawButton(&set, &toParty, 1);
       DrawButton(&set, &toMenu, 1);
       DrawButton(&set, &leave, 1);
-      for (int i = 0; i < kHotelGuests; ++i)
-        if (IsGeneralIndex(h.guests[i])) DrawButton(&set, &hire[i], h.entryCash >= h.fees[i] && !h.hiredFlag);
+      for (int i = 0; i < kHotelGuests; ++i) {
+        if (!IsGeneralIndex(h.guests[i])) continue;
+        const bool affordable = h.entryCash >= h.fees[i];
+        // A guest too dear for the purse has his hire button drawn disabled.
+        if (!affordable && !h.hiredFlag) RedrawFrame(&set, kFrameHireOff, hire[i].x, hire[i].y);
+        DrawButton(&set, &hire[i], affordable && !h.hiredFlag);
+      }
     }
     if (talk.talking && speaker >= 0)
       DrawTalkBubble(talk, &s.screen.bubble, kBubbleFrame[speaker], kBubbleX[speaker], kBubbleY[speaker]);

@@ -18,6 +18,13 @@
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 
+namespace {
+// The board messages' line for a sale the purse has no room for, and the warning sound the
+// screens play with a refusal.
+constexpr int32_t kCashFullLine = 37;
+constexpr int32_t kSoundRefused = 48;
+}  // namespace
+
 void ShadeRow(A_SURFACE* offers, const A_SURFACE* shade, int32_t y) {
   offers->blit_half(0, y, shade, 0, 0, shade->width, shade->height);
 }
@@ -84,6 +91,17 @@ void StoreScreen::Sale() {
   talk.Fetch(spec_.talkSell);  // the question's format; no bubble
   talk.talking = 0;
   const int32_t value = SaleValue();
+  if (!hand.CanSell(value)) {
+    // The purse is full: say so, and the item stays in hand.
+    char text[TEXT_LINE_MAX];
+    TextReader.FetchMessage(text, sizeof text, "msg\\hx6v.msg", kCashFullLine);
+    BuildMessageLine(&PopupMessage, text);
+    PopupStyle = MessageStyle;
+    SoundManager.PlaySoundEffect(kSoundRefused, 1);
+    ShowMessagePopupOver();
+    FullRedraw = 1;
+    return;
+  }
   char valueText[32];
   TextFileReader::FormatEvenNumber(value, valueText, sizeof valueText);
   char name[32];

@@ -1,6 +1,8 @@
 // The item stores' hand model.
 #include "venues/stores/store_hand.h"
 
+#include "foundation/record_tables.h"
+
 void StoreHand::Reset(int32_t rows) {
   offerCount = rows < STORE_MAX_OFFERS ? rows : STORE_MAX_OFFERS;
   for (int32_t i = 0; i < STORE_MAX_OFFERS; ++i) {
@@ -108,10 +110,13 @@ int StoreHand::ReturnHeld() {
   return 1;
 }
 
-void StoreHand::SellHeld(int32_t value) {
-  if (held == -1) return;
+int StoreHand::CanSell(int32_t value) const { return held != -1 && value >= 0 && value <= CASH_MAX - cash; }
+
+int StoreHand::SellHeld(int32_t value) {
+  if (!CanSell(value)) return 0;
   cash += value;
   ClearHand();
+  return 1;
 }
 
 int StoreHand::PutDownAtEnd() {

@@ -51,8 +51,12 @@ class StoreHand {
   PlaceResult Press(int32_t kind, int32_t index);
   // Right click: back to a known origin (an offer row refunds its price). 1 when it went back.
   int ReturnHeld();
-  // The sale was confirmed: the item is gone and the value paid.
-  void SellHeld(int32_t value);
+  // Whether the item in hand can be sold for the value: the working cash must have room for it
+  // below the cash cap (a sale never pays less than its value).
+  int CanSell(int32_t value) const;
+  // The sale was confirmed: the item is gone and the value paid; 0 (nothing changes) when it
+  // cannot be sold.
+  int SellHeld(int32_t value);
   // Time up or a lost link: back to a known origin; an item of unknown origin goes into the first
   // free place of its group's list, else the swaps that made its origin unknown are undone. Never
   // destroys an item. 1 when something was put down.

@@ -142,6 +142,7 @@ void FinishWeaponStoreVisit() {
   std::memcpy(MasterRecords[s.visitor].weapons, s.slots, sizeof s.slots);
   Masters.PackWeapons(s.visitor);  // the game keeps every list packed toward the front
   Masters.SetCash(s.visitor, s.hand.cash);
+  Generals.FitAllHpToMax();
   if (NetGameFlag) {
     SendWeaponStoreResult(s.visitor);
     StopStoreCountdown();
@@ -248,5 +249,6 @@ void ApplyWeaponStoreResult(const char* p, int32_t) {
   std::memcpy(&r, p, sizeof r);
   std::memcpy(MasterRecords[v].weapons, r.slots, sizeof r.slots);
   for (int g = 0; g < GENERAL_COUNT; ++g) GeneralRecords[g].weapon = r.weapons[g];
+  Generals.FitAllHpToMax();
   Masters.SetCash(v, r.cash);
 }

@@ -121,7 +121,8 @@ void ChooseStudyOffer(const StudyStoreSpec& spec, int32_t offers[STUDY_OFFERS]) 
   int32_t firstTotal = 0, secondTotal = 0;
   for (int32_t r = 0; r < rows && r < BOOK_COUNT; ++r) {
     const StudyItemRecord& rec = spec.table[r];
-    const int32_t w = rec.weight > 0 ? rec.weight : 0;
+    // The loader keeps weights within STUDY_WEIGHT_MAX; a table filled otherwise is held to it too.
+    const int32_t w = std::clamp<int32_t>(rec.weight, 0, STUDY_WEIGHT_MAX);
     (rec.group != 0 ? second[r] : first[r]) = w;
     (rec.group != 0 ? secondTotal : firstTotal) += w;
   }

@@ -64,8 +64,8 @@ int LoadBase(std::vector<StudyItemRecord>& staging, const StudyTableFiles& f) {
   });
   const int32_t bad = FirstUnsoundRow(staging, f.kinds);
   if (bad >= 0) {
-    a_log("[table] %s: row %d has gains outside %d-%d, an unknown kind or a negative price; never offered", f.text,
-          bad, STUDY_GAIN_MIN, STUDY_GAIN_MAX);
+    a_log("[table] %s: row %d has gains outside %d-%d, an unknown kind, a negative price or a weight above %d; "
+          "never offered", f.text, bad, STUDY_GAIN_MIN, STUDY_GAIN_MAX, STUDY_WEIGHT_MAX);
     ok = 0;
   }
   // A failed parse writes no cache: the next load parses again instead of keeping a broken table.
@@ -109,7 +109,7 @@ int LoadStageOverride(std::vector<StudyItemRecord>& staging, const StudyTableFil
 
 bool IsStudyRowSound(const StudyItemRecord& r, int32_t kinds) {
   return r.minGain >= STUDY_GAIN_MIN && r.minGain <= r.maxGain && r.maxGain <= STUDY_GAIN_MAX && r.kind >= 0 &&
-         r.kind < kinds && r.price >= 0;
+         r.kind < kinds && r.price >= 0 && r.weight <= STUDY_WEIGHT_MAX;
 }
 
 int LoadStudyTable(StudyItemRecord* table, const StudyTableFiles& f, int32_t stage) {

@@ -30,6 +30,8 @@ constexpr int32_t KONGFU_KINDS = 2;
 // The reels have digit pictures for these gains only.
 constexpr int32_t STUDY_GAIN_MIN = 1;
 constexpr int32_t STUDY_GAIN_MAX = 5;
+// A row's weight (copies in the offer draw) is at most this; the draw's totals stay small.
+constexpr int32_t STUDY_WEIGHT_MAX = 9999;
 
 extern BookRecord BookRecords[BOOK_COUNT];
 extern KongfuRecord KongfuRecords[KONGFU_COUNT];
@@ -47,7 +49,7 @@ extern const StudyTableFiles BookTableFiles;
 extern const StudyTableFiles KongfuTableFiles;
 
 // A row the stores can use: gains within the reel's digits (min <= max), a known kind, a price not
-// below 0. Any other row is never offered (its weight reads 0).
+// below 0, a weight not above STUDY_WEIGHT_MAX. Any other row is never offered (its weight reads 0).
 bool IsStudyRowSound(const StudyItemRecord& r, int32_t kinds);
 
 // Fills a table for a stage. Returns 1 when every file it needed was read cleanly. A missing text

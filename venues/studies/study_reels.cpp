@@ -214,7 +214,14 @@ void RunStudyReelScreen(const StudyStoreSpec& spec, StudyStore& s) {
       }
     }
     PresentFrame(&CursorPictures, CursorFrame);
-    const ReelTick tick = StudyReelTick(spec, c, r, GameClock());
+    // As many ticks as the clock allows since the last one, each at the moment it fell due: a
+    // frame longer than a tick does not slow the reels.
+    const uint32_t now = GameClock();
+    ReelTick tick = ReelTick::None;
+    while (tick != ReelTick::Stopped && r.phase != 2 && now - r.last > static_cast<uint32_t>(r.interval)) {
+      const ReelTick one = StudyReelTick(spec, c, r, r.last + static_cast<uint32_t>(r.interval) + 1);
+      if (one != ReelTick::None) tick = one;
+    }
     if (tick != ReelTick::None) SoundManager.PlaySoundEffect(75, 0);
     if (tick == ReelTick::Stopped) {
       SoundManager.PlaySoundEffect(61, 0);

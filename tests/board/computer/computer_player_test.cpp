@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board_globals.h"
+#include "battles/battle_records.h"
 #include "board/computer/computer_player.h"
 #include "board/rules/game_checks.h"
 #include "board/game_state.h"
@@ -322,21 +323,21 @@ TEST_F(ComputerPlayerTest, FieldWarDefenceOfSmallCities) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.soldiers);
     Cities.SetCitySoldiers(city, row.soldiers);
-    int32_t attacker[kFieldSideWords] = {}, defender[kFieldSideWords] = {};
-    attacker[kFieldSideLeader] = -1;
+    FieldWarSide attacker{}, defender{};
+    attacker.leader = -1;
     int met = 0;
     for (uint32_t seed = 1; seed <= 200; ++seed) {
       SeedRandom(seed);
-      Computer.FillFieldWarDefenceAi(city, attacker, defender);
+      Computer.FillFieldWarDefenceAi(city, &attacker, &defender);
       const int32_t next = RandomBelow(32768);
       SeedRandom(seed);
       const int32_t draw = row.draws ? RandomBelow(10) : -1;
       ASSERT_EQ(next, RandomBelow(32768));
-      const bool meets = defender[kFieldSideLeader] != -1;
+      const bool meets = defender.leader != -1;
       met += meets;
       if (row.meets == -1) ASSERT_EQ(meets, draw < 6);
       else ASSERT_EQ(meets, row.meets == 1);
-      ASSERT_EQ(defender[kFieldSideSoldiers], std::min(row.soldiers, 1000));
+      ASSERT_EQ(defender.soldiers, std::min(row.soldiers, 1000));
     }
   }
 }
@@ -420,11 +421,11 @@ TEST_F(ComputerPlayerTest, SiegeAttackerTenTimesStrongerUsesOneTrapLane) {
     GeneralRecords[150 + i].place = PLACE_PARTY;
     AddToSlots(MasterRecords[m].party, PARTY_SLOTS, 150 + i);
   }
-  int32_t side[kSiegeSideWords] = {};
-  EXPECT_EQ(Computer.FillSiegeAttackAi(m, city, side), 50000);
-  EXPECT_NE(side[kSiegeSideTrap], -1);
-  EXPECT_EQ(side[kSiegeSideTrap + 1], -1);
-  EXPECT_EQ(side[kSiegeSideTrap + 2], -1);
+  SiegeSide side{};
+  EXPECT_EQ(Computer.FillSiegeAttackAi(m, city, &side), 50000);
+  EXPECT_NE(side.laneTraps[0], -1);
+  EXPECT_EQ(side.laneTraps[1], -1);
+  EXPECT_EQ(side.laneTraps[2], -1);
 }
 
 TEST_F(ComputerPlayerTest, SupportingChecksAtTheirThresholds) {

@@ -255,6 +255,24 @@ TEST_F(BoardRulesTest, TroopBlocksAlwaysSumToTenAndNeverDivideByZero) {
   EXPECT_EQ(blocks[1], 2);
   EXPECT_EQ(blocks[0], 30 * 8 / 40);  // the first other kind by its share of the two other skills
   EXPECT_EQ(blocks[2], 10 - 2 - 6);
+  // No skill in either other kind: the rest is shared evenly, the lower kind taking the odd block
+  // (skill 50 in kind 2 gives 2 blocks there, 8 shared; skill 100 in kind 0 gives 8, 2 shared; skill
+  // 60 in kind 1 gives 3, and kind 0 gets 4 of the other 7).
+  const struct {
+    int kind;
+    int32_t skill;
+    int32_t expected[3];
+  } even[] = {{2, 50, {4, 4, 2}}, {0, 100, {8, 1, 1}}, {1, 60, {4, 3, 3}}};
+  for (const auto& e : even) {
+    CitySiteRecords[8].cityType = e.kind;
+    for (int k = 0; k < 3; ++k) NegatedSet(GeneralRecords[70].troopSkill[k], k == e.kind ? e.skill : 0, STAT_MAX);
+    SplitTroopKinds(70, 0, 8, blocks);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(blocks[k], e.expected[k]) << e.kind << " " << k;
+  }
+  CitySiteRecords[8].cityType = 1;
+  NegatedSet(GeneralRecords[70].troopSkill[0], 30, STAT_MAX);
+  NegatedSet(GeneralRecords[70].troopSkill[1], 50, STAT_MAX);
+  NegatedSet(GeneralRecords[70].troopSkill[2], 10, STAT_MAX);
   NetGameFlag = 0;
   std::set<int32_t> seen;
   for (int i = 0; i < 200; ++i) {

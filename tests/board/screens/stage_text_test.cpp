@@ -111,4 +111,29 @@ TEST_F(StageTextReadTest, MissingKeysKeepThePreviousShowingAndExtraLinesAreLeftO
   EXPECT_FALSE(plat::message_boxes().empty());
 }
 
+// A position near the limits of 32 bits, as a damaged or hostile key file holds it, is brought to
+// the screen's nearest edge where it is read, so the schedule adds its constants to a position on
+// the screen.
+TEST_F(StageTextReadTest, PositionsOffTheScreenAreBroughtToItsEdge) {
+  const struct {
+    const char* line;
+    int32_t x, y;
+  } rows[] = {
+      {"[TitlePos,200,2147483647]", 200, 600},
+      {"[TitlePos,2147483647,-2147483648]", 800, 0},
+      {"[TitlePos,-40,420]", 0, 420},
+      {"[TitlePos,799,599]", 799, 599},
+  };
+  for (const auto& row : rows) {
+    Stage(6, std::string("[TitleText,A line]\r\n") + row.line + "\r\n");
+    StageTextScript s{};
+    ReadStageTextPos(&s, 6, kIntroKeys);
+    EXPECT_EQ(s.x, row.x) << row.line;
+    EXPECT_EQ(s.y, row.y) << row.line;
+    // The last line of a full script starts below the window and has risen past it by the end.
+    EXPECT_GT(StageTextLineY(kStageTextLines - 1, 0, 1, s.y), s.y) << row.line;
+    EXPECT_EQ(StageTextFade(255, StageTextLineY(0, 4000000000u, 1, s.y), s.y), 0) << row.line;
+  }
+}
+
 }  // namespace

@@ -24,6 +24,11 @@ one() {
   elif [ -f "$dir/play/day_$d.sav" ]; then
     mkdir -p "$dir/load/write/history"
     cp "$dir/play/write/history/hx6v.008" "$dir/load/write/history/"
+    # The horse race's ratings file as it was on the save day goes with the save.
+    if [ -f "$dir/play/day_$d.horse" ]; then
+      mkdir -p "$dir/load/write/horseData"
+      cp "$dir/play/day_$d.horse" "$dir/load/write/horseData/horseData.dat"
+    fi
     if ! selfplay_run "$dir/load" load:8 "$seed" "$days"; then
       result="FAILED: the game saved on day $d did not play on"
     elif ! cmp -s <(sed -n "/^day $d:/,\$p" "$dir/play/digest.txt") <(sed -n "/^day $d:/,\$p" "$dir/load/digest.txt") ||

@@ -21,6 +21,7 @@
 #include "netplay/net_internal.h"
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
+#include "battles/battle_records.h"
 #include "board/rules_fixture.h"
 #include "board/turn/battle_standins.h"
 
@@ -204,13 +205,13 @@ TEST_F(WalkByTest, EveryHumanComputerPairDecides) {
       Script(script);
       const int choice = RunWalkBy(kPasser, kCity);
       EXPECT_EQ(choice, WALKBY_DUEL) << passerHuman << ownerHuman;
-      DuelSide[0] = 2;
-      DuelSide[1] = -1;
+      DuelSide[0].fighter = 2;
+      DuelSide[1].fighter = -1;
       Script(ownerHuman ? "30 click 538 " + std::to_string(kMeetY) + "\n" : "");
       const int answer = DefenderChoiceDuel(kPasser, kCity);
       if (ownerHuman) EXPECT_EQ(answer, 1);
       // The computer meets with a garrison general or gives up with none.
-      else EXPECT_EQ(answer == 1, DuelSide[1] == 5) << passerHuman << ownerHuman;
+      else EXPECT_EQ(answer == 1, DuelSide[1].fighter == 5) << passerHuman << ownerHuman;
     }
   }
 }
@@ -339,34 +340,43 @@ TEST_F(WalkByNetTest, AWatcherTakesThePassersChoiceWhenItArrives) {
 // this machine keeps its own controller words.
 TEST_F(WalkByNetTest, TheOwnersAnswerArrivesAsTheSetUpRecord) {
   MasterRecords[kPasser].controller = MasterRecords[kOwner].controller = CONTROL_REMOTE;
-  FieldWarSetup[1] = 11;
-  FieldWarSetup[kFieldSideWords + 1] = 12;
-  std::vector<int32_t> record(58, 0);
-  record[1] = 91;
-  record[kFieldSideWords + 1] = 92;
-  record[kFieldSideLeader] = 2;
-  record[kFieldSideWords + kFieldSideLeader] = -1;  // the owner gives up
-  record[kFieldSideWords + kFieldSideSoldiers] = 300;
+  FieldWarSetup.sides[0].controller = 11;
+  FieldWarSetup.sides[1].controller = 12;
+  GeneralRecords[2].owner = kPasser;
+  FieldWarSetupRecord sent{};
+  for (FieldWarSide& side : sent.sides) {
+    std::fill(std::begin(side.warCards), std::end(side.warCards), -1);
+    std::fill(std::begin(side.pool), std::end(side.pool), -1);
+  }
+  sent.sides[0].master = kPasser;
+  sent.sides[1].master = kOwner;
+  sent.sides[0].controller = 91;
+  sent.sides[1].controller = 92;
+  sent.sides[0].leader = 2;
+  sent.sides[1].leader = -1;  // the owner gives up
+  sent.sides[1].soldiers = 300;
+  std::vector<int32_t> record(58);
+  std::memcpy(record.data(), &sent, sizeof sent);
   ArriveLater(131, 1, record);
   EXPECT_EQ(DefenderChoiceFieldWar(kPasser, kCity), 0);
   EXPECT_EQ(accepted_.load(), 1);
-  EXPECT_EQ(FieldWarSetup[kFieldSideWords + kFieldSideSoldiers], 300);
-  EXPECT_EQ(FieldWarSetup[1], 11);
-  EXPECT_EQ(FieldWarSetup[kFieldSideWords + 1], 12);
+  EXPECT_EQ(FieldWarSetup.sides[1].soldiers, 300);
+  EXPECT_EQ(FieldWarSetup.sides[0].controller, 11);
+  EXPECT_EQ(FieldWarSetup.sides[1].controller, 12);
   EXPECT_TRUE(Logged("SyncBarrier 61"));
   sender_.join();
 
   // A siege answer naming a general that does not exist is dropped and changes nothing.
   std::vector<int32_t> siege(66, 0);
-  siege[kSiegeSideWords + kSiegeSideLane] = GENERAL_COUNT;
-  siege[kSiegeSideWords + kSiegeSideSoldiers] = 50;
-  SiegeSetup[kSiegeSideWords + kSiegeSideSoldiers] = 7;
+  siege[33 + 2] = GENERAL_COUNT;  // the owner's lane 0
+  siege[33 + 32] = 50;             // the owner's soldiers
+  SiegeSetup.sides[1].soldiers = 7;
   ArriveLater(141, 1, siege);
   sender_.join();
   PumpNetMessages();
   EXPECT_EQ(accepted_.load(), 0);
   EXPECT_EQ(NetResultWaiting(141), 0);
-  EXPECT_EQ(SiegeSetup[kSiegeSideWords + kSiegeSideSoldiers], 7);
+  EXPECT_EQ(SiegeSetup.sides[1].soldiers, 7);
 }
 
 TEST_F(WalkByNetTest, TimedOutChoicePaysWhenItCanElseTakesTheComputersChoice) {
@@ -394,11 +404,11 @@ TEST_F(WalkByNetTest, TimedOutChoicePaysWhenItCanElseTakesTheComputersChoice) {
   MasterRecords[kOwner].controller = CONTROL_LOCAL;
   DecisionTimeUp = 0;
   WalkByTimedOut = 1;
-  FieldWarSetup[kFieldSideWords + kFieldSideLeader] = 7;
+  FieldWarSetup.sides[1].leader = 7;
   StandinCallLog.clear();
   Script("");
   EXPECT_EQ(DefenderChoiceFieldWar(kPasser, kCity), 0);
-  EXPECT_EQ(FieldWarSetup[kFieldSideWords + kFieldSideLeader], -1);
+  EXPECT_EQ(FieldWarSetup.sides[1].leader, -1);
   EXPECT_EQ(Sent(131), 1);
 }
 

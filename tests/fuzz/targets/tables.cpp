@@ -70,14 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 // Seeds from the built game's tables (LR_GAME_DIR); caches as the loaders write them from those.
 void lr_fuzz_seeds(std::vector<std::string>* seeds) {
-  lrfuzz::setup();
-  const char* game = std::getenv("LR_GAME_DIR");
-  if (!game) return;
+  const std::string game = lrfuzz::game_dir();
+  if (game.empty()) return;
   std::vector<std::pair<std::string, std::string>> caches;
   for (size_t i = 0; i < tables().size(); ++i) {
     const Table& t = tables()[i];
     std::vector<std::string> parts;
-    for (const char* f : t.files) parts.push_back(lrfuzz::read(std::string(game) + "/" + f));
+    for (const char* f : t.files) parts.push_back(lrfuzz::read(game + "/" + f));
     if (parts[0].empty()) continue;
     seeds->push_back(std::string(1, char(i)) + lrfuzz::join(parts));
     // What the loader cached from the text.

@@ -252,6 +252,31 @@ TEST_F(CityScreenContentTest, TheHotelHiresAGuest) {
   EXPECT_LT(Masters.GetCash(kMaster), CASH_MAX + 1);
 }
 
+// A guest the purse cannot pay for: his hire button is drawn disabled, and a click on it makes him
+// say so and hires nobody.
+TEST_F(CityScreenContentTest, TheHotelRefusesAGuestThePurseCannotPayFor) {
+  int freed = 0;
+  for (int g = 0; g < GENERAL_COUNT && freed < 3; ++g)
+    if (GeneralRecords[g].owner != kMaster && !GeneralRecords[g].lord && GeneralRecords[g].place != PLACE_DEAD) {
+      GeneralRecords[g].owner = OWNER_FREE;
+      GeneralRecords[g].place = PLACE_RESERVE;
+      ++freed;
+    }
+  Masters.SetCash(kMaster, 1);
+  Script("400 click 170 300\n+200 move 450 560\n+200 shot refused.tga\n+100 click 719 569\n");
+  RunHotel();
+  EXPECT_LT(Hotel.hired, 0);
+  EXPECT_EQ(Masters.GetCash(kMaster), 1);
+  const std::string tga = lrtest::read_file(dir_ + "/refused.tga");
+  ASSERT_GE(tga.size(), 18u + 3 * 800 * 600);
+  // The upper left guest's hire button, left of its label: the grey face of a disabled button.
+  const bool topDown = (static_cast<unsigned char>(tga[17]) & 0x20) != 0;
+  const size_t at = 18 + (static_cast<size_t>(topDown ? 303 : 599 - 303) * 800 + 166) * 3;
+  const int b = static_cast<unsigned char>(tga[at]), g = static_cast<unsigned char>(tga[at + 1]),
+            r = static_cast<unsigned char>(tga[at + 2]);
+  EXPECT_LT(r - g, 0x28) << r << " " << g << " " << b;
+}
+
 // The screens load whole picture sets: a number left without a frame would show the player a load
 // error box each time. The event windows' sets are here too: the event pictures' unused numbers
 // between the normal and the personal pictures are frames as well.

@@ -81,7 +81,7 @@ TEST_F(HorseRaceTest, TextSourcesBecomeRawTablesThatReadBackByteForByte) {
   for (int c = 0; c < HORSE_ITEM_COUNT; ++c) {
     items += "[" + std::to_string(c) + ",";
     items += c == 3 ? std::string(40, 'N') : "item" + std::to_string(c);  // a name longer than its field
-    items += "," + std::to_string(100 + c) + ",7,-3,runs fast, then slow]\r\n";
+    items += "," + std::to_string(IsRaceChip(c) ? RaceChipValue(c) : 100 + c) + ",7,-3,runs fast, then slow]\r\n";
   }
   lrtest::write_file(Path("horseItem.txt"), items);
   lrtest::write_file(Path("horseData.txt"), "[0,a,21,1,1,1]\n[1,b,38,2,2,2]\n[2,c,44,3,3,3]\n[3,d,49,4,4,4]\n");
@@ -91,7 +91,8 @@ TEST_F(HorseRaceTest, TextSourcesBecomeRawTablesThatReadBackByteForByte) {
   ASSERT_EQ(LoadHorseData(), 1);
   EXPECT_STREQ(HorseItems[3].name, std::string(23, 'N').c_str());
   EXPECT_STREQ(HorseItems[5].description, "runs fast, then slow");
-  EXPECT_EQ(HorseItems[19].price, 119);
+  EXPECT_EQ(HorseItems[14].price, 114);
+  EXPECT_EQ(HorseItems[19].price, 2000);
   EXPECT_EQ(HorseItems[19].value2, -3);
   EXPECT_EQ(HorseTable[2].rating, 44);
   EXPECT_EQ(HorseTable[3].places[2], 4);
@@ -135,10 +136,128 @@ TEST_F(HorseRaceTest, UnusableFilesLeaveTheTablesAsTheyAre) {
   // An item table read raw keeps its texts inside their fields.
   HorseItemRecord raw[HORSE_ITEM_COUNT];
   std::memset(raw, 'x', sizeof raw);
+  for (int c = 0; c < HORSE_ITEM_COUNT; ++c) raw[c].price = IsRaceChip(c) ? RaceChipValue(c) : 10 * c;
   lrtest::write_file(Path("horseItem.dat"), RawOf(raw, sizeof raw));
   ASSERT_EQ(LoadHorseItems(), 1);
   EXPECT_EQ(std::strlen(HorseItems[0].name), 23u);
   EXPECT_EQ(std::strlen(HorseItems[19].description), 67u);
+}
+
+// A damaged ratings file (the game writes it after every race) is not used: rows of one damaged
+// number each, written raw and as the text source. The table keeps what it held, so an item card
+// adds to a rating in its range.
+TEST_F(HorseRaceTest, RatingsOutsideTheirRangeAreRefusedInTheFileAndTheText) {
+  struct Row {
+    const char* name;
+    void (*damage)(HorseRecord&);
+    const char* text;  // horse 1's line of the text source
+  } rows[] = {
+      {"rating near 2^31", [](HorseRecord& h) { h.rating = 2147483640; }, "[1,b,2147483640,2,2,2]"},
+      {"rating below 0", [](HorseRecord& h) { h.rating = -5; }, "[1,b,-5,2,2,2]"},
+      {"rating above the limit", [](HorseRecord& h) { h.rating = HORSE_RATING_MAX + 1; }, "[1,b,1001,2,2,2]"},
+      {"place 5", [](HorseRecord& h) { h.places[1] = 5; }, "[1,b,38,2,5,2]"},
+      {"place below 0", [](HorseRecord& h) { h.places[2] = -2147483647 - 1; }, "[1,b,38,2,2,-1]"},
+      {"negative bet", [](HorseRecord& h) { h.bets[3] = -1000; }, nullptr},
+      {"bet flag 2", [](HorseRecord& h) { h.betsAllowed = 2; }, nullptr},
+  };
+  for (const Row& row : rows) {
+    SoundHorseTable();
+    const Bytes sound = RawOf(HorseTable, sizeof HorseTable);
+    HorseRecord damaged[HORSE_COUNT];
+    std::memcpy(damaged, HorseTable, sizeof damaged);
+    row.damage(damaged[1]);
+    lrtest::write_file(Path("horseData.dat"), RawOf(damaged, sizeof damaged));
+    std::remove(Path("horseData.txt").c_str());
+    EXPECT_EQ(LoadHorseData(), 0) << row.name;
+    EXPECT_EQ(RawOf(HorseTable, sizeof HorseTable), sound) << row.name;
+    if (row.text) {
+      std::remove(Path("horseData.dat").c_str());
+      lrtest::write_file(Path("horseData.txt"), std::string("[0,a,21,1,1,1]\n") + row.text + "\n[2,c,44,3,3,3]\n[3,d,49,4,4,4]\n");
+      EXPECT_EQ(LoadHorseData(), 0) << row.name;
+      EXPECT_EQ(RawOf(HorseTable, sizeof HorseTable), sound) << row.name;
+      EXPECT_FALSE(lrtest::file_exists(Path("horseData.dat"))) << row.name;
+    }
+    HorseRaceState r = Race();
+    UseRaceItem(r, 0, 1, 5);
+    EXPECT_EQ(HorseTable[1].rating, RatingFromPlaces(HorseTable[1].places) + 20) << row.name;
+  }
+  // A damaged raw file gives way to a sound text source.
+  HorseRecord damaged[HORSE_COUNT] = {};
+  damaged[0].rating = 2147483647;
+  lrtest::write_file(Path("horseData.dat"), RawOf(damaged, sizeof damaged));
+  lrtest::write_file(Path("horseData.txt"), "[0,a,21,1,1,1]\n[1,b,38,2,2,2]\n[2,c,44,3,3,3]\n[3,d,49,4,4,4]\n");
+  EXPECT_EQ(LoadHorseData(), 1);
+  EXPECT_EQ(HorseTable[0].rating, 21);
+  EXPECT_EQ(HorseTable[3].rating, 49);
+}
+
+// The stake a chip needs is its value, whatever the item table prices it at: an item table whose
+// chips are priced otherwise is not used, and with none loaded every price reads 0.
+TEST_F(HorseRaceTest, AChipNeedsAStakeOfItsValue) {
+  std::memset(HorseItems, 0, sizeof HorseItems);  // no item file
+  const struct {
+    int32_t stake, chip, played, stakeAfter;
+  } rows[] = {{300, 17, 0, 300}, {499, 17, 0, 499}, {500, 17, 1, 0}, {1500, 19, 0, 1500}, {2000, 19, 1, 0}, {99, 15, 0, 99}};
+  for (const auto& row : rows) {
+    HorseRaceState r = Race();
+    r.seats[1].stake = row.stake;
+    r.hand[1][0] = row.chip;
+    EXPECT_EQ(CanPickUpRaceCard(r, 1, row.chip), row.played == 1) << row.stake << " for " << row.chip;
+    EXPECT_EQ(ApplyRacePlay(r, 1, RacePlay{0, row.chip, 0}), row.played) << row.stake << " for " << row.chip;
+    EXPECT_EQ(r.seats[1].stake, row.stakeAfter) << row.stake << " for " << row.chip;
+    EXPECT_GE(r.seats[1].stake, 0);
+    // The computer keeps to the same rule.
+    r.personality[1] = 0;
+    r.turn = 0;
+    r.hand[1][0] = row.chip;
+    r.seats[1].stake = row.stake;
+    const RacePlay ai = ChooseRacePlayAi(r, 1);
+    if (ai.horse >= 0) {
+      EXPECT_GE(row.stake, RaceChipValue(ai.card)) << row.stake << " for " << row.chip;
+    }
+  }
+}
+
+TEST_F(HorseRaceTest, AnItemTablePricedOutsideItsRangesIsNotUsed) {
+  PricedItems();
+  const Bytes priced = RawOf(HorseItems, sizeof HorseItems);
+  std::string text;
+  for (int c = 0; c < HORSE_ITEM_COUNT; ++c)
+    text += "[" + std::to_string(c) + ",card " + std::to_string(c) + "," +
+            std::to_string(IsRaceChip(c) ? RaceChipValue(c) : 10 * c) + ",0,0,said]\r\n";
+  const std::string cheap = "[19,card 19,119,0,0,said]\r\n";
+  // The raw table with chip 19 at 119: not used, the text is read instead.
+  HorseItemRecord raw[HORSE_ITEM_COUNT];
+  std::memcpy(raw, HorseItems, sizeof raw);
+  raw[19].price = 119;
+  lrtest::write_file(Path("horseItem.dat"), RawOf(raw, sizeof raw));
+  lrtest::write_file(Path("horseItem.txt"), text);
+  std::memset(HorseItems, 0, sizeof HorseItems);
+  EXPECT_EQ(LoadHorseItems(), 1);
+  EXPECT_EQ(HorseItems[19].price, 2000);
+  EXPECT_STREQ(HorseItems[19].description, "said");
+  // A text with a chip at 119: the table stays and no raw table is written from it.
+  std::remove(Path("horseItem.dat").c_str());
+  lrtest::write_file(Path("horseItem.txt"), text.substr(0, text.rfind("[19,")) + cheap);
+  PricedItems();
+  EXPECT_EQ(LoadHorseItems(), 0);
+  EXPECT_EQ(RawOf(HorseItems, sizeof HorseItems), priced);
+  EXPECT_FALSE(lrtest::file_exists(Path("horseItem.dat")));
+  // An item priced below 0 or past the limit (it would pay the seat, or take its stake past the
+  // range of its word): refused raw and as text alike.
+  for (const int32_t price : {-1532448554, -1, HORSE_ITEM_PRICE_MAX + 1, 2147483647}) {
+    std::memcpy(raw, priced.data(), sizeof raw);
+    raw[3].price = price;
+    lrtest::write_file(Path("horseItem.dat"), RawOf(raw, sizeof raw));
+    std::remove(Path("horseItem.txt").c_str());
+    EXPECT_EQ(LoadHorseItems(), 0) << price;
+    const size_t at = text.find("[3,card 3,30,");
+    lrtest::write_file(Path("horseItem.txt"), text.substr(0, at) + "[3,card 3," + std::to_string(price) + "," +
+                                                  text.substr(at + std::string("[3,card 3,30,").size()));
+    std::remove(Path("horseItem.dat").c_str());
+    EXPECT_EQ(LoadHorseItems(), 0) << price;
+    EXPECT_EQ(RawOf(HorseItems, sizeof HorseItems), priced) << price;
+  }
 }
 
 TEST(HorseRatings, AverageOfTheLastThreePlacePoints) {
@@ -641,6 +760,35 @@ TEST_F(HorseMessageTest, TheTableIsTakenOnceBeforeTheWaitEndsAndOnlyFromTheServe
   theirs[2].rating = 10;
   EXPECT_TRUE(Deliver(303, RawOf(theirs, sizeof theirs) + RawOf(seeds, sizeof seeds)));
   EXPECT_EQ(HorseTable[2].rating, 77);  // only the first of the race
+}
+
+// A hostile or damaged 303 is checked whole in a staging copy: one number outside the ranges of
+// the ratings file drops the message and leaves the table as it was.
+TEST_F(HorseMessageTest, ATableWithAnyNumberOutOfRangeIsDropped) {
+  struct Row {
+    const char* name;
+    void (*damage)(HorseRecord*);
+  } rows[] = {
+      {"rating near 2^31", [](HorseRecord* t) { t[2].rating = 2147483600; }},
+      {"rating below 0", [](HorseRecord* t) { t[0].rating = -1; }},
+      {"place 9", [](HorseRecord* t) { t[3].places[0] = 9; }},
+      {"negative bet", [](HorseRecord* t) { t[1].bets[2] = -2147483647 - 1; }},
+      {"bet flag 255", [](HorseRecord* t) { t[1].betsAllowed = 255; }},
+  };
+  const uint32_t seeds[4] = {5, 6, 7, 8};
+  for (const Row& row : rows) {
+    SoundHorseTable();
+    ResetHorseNet();
+    const Bytes before = RawOf(HorseTable, sizeof HorseTable);
+    HorseRecord theirs[HORSE_COUNT];
+    std::memcpy(theirs, HorseTable, sizeof theirs);
+    theirs[0].rating = 30;
+    row.damage(theirs);
+    EXPECT_FALSE(Deliver(303, RawOf(theirs, sizeof theirs) + RawOf(seeds, sizeof seeds))) << row.name;
+    EXPECT_EQ(RawOf(HorseTable, sizeof HorseTable), before) << row.name;
+    EXPECT_FALSE(HorseNet.tableCame) << row.name;
+    EXPECT_EQ(HorseNet.seeds[0], 0u) << row.name;
+  }
 }
 
 TEST_F(HorseMessageTest, PositionsLinkLossAndReadyMarks) {

@@ -95,10 +95,12 @@ TEST_F(StoreScreensContentTest, MethodStoreVisitKeepsTheGroupsApart) {
   Party(0, kVisitor);
   MasterRecords[kVisitor].methods[0] = 1;
   const int32_t cash = Masters.GetCash(kVisitor);
+  // A purchase keeps the headless clock busy for about 350 ms (every clock read moves it), so the
+  // click after the war card's purchase waits long enough for the purchase's release to be seen.
   Script("1000 shot method_welcome.tga\n"
          "+100 click 231 107\n+60 move 231 107\n+300 move 579 472\n+200 shot method_holding.tga\n"
          "+100 click 579 472\n+60 move 579 472\n+100 click 693 385\n+60 move 693 385\n"
-         "+300 click 231 347\n+60 move 231 347\n+300 click 579 472\n+60 move 579 472\n"
+         "+300 click 231 347\n+60 move 231 347\n+400 click 579 472\n+60 move 579 472\n"
          "+300 click 579 385\n+60 move 579 385\n+300 click 560 140\n+60 move 560 140\n+500 shot method_sale_question.tga\n+100 click 384 245\n+60 move 384 245\n"
          "+1500 move 579 472\n+800 shot method_hover.tga\n"
          "+300 click 629 570\n+60 move 629 570\n+200 shot method_farewell.tga\n");

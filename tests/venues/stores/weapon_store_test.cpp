@@ -173,6 +173,26 @@ TEST_F(WeaponStoreTest, AScriptedDrawNeverPicksPastAnItemsWeight) {
   for (int32_t r : rows) EXPECT_EQ(r, -1);
 }
 
+// Stock weights near the top of 32 bits (a table filled past its reader) are held to the stock
+// limit before they are summed, so the draw's total never overflows and every copy drawn exists.
+TEST_F(WeaponStoreTest, StockNearTheTopOf32BitsIsHeldToTheLimitBeforeTheDraw) {
+  const struct {
+    int32_t weights[3];
+    int32_t filled;
+  } rows[] = {{{2147483647, 2147483647, 5}, 10}, {{2147483647, -2147483647 - 1, 0}, 10}, {{1073741824, 1073741824, 1}, 10}};
+  for (const auto& row : rows) {
+    SeedRandom(9);
+    int32_t weights[3] = {row.weights[0], row.weights[1], row.weights[2]};
+    int32_t offers[10];
+    EXPECT_EQ(DrawWeightedOffers(weights, 3, 10, offers, 10), row.filled) << row.weights[0];
+    for (int i = 0; i < 3; ++i) EXPECT_GE(weights[i], 0) << row.weights[0];
+    for (int32_t o : offers) {
+      ASSERT_TRUE(o >= 0 && o < 3) << row.weights[0];
+      EXPECT_GT(row.weights[o], 0) << row.weights[0];
+    }
+  }
+}
+
 TEST_F(WeaponStoreTest, PricesFollowTheDiscountWhenTheOffersAreChosen) {
   InParty(kVisitor, 0, 10);
   GeneralRecords[10].specialSkill = 10;

@@ -3,6 +3,9 @@
 // virtual clock, applying a study, the computer's rule, and the result message.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -188,6 +191,80 @@ TEST_F(StudyStoreTest, AStageCacheWinsOverTheStageTextAndAShortOneIsRefused) {
   LoadBookTable(20);
   EXPECT_EQ(BookRecords[0].price, 5000);
   EXPECT_EQ(BookRecords[1].price, 200);
+}
+
+// A weight near the top of 32 bits, from the table, its cache or a stage override, makes the row
+// unsound where it is read: never offered, nothing cached, and the offer draw's totals stay small.
+TEST_F(StudyStoreTest, WeightsAboveTheLimitAreNeverOfferedFromAnyFile) {
+  const std::string big = "2147483647";
+  struct Row {
+    const char* name;
+    std::function<void()> write;
+    int32_t weight;  // of rows 2 and 4 after the load
+    bool baseCached;
+  } rows[] = {
+      {"table text",
+       [&] {
+         std::string text = BookText();
+         text.replace(text.find("[2,B2,300,2,"), 12, "[2,B2,300," + big + ",");
+         text.replace(text.find("[4,B4,500,2,"), 12, "[4,B4,500," + big + ",");
+         WriteBooks(text);
+       },
+       0, false},
+      {"table cache: refused, the text read again",
+       [&] {
+         WriteBooks(BookText());
+         LoadBookTable(3);
+         std::string cache = Cache();
+         const int32_t w = 2147483647;
+         for (int r : {2, 4}) std::memcpy(&cache[36 * r + 16], &w, 4);
+         lrtest::write_file(dir_ + "/data/book.dat", cache);
+       },
+       2, true},
+      {"stage text",
+       [&] {
+         WriteBooks(BookText());
+         lrtest::write_file(dir_ + "/stagetxt/003/bookstore.txt",
+                            "[0,100,2]\n[1,200,2]\n[2,300," + big + "]\n[3,400,2]\n[4,500," + big + "]\n");
+       },
+       0, true},
+      {"stage cache",
+       [&] {
+         WriteBooks(BookText());
+         std::vector<int32_t> columns(2 * BOOK_COUNT, 2);
+         for (int i = 0; i < BOOK_COUNT; ++i) columns[i] = 100 * (i + 1);
+         columns[BOOK_COUNT + 2] = columns[BOOK_COUNT + 4] = 2147483647;
+         lrtest::write_file(dir_ + "/stage/003/book.dat",
+                            std::string(reinterpret_cast<const char*>(columns.data()), columns.size() * 4));
+       },
+       0, true},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove_all(dir_ + "/data");
+    std::filesystem::remove_all(dir_ + "/stage");
+    std::filesystem::remove_all(dir_ + "/stagetxt");
+    std::memset(BookRecords, 0, sizeof BookRecords);
+    row.write();
+    LoadBookTable(3);
+    EXPECT_EQ(BookRecords[2].weight, row.weight) << row.name;
+    EXPECT_EQ(BookRecords[4].weight, row.weight) << row.name;
+    EXPECT_EQ(BookRecords[6].weight, 2) << row.name;
+    EXPECT_EQ(lrtest::file_exists(dir_ + "/data/book.dat"), row.baseCached) << row.name;
+    for (uint32_t seed = 1; seed <= 20 && row.weight == 0; ++seed) {
+      SeedRandom(seed);
+      int32_t offers[STUDY_OFFERS];
+      ChooseBookOffer(offers);
+      for (int32_t o : offers) EXPECT_TRUE(o != 2 && o != 4) << row.name;
+    }
+  }
+  // A table filled past its loader is held to the limit in the draw: each group still offers.
+  for (int i = 0; i < BOOK_COUNT; ++i) Item(BookRecords, i, 100, i < 2 ? 2147483647 : 0, i % 2, 0);
+  SeedRandom(4);
+  int32_t offers[STUDY_OFFERS];
+  ChooseBookOffer(offers);
+  int filled = 0;
+  for (int32_t o : offers) filled += o == 0 || o == 1;
+  EXPECT_EQ(filled, STUDY_OFFERS);
 }
 
 TEST_F(StudyStoreTest, AMissingTextKeepsTheTableAndWritesNoCache) {

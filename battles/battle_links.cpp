@@ -1,0 +1,6 @@
+#include "battles/battle_links.h"
+
+#include "battles/screens/level_up.h"
+#include "board/turn/battle_standins.h"
+
+void InstallBattles() { BattleEntry.levelUp = LevelUpScreen; }

@@ -1,0 +1,58 @@
+// The screens that close a battle. The watch screens run on the machines of a network game whose
+// players take no part: over the board they show both sides and a running value (soldiers or HP)
+// until the battle's result message has arrived. The result screens run on every machine after every
+// battle that was fought: the contested city, both sides' heads with the look of victory or defeat,
+// the result marks and the losses.
+#pragma once
+
+#include <cstdint>
+
+enum class BattleKind { Siege, FieldWar, Duel };
+
+// The running values of the watch screens: one per side for each battle kind, and the flag the
+// engines' watcher messages raise when they changed. Written on the UI thread only.
+extern int32_t SiegeWatch[2];
+extern int32_t FieldWarWatch[2];
+extern int32_t WatchHp[2];
+extern int32_t WatchPanelChanged;
+
+// The siege's committed soldiers of both sides before the battle (the launch notes them); the
+// result screen shows each side's change.
+extern int32_t SiegeSoldiersBefore[2];
+
+// The result message each kind's watch screen waits for.
+int32_t BattleResultType(BattleKind kind);
+
+// Seeds the kind's running values from its battle record.
+void SeedWatchValues(BattleKind kind);
+// Modal until the kind's result message has been applied (it is left for the entry to take) or the
+// game ended. The chat stays usable.
+void ShowBattleWait(BattleKind kind);
+inline void ShowSiegeWait() { ShowBattleWait(BattleKind::Siege); }
+inline void ShowFieldWarWait() { ShowBattleWait(BattleKind::FieldWar); }
+inline void ShowDuelWait() { ShowBattleWait(BattleKind::Duel); }
+
+// What a result screen shows for one side.
+struct ResultSide {
+  int32_t master;
+  int32_t head;        // the general whose head is shown, -1 none
+  int32_t expression;  // 1 won, 3 lost, 0 a draw; -1 the dead picture
+  int32_t mark;        // frame of the result mark
+  int32_t loss;        // the number under the side (siege: the change with its sign; field war: the losses)
+  int32_t sound;       // the sound played for the side, -1 none
+};
+struct ResultView {
+  ResultSide side[2];
+  int32_t winnerBanner;  // frame, -1 on a draw
+  bool autoClose;        // no OK button: closes after the popup delay
+};
+ResultView BuildResultView(BattleKind kind, int32_t result, int32_t city);
+
+// Modal. result: 0 the attacker won, 1 the defender won, 2 a draw.
+void ShowBattleResult(BattleKind kind, int32_t result, int32_t city);
+inline void SiegeResultScreen(int32_t result, int32_t city) { ShowBattleResult(BattleKind::Siege, result, city); }
+inline void FieldWarResultScreen(int32_t result, int32_t city) {
+  ShowBattleResult(BattleKind::FieldWar, result, city);
+}
+// The duel's city is the one its record names.
+void ShowDuelResult(int32_t result);

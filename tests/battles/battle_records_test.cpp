@@ -1,0 +1,396 @@
+// The battle records on the wire: each message's bytes against a fixture written word by word at
+// the record's offsets, and the hostile messages a peer could send (short, long, a lying length,
+// every index one past its range, a general of another master), which are dropped and logged and
+// change nothing. A received record keeps this machine's controller words.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "battles/battle_records.h"
+#include "board/game_state.h"
+#include "foundation/record_tables.h"
+#include "netplay/net_fixture.h"
+#include "netplay/net_layer.h"
+#include "netplay/net_messages.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Bytes = std::vector<char>;
+
+void Put(Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+int32_t Get(const Bytes& b, size_t at) {
+  int32_t v;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// Masters 0 and 1 fight; generals 10-16 are master 0's, 20-26 master 1's.
+constexpr int32_t kAttacker = 0, kOwner = 1;
+int32_t OwnGeneral(int side, int i) { return (side ? 20 : 10) + i; }
+
+// Each side's words with distinct, valid values, and the same values written at the record's own
+// offsets. `base` is where the side starts in the payload.
+SiegeSide MakeSiegeSide(int side) {
+  SiegeSide s{};
+  s.master = side ? kOwner : kAttacker;
+  s.controller = 7;
+  for (int k = 0; k < 3; ++k) s.lanes[k] = OwnGeneral(side, k), s.laneTraps[k] = k == 1 ? -1 : 3 + k + side;
+  for (int i = 0; i < 10; ++i) s.warCards[i] = i < 3 ? 30 + i + side : -1;
+  for (int i = 0; i < 7; ++i) s.pool[i] = i < 5 ? OwnGeneral(side, i) : -1, s.gains[i] = 100 * side + i;
+  s.soldiers = 1200 + side;
+  return s;
+}
+void PutSiegeSide(Bytes& b, size_t base, int side) {
+  Put(b, base + 0, side ? kOwner : kAttacker);
+  Put(b, base + 4, 7);
+  for (int k = 0; k < 3; ++k) Put(b, base + 8 + 4 * k, OwnGeneral(side, k));
+  for (int k = 0; k < 3; ++k) Put(b, base + 20 + 4 * k, k == 1 ? -1 : 3 + k + side);
+  for (int i = 0; i < 10; ++i) Put(b, base + 32 + 4 * i, i < 3 ? 30 + i + side : -1);
+  for (int i = 0; i < 7; ++i) Put(b, base + 72 + 4 * i, i < 5 ? OwnGeneral(side, i) : -1);
+  for (int i = 0; i < 7; ++i) Put(b, base + 100 + 4 * i, 100 * side + i);
+  Put(b, base + 128, 1200 + side);
+}
+
+FieldWarSide MakeFieldSide(int side) {
+  FieldWarSide s{};
+  s.master = side ? kOwner : kAttacker;
+  s.controller = 7;
+  s.leader = OwnGeneral(side, 1);
+  s.onField = side;
+  for (int i = 0; i < 10; ++i) s.warCards[i] = i < 2 ? 10 + i + side : -1;
+  for (int i = 0; i < 7; ++i) s.pool[i] = i < 4 ? OwnGeneral(side, i) : -1, s.gains[i] = 5 * i + side;
+  s.soldiers = side ? 800 : 1000;
+  return s;
+}
+void PutFieldSide(Bytes& b, size_t base, int side) {
+  Put(b, base + 0, side ? kOwner : kAttacker);
+  Put(b, base + 4, 7);
+  Put(b, base + 8, OwnGeneral(side, 1));
+  Put(b, base + 12, side);
+  for (int i = 0; i < 10; ++i) Put(b, base + 16 + 4 * i, i < 2 ? 10 + i + side : -1);
+  for (int i = 0; i < 7; ++i) Put(b, base + 56 + 4 * i, i < 4 ? OwnGeneral(side, i) : -1);
+  for (int i = 0; i < 7; ++i) Put(b, base + 84 + 4 * i, 5 * i + side);
+  Put(b, base + 112, side ? 800 : 1000);
+}
+
+DuelSideRecord MakeDuelSide(int side) {
+  DuelSideRecord s{};
+  s.controller = 7;
+  s.master = side ? kOwner : kAttacker;
+  s.fighter = OwnGeneral(side, 2);
+  s.city = 5;
+  for (int i = 0; i < 10; ++i) s.warCards[i] = i < 4 ? i + side : -1;
+  for (int i = 0; i < 7; ++i) s.pool[i] = i < 3 ? OwnGeneral(side, i) : -1, s.gains[i] = i == 2 ? 12 : 0;
+  return s;
+}
+void PutDuelSide(Bytes& b, size_t base, int side) {
+  Put(b, base + 0, 7);
+  Put(b, base + 4, side ? kOwner : kAttacker);
+  Put(b, base + 8, OwnGeneral(side, 2));
+  Put(b, base + 12, 5);
+  for (int i = 0; i < 10; ++i) Put(b, base + 16 + 4 * i, i < 4 ? i + side : -1);
+  for (int i = 0; i < 7; ++i) Put(b, base + 56 + 4 * i, i < 3 ? OwnGeneral(side, i) : -1);
+  for (int i = 0; i < 7; ++i) Put(b, base + 84 + 4 * i, i == 2 ? 12 : 0);
+}
+
+SiegeSetupRecord GoodSiege() { return {{MakeSiegeSide(0), MakeSiegeSide(1)}}; }
+FieldWarSetupRecord GoodField() { return {{MakeFieldSide(0), MakeFieldSide(1)}}; }
+DuelResultMessage GoodDuel() {
+  DuelResultMessage m;
+  m.result = BATTLE_DRAW;
+  m.sides[0] = MakeDuelSide(0);
+  m.sides[1] = MakeDuelSide(1);
+  for (int g = 0; g < GENERAL_COUNT; ++g) m.hp[g] = -(g % 200), m.weapon[g] = g % 43 - 1;
+  return m;
+}
+
+Bytes GoldenSiegeSetup(size_t base) {
+  Bytes b(base + 264, 0);
+  PutSiegeSide(b, base, 0);
+  PutSiegeSide(b, base + 132, 1);
+  return b;
+}
+Bytes GoldenFieldSetup(size_t base) {
+  Bytes b(base + 232, 0);
+  PutFieldSide(b, base, 0);
+  PutFieldSide(b, base + 116, 1);
+  return b;
+}
+Bytes GoldenDuelResult() {
+  Bytes b(1628, 0);
+  Put(b, 0, BATTLE_DRAW);
+  PutDuelSide(b, 4, 0);
+  PutDuelSide(b, 116, 1);
+  for (int g = 0; g < GENERAL_COUNT; ++g) Put(b, 228 + 4 * g, -(g % 200)), Put(b, 928 + 4 * g, g % 43 - 1);
+  return b;
+}
+
+TEST(BattleRecordBytes, EachMessageMatchesItsFixtureBothWays) {
+  // 141 and 131: the set-up records as they stand.
+  EXPECT_EQ(EncodeSiegeSetup(GoodSiege()), GoldenSiegeSetup(0));
+  EXPECT_EQ(EncodeFieldWarSetup(GoodField()), GoldenFieldSetup(0));
+  // 140: result, the city's defence, the record.
+  Bytes siegeResult = GoldenSiegeSetup(8);
+  Put(siegeResult, 0, BATTLE_DEFENDER_WON);
+  Put(siegeResult, 4, 340);
+  EXPECT_EQ(EncodeSiegeResult(BATTLE_DEFENDER_WON, 340, GoodSiege()), siegeResult);
+  // 130: result, the record.
+  Bytes fieldResult = GoldenFieldSetup(4);
+  Put(fieldResult, 0, BATTLE_ATTACKER_WON);
+  EXPECT_EQ(EncodeFieldWarResult(BATTLE_ATTACKER_WON, GoodField()), fieldResult);
+  // 120: 1,628 bytes.
+  EXPECT_EQ(EncodeDuelResult(GoodDuel()), GoldenDuelResult());
+
+  SiegeSetupRecord s{};
+  ASSERT_TRUE(DecodeSiegeSetup(GoldenSiegeSetup(0).data(), 264, &s));
+  EXPECT_EQ(EncodeSiegeSetup(s), GoldenSiegeSetup(0));
+  int32_t result = -1, defence = -1;
+  ASSERT_TRUE(DecodeSiegeResult(siegeResult.data(), 272, &result, &defence, &s));
+  EXPECT_EQ(result, BATTLE_DEFENDER_WON);
+  EXPECT_EQ(defence, 340);
+  EXPECT_EQ(s.sides[1].soldiers, 1201);
+  FieldWarSetupRecord f{};
+  ASSERT_TRUE(DecodeFieldWarSetup(GoldenFieldSetup(0).data(), 232, &f));
+  EXPECT_EQ(EncodeFieldWarSetup(f), GoldenFieldSetup(0));
+  ASSERT_TRUE(DecodeFieldWarResult(fieldResult.data(), 236, &result, &f));
+  EXPECT_EQ(result, BATTLE_ATTACKER_WON);
+  EXPECT_EQ(f.sides[0].leader, OwnGeneral(0, 1));
+  DuelResultMessage d;
+  ASSERT_TRUE(DecodeDuelResult(GoldenDuelResult().data(), 1628, &d));
+  EXPECT_EQ(EncodeDuelResult(d), GoldenDuelResult());
+  EXPECT_EQ(d.sides[1].fighter, OwnGeneral(1, 2));
+  EXPECT_EQ(d.weapon[174], 174 % 43 - 1);
+}
+
+// ---- Received through the message layer ----------------------------------------------------------
+
+// One index word of a payload and its range.
+struct Field {
+  std::string name;
+  size_t at;
+  int32_t lo, hi;
+};
+
+void AddList(std::vector<Field>& out, const std::string& name, size_t at, int n, int32_t lo, int32_t hi) {
+  for (int i = 0; i < n; ++i) out.push_back({name + "[" + std::to_string(i) + "]", at + 4 * i, lo, hi});
+}
+constexpr int32_t kMax = 999999;
+
+std::vector<Field> SiegeFields(size_t base) {
+  std::vector<Field> f;
+  for (int side = 0; side < 2; ++side) {
+    const size_t b = base + 132 * side;
+    const std::string s = side ? "owner " : "attacker ";
+    f.push_back({s + "master", b, -1, MASTER_COUNT - 1});
+    AddList(f, s + "lane", b + 8, 3, -1, GENERAL_COUNT - 1);
+    AddList(f, s + "trap", b + 20, 3, -1, TRAP_COUNT - 1);
+    AddList(f, s + "card", b + 32, 10, -1, WAR_METHOD_COUNT - 1);
+    AddList(f, s + "pool", b + 72, 7, -1, GENERAL_COUNT - 1);
+    AddList(f, s + "gain", b + 100, 7, 0, kMax);
+    f.push_back({s + "soldiers", b + 128, 0, kMax});
+  }
+  return f;
+}
+std::vector<Field> FieldWarFields(size_t base) {
+  std::vector<Field> f;
+  for (int side = 0; side < 2; ++side) {
+    const size_t b = base + 116 * side;
+    const std::string s = side ? "owner " : "attacker ";
+    f.push_back({s + "master", b, -1, MASTER_COUNT - 1});
+    f.push_back({s + "leader", b + 8, -1, GENERAL_COUNT - 1});
+    f.push_back({s + "on field", b + 12, 0, 1});
+    AddList(f, s + "card", b + 16, 10, -1, WAR_METHOD_COUNT - 1);
+    AddList(f, s + "pool", b + 56, 7, -1, GENERAL_COUNT - 1);
+    AddList(f, s + "gain", b + 84, 7, 0, kMax);
+    f.push_back({s + "soldiers", b + 112, 0, kMax});
+  }
+  return f;
+}
+std::vector<Field> DuelFields() {
+  std::vector<Field> f{{"result", 0, 0, 2}};
+  for (int side = 0; side < 2; ++side) {
+    const size_t b = 4 + 112 * side;
+    const std::string s = side ? "owner " : "attacker ";
+    f.push_back({s + "master", b + 4, -1, MASTER_COUNT - 1});
+    f.push_back({s + "fighter", b + 8, -1, GENERAL_COUNT - 1});
+    f.push_back({s + "city", b + 12, -1, CITY_COUNT - 1});
+    AddList(f, s + "card", b + 16, 10, -1, WAR_METHOD_COUNT - 1);
+    AddList(f, s + "pool", b + 56, 7, -1, GENERAL_COUNT - 1);
+    AddList(f, s + "gain", b + 84, 7, 0, kMax);
+  }
+  AddList(f, "hp", 228, GENERAL_COUNT, -200, 200);
+  AddList(f, "weapon", 928, GENERAL_COUNT, -1, WEAPON_COUNT - 1);
+  return f;
+}
+
+struct MessageCase {
+  int32_t type;
+  Bytes good;
+  std::vector<Field> fields;
+  // Where a general of the attacker's side sits (for the other master's general) in the payload.
+  size_t attackerGeneralAt;
+};
+
+std::vector<MessageCase> Messages() {
+  Bytes siegeResult = GoldenSiegeSetup(8), fieldResult = GoldenFieldSetup(4);
+  Put(siegeResult, 0, BATTLE_ATTACKER_WON);
+  Put(siegeResult, 4, 500);
+  Put(fieldResult, 0, BATTLE_DRAW);
+  std::vector<Field> sr = SiegeFields(8), fr = FieldWarFields(4);
+  sr.insert(sr.begin(), {{"result", 0, 0, 2}, {"defence", 4, 0, kMax}});
+  fr.insert(fr.begin(), Field{"result", 0, 0, 2});
+  return {
+      {MSG_DUEL_RESULT, GoldenDuelResult(), DuelFields(), 4 + 56},
+      {MSG_FIELD_WAR_RESULT, fieldResult, fr, 4 + 8},
+      {MSG_FIELD_WAR_SETUP, GoldenFieldSetup(0), FieldWarFields(0), 56 + 12},
+      {MSG_SIEGE_RESULT, siegeResult, sr, 8 + 8},
+      {MSG_SIEGE_SETUP, GoldenSiegeSetup(0), SiegeFields(0), 72 + 4},
+  };
+}
+
+Bytes Packet(int32_t type, int32_t seat, const Bytes& payload, int64_t lengthDelta = 0) {
+  std::vector<char> b = lrtest::NetPacket(type, seat, payload.data(), payload.size());
+  NetPacketHeader h;
+  std::memcpy(&h, b.data(), sizeof h);
+  h.length = static_cast<uint32_t>(static_cast<int64_t>(payload.size()) + lengthDelta);
+  std::memcpy(b.data(), &h, sizeof h);
+  return b;
+}
+
+class BattleMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    plat::set_data_dir(dir_);
+    plat::set_write_dir(dir_);
+    lrtest::StartThreeSeatNetGame();
+    OwnSeat = 1;
+    OwnMaster = 1;
+    IsNetServer.store(0);
+    RefreshSeatCopies();
+    for (GeneralRecord& g : GeneralRecords) g = GeneralRecord{}, g.owner = -1, g.weapon = -1;
+    for (int i = 0; i < 7; ++i) GeneralRecords[OwnGeneral(0, i)].owner = kAttacker;
+    for (int i = 0; i < 7; ++i) GeneralRecords[OwnGeneral(1, i)].owner = kOwner;
+    GeneralRecords[40].owner = 2;  // a third master's general
+    ResetRecords();
+  }
+  void TearDown() override {
+    NetGameFlag = 0;
+    FreeNetBuffers();
+  }
+  // Our records: recognisable bytes, with this machine's controller words.
+  static void ResetRecords() {
+    std::memset(&SiegeSetup, 0x11, sizeof SiegeSetup);
+    std::memset(&FieldWarSetup, 0x22, sizeof FieldWarSetup);
+    std::memset(DuelSide, 0x33, sizeof DuelSide);
+    SiegeSetup.sides[0].controller = FieldWarSetup.sides[0].controller = DuelSide[0].controller = CONTROL_REMOTE;
+    SiegeSetup.sides[1].controller = FieldWarSetup.sides[1].controller = DuelSide[1].controller = CONTROL_LOCAL;
+  }
+  static Bytes Snapshot() {
+    Bytes b(sizeof SiegeSetup + sizeof FieldWarSetup + sizeof DuelSide + sizeof GeneralRecords);
+    char* p = b.data();
+    std::memcpy(p, &SiegeSetup, sizeof SiegeSetup);
+    std::memcpy(p += sizeof SiegeSetup, &FieldWarSetup, sizeof FieldWarSetup);
+    std::memcpy(p += sizeof FieldWarSetup, DuelSide, sizeof DuelSide);
+    std::memcpy(p += sizeof DuelSide, GeneralRecords, sizeof GeneralRecords);
+    return b;
+  }
+  bool Deliver(const Bytes& packet) {
+    const int ok = DispatchNetMessage(-1, packet.data(), static_cast<int32_t>(packet.size()));
+    PumpNetMessages();
+    return ok == 1;
+  }
+  std::string Log() const {
+    const std::string path = dir_ + "/log.txt";
+    return lrtest::file_exists(path) ? lrtest::read_file(path) : std::string();
+  }
+  // Sent by the server's seat, dropped or refused: nothing written, nothing posted, one log line more.
+  void ExpectRefused(int32_t type, const Bytes& packet, const std::string& what) {
+    SCOPED_TRACE(what);
+    const Bytes before = Snapshot();
+    const size_t logged = Log().size();
+    Deliver(packet);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(NetResultWaiting(type), 0);
+    EXPECT_GT(Log().size(), logged);
+  }
+  std::string dir_;
+};
+
+TEST_F(BattleMessagesTest, HostileRecordsAreDroppedLoggedAndChangeNothing) {
+  for (const MessageCase& m : Messages()) {
+    SCOPED_TRACE(m.type);
+    Bytes shorter(m.good.begin(), m.good.end() - 1), longer = m.good;
+    longer.push_back(0);
+    ExpectRefused(m.type, Packet(m.type, 0, shorter), "short");
+    ExpectRefused(m.type, Packet(m.type, 0, longer), "long");
+    ExpectRefused(m.type, Packet(m.type, 0, m.good, +4), "length says more than came");
+    ExpectRefused(m.type, Packet(m.type, 0, m.good, -4), "length says less than came");
+    for (const Field& f : m.fields) {
+      for (int32_t bad : {f.lo - 1, f.hi + 1}) {
+        Bytes b = m.good;
+        Put(b, f.at, bad);
+        ExpectRefused(m.type, Packet(m.type, 0, b), f.name + " = " + std::to_string(bad));
+      }
+    }
+    // Well-formed, but the attacker's side names a general of a third master.
+    Bytes other = m.good;
+    ASSERT_EQ(GeneralRecords[Get(other, m.attackerGeneralAt)].owner, kAttacker);
+    Put(other, m.attackerGeneralAt, 40);
+    ExpectRefused(m.type, Packet(m.type, 0, other), "another master's general");
+  }
+}
+
+TEST_F(BattleMessagesTest, AReceivedRecordKeepsThisMachinesControllerWords) {
+  for (const MessageCase& m : Messages()) {
+    SCOPED_TRACE(m.type);
+    ASSERT_TRUE(Deliver(Packet(m.type, 0, m.good)));
+    ASSERT_EQ(TakeNetResult(m.type), 1);
+    EXPECT_EQ(TakeNetResult(m.type), 0);  // once
+  }
+  // The last of each kind is ours now, apart from who plays each side here.
+  EXPECT_EQ(EncodeSiegeSetup(SiegeSetup).size(), 264u);
+  EXPECT_EQ(SiegeSetup.sides[0].soldiers, 1200);
+  EXPECT_EQ(SiegeSetup.sides[1].lanes[2], OwnGeneral(1, 2));
+  EXPECT_EQ(SiegeSetup.sides[0].controller, CONTROL_REMOTE);
+  EXPECT_EQ(SiegeSetup.sides[1].controller, CONTROL_LOCAL);
+  EXPECT_EQ(FieldWarSetup.sides[1].soldiers, 800);
+  EXPECT_EQ(FieldWarSetup.sides[0].controller, CONTROL_REMOTE);
+  EXPECT_EQ(FieldWarSetup.sides[1].controller, CONTROL_LOCAL);
+  EXPECT_EQ(DuelSide[0].fighter, OwnGeneral(0, 2));
+  EXPECT_EQ(DuelSide[0].controller, CONTROL_REMOTE);
+  EXPECT_EQ(DuelSide[1].controller, CONTROL_LOCAL);
+  // The duel's result rewrites every general's HP and weapon, not only the fighters'.
+  EXPECT_EQ(GeneralRecords[150].hp, -(150 % 200));
+  EXPECT_EQ(GeneralRecords[150].weapon, 150 % 43 - 1);
+}
+
+TEST_F(BattleMessagesTest, EachWaitTakesOnlyItsOwnResultWithItsOwnValue) {
+  Bytes siege = GoldenSiegeSetup(8), field = GoldenFieldSetup(4);
+  Put(siege, 0, BATTLE_DEFENDER_WON);
+  Put(siege, 4, 77);
+  Put(field, 0, BATTLE_DRAW);
+  ASSERT_TRUE(Deliver(Packet(MSG_SIEGE_RESULT, 0, siege)));
+  ASSERT_TRUE(Deliver(Packet(MSG_FIELD_WAR_RESULT, 0, field)));
+  EXPECT_EQ(NetResultWaiting(MSG_DUEL_RESULT), 0);
+  ASSERT_EQ(TakeNetResult(MSG_FIELD_WAR_RESULT), 1);
+  EXPECT_EQ(NetChoice, BATTLE_DRAW);
+  ASSERT_EQ(TakeNetResult(MSG_SIEGE_RESULT), 1);
+  EXPECT_EQ(NetChoice, BATTLE_DEFENDER_WON);
+  EXPECT_EQ(NetOutcome[0], 77);
+}
+
+TEST_F(BattleMessagesTest, OwnEchoIsIgnored) {
+  // The server relays every message to every client, the sender included; the sender drops its own.
+  const Bytes before = Snapshot();
+  Deliver(Packet(MSG_SIEGE_SETUP, OwnSeat, GoldenSiegeSetup(0)));
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(NetResultWaiting(MSG_SIEGE_SETUP), 0);
+}
+
+}  // namespace

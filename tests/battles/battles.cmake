@@ -1,0 +1,29 @@
+# Battles: the battle records and their messages, the shared screens and helpers.
+lr_existing_targets(lr_battle_libs battles board venues netplay foundation newlib A_NET a_lib lr_platform)
+if(TARGET battles)
+  lr_test(battle_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_records_test.cpp
+          LIBS ${lr_battle_libs} TIMEOUT 60 LABELS tsan)
+endif()
+# The shared screens with the built game's pictures (skipped without a game folder).
+if(TARGET battles AND LR_CONTENT)
+  lr_test(battle_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_screens_content_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/board/map_fixture.cpp
+          LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
+endif()
+if(TARGET battles AND TARGET lr_picset_writer)
+  lr_test(battle_panels_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_panels_test.cpp
+          LIBS ${lr_battle_libs} lr_picset_writer TIMEOUT 60)
+endif()
+if(TARGET battles AND LR_CONTENT)
+  lr_test(choice_frame_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/choice_frame_content_test.cpp
+          LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
+endif()
+# One machine of a network game for the two-machine test of the battle results.
+if(TARGET battles AND TARGET lr_net_node_support)
+  add_executable(battle_node ${CMAKE_CURRENT_LIST_DIR}/battle_node.cpp)
+  target_include_directories(battle_node PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(battle_node PRIVATE lr_net_node_support ${lr_battle_libs} Threads::Threads)
+  lr_test(battle_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_network_test.cpp LIBS ${lr_battle_libs}
+          TIMEOUT 150 LABELS tsan)
+  add_dependencies(battle_network_test battle_node)
+endif()
