@@ -139,7 +139,8 @@ void DrawLobbyVerticalText(const char* text, int32_t x, int32_t y, int32_t step,
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   for (int32_t i = 0, k = 0; p && p[i]; ++k) {
     char one[3] = {};
-    const int32_t n = p[i] >= 0x80 && p[i + 1] ? 2 : 1;
+    if (p[i] >= 0x80 && !p[i + 1]) break;  // a lead byte without its pair ends the text
+    const int32_t n = p[i] >= 0x80 ? 2 : 1;
     std::memcpy(one, p + i, static_cast<size_t>(n));
     Writer.DrawTextOn(one, x, y + k * step, colour, surface);
     i += n;

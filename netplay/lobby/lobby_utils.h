@@ -56,5 +56,5 @@ void DrawTextCentered(const char* text, int32_t x, int32_t y, int32_t colour, A_
 void DrawShadowTextCentered(const char* text, int32_t x, int32_t y, int32_t colour, int32_t shadow,
                             A_SURFACE* surface);
 // One character per line, line k at (x, y + k x step): a two-byte character whole, a one-byte
-// character alone.
+// character alone; a lead byte without its second byte ends the text.
 void DrawLobbyVerticalText(const char* text, int32_t x, int32_t y, int32_t step, int32_t colour, A_SURFACE* surface);

@@ -39,6 +39,8 @@ constexpr int32_t CLIENT_VERSION = 1100;
 constexpr int32_t LOGIN_OK = 2;
 
 int ClientInit(const LobbyHandler* table);
+// Waits for the client's threads: never call it (nor LobbyLogout) holding LobbyLock, which the
+// handlers on those threads take.
 void ClientShutdown();
 
 // The login sequence: 2 logged in; 0 no connection, no answer or no lobby connection; any other
