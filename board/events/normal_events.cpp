@@ -669,7 +669,7 @@ int OfferEventRedirect() {
     if (NetGameFlag) SendNetMessage(105, &answer, 4);
   } else {
     MessageLine question = PopupMessage;
-    answer = WaitForRemoteAction(1, 1, 105) ? 0 : NetAnswer;
+    answer = WaitForRemoteAction(1, 1, 105, t) ? 0 : NetAnswer;
     PopupMessage = question;
     ShowPopupAt(answer, kRedirectAskX, kRedirectAskY);
   }

@@ -283,7 +283,7 @@ void BoardLoopInit() {
   GameOverFlag = 0;
   MethodUseState.skipWalk = 0;
   StageEndFlag = StageLost = StageWon = 0;
-  EliminatedMaster = -1;
+  ClearEliminated();
   ResetMethodTargets();
   // A siege the computer meant to lay in an earlier game must not force this game's first walk-by.
   AiSiegeIntent = 0;
@@ -316,12 +316,14 @@ void BoardTurnStart() {
   HoveredSeat = -1;
   if (GameState.extraTurn) {
     GameState.extraTurn = 0;
+    if (NetGameFlag) OpenNetTurn();
     PanelRedrawFlag = 1;
     FullRedraw = 1;
     ++BoardTurnsPlayed;
     return;
   }
   NextTurn();
+  if (NetGameFlag) OpenNetTurn();
   ++BoardTurnsPlayed;
   PanelRedrawFlag = 1;
   if (CurrentMaster < 0 || CurrentMaster >= MASTER_COUNT || Current().eliminated) {
@@ -371,7 +373,7 @@ void AiTurn() {
 }
 
 void CheckStageEnd() {
-  if (EliminatedMaster != -1) {
+  while (EliminatedMaster != -1) {
     const int out = EliminatedMaster;
     ShowMasterDefeated();
     EliminateMaster(out);
@@ -381,7 +383,7 @@ void CheckStageEnd() {
       for (NetSeat& s : NetSeats)
         if (s.inUse && s.master == out) s.state = 1;
     }
-    EliminatedMaster = -1;
+    EliminatedMaster = NextEliminated();
     if (NetGameFlag) {
       // The first elimination ends a network game on every machine; the end screen shows once,
       // when the game is left (PlayOneGame).
@@ -392,7 +394,8 @@ void CheckStageEnd() {
   }
   if (CheckVictory()) {
     StageEndFlag = 1;
-    if (NetGameFlag && HostFlag) {
+    // A network game ends on every machine, whatever kind of record it was started from.
+    if (NetGameFlag) {
       GameOverFlag = 1;
       ReportResultOnce();
     }
@@ -402,7 +405,7 @@ void CheckStageEnd() {
 void StageEnd() {
   SelfPlayStageEnded();
   if (StageWon) {
-    if (!NetGameFlag || HostFlag) ShowMasterVictory();
+    ShowMasterVictory();
     if (NetGameFlag) return;
     if (GameState.storyGame) {
       if (SelfPlayRunning()) {
