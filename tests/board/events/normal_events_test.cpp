@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "board/events/personal_events.h"
 #include "board/rules/rules.h"
+#include "netplay/net_messages.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "board/rules_fixture.h"
@@ -229,6 +231,46 @@ TEST_F(NormalEventTest, MessageChecksSizeAndIndices) {
   HandleNormalEventMessage(701, &r, sizeof r);
   EXPECT_EQ(NormalEventArrived, 1);
   EXPECT_EQ(std::strlen(NormalEvent.text), sizeof r.text - 1);
+}
+
+// A peer can send well-formed events with any amounts: -2^31 (which the rules negate) and an
+// interest change beyond what an event line gives are refused by the entry's check; the rate's sum
+// is taken in 64 bits.
+TEST_F(NormalEventTest, EventMessagesWithAmountsOutOfRangeAreRefused) {
+  RegisterEventMessages();
+  const NetMessageEntry* normal = FindNetMessage(701);
+  const NetMessageEntry* personal = FindNetMessage(801);
+  ASSERT_TRUE(normal && personal);
+  const struct {
+    int32_t kind, value1, value2;
+    int taken;
+  } rows[] = {{5, INT32_MIN, 0, 0}, {14, 3, INT32_MIN, 0}, {1, 2147483647, 0, 0}, {0, -2000001, 0, 0},
+              {1, 2000000, 0, 1},  {5, 2147483647, 0, 1}, {14, 3, -2147483647, 1}};
+  for (const auto& row : rows) {
+    NormalEventRecord r{};
+    r.eventClass = 1;
+    r.kind = row.kind;
+    r.value1 = row.value1;
+    r.value2 = row.value2;
+    EXPECT_EQ(normal->check(reinterpret_cast<const char*>(&r), sizeof r), row.taken) << row.kind << " " << row.value1;
+  }
+  PersonalEventRecord p{};
+  p.type = 9;
+  p.value3 = INT32_MIN;
+  EXPECT_EQ(personal->check(reinterpret_cast<const char*>(&p), sizeof p), 0);
+  p.value3 = 500;
+  EXPECT_EQ(personal->check(reinterpret_cast<const char*>(&p), sizeof p), 1);
+  // The most a taken rise can do, again and again: the rate stops at the top of its word.
+  GameState.interestRate = 2147483000;
+  Event(kEventGood, 1, 0, 0, 0);
+  NormalEvent.value1 = 2000000;
+  ApplyNormalEvent();
+  ApplyNormalEvent();
+  EXPECT_EQ(GameState.interestRate, 2147483647);
+  Event(kEventGood, 0, 0, 0, 0);
+  NormalEvent.value1 = -2000000;
+  ApplyNormalEvent();
+  EXPECT_EQ(GameState.interestRate, 2147483647);
 }
 
 TEST_F(NormalEventTest, RunOnOneMachineAppliesTheEvent) {
