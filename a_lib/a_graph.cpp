@@ -422,7 +422,7 @@ int A_SURFACE::free() {
 }
 
 void A_SURFACE::clear() {
-  if (pixels) std::memset(pixels, 0, size_t(stride) * height);
+  if (pixels && !discard_draws) std::memset(pixels, 0, size_t(stride) * height);
 }
 
 void A_SURFACE::set_clip(const A_RECT* r) {
@@ -440,7 +440,7 @@ void A_SURFACE::set_clip(const A_RECT* r) {
 // ---- Fills and lines ---------------------------------------------------------------------------
 
 void A_SURFACE::fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
-  if (!pixels || bpp % 8) return;
+  if (!pixels || bpp % 8 || discard_draws) return;
   int64_t l = x, t = y, r = int64_t(x) + w, b = int64_t(y) + h;
   const A_RECT ec = effective_clip();
   if (l < ec.left) l = ec.left;
@@ -469,7 +469,7 @@ void A_SURFACE::fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t c
 }
 
 void A_SURFACE::draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
-  if (!pixels || bpp % 8) return;
+  if (!pixels || bpp % 8 || discard_draws) return;
   const int32_t bp = bpp / 8;
   const A_RECT ec = effective_clip();
   const int32_t l = ec.left, t = ec.top, r = ec.right, b = ec.bottom;
@@ -513,7 +513,7 @@ void A_SURFACE::draw_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32
 
 void A_SURFACE::blit_with(int32_t x, int32_t y, const A_SURFACE* src, int32_t sx, int32_t sy, int32_t w, int32_t h,
                           A_ROW_FUNC fn, const A_ROW_CONTEXT& ctx) {
-  if (!src || !fn || !pixels || !src->pixels) return;
+  if (!src || !fn || !pixels || !src->pixels || discard_draws) return;
   const A_RECT ec = effective_clip();
   const int32_t cl = ec.left, ct = ec.top, cr = ec.right, cb = ec.bottom;
   if (sx < 0) x -= sx, w += sx, sx = 0;
@@ -634,7 +634,7 @@ void scale_steps(int32_t* step, int32_t dest, int32_t source) {
 
 void A_SURFACE::scaled_with(int32_t x, int32_t y, int32_t dw, int32_t dh, const A_SURFACE* src, int32_t sx,
                             int32_t sy, int32_t sw, int32_t sh, A_ROW_FUNC fn) {
-  if (!fn || !pixels || !src->pixels || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  if (!fn || !pixels || !src->pixels || discard_draws || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   if (dw > kMaxScaled) dw = kMaxScaled;
   if (dh > kMaxScaled) dh = kMaxScaled;
   int32_t step_cols[kMaxScaled], step_rows[kMaxScaled];

@@ -102,6 +102,9 @@ class A_SURFACE {
   uint8_t* pixels = nullptr;
   uint8_t** rows = nullptr; // start of each row, top to bottom
   int32_t owns_pixels = 0;
+  // 1: fills, lines, blits and frame draws into this surface do nothing (a run that shows nothing
+  // skips the work; nothing the game decides may read the pixels then).
+  int32_t discard_draws = 0;
 
   A_SURFACE() = default;
   ~A_SURFACE();

@@ -290,11 +290,13 @@ int walk_spans(const A_PIC_FRAME& f, A_SURFACE* s, int32_t x, int32_t y, Row dra
 
 int A_PIC_FRAME::draw_with(A_SURFACE* s, int32_t x, int32_t y, A_ROW_FUNC fn, const A_ROW_CONTEXT& ctx) const {
   if (data && span_count > 0 && !fn) return 0;
+  if (s && s->discard_draws) return 1;
   return walk_spans(*this, s, x, y, [&](uint8_t* d, const uint8_t* p, int32_t n) { fn(d, p, n, ctx); });
 }
 
 int A_PIC_FRAME::draw_frame(A_SURFACE* s, int32_t x, int32_t y) const {
   if (!s || !data) return 0;
+  if (s->discard_draws) return 1;
   if (runs16 && s->bpp == 16) return a_draw_runs16(*this, s, x, y);
   A_ROW_FUNC fn = nullptr;
   if (mode == 0) {

@@ -433,7 +433,9 @@ int a_file_exists(const char* path) { return plat::resolve_read(path).empty() ? 
 int a_delete_file(const char* path) {
   std::string p = plat::resolve_read(path);
   if (p.empty()) return 0;
-  return std::remove(p.c_str()) == 0 ? 1 : 0;
+  const int removed = std::remove(p.c_str()) == 0 ? 1 : 0;
+  plat::forget_listings();
+  return removed;
 }
 
 void a_make_dirs(const char* path) {

@@ -16,7 +16,14 @@ struct Window;
 // 0 waiting for the roll or a choice, 2 walking and then arrival, 4 a stratagem target is picked.
 extern int32_t TurnPhase;
 extern int32_t StageEndFlag, StageWon, StageLost, StageWinner;
-extern int32_t EliminatedMaster;  // -1: nobody was put out this turn
+extern int32_t EliminatedMaster;  // the master the stage-end check puts out next; -1 nobody
+// Marks a master put out this turn. One aftermath can put out several (both lords of a duel, an
+// attacker who cannot pay): each is handled in turn, none overwrites another.
+void MarkEliminated(int32_t master);
+// The next master marked after the one handled (-1 none); it leaves the list.
+int32_t NextEliminated();
+// Forgets every mark (a new board loop).
+void ClearEliminated();
 extern int32_t StepsLeft, DieFace1, DieFace2;
 // -1 none; the kind of a remote player's action waiting to be replayed by the board loop.
 extern std::atomic<int32_t> RemoteActionKind;

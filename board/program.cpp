@@ -25,6 +25,7 @@
 #include "board/screens/system_menu.h"
 #include "board/turn/walk.h"
 #include "foundation/input_poll.h"
+#include "foundation/picture_helpers.h"
 #include "foundation/presenter.h"
 #include "foundation/sound.h"
 #include "foundation/stage_data.h"
@@ -42,6 +43,8 @@
 namespace {
 
 constexpr const char* kInstanceName = "Good Lantern Road Tycoon !";
+// Unpacked pictures of closed screens kept for their next opening.
+constexpr size_t kKeptPictureBytes = size_t{96} << 20;
 
 A_DIB_DC* BackDc = nullptr;
 A_DIB_DC* SecondDc = nullptr;
@@ -283,6 +286,8 @@ int LanternRoadMain() {
   if (!selfPlay.active) a_play_movie(MainWindow, 0, 0, 800, 600, "data\\open.mpg", plat::key::Escape);
   SoundManager.InitSound(MainWindow);
   LoadGameFonts();
+  // Screens opened again find their pictures unpacked.
+  KeepFreedPictureSets(kKeptPictureBytes);
   LoadPictureSet(&CursorPictures, "interface\\cursor", -1, 0);
   CreateSurface(&CursorBackup, CURSOR_BACKUP_WIDTH, CURSOR_BACKUP_HEIGHT);
   NetGameFlag = 0;
@@ -302,6 +307,7 @@ int LanternRoadMain() {
 
   FreeSurface(&CursorBackup);
   if (CursorPictures.frames) FreePictureSet(&CursorPictures);
+  KeepFreedPictureSets(0);
   FreeGameFonts();
   DispatchOneMessage();
   ShutdownMainWindow();

@@ -18,6 +18,7 @@
 #include "board/saved_game.h"
 #include "board/turn/walk_by.h"
 #include "foundation/input_poll.h"
+#include "foundation/picture_helpers.h"
 #include "foundation/presenter.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
@@ -199,10 +200,12 @@ int ReadSelfPlaySettings(SelfPlaySettings* out) {
     std::fprintf(stderr, "LR_SELFPLAY must be story:0-2, free:0-12 or load:0-9, not \"%s\"\n", mode);
     return 0;
   }
-  long seed = out->seed, days = out->days, saveDay = out->saveDay, step = out->clockStep;
+  long seed = out->seed, days = out->days, saveDay = out->saveDay, step = out->clockStep, draw = out->draw;
   if (!ReadNumber("LR_SEED", 0, 0xFFFFFFFFL, &seed) || !ReadNumber("LR_SELFPLAY_DAYS", 1, 100000, &days) ||
-      !ReadNumber("LR_SELFPLAY_SAVE_DAY", 0, 100000, &saveDay) || !ReadNumber("LR_SELFPLAY_STEP", 1, 1000, &step))
+      !ReadNumber("LR_SELFPLAY_SAVE_DAY", 0, 100000, &saveDay) || !ReadNumber("LR_SELFPLAY_STEP", 1, 1000, &step) ||
+      !ReadNumber("LR_SELFPLAY_DRAW", 0, 1, &draw))
     return 0;
+  out->draw = static_cast<int>(draw);
   out->seed = static_cast<uint32_t>(seed);
   out->days = static_cast<int32_t>(days);
   out->saveDay = static_cast<int32_t>(saveDay);
@@ -259,6 +262,9 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
   }
   ComputerCounts = ComputerPlayCounts{};
   plat::set_virtual_step(settings.clockStep);
+  // Without drawing the screens run as before, but nothing reaches the back buffer, the screen
+  // copy or the window: the game itself must not notice.
+  BackSurface.discard_draws = ScreenCopy.discard_draws = settings.draw ? 0 : 1;
   std::string dir = settings.outDir;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   Run.dir = dir;

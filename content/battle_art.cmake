@@ -4,7 +4,7 @@ if(NOT TARGET PkgConfig::FREETYPE)
   pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 endif()
 set(_lr_battle_sets interface/manlevelup interface/fightwait interface/citywarresult interface/fieldresult
-    interface/sfresult interface/sfselect)
+    interface/sfresult interface/sfselect interface/acselect interface/fieldselect)
 foreach(m RANGE 0 12)
   string(LENGTH "00${m}" _len)
   math(EXPR _start "${_len} - 3")

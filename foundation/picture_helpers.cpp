@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <mutex>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
@@ -52,9 +57,81 @@ A_PIC_FRAME* SetFrame(const PictureSet* set, int32_t index) {
   return &set->frames[index];
 }
 
+namespace {
+
+// ---- Freed sets kept for their next load -------------------------------------------------------
+// With a limit set, a set freed by FreePictureSet is kept, unpacked, and handed to the next load of
+// the same name and frames instead of being read again; beyond the limit the sets unused longest
+// are really freed. Screens that open, close and open again (the dice, an event, a city) then cost
+// no file access. Picture files do not change while the program runs.
+struct PoolKey {
+  std::string name;
+  int32_t first = 0, count = 0;
+  bool operator==(const PoolKey& o) const { return first == o.first && count == o.count && name == o.name; }
+};
+struct ParkedSet {
+  PoolKey key;
+  PictureSet set;
+  size_t bytes = 0;
+  uint64_t lastUse = 0;
+};
+std::mutex PoolMutex;
+size_t PoolLimit = 0;
+size_t PoolBytes = 0;
+uint64_t PoolTick = 0;
+std::vector<ParkedSet> Parked;
+std::unordered_map<const A_PIC_FRAME*, PoolKey> HandedOut;  // sets loaded while keeping, by frames
+
+size_t SetBytes(const PictureSet& set) {
+  size_t n = sizeof(A_PIC_FRAME) * static_cast<size_t>(set.count);
+  for (int32_t i = 0; i < set.count; ++i) n += static_cast<size_t>(set.frames[i].unpacked_size) * 2;
+  return n;
+}
+
+void FreeFrames(PictureSet* set) {
+  for (int32_t i = 0; i < set->count; ++i) set->frames[i].~A_PIC_FRAME();
+  A_FREE(set->frames);
+  set->frames = nullptr;
+  set->count = 0;
+}
+
+// Frees the sets unused longest until the kept ones fit the limit (all of them for limit 0).
+void TrimPool(size_t limit) {
+  while (PoolBytes > limit && !Parked.empty()) {
+    auto oldest = std::min_element(Parked.begin(), Parked.end(),
+                                   [](const ParkedSet& a, const ParkedSet& b) { return a.lastUse < b.lastUse; });
+    PoolBytes -= oldest->bytes;
+    FreeFrames(&oldest->set);
+    Parked.erase(oldest);
+  }
+}
+
+}  // namespace
+
+void KeepFreedPictureSets(size_t limitBytes) {
+  std::lock_guard<std::mutex> g(PoolMutex);
+  PoolLimit = limitBytes;
+  TrimPool(PoolLimit);
+  if (PoolLimit == 0) HandedOut.clear();
+}
+
 void LoadPictureSet(PictureSet* set, const char* name, int32_t first, int32_t count) {
   set->frames = nullptr;
   set->count = 0;
+  std::unique_lock<std::mutex> pool(PoolMutex);
+  PoolKey key;
+  if (PoolLimit > 0) {
+    key = PoolKey{name, first, count};
+    for (auto it = Parked.begin(); it != Parked.end(); ++it) {
+      if (!(it->key == key)) continue;
+      *set = it->set;
+      PoolBytes -= it->bytes;
+      Parked.erase(it);
+      HandedOut[set->frames] = key;
+      return;
+    }
+  }
+  pool.unlock();
   char pic[320];
   int32_t n = check_picture_file(name, first < 0 ? 0 : first, pic, sizeof pic);
   if (n < 0) return;
@@ -78,6 +155,8 @@ void LoadPictureSet(PictureSet* set, const char* name, int32_t first, int32_t co
   }
   set->frames = frames;
   set->count = count;
+  pool.lock();
+  if (PoolLimit > 0) HandedOut[frames] = key;
 }
 
 void FreePictureSet(PictureSet* set) {
@@ -85,10 +164,23 @@ void FreePictureSet(PictureSet* set) {
     plat::message_box("", "free null error");
     return;
   }
-  for (int32_t i = 0; i < set->count; ++i) set->frames[i].~A_PIC_FRAME();
-  A_FREE(set->frames);
-  set->frames = nullptr;
-  set->count = 0;
+  std::lock_guard<std::mutex> g(PoolMutex);
+  auto out = HandedOut.find(set->frames);
+  if (out != HandedOut.end()) {
+    PoolKey key = std::move(out->second);
+    HandedOut.erase(out);
+    const bool parked = std::any_of(Parked.begin(), Parked.end(), [&](const ParkedSet& p) { return p.key == key; });
+    if (PoolLimit > 0 && !parked) {
+      const size_t bytes = SetBytes(*set);
+      Parked.push_back(ParkedSet{std::move(key), *set, bytes, ++PoolTick});
+      PoolBytes += bytes;
+      TrimPool(PoolLimit);
+      set->frames = nullptr;
+      set->count = 0;
+      return;
+    }
+  }
+  FreeFrames(set);
 }
 
 int LoadPicture(A_PIC_FRAME* frame, const char* name, int32_t index) {
@@ -186,7 +278,7 @@ int32_t DrawValueBarVertical(A_SURFACE* surface, const PictureSet* set, int32_t 
 
 void PaintWindow() {
   plat::Window* w = plat::main_window();
-  if (!w || !BackSurface.pixels || BackSurface.bpp != 16) return;
+  if (!w || !BackSurface.pixels || BackSurface.bpp != 16 || BackSurface.discard_draws) return;
   plat::invalidate_all(w);
   plat::paint(w, reinterpret_cast<const uint16_t*>(BackSurface.pixels), BackSurface.stride, BackSurface.width,
               BackSurface.height);

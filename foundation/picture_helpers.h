@@ -3,6 +3,7 @@
 // digit frames, value bars, and copying the back buffer to the window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "a_lib/a_graph.h"
@@ -35,6 +36,10 @@ A_PIC_FRAME* SetFrame(const PictureSet* set, int32_t index);
 void LoadPictureSet(PictureSet* set, const char* name, int32_t first, int32_t count);
 // Frees every frame (counted) and the array; "free null error" for an empty set.
 void FreePictureSet(PictureSet* set);
+// From now on sets freed are kept, up to limitBytes of frames, and handed to the next load of the
+// same name and frames (the program keeps them; 0, the default, frees at once and lets go of every
+// kept set, as the program does before it ends).
+void KeepFreedPictureSets(size_t limitBytes);
 // One frame, not counted as a set load; 1 when loaded.
 int LoadPicture(A_PIC_FRAME* frame, const char* name, int32_t index);
 void FreePicture(A_PIC_FRAME* frame);

@@ -275,7 +275,7 @@ void present(const A_PIC_FRAME* cursor) {
     const DirtyRect& r = ActiveDirtyRects.rects[i];
     invalidate_box(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
   }
-  if (plat::Window* w = plat::main_window(); w && BackSurface.pixels && BackSurface.bpp == 16)
+  if (plat::Window* w = plat::main_window(); w && BackSurface.pixels && BackSurface.bpp == 16 && !BackSurface.discard_draws)
     plat::paint(w, reinterpret_cast<const uint16_t*>(BackSurface.pixels), BackSurface.stride, BackSurface.width,
                 BackSurface.height);
   // The clip is still the cursor's box: only the pixels the cursor covered go back.

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace plat {
 
@@ -70,6 +71,25 @@ std::vector<std::string> components(const char* name) {
   return out;
 }
 
+// Folder listings, kept so that a name looked up again does not list its folder again: per folder,
+// its entries by their lower-case spelling (the first in listing order), with the folder's change
+// time when it was read; a folder whose change time moved (an entry added, renamed or removed, by
+// this program or another) is read again; forget_listings drops them all.
+struct Listing {
+  struct timespec changed {};
+  std::unordered_map<std::string, std::string> entries;
+};
+std::mutex g_listing_mutex;
+std::unordered_map<std::string, Listing> g_listings;
+std::atomic<bool> g_listings_stale{false};
+std::atomic<uint64_t> g_listings_read{0};
+
+std::string lower(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 // The entry of dir that equals name without regard to ASCII case (an exact match first).
 bool match_component(const std::string& dir, const std::string& name, std::string* found) {
   std::string probe = dir + "/" + name;
@@ -78,18 +98,26 @@ bool match_component(const std::string& dir, const std::string& name, std::strin
     *found = name;
     return true;
   }
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return false;
-  bool ok = false;
-  while (struct dirent* e = ::readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      *found = e->d_name;
-      ok = true;
-      break;
+  struct stat folder;
+  if (::stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return false;
+  std::lock_guard<std::mutex> g(g_listing_mutex);
+  if (g_listings_stale.exchange(false)) g_listings.clear();
+  auto it = g_listings.find(dir);
+  if (it == g_listings.end() || it->second.changed.tv_sec != folder.st_mtim.tv_sec ||
+      it->second.changed.tv_nsec != folder.st_mtim.tv_nsec) {
+    Listing listing;
+    listing.changed = folder.st_mtim;
+    if (DIR* d = ::opendir(dir.c_str())) {
+      while (struct dirent* e = ::readdir(d)) listing.entries.emplace(lower(e->d_name), e->d_name);
+      ::closedir(d);
     }
+    g_listings_read.fetch_add(1);
+    it = g_listings.insert_or_assign(dir, std::move(listing)).first;
   }
-  ::closedir(d);
-  return ok;
+  auto entry = it->second.entries.find(lower(name));
+  if (entry == it->second.entries.end()) return false;
+  *found = entry->second;
+  return true;
 }
 
 // Walks name below root; existing components are matched without regard to case. With
@@ -197,13 +225,19 @@ LocalTime local_time() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
 }
 
+void forget_listings() { g_listings_stale.store(true); }
+
+uint64_t listings_read() { return g_listings_read.load(); }
+
 void set_data_dir(const std::string& dir) {
+  forget_listings();
   std::lock_guard<std::mutex> g(g_dir_mutex);
   g_data_dir = dir.empty() ? "." : dir;
   if (!g_write_dir_set) g_write_dir = g_data_dir;
 }
 
 void set_write_dir(const std::string& dir) {
+  forget_listings();
   std::lock_guard<std::mutex> g(g_dir_mutex);
   g_write_dir = dir.empty() ? g_data_dir : dir;
   g_write_dir_set = !dir.empty();

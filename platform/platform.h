@@ -56,6 +56,10 @@ std::string resolve_read(const char* name);
 // The real path to write a name to, in the writable folder: existing components are matched
 // without regard to case, missing ones keep the name's spelling.
 std::string resolve_write(const char* name);
+// Folder listings are kept between look-ups and read again when a folder's change time moves;
+// forget_listings drops them all, listings_read counts the folders listed so far.
+void forget_listings();
+uint64_t listings_read();
 // Absolute or ./-relative names bypass the folders (tools and tests pass real paths).
 bool is_host_path(const char* name);
 

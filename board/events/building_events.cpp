@@ -89,7 +89,7 @@ void ChargeTollShare(int m, int32_t source, int32_t kind, int32_t percent) {
   if (shortOfCash) {
     const int32_t f = BestAffinityFollower(m);
     if (f < 0 || f >= GENERAL_COUNT) {
-      EliminatedMaster = m;
+      MarkEliminated(m);
     } else {
       BuildMessageFromLine(kFightMessages, 15, MasterNameText(m).text, GeneralNameText(f).text);
       ShowMessagePopup(0, 1);

@@ -37,6 +37,12 @@ extern int32_t NormalEventTarget;  // who gains or suffers the event
 extern int32_t NormalEventLander;  // who stopped on the cell
 extern int32_t NormalEventCounts[kNormalEventKinds];
 
+// The numbers of an event line (amounts, draw ranges, percents) lie within +-EVENT_NUMBER_MAX; a
+// line holding one beyond is refused where it is read, so no sum or draw over them leaves 32 bits.
+constexpr int32_t EVENT_NUMBER_MAX = 1000000;
+// Whether each of the count numbers lies within +-EVENT_NUMBER_MAX; logs the line when not.
+bool EventNumbersInRange(const char* file, const int32_t* numbers, int count);
+
 // The fields of an event or gate line: the brackets dropped, `count` comma-separated numbers and,
 // when text is given, the rest of the line as text (commas kept), cut to textSize at a character
 // boundary. 0 for a line with fewer fields.
@@ -57,7 +63,8 @@ void ForEachEventLine(const char* file, Parse parse, Fn&& fn) {
 }
 
 // One meaningful line of "event\nevent.txt": "[" + 12 comma-separated fields + "]". Returns 0 for
-// a line with fewer fields; the text is cut to the record's field at a character boundary.
+// a line with fewer fields or a number out of range; the text is cut to the record's field at a
+// character boundary.
 struct NormalEventLine {
   int32_t eventClass, kind, picPerMaster, picture, sub, num[4], sound;
   char text[128];

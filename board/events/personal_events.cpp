@@ -151,6 +151,7 @@ void BuildPersonalEventMessage() {
 int ParsePersonalEventLine(const char* line, PersonalEventLine* out) {
   int32_t v[10];
   if (!ParseEventFields(line, v, 10, out->text, sizeof out->text)) return 0;
+  if (!EventNumbersInRange(kEventFile, v, 10)) return 0;
   out->type = v[2];
   out->picture = v[3];
   out->rule = v[4];

@@ -32,7 +32,8 @@ extern PersonalEventRecord PersonalEvent;
 extern int32_t PersonalEventMaster;  // who stopped on the square
 extern int32_t PersonalEventCounts[kPersonalEventTypes];
 
-// One meaningful line: "[" + 11 comma-separated fields + "]"; 0 for a line with fewer fields.
+// One meaningful line: "[" + 11 comma-separated fields + "]"; 0 for a line with fewer fields or a
+// number out of range (EventNumbersInRange).
 struct PersonalEventLine {
   int32_t type, picture, rule, num[4], sound;
   char text[128];

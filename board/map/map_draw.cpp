@@ -78,6 +78,7 @@ void Put(const PictureSet* set, int32_t frame, int32_t x, int32_t y, MapLook loo
   const A_PIC_FRAME* f = SetFrame(set, frame);
   if (!f || !f->data) return;
   A_SURFACE* s = P.surface;
+  if (!s || s->discard_draws) return;  // nothing is shown: no clips to work out either
   if (s != &BackSurface) {  // the city screen's surface keeps its own clip
     DrawLook(s, f, x, y, look, tint);
     return;

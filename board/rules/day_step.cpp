@@ -13,6 +13,7 @@
 #include "board/rules/rules.h"
 #include "board/saved_game.h"
 #include "board/rules/walk_rules.h"
+#include "board/turn/board_screen.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/popup_links.h"
@@ -344,8 +345,9 @@ void DrawRankingPanel(int32_t network, int32_t showNames) {
       }
     }
     // The board frame holds seat frames for masters 0-6 only; later frames are other pictures.
-    if (m < RELATION_SLOTS)
-      if (A_PIC_FRAME* f = SetFrame(&BoardPictures[PIC_MAINFRAME], 26 + 3 * m)) f->draw_frame(&ScreenCopy, x - 71, 274);
+    // Every master a stage seats has his plate, masters 7 and up included.
+    if (A_PIC_FRAME* f = SetFrame(&BoardPictures[PIC_MAINFRAME], MasterFrame(m, kSeatPlate)))
+      f->draw_frame(&ScreenCopy, x - 71, 274);
     if (network && showNames && netSeat) {
       char name[sizeof netSeat->name + 1] = {};
       std::memcpy(name, netSeat->name, sizeof netSeat->name);

@@ -99,7 +99,7 @@ void PayToll(int32_t master, int32_t city) {
   Masters.SetCash(master, 0);
   const int32_t follower = BestAffinityFollower(master);
   if (follower < 0) {
-    EliminatedMaster = master;
+    MarkEliminated(master);
     return;
   }
   char followerName[sizeof GeneralRecords[0].name + 1] = {};

@@ -16,6 +16,7 @@
 #include "board/rules/rules.h"
 #include "board/screens/screens.h"
 #include "board/rules/victory.h"
+#include "board/turn/board_screen.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/popup_links.h"
@@ -229,7 +230,7 @@ int32_t ShowStoryScore() {
     PopupLinks.redrawBoardScreen();
     RedrawFrame(&set, 0, 237, 56);
     if (hasPortrait) RedrawFrameObject(&portrait, 306, 189);
-    if (IsMasterIndex(m) && m < RELATION_SLOTS) RedrawFrame(&BoardPictures[PIC_MAINFRAME], 3 * m + 26, 309, 315);
+    if (IsMasterIndex(m)) RedrawFrame(&BoardPictures[PIC_MAINFRAME], MasterFrame(m, kSeatPlate), 309, 315);
     for (int k = 0; k < 5; ++k) RedrawSpriteNumber(&digits, values[k], 516, 199 + 30 * k, kDigitBase, kDigitStep, 0);
     RedrawSpriteNumber(&digits, GameState.DayCounter, 449, 359, kDigitBase, kDigitStep, 0);
     RedrawSpriteNumber(&digits, score, 479, 397, kDigitBase, kDigitStep, 0);

@@ -357,10 +357,7 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
       if (ButtonPressed(&v.freeview, &v.viewMap, s.mapPressed)) SoundManager.PlaySoundEffect(kSoundPress, 1);
       if (s.dragged < 0)
         for (int m = 0; m < kFreeMapCount; ++m)
-          if (ButtonPressed(&v.freeview, &v.maps[m])) {
-            SoundManager.PlaySoundEffect(kSoundPress, 1);
-            FreeSetupPressMap(&s, m);
-          }
+          if (ButtonPressed(&v.freeview, &v.maps[m])) SoundManager.PlaySoundEffect(kSoundPress, 1);
     } else if (InputState.LeftButton == 2) {
       holding = 0;
       if (s.dragged >= 0 && s.interactive) {
@@ -392,6 +389,9 @@ int FreeGameSetup(int32_t seats[4], int32_t* king, int32_t* map, int32_t* victor
           bool mapClicked = false;
           for (int m = 0; m < kFreeMapCount && !mapClicked; ++m)
             if (ButtonClicked(&v.freeview, &v.maps[m])) {
+              // The map switches on a click (pressed and released on its button), the same moment
+              // the panel shows it: a press released elsewhere chooses nothing.
+              FreeSetupPressMap(&s, m);
               mapClicked = true;
               *map = m;
               ShowMapInfo(v, m, 0);

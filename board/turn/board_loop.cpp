@@ -120,12 +120,16 @@ void InstallPopupLinks() {
   PopupLinks.cursorPictures = &CursorPictures;
 }
 
+// Whether this run put every seat under the computer itself (LR_COMPUTER_SEATS=1).
+bool SeatsPutOnComputerByRun = false;
+
 // Headless self-play settings (see board_loop.h).
 void ReadRunSettings() {
   const char* limit = std::getenv("LR_TURN_LIMIT");
   BoardTurnLimit = limit && *limit ? std::atoi(limit) : 0;
   const char* computers = std::getenv("LR_COMPUTER_SEATS");
-  if (computers && std::strcmp(computers, "1") == 0) PutSeatsOnComputer();
+  SeatsPutOnComputerByRun = computers && std::strcmp(computers, "1") == 0;
+  if (SeatsPutOnComputerByRun) PutSeatsOnComputer();
 }
 
 // A cancelled or forced walk is played in phase 2 without a roll; a forced walk onto a cell another
@@ -279,7 +283,7 @@ void BoardLoopInit() {
   GameOverFlag = 0;
   MethodUseState.skipWalk = 0;
   StageEndFlag = StageLost = StageWon = 0;
-  EliminatedMaster = -1;
+  ClearEliminated();
   ResetMethodTargets();
   // A siege the computer meant to lay in an earlier game must not force this game's first walk-by.
   AiSiegeIntent = 0;
@@ -312,12 +316,14 @@ void BoardTurnStart() {
   HoveredSeat = -1;
   if (GameState.extraTurn) {
     GameState.extraTurn = 0;
+    if (NetGameFlag) OpenNetTurn();
     PanelRedrawFlag = 1;
     FullRedraw = 1;
     ++BoardTurnsPlayed;
     return;
   }
   NextTurn();
+  if (NetGameFlag) OpenNetTurn();
   ++BoardTurnsPlayed;
   PanelRedrawFlag = 1;
   if (CurrentMaster < 0 || CurrentMaster >= MASTER_COUNT || Current().eliminated) {
@@ -367,7 +373,7 @@ void AiTurn() {
 }
 
 void CheckStageEnd() {
-  if (EliminatedMaster != -1) {
+  while (EliminatedMaster != -1) {
     const int out = EliminatedMaster;
     ShowMasterDefeated();
     EliminateMaster(out);
@@ -377,7 +383,7 @@ void CheckStageEnd() {
       for (NetSeat& s : NetSeats)
         if (s.inUse && s.master == out) s.state = 1;
     }
-    EliminatedMaster = -1;
+    EliminatedMaster = NextEliminated();
     if (NetGameFlag) {
       // The first elimination ends a network game on every machine; the end screen shows once,
       // when the game is left (PlayOneGame).
@@ -388,7 +394,8 @@ void CheckStageEnd() {
   }
   if (CheckVictory()) {
     StageEndFlag = 1;
-    if (NetGameFlag && HostFlag) {
+    // A network game ends on every machine, whatever kind of record it was started from.
+    if (NetGameFlag) {
       GameOverFlag = 1;
       ReportResultOnce();
     }
@@ -398,7 +405,7 @@ void CheckStageEnd() {
 void StageEnd() {
   SelfPlayStageEnded();
   if (StageWon) {
-    if (!NetGameFlag || HostFlag) ShowMasterVictory();
+    ShowMasterVictory();
     if (NetGameFlag) return;
     if (GameState.storyGame) {
       if (SelfPlayRunning()) {
@@ -462,8 +469,10 @@ void BoardLoop() {
 
   for (;;) {
     if (MissionPendingFlag) {
-      // A player on automatic play (self-play) is not stopped by the stage's mission screen.
-      if (IsMasterIndex(LocalMaster) && MasterRecords[LocalMaster].controller == CONTROL_LOCAL) ShowMission();
+      // The local player sees the stage's mission, on automatic play too; a headless run that put
+      // every seat under the computer (LR_COMPUTER_SEATS, self-play) is not stopped by it.
+      const int32_t c = IsMasterIndex(LocalMaster) ? MasterRecords[LocalMaster].controller : -1;
+      if ((c == CONTROL_LOCAL || c == CONTROL_AUTO) && !SeatsPutOnComputerByRun && !SelfPlayRunning()) ShowMission();
       MissionPendingFlag = 0;
     }
     if (TextEntryFields[0].enabled && NetGameFlag)

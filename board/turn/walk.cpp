@@ -389,7 +389,7 @@ void DrawBoardFrame() {
   A_RECT view;
   InitRect(&view, 3, 3, 797, 456);
   InvalidateWindowRect(&view);
-  if (plat::Window* w = plat::main_window(); w && BackSurface.pixels && BackSurface.bpp == 16)
+  if (plat::Window* w = plat::main_window(); w && BackSurface.pixels && BackSurface.bpp == 16 && !BackSurface.discard_draws)
     plat::paint(w, reinterpret_cast<const uint16_t*>(BackSurface.pixels), BackSurface.stride, BackSurface.width,
                 BackSurface.height);
 }

@@ -1,7 +1,7 @@
 // Draws the pictures the battles' shared screens load: the level-up panel ("interface\manlevelup"),
 // the watch panel ("interface\fightwait"), the three result panels ("interface\citywarresult",
 // "fieldresult", "sfresult"), the contested city's picture ("city\warname000"-"012") and the duel
-// choice screen ("interface\sfselect").
+// choice screens of all three battles ("interface\sfselect", "acselect", "fieldselect").
 // Usage: battle_art GAME_DIR TEXT_DIR [PREVIEW_DIR]
 #include <algorithm>
 #include <cmath>
@@ -444,6 +444,182 @@ void SfSelect() {
   Preview("sfselect", p);
 }
 
+// ---- interface\acselect and interface\fieldselect ----------------------------------------------------------
+// The siege's and the field war's set-up screens share the duel's look: the pool list (392 x 398 at
+// (374, 132), rows of 57), banners, lanterns, OK and Cancel. The siege has lane panels 283 x 145 at
+// (35, 77) and (35, 344) (lane k at y 19 + 47 k) and soldier panels 283 x 35 at (35, 222) and (35, 489);
+// the field war has leader panels 283 x 160 at (36, 88) and (36, 344).
+
+const char* const kTroopNames[3] = {"步", "騎", "弓"};
+
+Canvas TypeMarker(int type, int size) {
+  Canvas c(size, size);
+  static const uint32_t colours[3] = {0x4A7A3A, 0x8A5A2A, 0x3A5A8A};
+  c.round_rect(0, 0, size - 1, size - 1, 3, Hex(colours[type]));
+  c.round_frame(0, 0, size - 1, size - 1, 3, 1, kGold);
+  Centred(c, kTroopNames[type], size / 2.0f, size * 0.78f, "ukai", size * 0.7f, kPaper, 1);
+  return c;
+}
+
+Canvas SiegeBackground() {
+  Canvas c(800, 600);
+  WoodPanel(c, 0, 0, 799, 599, 73);
+  c.glow(570, 60, 260, Hex(0xFFD27A, 0.12f));
+  Ribbon(c, 570, 44, 200, "攻城");
+  Centred(c, "派遣各路武將、陷阱與兵力", 570, 112, "ukai", 16, kDim, 1);
+  for (int side = 0; side < 2; ++side) {
+    const float y = side ? 344 : 77;
+    Well(c, 35, y, 317, y + 144);
+    for (int k = 0; k < 3; ++k) {
+      const float ly = y + 19 + 47 * k;
+      Label(c, (std::string("第") + (k == 0 ? "一" : k == 1 ? "二" : "三") + "路").c_str(), 41 - 30 + 35, ly - 4, 11);
+      c.round_frame(35 + 233, ly - 15, 35 + 277, ly + 29, 4, 1, Hex(0x8A6A3A, 0.8f));  // the trap spot
+      if (k < 2) c.line(43, ly + 30, 300, ly + 30, 1, Hex(0x6A5030, 0.6f));
+    }
+    const float sy = side ? 489 : 222;
+    Well(c, 35, sy, 317, sy + 34);
+    Label(c, side ? "守兵" : "兵力", 43, sy + 24, 13);
+  }
+  Well(c, 370, 128, 770, 534);
+  c.dither_gradients();
+  return c;
+}
+
+Canvas TrapList(bool defender) {
+  Canvas c(292, 62);
+  c.round_rect(0, 0, 291, 61, 6, Hex(0x2A1A12, 0.95f));
+  c.round_frame(1, 1, 290, 60, 5, 1.5f, kDeepGold);
+  Label(c, defender ? "守城陷阱" : "攻城陷阱", 12, 20, 13);
+  for (int j = 0; j < 10; ++j) c.round_frame(13 + 26 * j, 29, 39 + 26 * j, 55, 3, 1, Hex(0x8A6A3A, 0.8f));
+  return c;
+}
+
+Canvas SoldierBar() {
+  Canvas c(150, 8);
+  c.round_rect(0, 0, 149, 7, 3, Hex(0xC83A2A));
+  c.fill_rect(2, 1, 148, 3, Hex(0xFF9A7A));
+  return c;
+}
+
+Canvas Knob() {
+  Canvas c(14, 20);
+  c.round_rect(0, 0, 13, 19, 4, kGold);
+  c.round_frame(0, 0, 13, 19, 4, 1.5f, kInk);
+  c.line(7, 4, 7, 15, 1.5f, kDeepGold);
+  return c;
+}
+
+void AcSelect() {
+  picset::PicsetWriter w(1, 24);
+  const Canvas back = SiegeBackground();
+  art::AddFrame(w, back);  // 0
+  art::AddFrame(w, Button("確定", 100, 36, 0));
+  art::AddFrame(w, Button("確定", 100, 36, 1));
+  art::AddFrame(w, Button("取消", 100, 36, 0));
+  art::AddFrame(w, Button("取消", 100, 36, 1));
+  const Canvas row = PoolRow();
+  art::AddFrame(w, row);  // 5
+  Canvas filler(392, 14);
+  filler.line(20, 6, 372, 6, 1, Hex(0x8A6A3A, 0.6f));
+  filler.disc(196, 6, 3, kDeepGold);
+  art::AddFrame(w, filler);                                    // 6
+  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 18));  // 7-9 on the lanes
+  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 16));  // 10-12 in the pool rows
+  art::AddBlankFrame(w);  // 13
+  art::AddBlankFrame(w);  // 14
+  art::AddFrame(w, TrapList(false));  // 15
+  art::AddFrame(w, TrapList(true));   // 16
+  art::AddFrame(w, SoldierBar());     // 17
+  art::AddFrame(w, Knob());           // 18
+  for (int level = 0; level < 3; ++level) art::AddFrame(w, Lantern(level));  // 19-21
+  for (int m = 0; m < kMasterLooks; ++m) art::AddFrame(w, MasterBanner(m));  // 22 + m
+  art::SaveSet(GameDir, "interface/acselect", w);
+  Canvas p = back;
+  p.draw(TrapList(false), 34, 262);
+  p.draw(MasterBanner(0), 125, 32);
+  p.draw(MasterBanner(1), 125, 532);
+  for (int i = 0; i < 3; ++i) p.draw(row, 374, 132 + 57 * i);
+  Preview("acselect", p);
+}
+
+Canvas FieldBackground() {
+  Canvas c(800, 600);
+  WoodPanel(c, 0, 0, 799, 599, 79);
+  c.glow(570, 60, 260, Hex(0xFFD27A, 0.12f));
+  Ribbon(c, 570, 44, 200, "野戰");
+  Centred(c, "選出統兵的主將", 570, 112, "ukai", 16, kDim, 1);
+  for (int side = 0; side < 2; ++side) {
+    const float x = 36, y = side ? 344 : 88;
+    Well(c, x, y, x + 282, y + 159);
+    c.round_frame(x + 5, y + 12, x + 57, y + 76, 3, 1.5f, kDeepGold);  // the leader's portrait
+    Label(c, "武力", x + 64, y + 84, 13);
+    Label(c, "兵種", x + 64, y + 110, 13);
+    Label(c, "出戰", x + 20, y + 146, 13);
+    Label(c, "餘兵", x + 150, y + 146, 13);
+  }
+  Well(c, 370, 128, 770, 534);
+  c.dither_gradients();
+  return c;
+}
+
+// The two on-field buttons ("by the flag": the leader takes the field, or stays behind and lays mines).
+Canvas FieldButton(const char* text, int look) {
+  Canvas c(22, 86);
+  const Rgba face = look == 2 ? Hex(0x5A1410) : look == 1 ? Hex(0xB0301C) : kLacquer;
+  c.round_rect(0, 0, 21, 85, 5, face);
+  c.round_frame(1, 1, 20, 84, 4, 1.5f, look ? Hex(0xFFF2C0) : kGold);
+  c.vertical_text(text, 11, 8, "ukai", 14, 18, kPaper);
+  return c;
+}
+
+void FieldSelect() {
+  picset::PicsetWriter w(1, 24);
+  const Canvas back = FieldBackground();
+  art::AddFrame(w, back);  // 0
+  art::AddFrame(w, Button("確定", 100, 36, 0));
+  art::AddFrame(w, Button("確定", 100, 36, 1));
+  art::AddFrame(w, Button("取消", 100, 36, 0));
+  art::AddFrame(w, Button("取消", 100, 36, 1));
+  art::AddFrame(w, PoolRow());  // 5
+  Canvas filler(392, 14);
+  filler.line(20, 6, 372, 6, 1, Hex(0x8A6A3A, 0.6f));
+  art::AddFrame(w, filler);                                         // 6
+  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 18));  // 7-9 on the leader panel
+  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 16));  // 10-12 in the pool rows
+  Canvas seal(60, 20), sealOwn(60, 20);
+  seal.round_rect(0, 0, 59, 19, 4, Hex(0x4A4440));
+  Centred(seal, "主將", 30, 15, "ukai", 13, kDim, 1);
+  sealOwn.round_rect(0, 0, 59, 19, 4, kLacquer);
+  Centred(sealOwn, "主將", 30, 15, "ukai", 13, kPaper, 1);
+  art::AddFrame(w, seal);     // 13 read-only panel
+  art::AddFrame(w, sealOwn);  // 14 deciding panel
+  for (int level = 0; level < 3; ++level) art::AddFrame(w, Lantern(level));  // 15-17
+  for (int m = 0; m < 12; ++m) art::AddFrame(w, MasterBanner(m));            // 18 + m (18-29)
+  // 30-32 the field button, 33-34 the read-only marks by the on-field choice, 35-37 the mines button,
+  // 38 unused; 39-40 the on-field icon; 41 the troop-type highlight.
+  for (int look = 0; look < 3; ++look) art::AddFrame(w, FieldButton("臨陣", look));
+  art::AddFrame(w, FieldButton("佈雷", 2));
+  art::AddFrame(w, FieldButton("臨陣", 2));
+  for (int look = 0; look < 3; ++look) art::AddFrame(w, FieldButton("佈雷", look));
+  art::AddBlankFrame(w);
+  for (int on = 0; on < 2; ++on) {
+    Canvas icon(24, 24);
+    icon.disc(12, 12, 11, on ? Hex(0xA8200E) : Hex(0x3A5A3A));
+    Centred(icon, on ? "陣" : "雷", 12, 18, "ukai", 15, kPaper, 1);
+    art::AddFrame(w, icon);
+  }
+  Canvas hi(80, 22);
+  hi.round_frame(0, 0, 79, 21, 4, 2, Hex(0xFFE070));
+  art::AddFrame(w, hi);  // 41
+  art::SaveSet(GameDir, "interface/fieldselect", w);
+  Canvas p = back;
+  p.draw(MasterBanner(2), 126, 42);
+  p.draw(MasterBanner(3), 126, 522);
+  p.draw(FieldButton("臨陣", 0), 36 + 204, 88 + 26);
+  p.draw(FieldButton("佈雷", 0), 36 + 234, 88 + 26);
+  Preview("fieldselect", p);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -462,5 +638,7 @@ int main(int argc, char** argv) {
   ResultSet("sfresult", "單挑結果", true, -1);
   WarNames();
   SfSelect();
+  AcSelect();
+  FieldSelect();
   return 0;
 }

@@ -99,17 +99,145 @@ void Well(Canvas& c, float x0, float y0, float x1, float y1) {
   c.round_frame(x0, y0, x1, y1, 4, 1, Hex(0xB8862E, 0.6f));
 }
 
+// ---- The people behind the counters -------------------------------------------------------------
+
+// A half figure in the portraits' manner (a robe with a crossed collar, a face with ears, brows,
+// eyes, nose and mouth, hair and headwear), drawn large behind a counter. Coordinates follow the
+// portraits' 96 x 120 face box, scaled by s, with the head's centre line at cx and the box's top at
+// top; the robe runs on below the box to `bottom`.
+struct Person {
+  uint32_t skin, hair, robe, trim;
+  int headwear;  // 0 a merchant's round cap, 1 a physician's tall cap, 2 a knotted head cloth
+  int beard;     // 0 none, 1 a moustache, 2 a long beard
+  float faceW;   // half the face's width in box units
+};
+
+void Arc(Canvas& c, float cx, float cy, float rx, float ry, float a0, float a1, float width, Rgba col) {
+  const int steps = 10;
+  for (int i = 0; i < steps; ++i) {
+    const float t0 = a0 + (a1 - a0) * i / steps, t1 = a0 + (a1 - a0) * (i + 1) / steps;
+    c.line(cx + rx * std::cos(t0), cy + ry * std::sin(t0), cx + rx * std::cos(t1), cy + ry * std::sin(t1), width, col);
+  }
+}
+
+void DrawPerson(Canvas& c, const Person& p, float cx, float top, float s, float bottom) {
+  auto X = [&](float x) { return cx + (x - 48) * s; };
+  auto Y = [&](float y) { return top + y * s; };
+  const Rgba skin = Hex(p.skin), hair = Hex(p.hair), robe = Hex(p.robe), trim = Hex(p.trim);
+  const Rgba skinDark = art::Mix(skin, Hex(0x5A3020), 0.35f), ink = Hex(0x2A1A12);
+  const Rgba robeDark = art::Mix(robe, Hex(0), 0.35f), robeLight = art::Mix(robe, Hex(0xFFFFFF), 0.18f);
+  const float fw = p.faceW;
+  // Shoulders and sleeves down to the counter, with a fold down each side.
+  const float low = (bottom - top) / s;
+  c.polygon({X(-6), Y(low), X(2), Y(100), X(26), Y(86), X(70), Y(86), X(94), Y(100), X(102), Y(low)}, robe);
+  c.polygon({X(-6), Y(low), X(2), Y(100), X(12), Y(94), X(14), Y(low)}, robeDark);
+  c.polygon({X(102), Y(low), X(94), Y(100), X(84), Y(94), X(82), Y(low)}, robeDark);
+  c.line(X(30), Y(104), X(26), Y(low), 1.2f * s, robeLight);
+  c.line(X(66), Y(104), X(70), Y(low), 1.2f * s, robeLight);
+  // The crossed collar with its trim, and the sash.
+  c.polygon({X(28), Y(86), X(48), Y(118), X(68), Y(86), X(60), Y(86), X(48), Y(104), X(36), Y(86)}, trim);
+  c.polygon({X(36), Y(86), X(48), Y(104), X(60), Y(86)}, art::Mix(skin, Hex(0xFFFFFF), 0.1f));
+  c.line(X(48), Y(104), X(40), Y(low), 2.0f * s, art::Mix(trim, Hex(0), 0.25f));
+  c.fill_rect(X(14), Y(126), X(82), Y(133), art::Mix(trim, Hex(0), 0.2f));
+  // Neck, head and ears.
+  c.fill_rect(X(41), Y(70), X(55), Y(88), skinDark);
+  c.ellipse(X(48), Y(56), fw * s, 30 * s, skin);
+  c.ellipse(X(48 - fw + 1), Y(58), 4 * s, 7 * s, skinDark);
+  c.ellipse(X(48 + fw - 1), Y(58), 4 * s, 7 * s, skinDark);
+  c.ellipse(X(38), Y(66), 5 * s, 3 * s, Hex(0xE07060, 0.25f));  // cheeks
+  c.ellipse(X(58), Y(66), 5 * s, 3 * s, Hex(0xE07060, 0.25f));
+  // Hair over the brow.
+  c.polygon({X(48 - fw - 1), Y(52), X(48 - fw + 2), Y(34), X(48), Y(25), X(48 + fw - 2), Y(34), X(48 + fw + 1), Y(52),
+             X(48 + fw - 5), Y(40), X(48), Y(36), X(48 - fw + 5), Y(40)},
+            hair);
+  switch (p.headwear) {
+    case 0:  // a round merchant's cap with a gold button
+      c.ellipse(X(48), Y(30), (fw + 3) * s, 13 * s, Hex(0x22181A));
+      c.fill_rect(X(48 - fw - 3), Y(30), X(48 + fw + 3), Y(37), Hex(0x22181A));
+      c.fill_rect(X(48 - fw - 3), Y(34), X(48 + fw + 3), Y(37), trim);
+      c.disc(X(48), Y(19), 3.5f * s, kGold);
+      break;
+    case 1:  // a physician's tall black cap with side flaps
+      c.fill_rect(X(48 - fw + 1), Y(12), X(48 + fw - 1), Y(36), Hex(0x1E1E26));
+      c.fill_rect(X(48 - fw - 5), Y(31), X(48 + fw + 5), Y(36), Hex(0x1E1E26));
+      c.line(X(48 - fw + 1), Y(22), X(48 + fw - 1), Y(22), 1.0f * s, Hex(0x4A4A5A));
+      break;
+    default:  // a knotted head cloth, its ends behind the head
+      c.fill_rect(X(48 - fw + 1), Y(34), X(48 + fw - 1), Y(41), trim);
+      c.polygon({X(48 + fw - 2), Y(36), X(48 + fw + 10), Y(46), X(48 + fw + 6), Y(50), X(48 + fw - 2), Y(42)}, trim);
+      c.disc(X(48), Y(22), 8 * s, hair);
+      break;
+  }
+  // Brows, smiling eyes, nose and a smile.
+  c.line(X(34), Y(46), X(44), Y(45), 2.4f * s, hair);
+  c.line(X(52), Y(45), X(62), Y(46), 2.4f * s, hair);
+  Arc(c, X(39), Y(56), 4 * s, 3 * s, 3.4f, 6.0f, 1.8f * s, ink);
+  Arc(c, X(57), Y(56), 4 * s, 3 * s, 3.4f, 6.0f, 1.8f * s, ink);
+  c.line(X(48), Y(56), X(46), Y(66), 1.5f * s, skinDark);
+  if (p.beard == 1) {  // a thin moustache above the smile
+    c.line(X(47), Y(67), X(40), Y(70), 1.5f * s, hair);
+    c.line(X(49), Y(67), X(56), Y(70), 1.5f * s, hair);
+  } else if (p.beard == 2) {  // a long beard
+    c.polygon({X(38), Y(76), X(48), Y(112), X(58), Y(76), X(52), Y(80), X(48), Y(78), X(44), Y(80)}, hair);
+    c.line(X(47), Y(67), X(39), Y(72), 1.8f * s, hair);
+    c.line(X(49), Y(67), X(57), Y(72), 1.8f * s, hair);
+  }
+  Arc(c, X(48), Y(70), 6 * s, 4 * s, 0.3f, 2.84f, 1.7f * s, Hex(0x8A2A22));
+}
+
+// Two hands resting on the counter's edge at y.
+void Hands(Canvas& c, const Person& p, float cx, float y, float s) {
+  for (float side : {-1.0f, 1.0f}) {
+    c.ellipse(cx + side * 24 * s, y - 2 * s, 9 * s, 6 * s, Hex(p.skin));
+    c.line(cx + side * 18 * s, y - 4 * s, cx + side * 30 * s, y - 4 * s, 0.8f * s, art::Mix(Hex(p.skin), Hex(0x5A3020), 0.4f));
+  }
+}
+
+// An abacus lying on the counter, frame at (x, y), w wide.
+void Abacus(Canvas& c, float x, float y, float w) {
+  const float h = w * 0.42f;
+  c.round_rect(x, y, x + w, y + h, 3, Hex(0x4A2614));
+  c.round_rect(x + 4, y + 4, x + w - 4, y + h - 4, 2, Hex(0x1A0E08));
+  c.fill_rect(x + 4, y + h * 0.32f, x + w - 4, y + h * 0.32f + 3, Hex(0x6A3A1E));
+  const int rods = 9;
+  for (int i = 0; i < rods; ++i) {
+    const float rx = x + 10 + (w - 20) * i / (rods - 1);
+    c.line(rx, y + 5, rx, y + h - 5, 1.0f, Hex(0xB8862E));
+    c.ellipse(rx, y + h * 0.18f + (i % 3 == 0 ? 4 : 0), 4, 2.6f, Hex(0xC8342A));
+    for (int b = 0; b < 4; ++b) c.ellipse(rx, y + h * 0.5f + b * 5.5f + (i % 2 ? 3 : 0), 4, 2.6f, Hex(0xC8342A));
+  }
+}
+
 // ---- interface\bank ----------------------------------------------------------------------------
 
 void Bank() {
   Writer w(1, 24);
   Canvas c = Room("錢 莊", 0x5A3A22, 1);
-  // The counter with the clerk, the bubble goes at (333, 138).
+  // Behind the counter: shelves of strongboxes and strings of coins; the clerk with his abacus.
+  // The clerk's bubble goes at (333, 138).
+  c.fill_rect(430, 160, 790, 166, Hex(0x4A2A18));
+  c.fill_rect(430, 244, 790, 250, Hex(0x4A2A18));
+  for (int k = 0; k < 6; ++k) {
+    for (int row = 0; row < 2; ++row) {
+      const float x = 446 + 56.0f * k + (row ? 20 : 0), y = row ? 206 : 122;
+      if (row && k == 5) continue;
+      c.round_rect(x, y, x + 42, y + 38, 3, Hex(row ? 0x5A2A1A : 0x6A3220));
+      c.fill_rect(x, y + 12, x + 42, y + 16, Hex(0xB8862E));
+      c.disc(x + 21, y + 24, 3, kGold);
+    }
+  }
+  for (float x : {60.0f, 84.0f, 108.0f}) {  // strings of coins on pegs
+    c.line(x, 110, x, 250, 1.5f, Hex(0x8A5A2E));
+    for (float y = 120; y < 246; y += 9) c.ellipse(x, y, 6, 3.4f, Hex(0xC8A040));
+  }
+  const Person clerk{0xF2CFA8, 0x1A1410, 0x2E4A6A, 0xB8862E, 0, 1, 24};
+  DrawPerson(c, clerk, 240, 88, 1.5f, 306);
   c.fill_rect(0, 300, 800, 330, Hex(0x6A4426));
+  c.fill_rect(0, 300, 800, 305, Hex(0x8A6238));
   c.fill_rect(0, 330, 800, 336, Hex(0x2A1610));
-  c.ellipse(240, 250, 46, 56, Hex(0x2E4A6A));
-  c.disc(240, 180, 30, Hex(0xF2CFA8));
-  c.fill_rect(214, 150, 266, 166, Hex(0x22222A));
+  for (float x = 40; x < 800; x += 160) c.round_frame(x, 308, x + 120, 327, 3, 1, Hex(0x3A2010));
+  Abacus(c, 262, 270, 96);
+  Hands(c, clerk, 240, 304, 1.5f);
   Panel(c, 240, 340, 560, 480, 11);
   Label(c, "利率", 392, 365);
   Label(c, "%", 470, 365);
@@ -190,10 +318,34 @@ void Hospital() {
   Writer w(1, 24);
   Canvas c = Room("醫 館", 0x3A4A3A, 3);
   VisitorCorner(c);
-  // The doctor behind the counter; the bubble goes at (305, 53).
-  c.ellipse(180, 250, 50, 60, Hex(0xE8E0D0));
-  c.disc(180, 176, 30, Hex(0xF2CFA8));
-  c.fill_rect(154, 146, 206, 160, Hex(0x3A3A46));
+  // The doctor behind his counter before the cabinets of herb drawers; his bubble goes at (305, 53).
+  for (float x0 : {14.0f, 262.0f}) {
+    c.round_rect(x0, 92, x0 + 112, 300, 4, Hex(0x4A2E1C));
+    for (int row = 0; row < 6; ++row)
+      for (int col = 0; col < 3; ++col) {
+        const float x = x0 + 6 + 35.0f * col, y = 98 + 33.0f * row;
+        c.round_rect(x, y, x + 31, y + 29, 2, Hex(0x6A4426));
+        c.round_frame(x, y, x + 31, y + 29, 2, 1, Hex(0x3A2010));
+        c.fill_rect(x + 9, y + 5, x + 22, y + 13, kPaper);
+        c.disc(x + 15.5f, y + 20, 2.4f, kGold);
+      }
+  }
+  c.line(230, 40, 230, 70, 1.5f, kInk);  // a gourd of remedies on a cord
+  c.ellipse(230, 84, 11, 13, Hex(0xC89A3A));
+  c.ellipse(230, 108, 16, 18, Hex(0xC89A3A));
+  c.fill_rect(222, 94, 238, 97, Hex(0xC8342A));
+  const Person doctor{0xF0CCA4, 0x9A9A9A, 0xE4E0D2, 0x3A6A5A, 1, 2, 23};
+  DrawPerson(c, doctor, 180, 86, 1.5f, 306);
+  c.fill_rect(0, 300, 384, 330, Hex(0x5A3A22));
+  c.fill_rect(0, 300, 384, 305, Hex(0x7A5632));
+  c.fill_rect(0, 330, 384, 336, Hex(0x2A1610));
+  c.ellipse(290, 294, 22, 8, Hex(0x8A8A8A));  // a mortar and its pestle
+  c.fill_rect(270, 282, 310, 296, Hex(0x9A9A9A));
+  c.ellipse(290, 282, 20, 6, Hex(0x5A5A5A));
+  c.line(296, 282, 312, 256, 4, Hex(0x7A7A7A));
+  c.ellipse(100, 296, 18, 6, Hex(0xF3E6C4));  // a bowl of medicine
+  c.ellipse(100, 294, 13, 3.5f, Hex(0x5A3A1A));
+  Hands(c, doctor, 180, 304, 1.5f);
   Panel(c, 396, 206, 790, 540, 31);
   for (auto [text, x] : {std::pair{"姓名", 418.0f}, {"位置", 478.0f}, {"體力", 520.0f}, {"武", 598.0f}, {"智", 632.0f},
                          {"步", 668.0f}, {"弓", 700.0f}, {"騎", 732.0f}})
@@ -204,7 +356,7 @@ void Hospital() {
   Label(c, "贖回", 228, 450);
   Label(c, "價格", 110, 520);
   Label(c, "價格", 245, 520);
-  c.wrapped_text("選一名武將：受傷的可醫治，陣亡或被俘的可贖回。", 60, 476, 290, 20, "uming", 13, kPaper);
+  c.wrapped_text("選一名武將：傷者可醫治，陣亡或被俘者可贖回。", 60, 476, 290, 20, "uming", 13, kPaper);
   ButtonFace(c, 353, 562, 96, 32, "離開", 0);
   Preview("hospital", c);
   Add(w, c);
@@ -239,15 +391,55 @@ void HotelMenu() {
   Writer w(1, 24);
   for (int lit = 0; lit < 3; ++lit) {
     Canvas c = Room("客 棧", 0x5A3A2A, 4);
-    for (int side = 0; side < 2; ++side) {
-      const float x0 = side == 0 ? 74 : 540, x1 = side == 0 ? 272 : 724;
-      const bool on = lit == side + 1;
-      c.round_rect(x0, 80, x1, 518, 8, on ? Hex(0x8A5A2A) : Hex(0x4A2E1C));
-      c.round_frame(x0, 80, x1, 518, 8, on ? 3 : 2, on ? Hex(0xFFE070) : kDeepGold);
-      c.vertical_text(side == 0 ? "招募武將" : "整編隊伍", (x0 + x1) / 2, 170, "ukai", 40, 52,
-                      on ? Hex(0xFFF4D0) : kPaper);
+    // The host behind his counter between the two boards, wine jars on the shelf behind him.
+    c.fill_rect(290, 150, 522, 156, Hex(0x4A2A18));
+    for (int k = 0; k < 4; ++k) {
+      const float x = 312 + 56.0f * k;
+      c.ellipse(x, 126, 17, 22, Hex(0x6A3A22));
+      c.fill_rect(x - 9, 100, x + 9, 108, Hex(0x4A2414));
+      c.round_rect(x - 10, 118, x + 10, 136, 2, Hex(0xC8342A));
+      c.text("酒", x - 7, 133, "ukai", 14, kPaper);
     }
-    c.wrapped_text("往來的豪傑在此歇腳，花錢就能請他們同行。", 300, 300, 200, 26, "uming", 17, kPaper);
+    const Person host{0xF2CFA8, 0x2A1E16, 0x7A4A26, 0xE8DCC0, 2, 0, 25};
+    DrawPerson(c, host, 406, 132, 1.25f, 334);
+    c.round_rect(286, 326, 526, 372, 4, Hex(0x5A3A22));
+    c.fill_rect(286, 326, 526, 332, Hex(0x8A6238));
+    c.ellipse(470, 320, 16, 12, Hex(0x3A5A6A));  // a teapot and two cups
+    c.line(484, 316, 496, 308, 3, Hex(0x3A5A6A));
+    c.ellipse(470, 308, 6, 3, Hex(0x2A4A5A));
+    for (float x : {340.0f, 362.0f}) c.round_rect(x, 316, x + 14, 326, 2, Hex(0xF3E6C4));
+    Hands(c, host, 406, 330, 1.25f);
+    for (int side = 0; side < 2; ++side) {
+      const float x0 = side == 0 ? 74 : 540, x1 = side == 0 ? 272 : 724, cx = (x0 + x1) / 2;
+      const bool on = lit == side + 1;
+      // A lacquered board in a carved frame, its title read downwards, an emblem beneath.
+      c.round_rect(x0, 80, x1, 518, 8, on ? Hex(0x8A5A2A) : Hex(0x4A2E1C));
+      for (int y = 86; y < 512; ++y)
+        for (int x = static_cast<int>(x0) + 6; x < static_cast<int>(x1) - 6; ++x)
+          c.blend(x, y, Hex(0x000000), 0.18f * art::Noise(x / 4.0f, y / 40.0f, 40 + side));
+      c.round_frame(x0, 80, x1, 518, 8, on ? 3 : 2, on ? Hex(0xFFE070) : kDeepGold);
+      c.round_frame(x0 + 9, 89, x1 - 9, 509, 6, 1, Hex(0xF2CF6B, on ? 0.8f : 0.45f));
+      for (float fx : {x0 + 18, x1 - 18})
+        for (float fy : {98.0f, 500.0f}) c.disc(fx, fy, 4, on ? Hex(0xFFE070) : kDeepGold);
+      c.round_rect(cx - 44, 104, cx + 44, 128, 4, kLacquer);
+      c.round_frame(cx - 44, 104, cx + 44, 128, 4, 1.5f, kGold);
+      Centred(c, side == 0 ? "聘請" : "隊伍", cx, 123, "ukai", 18, kGold);
+      c.vertical_text(side == 0 ? "招募武將" : "整編隊伍", cx, 160, "ukai", 40, 52, on ? Hex(0xFFF4D0) : kPaper);
+      const Rgba mark = on ? Hex(0xFFE070) : Hex(0xD8B060);
+      if (side == 0) {  // two crossed swords
+        c.line(cx - 34, 470, cx + 34, 402, 4, mark);
+        c.line(cx + 34, 470, cx - 34, 402, 4, mark);
+        c.line(cx - 38, 454, cx - 18, 474, 3, mark);
+        c.line(cx + 38, 454, cx + 18, 474, 3, mark);
+      } else {  // three banners on their poles
+        for (int k = -1; k <= 1; ++k) {
+          const float px = cx + 26.0f * k;
+          c.line(px, 398, px, 478, 3, mark);
+          c.polygon({px, 400, px + 22, 408, px, 420}, k == 0 ? Hex(0xC8342A) : mark);
+        }
+      }
+    }
+    c.wrapped_text("往來的豪傑在此歇腳，花錢就能請他們同行。", 300, 410, 212, 26, "uming", 17, kPaper);
     ButtonFace(c, 353, 554, 96, 34, "離開", 0);
     if (lit == 0) Preview("hotel", c);
     Add(w, c);

@@ -269,10 +269,8 @@ TEST_F(BoardPlayTest, TwoHundredTurnsOfComputerMastersKeepTheBoardConsistent) {
       if (MasterRecords[m].cell != from) moved.insert(m);
       lrtest::ExpectObjectListConsistent();
       if (EliminatedMaster == -1) ArriveAtCell();
-      if (EliminatedMaster != -1) {
+      for (; EliminatedMaster != -1; EliminatedMaster = NextEliminated())
         MasterRecords[EliminatedMaster].eliminated = 1;
-        EliminatedMaster = -1;
-      }
       lrtest::ExpectObjectListConsistent();
       if (::testing::Test::HasFailure()) return;
       NextTurn();

@@ -50,7 +50,8 @@ inline void ClearRecordTables() {
   CurrentMaster = 0;
   NetGameFlag = 0;
   StageWon = StageLost = 0;
-  StageWinner = EliminatedMaster = -1;
+  StageWinner = -1;
+  ClearEliminated();
 }
 
 }  // namespace rulestest

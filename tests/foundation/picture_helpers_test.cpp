@@ -61,6 +61,34 @@ TEST_F(PictureHelpersTest, RunsAreCutAtTheEndOfTheFile) {
   EXPECT_TRUE(box_texts().empty());
 }
 
+// Kept sets: a set freed and loaded again with the same name and frames comes back without a file
+// read; other frames of the same file are read; letting go frees everything, so loads and frees
+// balance again.
+TEST_F(PictureHelpersTest, FreedSetsAreKeptForTheirNextLoad) {
+  const int32_t loads = picload_count, frees = picfree_count;
+  KeepFreedPictureSets(size_t{1} << 20);
+  PictureSet set;
+  LoadPictureSet(&set, "interface\\eight", -1, 0);
+  ASSERT_EQ(set.count, 8);
+  const A_PIC_FRAME* first = set.frames;
+  FreePictureSet(&set);
+  EXPECT_EQ(set.frames, nullptr);
+  // The files are gone: only a kept set can answer now.
+  ASSERT_EQ(a_delete_file("interface\\eight.pic1"), 1);
+  LoadPictureSet(&set, "Interface\\Eight", -1, 0);  // another spelling is another name
+  EXPECT_EQ(set.frames, nullptr);
+  LoadPictureSet(&set, "interface\\eight", -1, 0);
+  EXPECT_EQ(set.frames, first);
+  EXPECT_EQ(set.count, 8);
+  EXPECT_EQ(set.frames[7].width, 8);
+  FreePictureSet(&set);
+  LoadPictureSet(&set, "interface\\eight", 2, 3);
+  EXPECT_EQ(set.frames, nullptr) << "other frames are read from the file";
+  KeepFreedPictureSets(0);
+  EXPECT_EQ(picload_count - loads, picfree_count - frees);
+  plat::clear_message_boxes();
+}
+
 TEST_F(PictureHelpersTest, FailuresShowTheirBoxesAndLeaveTheSetEmpty) {
   PictureSet set;
   LoadPictureSet(&set, "interface\\eight", 8, 1);

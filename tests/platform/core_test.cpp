@@ -1,6 +1,7 @@
 // The platform core: virtual clock, resource name resolution, message boxes, instance lock.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <cstdio>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -37,6 +38,24 @@ TEST(PathTest, ComponentsMatchWithoutRegardToCase) {
   lrtest::write_file(write + "/interface/bookstore.idx1", "w");
   EXPECT_EQ(plat::resolve_read("Interface\\BookStore.idx1"), write + "/interface/bookstore.idx1");
   plat::set_write_dir("");
+  plat::set_data_dir(".");
+}
+
+// A folder is listed once for many look-ups of names spelt in another case, and again only when
+// an entry was added or removed there, by the program or by anyone else.
+TEST(PathTest, FolderListingsAreKeptUntilTheFolderChanges) {
+  std::string data = lrtest::scratch_dir("listing_data");
+  lrtest::write_file(data + "/Interface/Dice.idx1", "d");
+  plat::set_data_dir(data);
+  plat::set_write_dir("");
+  const uint64_t before = plat::listings_read();
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(plat::resolve_read("interface\\dice.idx1"), data + "/Interface/Dice.idx1");
+  EXPECT_EQ(plat::listings_read() - before, 2u) << "the data folder and Interface, once each";
+  EXPECT_EQ(plat::resolve_read("interface\\New.pic1"), "");
+  lrtest::write_file(data + "/Interface/new.PIC1", "n");
+  EXPECT_EQ(plat::resolve_read("interface\\New.pic1"), data + "/Interface/new.PIC1");
+  ASSERT_EQ(std::remove((data + "/Interface/new.PIC1").c_str()), 0);
+  EXPECT_EQ(plat::resolve_read("interface\\New.pic1"), "");
   plat::set_data_dir(".");
 }
 

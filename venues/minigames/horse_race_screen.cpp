@@ -13,6 +13,7 @@
 #include "board/rules/day_step.h"
 #include "board/game_state.h"
 #include "board/screens/screens.h"
+#include "board/turn/board_screen.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
@@ -125,7 +126,8 @@ void RedrawSeats(const HorseRaceState& r) {
     if (s == marked) RedrawFrame(Set(COLOUR), kMarker + s, kBox[s][0], kBox[s][1]);
     const int32_t p = Participant(r, s);
     if (IsHouse(p)) RedrawFrame(Set(COLOUR), kHousePlate + p - RACE_HOUSE_FIRST, kNamePlate[s][0], kNamePlate[s][1]);
-    else if (IsMasterIndex(p)) RedrawFrame(&BoardPictures[PIC_MAINFRAME], 26 + 3 * p, kNamePlate[s][0], kNamePlate[s][1]);
+    else if (IsMasterIndex(p))
+      RedrawFrame(&BoardPictures[PIC_MAINFRAME], MasterFrame(p, kSeatPlate), kNamePlate[s][0], kNamePlate[s][1]);
     const int32_t mx = kMoney[s][0], my = kMoney[s][1];
     RedrawFrame(Set(COLOUR), kMoneyPlate, mx, my);
     RedrawSpriteNumber(&BoardDigital, r.seats[s].stake, mx + 84, my + 8, kDigit, -8, 0);

@@ -4,6 +4,7 @@
 #include "board/map/board_pictures.h"
 #include "board/program.h"
 #include "board/rules/day_step.h"
+#include "board/turn/board_screen.h"
 #include "foundation/popup.h"
 #include "foundation/record_tables.h"
 #include "foundation/ui_utility.h"
@@ -49,7 +50,7 @@ void CloseServiceScreen(ServiceScreen& s) {
 
 void RedrawVisitorCorner(const ServiceScreen& s, int32_t visitor, int32_t cash) {
   if (s.portraitLoaded) RedrawFrameObject(&s.portrait, 668, 15);
-  RedrawFrame(&BoardPictures[PIC_MAINFRAME], 3 * visitor + 26, 671, 136);
+  RedrawFrame(&BoardPictures[PIC_MAINFRAME], MasterFrame(visitor, kSeatPlate), 671, 136);
   RedrawSpriteNumber(&BoardDigital, cash, 746, 170, kDigit, -8, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "board/game_state.h"
 #include "board/program.h"
 #include "board/screens/screens.h"
+#include "board/turn/board_screen.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
@@ -127,7 +128,8 @@ void StoreScreen::Draw() {
   DrawPlaces();
   if (portrait_.width > 0) RedrawFrameObject(&portrait_, layout_.portraitX, layout_.portraitY);
   if (layout_.bannerX >= 0 && IsMasterIndex(state_.visitor))
-    RedrawFrame(&BoardPictures[PIC_MAINFRAME], 26 + 3 * state_.visitor, layout_.bannerX, layout_.bannerY);
+    RedrawFrame(&BoardPictures[PIC_MAINFRAME], MasterFrame(state_.visitor, kSeatPlate), layout_.bannerX,
+                layout_.bannerY);
   if (hand.cash != shownCash_) {
     MarkCash();
     shownCash_ = hand.cash;

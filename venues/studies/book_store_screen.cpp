@@ -9,6 +9,7 @@
 #include "board/game_state.h"
 #include "board/program.h"
 #include "board/screens/screens.h"
+#include "board/turn/board_screen.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
@@ -197,7 +198,7 @@ void StudyStoreScreen::Draw() {
   RedrawSurface(&offers_, kOfferX, kOfferY);
   RedrawSurface(&list_, kListX, kListY);
   if (portraitLoaded_) RedrawFrameObject(&portrait_, 669, 35);
-  RedrawFrame(&BoardPictures[PIC_MAINFRAME], 3 * s_.visitor + 26, 671, 155);
+  RedrawFrame(&BoardPictures[PIC_MAINFRAME], MasterFrame(s_.visitor, kSeatPlate), 671, 155);
   RedrawSpriteNumber(&BoardDigital, s_.cashShown, 749, 189, kDigit, -8, 0);
   if (s_.listCount > kRows) DrawFrameMarked(&set_, kFrameThumb, 766, bar_.thumbY);
   if (s_.talk.talking) {

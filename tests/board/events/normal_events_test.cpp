@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "board/events/personal_events.h"
 #include "board/rules/rules.h"
+#include "netplay/net_messages.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "board/rules_fixture.h"
@@ -61,6 +63,27 @@ TEST(NormalEventLine, FieldsTextAndBounds) {
   const size_t n = std::strlen(l.text);
   EXPECT_LT(n, sizeof l.text);
   EXPECT_EQ(n % 2, 1u);  // "a" and whole characters
+}
+
+// A number past +-1,000,000 (a damaged file) refuses its line where it is read: the bank's rise
+// "[..,5,2147483647,..]" would add RandomBelow(5) + 2^31 - 1 to the interest rate.
+TEST_F(NormalEventTest, LinesWithNumbersOutOfRangeAreNotUsed) {
+  const char* rows[] = {"[0,2,1,0,0,0,5,2147483647,0,0,0,rate up %s]", "[0,2,1,0,0,0,-2147483648,1,0,0,0,rate up %s]",
+                        "[0,2,1,0,0,0,5,1,1000001,0,0,rate up %s]", "[0,2,1,0,0,0,5,1,0,0,2147483647,rate up %s]"};
+  for (const char* row : rows) {
+    EventFile(std::string(row) + "\r\n[1,2,1,0,0,0,1,2,0,0,-1,rate up %s]\r\n");
+    EXPECT_EQ(CountNormalEventLines(kEventBank), 1) << row;
+    GameState.interestRate = 5;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+      SeedRandom(seed);
+      NormalEvent = NormalEventRecord{};
+      NormalEvent.eventClass = kEventBank;
+      NormalEvent.kind = 1;
+      GetNormalEventData(kEventBank, 1);
+      ComputeNormalEventValues();
+      EXPECT_EQ(NormalEvent.value1, 2) << row;  // the sound line: RandomBelow(1) + 2
+    }
+  }
 }
 
 TEST_F(NormalEventTest, PlainFileAndTwinCountAlike) {
@@ -208,6 +231,46 @@ TEST_F(NormalEventTest, MessageChecksSizeAndIndices) {
   HandleNormalEventMessage(701, &r, sizeof r);
   EXPECT_EQ(NormalEventArrived, 1);
   EXPECT_EQ(std::strlen(NormalEvent.text), sizeof r.text - 1);
+}
+
+// A peer can send well-formed events with any amounts: -2^31 (which the rules negate) and an
+// interest change beyond what an event line gives are refused by the entry's check; the rate's sum
+// is taken in 64 bits.
+TEST_F(NormalEventTest, EventMessagesWithAmountsOutOfRangeAreRefused) {
+  RegisterEventMessages();
+  const NetMessageEntry* normal = FindNetMessage(701);
+  const NetMessageEntry* personal = FindNetMessage(801);
+  ASSERT_TRUE(normal && personal);
+  const struct {
+    int32_t kind, value1, value2;
+    int taken;
+  } rows[] = {{5, INT32_MIN, 0, 0}, {14, 3, INT32_MIN, 0}, {1, 2147483647, 0, 0}, {0, -2000001, 0, 0},
+              {1, 2000000, 0, 1},  {5, 2147483647, 0, 1}, {14, 3, -2147483647, 1}};
+  for (const auto& row : rows) {
+    NormalEventRecord r{};
+    r.eventClass = 1;
+    r.kind = row.kind;
+    r.value1 = row.value1;
+    r.value2 = row.value2;
+    EXPECT_EQ(normal->check(reinterpret_cast<const char*>(&r), sizeof r), row.taken) << row.kind << " " << row.value1;
+  }
+  PersonalEventRecord p{};
+  p.type = 9;
+  p.value3 = INT32_MIN;
+  EXPECT_EQ(personal->check(reinterpret_cast<const char*>(&p), sizeof p), 0);
+  p.value3 = 500;
+  EXPECT_EQ(personal->check(reinterpret_cast<const char*>(&p), sizeof p), 1);
+  // The most a taken rise can do, again and again: the rate stops at the top of its word.
+  GameState.interestRate = 2147483000;
+  Event(kEventGood, 1, 0, 0, 0);
+  NormalEvent.value1 = 2000000;
+  ApplyNormalEvent();
+  ApplyNormalEvent();
+  EXPECT_EQ(GameState.interestRate, 2147483647);
+  Event(kEventGood, 0, 0, 0, 0);
+  NormalEvent.value1 = -2000000;
+  ApplyNormalEvent();
+  EXPECT_EQ(GameState.interestRate, 2147483647);
 }
 
 TEST_F(NormalEventTest, RunOnOneMachineAppliesTheEvent) {

@@ -52,6 +52,21 @@ TEST(PersonalEventLine, FieldsAndShortLines) {
   EXPECT_EQ(ParsePersonalEventLine("[16,0,9,9,5,0,10]", &l), 0);
 }
 
+// A number past +-1,000,000 (a damaged file) refuses its line where it is read: it is neither
+// counted nor drawn, so no amount or draw near the limits of 32 bits reaches the rules.
+TEST_F(PersonalEventTest, LinesWithNumbersOutOfRangeAreNotUsed) {
+  const char* rows[] = {"[0,0,3,3,0,2147483647,0,0,0,3,a]", "[0,0,3,3,0,0,-2147483648,0,0,3,a]",
+                        "[0,0,3,3,0,1000001,0,0,0,3,a]", "[2147483647,0,3,3,0,300,0,0,0,3,a]"};
+  PersonalEventLine l;
+  for (const char* row : rows) {
+    EXPECT_EQ(ParsePersonalEventLine(row, &l), 0) << row;
+    EventFile(std::string(row) + "\r\n[1,0,4,4,0,300,0,0,0,4,b]\r\n");
+    EXPECT_EQ(CountPersonalEventLines(), 1) << row;
+    EXPECT_EQ(PersonalEventCounts[3], 0) << row;
+  }
+  EXPECT_EQ(ParsePersonalEventLine("[0,0,3,3,0,1000000,-1000000,0,0,3,a]", &l), 1);
+}
+
 TEST_F(PersonalEventTest, PlainFileAndTwinCountAlike) {
   EventFile("// types\r\n[0,0,3,3,0,300,0,0,0,3,a]\r\n[1,0,3,3,1,20,0,0,0,3,b]\r\n[2,0,9,9,5,0,10,0,0,9,c]\r\n"
             "[3,0,11,0,0,0,0,0,0,0,d]\r\n");

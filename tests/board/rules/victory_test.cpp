@@ -88,6 +88,25 @@ TEST_F(TollTest, ShortWithoutAFollowerIsMarkedForElimination) {
   EXPECT_EQ(MasterRecords[1].party[0], 10);
 }
 
+// Two masters put out in one turn are both handled, in the order they were marked, each once.
+TEST_F(TollTest, TwoMastersShortInOneTurnAreBothMarked) {
+  InParty(1, 0, 10);
+  Seat(3, 3);
+  InParty(3, 0, 30);
+  Masters.SetCash(1, toll_ - 1);
+  Masters.SetCash(3, 0);
+  PayToll(1, 6);
+  PayToll(3, 6);
+  PayToll(1, 6);  // marked once
+  EXPECT_EQ(EliminatedMaster, 1);
+  EXPECT_EQ(NextEliminated(), 3);
+  EXPECT_EQ(NextEliminated(), -1);
+  MarkEliminated(5);
+  ClearEliminated();
+  EXPECT_EQ(EliminatedMaster, -1);
+  EXPECT_EQ(NextEliminated(), -1);
+}
+
 TEST_F(BoardRulesTest, DeathClearsPartyAndGarrisonSlotsButALordKeepsHis) {
   Seat(0, 0);
   InParty(0, 0, 1);

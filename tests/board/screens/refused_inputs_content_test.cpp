@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/screens/end_screens.h"
+#include "board/screens/free_setup.h"
 #include "board/screens/screens.h"
 #include "board/screens/system_menu.h"
 #include "venues/screen_fixture.h"
@@ -72,6 +73,22 @@ TEST_F(RefusedInputsTest, EachRefusedInputAnswersAndChangesNothing) {
     EXPECT_TRUE(LooksDisabled(PixelAt(Frame("refused.tga"), c.shotX, c.shotY)));
     if (lrtest::file_exists(dir_ + "/live.tga")) EXPECT_TRUE(LooksLive(PixelAt(Frame("live.tga"), c.shotX, c.shotY)));
   }
+}
+
+// The free set-up switches its map on a click: a press on map 7's button released beside it
+// chooses nothing; a click on it chooses map 7. Both runs end on the cancel button.
+TEST_F(RefusedInputsTest, TheFreeSetupSwitchesTheMapOnAClickNotOnAPress) {
+  FreeSetupMemo = FreeSetupMemory{};
+  const int32_t before = FreeSetupMemo.chosenMap;
+  int32_t seats[4] = {-1, -1, -1, -1}, king = -1, map = -1, kind = 0, param = 0;
+  Script("600 move 741 333\n+50 down left\n+200 move 600 333\n+200 up left\n+300 click 704 571\n");
+  FreeGameSetup(seats, &king, &map, &kind, &param);
+  EXPECT_EQ(FreeSetupMemo.chosenMap, before);
+  EXPECT_NE(map, 7);
+  Script("600 click 741 333\n+300 click 704 571\n");
+  FreeGameSetup(seats, &king, &map, &kind, &param);
+  EXPECT_EQ(FreeSetupMemo.chosenMap, 7);
+  EXPECT_EQ(map, 7);
 }
 
 // Esc closes the score board: the frame scripted after it is never reached.

@@ -3,7 +3,8 @@
 # every game day (the program fails on a broken rule). Then: two runs of one seed give the same
 # digest, counts and final saved game, also at another clock step and in a writable folder an
 # earlier game used (to day 31 for the long game); a game saved on a day, loaded and played on
-# gives the same digest and final game as the run that saved it (both reseeded that day); over 120 days the
+# gives the same digest and final game as the run that saved it (both reseeded that day); a run that
+# draws nothing plays the same game; over 120 days the
 # computer masters build, station generals, buy weapons, play cards, meet rivals' cities and visit
 # the bank, hospital, soldier draft and hotel.
 # Usage: self_play.sh [--short] GAME_DIR OUT_DIR DAYS SEED...
@@ -65,6 +66,12 @@ for f in digest.txt counts.txt final.sav; do
   cmp "$out/free_0_$first/$f" "$out/again/$f" || { echo "seed $first: two runs differ in $f"; exit 1; }
 done
 echo "seed $first: two runs give the same digest, counts and final game"
+# Nothing drawn or presented, at a 1 ms clock step (the most frames): the same game again.
+SELFPLAY_STEP=1 play_after_first nodraw "$days" LR_SELFPLAY_DRAW=0
+for f in digest.txt counts.txt final.sav; do
+  cmp "$out/free_0_$first/$f" "$out/nodraw/$f" || { echo "seed $first: the game without drawing differs in $f"; exit 1; }
+done
+echo "seed $first: the same game without drawing"
 
 # Saved on day d, loaded and played on: the same days as the run that saved it.
 d=$(( days / 2 ))
@@ -85,7 +92,7 @@ echo "saved on day $d, loaded: the same days $d-$days and the same final game"
 
 if [ $short = 0 ]; then
   # Every master on computer control for 120 days: each kind of decision happens.
-  play long free:0 "$first" 120
+  play long free:0 "$first" 120 LR_SELFPLAY_DRAW=0
   echo "120 days: $(tr '\n' ' ' < "$out/long/counts.txt")"
   # On day 30 the generals stationed since the start rise a level at the settlement: a game played
   # after another in the same writable folder goes the same way up to then.

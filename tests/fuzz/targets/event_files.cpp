@@ -72,6 +72,18 @@ void lr_fuzz_seeds(std::vector<std::string>* seeds) {
   for (int cls = 0; cls < 3; ++cls)
     for (int kind : {cls, 5 + cls, 10 + cls, 15 + cls, 19 + cls})
       seeds->push_back(std::string{char(cls), char(kind)} + lrfuzz::join({normal, personal}));
+  // Every class, kind and personal type with its numbers at the edge of their range.
+  std::string edgeNormal, edgePersonal;
+  for (int cls = 0; cls < 3; ++cls)
+    for (int kind = 0; kind < kNormalEventKinds; ++kind)
+      for (int sub = 0; sub < 13; sub += 6)
+        edgeNormal += "[0," + std::to_string(cls) + "," + std::to_string(kind) + ",0,0," + std::to_string(sub) +
+                      ",1000000,1000000,1000000,-1000000,-1,%s and %s]\r\n";
+  for (int type = 0; type < kPersonalEventTypes; ++type)
+    for (int rule = 0; rule < 6; ++rule)
+      edgePersonal += "[0,0," + std::to_string(type) + ",0," + std::to_string(rule) + ",1000000,1000000,1000000,-1000000,-1,%s %s %s]\r\n";
+  for (int cls = 0; cls < 3; ++cls)
+    seeds->push_back(std::string{char(cls), char(7 * cls + 5)} + lrfuzz::join({edgeNormal, edgePersonal}));
   seeds->push_back(std::string{char(1), char(2)} + lrfuzz::join({normal, ""}));
   seeds->push_back(std::string{char(0), char(3)} + lrfuzz::join({"", personal}));
 }
