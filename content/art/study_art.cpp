@@ -133,7 +133,9 @@ Canvas StoreRoom(const Look& l) {
   // The visitor's corner: portrait (96 x 120 at (669, 35)), emblem at (671, 155), the cash.
   Panel(c, 652, 20, 794, 212, 3);
   c.round_rect(665, 31, 769, 159, 4, kWell);
-  c.text("現金", 664, 201, "uming", 14, kLabel);
+  // What the visitor still has to spend: his cash less the items he has taken from the offers
+  // (they are paid when the study starts).
+  c.text("可用", 664, 201, "uming", 14, kLabel);
   c.round_rect(700, 186, 784, 206, 3, kWell);
   // The offers: 5 rows at (26, 367), 28 apart; the study button below at (162, 515).
   Panel(c, 14, 334, 404, 556, 21);
@@ -151,6 +153,9 @@ Canvas StoreRoom(const Look& l) {
   c.round_rect(413, 248, 764, 528, 3, Hex(0x120A06, 0.7f));
   c.round_rect(766, 263, 781, 514, 4, kWell);
   c.round_frame(766, 263, 781, 514, 4, 1, Hex(0xB8862E, 0.6f));
+  // How a pick works, under the offers.
+  c.text(l.books ? "按住書拖到武將那一行放下；右鍵放回原處，學費退還。" : "按住武藝拖到武將那一行放下；右鍵放回原處，學費退還。",
+         20, 586, "uming", 13, kLabel);
   c.dither_gradients();
   return c;
 }
@@ -296,14 +301,19 @@ void NameSet(const std::string& table, const char* set, int rows, Rgba common, R
   Writer w(1, 24);
   const auto lines = art::TableRows(TextDir + table);
   for (int r = 0; r < rows; ++r) {
+    // A title slip: the name on a paper tag with a coloured edge, which reads as one thing in the
+    // rows and as the item in hand where it hangs at the pointer over the lists.
     Canvas c(78, 20);
     if (r < static_cast<int>(lines.size()) && lines[r].size() >= 5) {
       const std::string& name = lines[r][1];
       const bool isRare = std::atoi(lines[r][4].c_str()) != 0;
-      float size = 16;
-      while (size > 10 && c.text_width(name, "ukai", size) > 74) size -= 1;
-      const float x = (78 - c.text_width(name, "ukai", size)) / 2;
-      c.outlined_text(name, x, 15, "ukai", size, isRare ? rare : common, kInk, 2);
+      c.round_rect(0, 0, 78, 20, 3, kPaper);
+      c.round_frame(0.5f, 0.5f, 77.5f, 19.5f, 3, 1, Hex(0x6A4A2A));
+      c.fill_rect(1, 1, 5, 19, isRare ? rare : common);
+      float size = 15;
+      while (size > 10 && c.text_width(name, "ukai", size) > 68) size -= 1;
+      const float x = 5 + (73 - c.text_width(name, "ukai", size)) / 2;
+      c.text(name, x, 15, "ukai", size, kInk);
     }
     Add(w, c);
   }
@@ -324,7 +334,7 @@ int main(int argc, char** argv) {
             {{"智", 147}, {"步", 180}, {"弓", 213}, {"騎", 246}}, 12, 82, true});
   StoreSet({"interface/kongfu", "kongfu", "武 館", 0x5A3424, 0x8C2A22, "武藝",
             {{"體力", 196}, {"武力", 238}}, 22, 110, false});
-  NameSet("/data/bookstore.txt", "interface/bookname", 48, kCream, kGold);
-  NameSet("/data/kongfu.txt", "interface/kongfuname", 24, kCream, kGold);
+  NameSet("/data/bookstore.txt", "interface/bookname", 48, kLacquer, kGold);
+  NameSet("/data/kongfu.txt", "interface/kongfuname", 24, kLacquer, kGold);
   return 0;
 }

@@ -469,7 +469,7 @@ int make_effects(const std::string& out_dir) {
     recipe(b, r);
     synth::trim(b, 0.03);
     synth::finish(b, 0.7);
-    synth::normalize_loudness(b, synth::kFileLufs, 0.95);
+    synth::master_loudness(b, synth::kFileLufs, 0.89, 9);
     std::filesystem::path p = std::filesystem::path(out_dir) / name;
     std::filesystem::create_directories(p.parent_path());
     if (!synth::write_wav(p.string(), b)) {

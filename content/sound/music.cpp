@@ -179,7 +179,7 @@ bool make_music(int track, const std::string& wav_path) {
   if (it == styles().end()) return false;
   Bus b(44100, it->second.seconds, true);
   render(b, it->second, 0xB6E0000u + static_cast<uint64_t>(track) * 7919);
-  synth::normalize_loudness(b, synth::kFileLufs, 0.95);
+  synth::master_loudness(b, synth::kFileLufs, 0.89, 12);
   return synth::write_wav(wav_path, b);
 }
 
@@ -191,7 +191,9 @@ bool make_movie_audio(const std::string& movie, double seconds, const std::strin
   Bus b(44100, seconds, true);
   Rng rng = Rng::of(movie);
   double bar_seconds = 4 * 60.0 / st.bpm;
-  int bars = std::max(2, static_cast<int>((seconds - 1.0) / bar_seconds));
+  // Whole bars until the picture's end (the last one fades out with it): a soundtrack that stopped
+  // a bar early left seconds of silence before the menu's music.
+  int bars = std::max(2, static_cast<int>(std::ceil((seconds - 0.3) / bar_seconds)));
   compose(b, st, rng, 0.3, bars);
   synth::room(b, 0.3, 1.4);
   b.l.resize(static_cast<size_t>(seconds * b.rate));
@@ -204,7 +206,7 @@ bool make_movie_audio(const std::string& movie, double seconds, const std::strin
     b.l[b.frames() - 1 - i] *= g;
     b.r[b.frames() - 1 - i] *= g;
   }
-  synth::normalize_loudness(b, synth::kMovieLufs, 0.95);
+  synth::master_loudness(b, synth::kMovieLufs, 0.89, 12);
   return synth::write_wav(wav_path, b);
 }
 

@@ -1,8 +1,10 @@
 #include "synth.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace synth {
 
@@ -363,6 +365,62 @@ void normalize_loudness(Bus& b, double lufs, double peak) {
   const double g = std::min(std::pow(10.0, (lufs - now) / 20), peak / m);
   for (float& s : b.l) s = static_cast<float>(s * g);
   for (float& s : b.r) s = static_cast<float>(s * g);
+}
+
+namespace {
+
+// A look-ahead peak limiter: each sample's gain is the least gain any sample in the next 5 ms needs
+// to stay under the ceiling (never below the floor), eased in over those 5 ms and released over
+// 80 ms.
+void limit_peaks(Bus& b, double ceiling, double floor_gain) {
+  const size_t n = b.frames();
+  if (n == 0) return;
+  const size_t look = std::max<size_t>(1, static_cast<size_t>(0.005 * b.rate));
+  std::vector<float> need(n), held(n), gain(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double a = std::max(std::fabs(b.l[i]), b.stereo ? std::fabs(b.r[i]) : 0.0f);
+    need[i] = static_cast<float>(a > ceiling ? std::max(floor_gain, ceiling / a) : 1.0);
+  }
+  // The least need over [i, i + look], by a simple deque of candidates.
+  std::vector<size_t> q;
+  size_t head = 0;
+  for (size_t i = n; i-- > 0;) {
+    while (q.size() > head && need[q.back()] >= need[i]) q.pop_back();
+    q.push_back(i);
+    while (q[head] > i + look) ++head;
+    held[i] = need[q[head]];
+  }
+  // Ease in: the mean of the held gains over the look-ahead before each sample.
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    sum += held[i];
+    if (i >= look) sum -= held[i - look];
+    gain[i] = static_cast<float>(std::min<double>(held[i], sum / static_cast<double>(std::min(i + 1, look))));
+  }
+  const float release = static_cast<float>(1.0 / (0.08 * b.rate));
+  float g = 1.0f;
+  for (size_t i = 0; i < n; ++i) {
+    g = std::min(gain[i], g + release);
+    b.l[i] *= g;
+    if (b.stereo) b.r[i] *= g;
+  }
+}
+
+}  // namespace
+
+void master_loudness(Bus& b, double lufs, double peak, double max_reduction_db) {
+  const double floor_gain = std::pow(10.0, -max_reduction_db / 20);
+  for (int round = 0; round < 4; ++round) {
+    const double now = loudness_lufs(b);
+    if (now <= -70) return;
+    if (std::fabs(now - lufs) < 0.2) break;
+    const double g = std::pow(10.0, (lufs - now) / 20);
+    for (float& s : b.l) s = static_cast<float>(s * g);
+    for (float& s : b.r) s = static_cast<float>(s * g);
+    limit_peaks(b, peak, floor_gain);
+  }
+  // Whatever the rounds left above the ceiling (a limited reduction) is scaled under it.
+  normalize_loudness(b, loudness_lufs(b), peak);
 }
 
 void trim(Bus& b, double tail) {

@@ -72,16 +72,22 @@ void vowel(Bus& b, Rng& rng, double start, double length, char vowel_from, char 
 void room(Bus& b, double wet, double size = 1.0);
 // Scales to the peak, with a short fade at both ends so nothing clicks.
 void finish(Bus& b, double peak);
-// The game's loudness target, as heard at the default volumes: music and effects play through
-// their volume settings (50 %, i.e. -10 dB, by default), movies at full level. So music tracks and
-// effects are mastered to kFileLufs and movie soundtracks 10 dB lower.
-constexpr double kFileLufs = -18.0;
-constexpr double kMovieLufs = kFileLufs - 10.0;
+// The game's loudness target: -18 LUFS as heard at the default volumes. Music and effects play
+// through their volume settings (50 %, i.e. -10 dB, by default), movies at full level. So music
+// tracks and effects are mastered 10 dB above the target (kFileLufs, reached with a peak limiter)
+// and movie soundtracks to the target itself.
+constexpr double kHeardLufs = -18.0;
+constexpr double kFileLufs = kHeardLufs + 10.0;
+constexpr double kMovieLufs = kHeardLufs;
 // Integrated loudness (ITU-R BS.1770: K-weighting, 400 ms blocks, absolute and relative gates); a
 // sound shorter than one block is measured as one block.
 double loudness_lufs(const Bus& b);
 // Scales the sound to the loudness, but never so far that a sample passes `peak`.
 void normalize_loudness(Bus& b, double lufs, double peak);
+// Brings the sound to a loudness its peaks alone would not allow: gain towards `lufs`, then a
+// look-ahead limiter holds the peaks at `peak`, reducing by at most `max_reduction_db` (a sharp
+// sound stays below the target rather than be flattened). A few rounds, each measured again.
+void master_loudness(Bus& b, double lufs, double peak, double max_reduction_db);
 // Trims trailing near-silence (keeping `tail` seconds after the last sound).
 void trim(Bus& b, double tail);
 

@@ -156,10 +156,11 @@ double measured_lufs(const std::string& path) {
 }
 
 // Music and effects play through their volume settings (-10 dB at the default 50 %), movies at
-// full level: at the default settings all three are heard at one loudness (content/README.md).
+// full level: at the default settings all three are heard at -18 LUFS (content/README.md).
 TEST_F(SoundContent, MusicMoviesAndEffectsMeetOneLoudnessTarget) {
   if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg missing";
-  constexpr double kFile = -18, kMovie = -28;
+  constexpr double kHeard = -18, kDefaultVolumeDb = -10;
+  constexpr double kFile = kHeard - kDefaultVolumeDb, kMovie = kHeard;
   for (int track : {30, 31, 40, 50, 60, 70, 80, 81, 90, 100, 110, 120, 130, 140, 160, 170}) {
     char name[32];
     std::snprintf(name, sizeof name, "bgm\\%.3d.mp3", track);
