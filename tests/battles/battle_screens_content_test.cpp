@@ -61,7 +61,7 @@ TEST_F(BattleScreensTest, LevelUpGrowsOnceCappedAt200HoweverThePanelCloses) {
     const uint32_t took = GameClock() - t0;
     NetGameFlag = GameOverFlag = 0;
     EXPECT_LE(took, w.atMost);
-    if (std::string(w.name) == "player never clicks") EXPECT_GE(took, 10u * 600);
+    if (std::string(w.name) == "player never clicks") { EXPECT_GE(took, 10u * 600); }
     EXPECT_EQ(Generals.GetForce(w.general, 0), 200);
     EXPECT_EQ(Generals.GetMaxHp(w.general, 0), std::min(200, hp + 3));
     EXPECT_EQ(Generals.GetIntelligence(w.general, 0), std::min(200, intelligence + 3));
