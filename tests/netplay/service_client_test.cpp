@@ -255,3 +255,52 @@ TEST_F(ServiceClient, TradeAndEquip) {
   EXPECT_EQ(a.record.money, OwnAccount.money);
   EXPECT_EQ(LobbyLogout(0), 1);
 }
+
+// "client.ini": the login server is required, the other keys are optional and checked.
+TEST(ServiceConfigFile, KeysDefaultsAndRefusals) {
+  const std::string dir = lrtest::scratch_dir("service_config");
+  plat::set_data_dir(dir);
+  plat::set_write_dir(dir);
+  ServiceConfig c;
+  EXPECT_EQ(ReadServiceConfig("client.ini", &c), 0);  // no file
+  struct Row {
+    const char* text;
+    int ok;
+  };
+  const Row rows[] = {
+      {"lobby_port=4000\n", 0},                      // no login_server
+      {"login_server=127.0.0.1\nlogin_port=70000\n", 0},
+      {"login_server=127.0.0.1\nchat_port=abc\n", 0},
+      {"login_server=127.0.0.1\nreply_timeout_ms=0\n", 0},
+      {"login_server=127.0.0.1\n", 1},
+  };
+  for (const Row& r : rows) {
+    lrtest::write_file(dir + "/client.ini", r.text);
+    EXPECT_EQ(ReadServiceConfig("client.ini", &c), r.ok) << r.text;
+  }
+  EXPECT_EQ(c.loginServer, a_inet_addr("127.0.0.1"));
+  EXPECT_EQ(c.loginPort, 3790);
+  EXPECT_EQ(c.checkIpPort, 3791);
+  EXPECT_EQ(c.lobbyPort, 3792);
+  EXPECT_EQ(c.chatPort, 3793);
+  EXPECT_EQ(c.checkIpWaitMs, 2000);
+  EXPECT_EQ(c.replyTimeoutMs, 10000);
+  EXPECT_EQ(c.chatPollMs, 3000);
+  lrtest::write_file(dir + "/client.ini",
+                     "login_server=10.1.2.3\nlogin_port=1\ncheckip_port=2\nlobby_port=3\nchat_port=65535\n"
+                     "checkip_wait_ms=0\nreply_timeout_ms=60000\nchat_poll_ms=10\n");
+  ASSERT_EQ(ReadServiceConfig("client.ini", &c), 1);
+  EXPECT_EQ(c.loginServer, a_inet_addr("10.1.2.3"));
+  EXPECT_EQ(c.loginPort, 1);
+  EXPECT_EQ(c.checkIpPort, 2);
+  EXPECT_EQ(c.lobbyPort, 3);
+  EXPECT_EQ(c.chatPort, 65535);
+  EXPECT_EQ(c.checkIpWaitMs, 0);
+  EXPECT_EQ(c.replyTimeoutMs, 60000);
+  EXPECT_EQ(c.chatPollMs, 10);
+  // Without the file ClientInit refuses and leaves the network layer as it found it.
+  std::remove((dir + "/client.ini").c_str());
+  const int32_t started = a_net_startup_count();
+  EXPECT_EQ(ClientInit(LobbyHandlerTable), 0);
+  EXPECT_EQ(a_net_startup_count(), started);
+}
