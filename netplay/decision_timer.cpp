@@ -56,7 +56,7 @@ void DrawDecisionTimer(int32_t show) {
   const PictureSet* clock = &BoardPictures[PIC_CLOCK];
   if (clock->frames) RedrawFrame(clock, ClockFrame, TimerX, TimerY);
   if (BoardPictures[PIC_DIGITAL].frames)
-    RedrawSpriteNumber(&BoardPictures[PIC_DIGITAL], SecondsLeft, TimerX + 49, TimerY + 12, 22, 8, 0);
+    RedrawSpriteNumberFromLeft(&BoardPictures[PIC_DIGITAL], SecondsLeft, TimerX + 49, TimerY + 12, 22, 8, 0);
   const uint32_t now = GameClock();
   if (now - ClockFrameTime > 100) {
     MarkClock();

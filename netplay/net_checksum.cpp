@@ -41,11 +41,38 @@ uint32_t SumSlots(const int32_t* slots, int n) {
 
 void ClearAgreement() { std::memset(Agree, 0, sizeof Agree); }
 
+// The pack rounds the last verdict opened and not yet taken: masters, cities, generals.
+int32_t PackRoundOpen[3];
+
 // The machine that sends the packs: the one that decides for the current master (his own machine,
 // the server for a computer).
 bool IsPackSender() {
   if (!IsMasterIndex(CurrentMaster)) return IsNetServer.load() != 0;
   return DecidesHere(CurrentMaster);
+}
+
+int32_t PackSenderSeat() {
+  if (!IsMasterIndex(CurrentMaster)) {
+    for (int s = 0; s < NET_SEATS; ++s)
+      if (NetSeats[s].inUse && NetSeats[s].isServer) return s;
+    return -1;
+  }
+  return SeatDecidingFor(CurrentMaster);
+}
+
+// Whether a pack of that table may be applied now: its round is open and it comes from the machine
+// the verdict's round belongs to. Dropped with the reason otherwise; the round closes when taken.
+bool TakePackRound(int32_t table, int32_t type, int32_t seat, int32_t size) {
+  if (!PackRoundOpen[table]) {
+    DropNetMessage("no verdict asked for this table's packs", type, seat, size);
+    return false;
+  }
+  if (seat != PackSenderSeat()) {
+    DropNetMessage("packs from a machine other than the one that sends them this turn", type, seat, size);
+    return false;
+  }
+  PackRoundOpen[table] = 0;
+  return true;
 }
 
 void PackRound(int32_t type, int32_t size, void (*build)(char*), int32_t point) {
@@ -68,34 +95,41 @@ bool SlotsOk(const char* p, int32_t at, int n, int32_t lo, int32_t hi) {
 
 }  // namespace
 
+namespace {
+
+// The words of one pack, each weighted by its place, so that two words that trade values still
+// change the sum. Unsigned: the sum wraps the same way on every machine.
+uint32_t SumPack(const char* pack, int32_t size) {
+  uint32_t s = 0;
+  for (int32_t at = 0; at + 4 <= size; at += 4) s = s * 31u + static_cast<uint32_t>(PayloadWord(pack, at));
+  return s;
+}
+
+}  // namespace
+
+// Every word the packs carry, and each master's cell, which no pack carries: a piece that stands on
+// different cells on two machines makes the sums differ (and the verdict's log line shows it) even
+// though no pack can mend it. Read-only: the sums are taken from the records as stored.
 void ComputeDataChecksums(int32_t sums[3]) {
+  std::vector<char> packs(MASTER_COUNT * MASTER_PACK_SIZE + CITY_COUNT * CITY_PACK_SIZE + GENERAL_COUNT * GENERAL_PACK_SIZE);
+  char* masterPacks = packs.data();
+  char* cityPacks = masterPacks + MASTER_COUNT * MASTER_PACK_SIZE;
+  char* generalPacks = cityPacks + CITY_COUNT * CITY_PACK_SIZE;
+  BuildMasterPacks(masterPacks);
+  BuildCityPacks(cityPacks);
+  BuildGeneralPacks(generalPacks);
   uint32_t masters = 0, cities = 0, generals = 0;
   for (int m = 0; m < MASTER_COUNT; ++m) {
     const MasterRecord& r = MasterRecords[m];
     if (!r.defined) continue;
-    masters += 7u * static_cast<uint32_t>(Masters.GetFame(m)) + 3u * static_cast<uint32_t>(Masters.GetCash(m)) +
-               5u * static_cast<uint32_t>(Masters.GetSoldiers(m));
-    masters += SumSlots(r.methods, METHOD_SLOTS) + SumSlots(r.warMethods, METHOD_SLOTS) + SumSlots(r.traps, TRAP_SLOTS) +
-               SumSlots(r.blueprints, BLUEPRINT_SLOTS) + SumSlots(r.weapons, WEAPON_SLOTS);
-    masters += 11u * SumSlots(r.party, PARTY_SLOTS);
+    masters = masters * 7u + SumPack(masterPacks + m * MASTER_PACK_SIZE, MASTER_PACK_SIZE);
+    masters += 1009u * static_cast<uint32_t>(r.cell + 1);
   }
-  for (int c = 0; c < CITY_COUNT; ++c) {
-    const CityRecord& r = CityRecords[c];
-    if (!r.exists) continue;
-    cities += 1000u * static_cast<uint32_t>(r.owner) + static_cast<uint32_t>(Cities.GetDevelopment(c)) +
-              static_cast<uint32_t>(Cities.GetCitySoldiers(c)) + 100u * SumSlots(r.buildings, BUILDING_SLOTS) +
-              10u * SumSlots(r.garrison, GARRISON_SLOTS);
-  }
-  for (int g = 0; g < GENERAL_COUNT; ++g) {
-    const GeneralRecord& r = GeneralRecords[g];
-    if (r.owner == -1) continue;
-    uint32_t v = static_cast<uint32_t>(r.experience) + static_cast<uint32_t>(Generals.GetForce(g, 1)) +
-                 static_cast<uint32_t>(Generals.GetIntelligence(g, 1)) + static_cast<uint32_t>(Generals.GetHp(g, 1)) +
-                 static_cast<uint32_t>(Generals.GetMaxHp(g, 1));
-    for (int k = 0; k < 3; ++k) v += static_cast<uint32_t>(Generals.GetTroopSkill(g, k, 1));
-    v += static_cast<uint32_t>(r.place) + static_cast<uint32_t>(r.weapon);
-    generals += static_cast<uint32_t>(static_cast<int32_t>(v) / 4);
-  }
+  for (int c = 0; c < CITY_COUNT; ++c)
+    if (CityRecords[c].exists) cities = cities * 7u + SumPack(cityPacks + c * CITY_PACK_SIZE, CITY_PACK_SIZE);
+  for (int g = 0; g < GENERAL_COUNT; ++g)
+    if (GeneralRecords[g].owner != -1)
+      generals = generals * 7u + SumPack(generalPacks + g * GENERAL_PACK_SIZE, GENERAL_PACK_SIZE);
   sums[0] = static_cast<int32_t>(masters);
   sums[1] = static_cast<int32_t>(cities);
   sums[2] = static_cast<int32_t>(generals);
@@ -161,6 +195,12 @@ void ExchangeDataChecksums() {
     }
     ClearAgreement();
     std::memcpy(NetOutcome, &v, sizeof v);
+    // The server's turn ends where it sends the verdict; the clients' where they apply it.
+    NoteNetTurnBoundary();
+    NoteVerdictPacks(reinterpret_cast<const char*>(&v));
+    if (v.masters || v.cities || v.generals)
+      a_log("[net] verdict: masters %d cities %d generals %d differ; packs from seat %d", v.masters, v.cities,
+            v.generals, PackSenderSeat());
     SendNetMessage(110, &v, sizeof v);
   } else {
     BuildMessageLine(&PopupMessage, "");
@@ -245,17 +285,24 @@ int CheckGeneralPacks(const char* p, int32_t) {
   return 1;
 }
 
-void ApplyMasterPacks(int32_t, const char* p, int32_t) {
+void NoteVerdictPacks(const char* verdict) {
+  for (int k = 0; k < 3; ++k) PackRoundOpen[k] = W(verdict, 4 * k) ? 1 : 0;
+}
+
+void ApplyMasterPacks(int32_t seat, const char* p, int32_t size) {
+  if (!TakePackRound(0, 112, seat, size)) return;
   Unpack(p, MasterRecords, MASTER_COUNT, sizeof(MasterRecord), MASTER_PACK_SIZE, kMasterPack);
   PostNetResult(112);
 }
 
-void ApplyCityPacks(int32_t, const char* p, int32_t) {
+void ApplyCityPacks(int32_t seat, const char* p, int32_t size) {
+  if (!TakePackRound(1, 113, seat, size)) return;
   Unpack(p, CityRecords, CITY_COUNT, sizeof(CityRecord), CITY_PACK_SIZE, kCityPack);
   PostNetResult(113);
 }
 
-void ApplyGeneralPacks(int32_t, const char* p, int32_t) {
+void ApplyGeneralPacks(int32_t seat, const char* p, int32_t size) {
+  if (!TakePackRound(2, 114, seat, size)) return;
   Unpack(p, GeneralRecords, GENERAL_COUNT, sizeof(GeneralRecord), GENERAL_PACK_SIZE, kGeneralPack);
   PostNetResult(114);
 }

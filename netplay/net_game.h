@@ -35,7 +35,8 @@ void ClearSyncPoints();
 // Waits with the PopupMessage box until a result of message `type` has been applied (0), until the
 // current master passed to the computer and allowTakeover is set (1), or the game ended (0).
 // Past RemoteWaitLimitMs without the result, the machine waited on counts as gone (GiveUpRemoteWait).
-int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type);
+// With `fromMaster` (>= 0) the wait takes the answer only from the seat that decides for him.
+int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type, int32_t fromMaster = -1);
 // The longest wait for another machine's result: 180 s, or LR_NET_WAIT_LIMIT milliseconds (tests).
 uint32_t RemoteWaitLimitMs();
 // A wait for message `type` ran out. A client takes the server for lost (the link check then
@@ -191,8 +192,6 @@ void StartLanGame(int32_t stage);
 void StartAccountGame();
 void DistributeStartItems();
 void DealStartItems();
-// Level of an account's experience: (floor(sqrt(200 x experience + 2500)) + 50) div 100.
-int32_t LevelFromExperience(int32_t experience);
 // The map variant drawn by the server among the variants that exist (sent as 170); a client
 // waits for it. Used by the game start and by LoadStageMap.
 int32_t AgreeMapVariant(int32_t map);

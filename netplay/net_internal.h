@@ -39,6 +39,9 @@ void ApplyMasterPacks(int32_t seat, const char* payload, int32_t size);
 void ApplyCityPacks(int32_t seat, const char* payload, int32_t size);
 void ApplyGeneralPacks(int32_t seat, const char* payload, int32_t size);
 void ApplyChecksumReport(int32_t seat, const char* payload, int32_t size);
+// The verdict opens one pack round per table it names (masters, cities, generals); each round takes
+// one pack, from the machine that sends the packs of this turn start.
+void NoteVerdictPacks(const char* verdict);
 
 // Seat bindings, read and changed under the layer's binding lock.
 int32_t SeatConnectionOf(int32_t seat);

@@ -85,10 +85,15 @@ uint16_t Results[kMaxType + 1];  // UI thread only
 // The values of results that carry one word (an answer, a choice), in arrival order, and the word
 // a wait reads them in: a wait takes the value of the very result it takes, also when a second
 // result of the type arrived before it looked. UI thread only.
+struct ResultValue {
+  int32_t value, seat;
+};
 struct ResultValues {
-  std::deque<int32_t> values;
+  std::deque<ResultValue> values;
   int32_t* slot = nullptr;
 };
+// Results of one type nobody has taken yet, at most: more from a peer are dropped.
+constexpr uint16_t kMostResultsWaiting = 16;
 std::map<int32_t, ResultValues> Values;
 
 // The header of a message to send, written into the front of the send buffer.
@@ -102,10 +107,7 @@ void FillHeader(int32_t type, int32_t length) {
   std::memcpy(NetSendBuffer, &h, sizeof h);
 }
 
-void Drop(const char* why, int32_t type, int32_t seat, int32_t size) {
-  Dropped.fetch_add(1);
-  a_log("[net] dropped message type %d seat %d size %d: %s", type, seat, size, why);
-}
+void Drop(const char* why, int32_t type, int32_t seat, int32_t size) { DropNetMessage(why, type, seat, size); }
 
 struct Piece {
   const void* data;
@@ -173,6 +175,17 @@ bool NetTraceOn() {
     return v && std::strcmp(v, "1") == 0;
   }();
   return on;
+}
+
+int32_t SeatDecidingFor(int32_t master) {
+  if (!NetGameFlag) return OwnSeat;
+  int32_t server = -1;
+  for (int s = 0; s < NET_SEATS; ++s) {
+    if (!NetSeats[s].inUse) continue;
+    if (NetSeats[s].master == master && IsMasterIndex(master)) return s;
+    if (NetSeats[s].isServer) server = s;
+  }
+  return server;
 }
 
 Decider DeciderOf(int32_t master) {
@@ -386,6 +399,12 @@ int AcceptMessage(int32_t connection, const NetPacketHeader& h, const char* pack
     Drop("only the server takes it", h.type, h.seat, size);
     return 0;
   }
+  // A seat that has left reaches this machine only through a hand-over (the old server's messages
+  // that a client kept): the server takes those only as offered messages, from a bound connection.
+  if (e->decision == kFromServer && h.seat != serverSeat && senderInUse) {
+    Drop("only the server sends it", h.type, h.seat, size);
+    return 0;
+  }
   if (!e->quietRelay && !TakeSequence(h.seat, PacketSequence(packet), packet, size)) {
     if (NetTraceOn() && h.seat != ownSeat) a_log("[trace] repeat %d from seat %d taken before", h.type, h.seat);
     return 1;
@@ -488,6 +507,93 @@ void QueueLocalEvent(int32_t type, int32_t seat, const void* payload, int32_t le
 
 namespace {
 
+// ---- Who may send: the moments open on this machine (UI thread only) ------------------------------
+
+bool TurnBoundary = false;  // the turn-start verdict passed, the new turn not yet opened
+bool RollTaken = false;     // the moving master's roll of this turn was taken
+std::deque<QueuedMessage> EarlyTurnMessages;
+constexpr size_t kMostEarlyMessages = 16;
+int32_t VisitorOfGroup[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+enum class Verdict { Apply, Drop, Aside };
+
+int32_t VenueGroupOf(int32_t type) { return type / 100; }
+
+// Whether the seat decides for the master. A message of a seat that has left (the old server) is
+// one a machine kept and passed on after a hand-over: it was taken from the seat that decided then.
+bool SpeaksFor(const QueuedMessage& q, int32_t master) {
+  return q.seat == SeatDecidingFor(master) || !NetSeatInUse(q.seat);
+}
+
+// The layer's one rule: may the seat say this now? Changes nothing (Admit acts on the verdict).
+Verdict Judge(const QueuedMessage& q, const NetMessageEntry& e, const char** why) {
+  switch (e.decision) {
+    case kTurnAction:
+    case kTurnRoll:
+      if (TurnBoundary) return Verdict::Aside;
+      if (!SpeaksFor(q, CurrentMaster)) {
+        *why = "not the seat that decides the moving master";
+        return Verdict::Drop;
+      }
+      if (e.decision == kTurnRoll && RollTaken) {
+        *why = "a second roll in one turn";
+        return Verdict::Drop;
+      }
+      return Verdict::Apply;
+    case kVisitResult: {
+      const int32_t visitor = OpenVisitor(VenueGroupOf(q.type));
+      if (visitor < 0) {
+        *why = "no visit of its venue is open";
+        return Verdict::Drop;
+      }
+      if (!SpeaksFor(q, visitor)) {
+        *why = "not the seat that decides the visitor";
+        return Verdict::Drop;
+      }
+      return Verdict::Apply;
+    }
+    case kMasterNamed: {
+      const int32_t master = q.payload.size() >= 4 ? PayloadWord(q.payload.data(), 0) : -1;
+      if (!SpeaksFor(q, master)) {
+        *why = "speaks for a master another seat decides";
+        return Verdict::Drop;
+      }
+      return Verdict::Apply;
+    }
+    default:
+      return Verdict::Apply;
+  }
+}
+
+// Judges a message about to be applied and acts on the verdict; true when it may be applied.
+bool Admit(QueuedMessage& q, const NetMessageEntry& e) {
+  const char* why = "";
+  switch (Judge(q, e, &why)) {
+    case Verdict::Drop:
+      DropNetMessage(why, q.type, q.seat, static_cast<int32_t>(q.payload.size()));
+      return false;
+    case Verdict::Aside:
+      if (EarlyTurnMessages.size() >= kMostEarlyMessages) {
+        DropNetMessage("too many early actions", q.type, q.seat, static_cast<int32_t>(q.payload.size()));
+        return false;
+      }
+      if (NetTraceOn()) a_log("[trace] keep %d from seat %d until the turn opens", q.type, q.seat);
+      EarlyTurnMessages.push_back(std::move(q));
+      return false;
+    case Verdict::Apply:
+      break;
+  }
+  if (e.decision == kTurnRoll) RollTaken = true;
+  return true;
+}
+
+// Whether the message would be dropped or kept aside rather than applied: it holds nothing up.
+bool WouldNotApply(const QueuedMessage& q) {
+  const NetMessageEntry* e = FindNetMessage(q.type);
+  const char* why = "";
+  return e && Judge(q, *e, &why) != Verdict::Apply;
+}
+
 // Takes the next message the UI thread may apply now; false when there is none.
 bool NextMessage(QueuedMessage& out) {
   const bool pending = ActionPending();
@@ -497,7 +603,7 @@ bool NextMessage(QueuedMessage& out) {
     return false;
   }
   auto at = Queue.begin();
-  if (at->action && pending) {
+  if (at->action && pending && !WouldNotApply(*at)) {
     const auto now = std::chrono::steady_clock::now();
     if (!Holding) {
       Holding = true;
@@ -531,7 +637,60 @@ bool HeldBehindAction(int32_t type) {
   return false;
 }
 
+void ForgetEarlyMessages(const char* why) {
+  for (const QueuedMessage& q : EarlyTurnMessages)
+    DropNetMessage(why, q.type, q.seat, static_cast<int32_t>(q.payload.size()));
+  EarlyTurnMessages.clear();
+}
+
+void ResetMoments() {
+  TurnBoundary = false;
+  RollTaken = false;
+  EarlyTurnMessages.clear();
+  for (int32_t& v : VisitorOfGroup) v = -1;
+}
+
 }  // namespace
+
+void NoteNetTurnBoundary() {
+  ForgetEarlyMessages("an action of a turn that has ended");
+  TurnBoundary = true;
+  RollTaken = false;
+  for (int32_t& v : VisitorOfGroup) v = -1;
+}
+
+void OpenNetTurn() {
+  TurnBoundary = false;
+  RollTaken = false;
+  if (EarlyTurnMessages.empty()) return;
+  const int32_t decider = SeatDecidingFor(CurrentMaster);
+  std::deque<QueuedMessage> passed;
+  for (QueuedMessage& q : EarlyTurnMessages) {
+    if (q.seat == decider || !NetSeatInUse(q.seat))
+      passed.push_back(std::move(q));
+    else
+      DropNetMessage("not the seat that decides the moving master", q.type, q.seat,
+                     static_cast<int32_t>(q.payload.size()));
+  }
+  EarlyTurnMessages.clear();
+  std::lock_guard<std::mutex> g(QueueLock);
+  Queue.insert(Queue.begin(), std::make_move_iterator(passed.begin()), std::make_move_iterator(passed.end()));
+}
+
+void OpenNetVisit(int32_t group, int32_t visitor) {
+  if (group >= 30 && group < 40) VisitorOfGroup[group - 30] = IsMasterIndex(visitor) ? visitor : -1;
+}
+
+void CloseNetVisit(int32_t group) {
+  if (group >= 30 && group < 40) VisitorOfGroup[group - 30] = -1;
+}
+
+int32_t OpenVisitor(int32_t group) { return group >= 30 && group < 40 ? VisitorOfGroup[group - 30] : -1; }
+
+void DropNetMessage(const char* why, int32_t type, int32_t seat, int32_t size) {
+  Dropped.fetch_add(1);
+  a_log("[net] dropped message type %d seat %d size %d: %s", type, seat, size, why);
+}
 
 void PumpNetMessages() {
   QueuedMessage q;
@@ -541,10 +700,11 @@ void PumpNetMessages() {
       continue;
     }
     const NetMessageEntry* e = FindNetMessage(q.type);
+    if (!e || !Admit(q, *e)) continue;
     if (NetTraceOn() && q.type != 160)
       a_log("[trace] apply %d from seat %d (%d)", q.type, q.seat,
             q.payload.size() >= 4 ? *reinterpret_cast<const int32_t*>(q.payload.data()) : 0);
-    if (e && e->apply) e->apply(q.seat, q.payload.data(), static_cast<int32_t>(q.payload.size()));
+    if (e->apply) e->apply(q.seat, q.payload.data(), static_cast<int32_t>(q.payload.size()));
   }
 }
 
@@ -556,6 +716,9 @@ int QueuedTypeWaiting(int32_t type) {
 }
 
 void ClearNetMailbox() {
+  // Answers nobody asked for before the turn ended are forgotten: they never answer a later wait.
+  for (auto& [type, v] : Values)
+    for (const ResultValue& r : v.values) DropNetMessage("an answer no wait took", type, r.seat, 4);
   std::memset(Results, 0, sizeof Results);
   for (auto& [type, v] : Values) v.values.clear();
 }
@@ -566,32 +729,46 @@ void ClearNetQueue() {
     Holding = false;
     ReleaseHeldAction = false;
   }
+  ResetMoments();
   ResetHandOverState();
 }
 
 int NetResultWaiting(int32_t type) { return type >= 0 && type <= kMaxType ? Results[type] : 0; }
-int TakeNetResult(int32_t type) {
+int TakeNetResult(int32_t type, int32_t fromSeat) {
+  auto it = Values.find(type);
+  if (fromSeat >= 0 && it != Values.end()) {
+    // A wait asks one machine: an answer of another seat ahead of it answers nothing here.
+    std::deque<ResultValue>& values = it->second.values;
+    while (!values.empty() && values.front().seat >= 0 && values.front().seat != fromSeat) {
+      DropNetMessage("an answer from a seat that was not asked", type, values.front().seat, 4);
+      values.pop_front();
+      if (Results[type] > 0) --Results[type];
+    }
+  }
   if (!NetResultWaiting(type)) {
     // A wait's own message held behind a remote action not yet acted out would never come.
     if (ActionPending() && HeldBehindAction(type)) ReleaseHeldAction = true;
     return 0;
   }
   --Results[type];
-  auto it = Values.find(type);
   if (it != Values.end() && !it->second.values.empty()) {
-    *it->second.slot = it->second.values.front();
+    *it->second.slot = it->second.values.front().value;
     it->second.values.pop_front();
   }
   return 1;
 }
 void PostNetResult(int32_t type) {
-  if (type >= 0 && type <= kMaxType && Results[type] < 0xFFFF) ++Results[type];
+  if (type >= 0 && type <= kMaxType && Results[type] < kMostResultsWaiting) ++Results[type];
 }
-void PostNetResultValue(int32_t type, int32_t value, int32_t* slot) {
-  if (type < 0 || type > kMaxType || Results[type] == 0xFFFF || !slot) return;
+void PostNetResultValue(int32_t type, int32_t value, int32_t* slot, int32_t seat) {
+  if (type < 0 || type > kMaxType || !slot) return;
+  if (Results[type] >= kMostResultsWaiting) {
+    DropNetMessage("too many answers waiting", type, seat, 4);
+    return;
+  }
   ResultValues& v = Values[type];
   v.slot = slot;
-  v.values.push_back(value);
+  v.values.push_back(ResultValue{value, seat});
   ++Results[type];
 }
 

@@ -86,6 +86,27 @@ bool DecidesHere(int32_t master);
 // This machine decides for the master with the computer's rules.
 bool DecidesByComputerHere(int32_t master);
 
+// The network seat whose machine decides for the master: the seat he sits at (also while he is on
+// automatic play), else the server's (a computer master, or one whose player left); -1 none.
+int32_t SeatDecidingFor(int32_t master);
+
+// ---- The moments a message may speak for (UI thread) ---------------------------------------------
+// Every machine crosses a turn's boundary at the same place of the message stream: the turn-start
+// verdict (110), applied by a client and sent by the server. From there until the new turn is
+// opened (its master known), the moving master's actions that arrive early are kept aside; the
+// opening passes on those of the seat that decides him, in order, and drops the others.
+void NoteNetTurnBoundary();
+void OpenNetTurn();
+// A venue visit is open from its start (before the visit's meeting) until its one result is taken
+// or the turn ends; only the seat that decides the visitor may send that result.
+void OpenNetVisit(int32_t group, int32_t visitor);
+void CloseNetVisit(int32_t group);
+// The visitor of the open visit of venue group 30-39, -1 when none is open.
+int32_t OpenVisitor(int32_t group);
+// Drops a message with its reason (a log line and the count): also for an applier's own checks of
+// what depends on the running game.
+void DropNetMessage(const char* why, int32_t type, int32_t seat, int32_t size);
+
 // ---- Flags the board and the waits read --------------------------------------------------------
 
 // The master whose player dropped while it was his turn (-1 none).
@@ -139,13 +160,15 @@ void PumpNetMessages();
 void ClearNetMailbox();
 // Results applied and not yet taken by a wait, by message type.
 int NetResultWaiting(int32_t type);
-// Takes the oldest applied result of that type; 1 when there was one.
-int TakeNetResult(int32_t type);
+// Takes the oldest applied result of that type; 1 when there was one. With a seat (>= 0) only an
+// answer from that seat is taken, and answers of the type from other seats ahead of it are dropped:
+// a wait asks one machine.
+int TakeNetResult(int32_t type, int32_t fromSeat = -1);
 // Marks a result of that type as applied (the appliers of the message table call it).
 void PostNetResult(int32_t type);
 // The same for a result that carries one word: TakeNetResult writes that result's own value into
-// *slot (results of one type are taken in arrival order, each with its value).
-void PostNetResultValue(int32_t type, int32_t value, int32_t* slot);
+// *slot (results of one type are taken in arrival order, each with its value and sender's seat).
+void PostNetResultValue(int32_t type, int32_t value, int32_t* slot, int32_t seat = -1);
 
 // Counts of dropped messages, for tests and the log.
 int32_t NetDroppedCount();

@@ -131,8 +131,8 @@ void ApplyCityVisit(int32_t, const char* p, int32_t) {
 }
 
 int AnyWord(const char*, int32_t) { return 1; }
-void ApplyAnswer(int32_t, const char* p, int32_t) { PostNetResultValue(105, W(p, 0), &NetAnswer); }
-void ApplyChoice(int32_t, const char* p, int32_t) { PostNetResultValue(106, W(p, 0), &NetChoice); }
+void ApplyAnswer(int32_t seat, const char* p, int32_t) { PostNetResultValue(105, W(p, 0), &NetAnswer, seat); }
+void ApplyChoice(int32_t seat, const char* p, int32_t) { PostNetResultValue(106, W(p, 0), &NetChoice, seat); }
 
 int CheckSpeed(const char* p, int32_t) { return IsSeatIndex(W(p, 0)) && InRange(W(p, 4), 0, 5); }
 void ApplySpeed(int32_t seat, const char* p, int32_t) {
@@ -154,8 +154,15 @@ int CheckWeapons(const char* p, int32_t) {
     if (!InRange(W(p, 4 + 4 * i), -1, WEAPON_COUNT - 1)) return 0;
   return ColumnInRange(p, 44, -1, WEAPON_COUNT - 1);
 }
-void ApplyWeapons(int32_t, const char* p, int32_t) {
-  std::memcpy(MasterRecords[W(p, 0)].weapons, p + 4, 40);
+void ApplyWeapons(int32_t seat, const char* p, int32_t size) {
+  // A player hands out weapons among his own generals only: every other general keeps his.
+  const int32_t master = W(p, 0);
+  for (int g = 0; g < GENERAL_COUNT; ++g)
+    if (GeneralRecords[g].owner != master && W(p, 44 + 4 * g) != GeneralRecords[g].weapon) {
+      DropNetMessage("changes the weapon of another master's general", 109, seat, size);
+      return;
+    }
+  std::memcpy(MasterRecords[master].weapons, p + 4, 40);
   for (int g = 0; g < GENERAL_COUNT; ++g) GeneralRecords[g].weapon = W(p, 44 + 4 * g);
   Generals.FitAllHpToMax();  // as the sender did when the weapons were put down
   RemoteActionKind.store(5);
@@ -165,6 +172,9 @@ int CheckVerdict(const char* p, int32_t) {
   return InRange(W(p, 0), 0, 1) && InRange(W(p, 4), 0, 1) && InRange(W(p, 8), 0, 1);
 }
 void ApplyVerdict(int32_t, const char* p, int32_t) {
+  // The verdict is where every machine's turn ends in the message stream.
+  NoteNetTurnBoundary();
+  NoteVerdictPacks(p);
   std::memcpy(NetOutcome, p, 16);
   PostNetResult(110);
 }
@@ -240,10 +250,10 @@ void ApplyProtectionQuestion(int32_t, const char* p, int32_t) {
   if (DecidesHere(MethodUseState.value1)) RemoteActionKind.store(3);
 }
 int CheckProtectionAnswer(const char* p, int32_t) { return InRange(W(p, 0), 0, 1); }
-void ApplyProtectionAnswer(int32_t, const char* p, int32_t) {
+void ApplyProtectionAnswer(int32_t seat, const char* p, int32_t) {
   // Only the user's machine waits for the answer.
   if (DecidesHere(CurrentMaster))
-    PostNetResultValue(903, W(p, 0), &NetAnswer);
+    PostNetResultValue(903, W(p, 0), &NetAnswer, seat);
   else
     NetAnswer = W(p, 0);
 }
@@ -322,6 +332,11 @@ NetMessageEntry Action(NetMessageEntry e) {
   return e;
 }
 
+NetMessageEntry Decided(NetMessageEntry e, NetDecision who) {
+  e.decision = who;
+  return e;
+}
+
 NetMessageEntry BySender(NetMessageEntry e, int32_t offset) {
   e.senderSeatAt = offset;
   return e;
@@ -376,16 +391,16 @@ const NetMessageEntry* FindNetMessage(int32_t type) {
 void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(100, 4, CheckSeatLeft, ApplySeatLeft));
   RegisterNetMessage({101, 24, 64, CheckChat, ApplyChat, 1, 0, 0});  // a quick phrase or a typed line
-  RegisterNetMessage(Action(Fixed(102, 12, CheckDice, ApplyDice)));
+  RegisterNetMessage(Decided(Action(Fixed(102, 12, CheckDice, ApplyDice)), kTurnRoll));
   RegisterNetMessage(BySender(Fixed(103, 12, CheckAck, ApplyAck), 0));
-  RegisterNetMessage(Fixed(104, kCityVisitSize, CheckCityVisit, ApplyCityVisit));
-  RegisterNetMessage(Fixed(105, 4, AnyWord, ApplyAnswer));
-  RegisterNetMessage(Fixed(106, 4, AnyWord, ApplyChoice));
+  RegisterNetMessage(Decided(Fixed(104, kCityVisitSize, CheckCityVisit, ApplyCityVisit), kTurnAction));
+  RegisterNetMessage(Decided(Fixed(105, 4, AnyWord, ApplyAnswer), kAnswer));
+  RegisterNetMessage(Decided(Fixed(106, 4, AnyWord, ApplyChoice), kAnswer));
   RegisterNetMessage(BySender(Fixed(107, 8, CheckSpeed, ApplySpeed), 0));
   RegisterNetMessage(Fixed(108, 16, AnyWord, ApplyOutcome));
-  RegisterNetMessage(Action(Fixed(109, 4 + 40 + 700, CheckWeapons, ApplyWeapons)));
-  RegisterNetMessage(Fixed(110, 16, CheckVerdict, ApplyVerdict));
-  RegisterNetMessage(Fixed(111, MASTER_COUNT * 424, CheckAllMasters, ApplyAllMasters));
+  RegisterNetMessage(Decided(Action(Fixed(109, 4 + 40 + 700, CheckWeapons, ApplyWeapons)), kMasterNamed));
+  RegisterNetMessage(Decided(Fixed(110, 16, CheckVerdict, ApplyVerdict), kFromServer));
+  RegisterNetMessage(Decided(Fixed(111, MASTER_COUNT * 424, CheckAllMasters, ApplyAllMasters), kFromServer));
   RegisterNetMessage(Fixed(112, MASTER_COUNT * MASTER_PACK_SIZE, CheckMasterPacks, ApplyMasterPacks));
   RegisterNetMessage(Fixed(113, CITY_COUNT * CITY_PACK_SIZE, CheckCityPacks, ApplyCityPacks));
   RegisterNetMessage(Fixed(114, GENERAL_COUNT * GENERAL_PACK_SIZE, CheckGeneralPacks, ApplyGeneralPacks));
@@ -393,15 +408,15 @@ void RegisterLayerMessages() {
   // The battle records and results (120, 130, 131, 140, 141) are the battles' own entries.
   RegisterBattleMessages();
   RegisterNetMessage({160, 4, 4, AnyWord, nullptr, 0, 1, 0});
-  RegisterNetMessage(Fixed(170, 4, CheckVariant, ApplyVariant));
+  RegisterNetMessage(Decided(Fixed(170, 4, CheckVariant, ApplyVariant), kFromServer));
 
   RegisterNetMessage(Fixed(701, sizeof(NormalEventRecord), CheckNormalEvent, ApplyNormalEvent));
 
-  RegisterNetMessage(Action(Fixed(900, 40, CheckMethodUse, ApplyMethodUsed)));
-  RegisterNetMessage(Action(Fixed(901, 40, CheckMethodUse, ApplyMethodFailed)));
-  RegisterNetMessage(Action(Fixed(902, 32, CheckProtectionQuestion, ApplyProtectionQuestion)));
-  RegisterNetMessage(Fixed(903, 4, CheckProtectionAnswer, ApplyProtectionAnswer));
-  RegisterNetMessage(Action(Fixed(904, 24, CheckMethodBlocked, ApplyMethodBlocked)));
+  RegisterNetMessage(Decided(Action(Fixed(900, 40, CheckMethodUse, ApplyMethodUsed)), kTurnAction));
+  RegisterNetMessage(Decided(Action(Fixed(901, 40, CheckMethodUse, ApplyMethodFailed)), kTurnAction));
+  RegisterNetMessage(Decided(Action(Fixed(902, 32, CheckProtectionQuestion, ApplyProtectionQuestion)), kTurnAction));
+  RegisterNetMessage(Decided(Fixed(903, 4, CheckProtectionAnswer, ApplyProtectionAnswer), kAnswer));
+  RegisterNetMessage(Decided(Action(Fixed(904, 24, CheckMethodBlocked, ApplyMethodBlocked)), kTurnAction));
 
   RegisterDropStates(std::integer_sequence<int32_t, 200, 500, 600, 3000, 3100, 3200, 3300, 3400, 3500, 3600, 3700,
                                            3800, 3900>{});

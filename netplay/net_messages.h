@@ -8,6 +8,18 @@
 
 #include "foundation/records.h"
 
+// Who may send a message now: the layer's one rule, asked of every message before its applier runs.
+// A message another seat decides, a moment that is not open, or a second copy is dropped (logged).
+enum NetDecision : uint8_t {
+  kAnyMoment = 0,   // acknowledgements, chat, speed choices: checked by their own seat words
+  kTurnAction = 1,  // the moving master's cards: from the seat that decides for him, in his turn
+  kTurnRoll = 2,    // his roll: the same, and once a turn
+  kAnswer = 3,      // an answer a wait asks for by type (and by the master it waits on)
+  kVisitResult = 4, // a venue's result: from the seat that decides the visitor, while the visit is open, once
+  kFromServer = 5,  // the game start's and the turn start's data: only the server sends them
+  kMasterNamed = 6, // speaks for the master its first word names: from the seat that decides him
+};
+
 struct NetMessageEntry {
   int32_t type;
   int32_t minSize;  // payload bytes; minSize == maxSize for a fixed layout
@@ -25,6 +37,7 @@ struct NetMessageEntry {
   // The applier leaves a remote action for the board loop to act out (RemoteActionKind): the
   // layer applies no further action before that one has been acted out.
   uint8_t remoteAction = 0;
+  uint8_t decision = kAnyMoment;
 };
 
 // Adds or replaces the entry of a type.

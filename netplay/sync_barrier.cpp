@@ -223,7 +223,7 @@ int GiveUpRemoteWait(int32_t type) {
   return 1;
 }
 
-int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type) {
+int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type, int32_t fromMaster) {
   if (NetRecorder) return NetRecorder("WaitForRemoteAction", allowTakeover, -1);
   const int32_t length = PopupLength();
   const PopupBox box = MessageBoxFor(length);
@@ -244,7 +244,7 @@ int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type
     if (CheckNetLink()) break;
     // A result that arrived wins over a hand-over: the others took it as well (a hand-over settles
     // the messages first), so it is not decided again.
-    if (TakeNetResult(type)) {
+    if (TakeNetResult(type, fromMaster >= 0 ? SeatDecidingFor(fromMaster) : -1)) {
       ForgetTakeoverOf(CurrentMaster);
       break;
     }

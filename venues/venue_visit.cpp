@@ -157,14 +157,20 @@ template <int32_t Group>
 void ApplyNoChange(int32_t, const char*, int32_t) {
   const VenueGroup* g = GroupOf(Group);
   if (!g) return;
+  CloseNetVisit(Group);
   *g->leaveFlag = 1;
   PostNetResult(Group * 100 + 3);  // ends the waiting view as a result does
 }
 
 template <int32_t Group>
-void ApplyResult(int32_t, const char* p, int32_t size) {
+void ApplyResult(int32_t seat, const char* p, int32_t size) {
   const VenueGroup* g = GroupOf(Group);
   if (!g) return;
+  if (g->fits && !g->fits(p, size)) {
+    DropNetMessage("names what the visit did not offer", Group * 100 + 3, seat, size);
+    return;
+  }
+  CloseNetVisit(Group);  // a visit has one result
   g->apply(p, size);
   *g->leaveFlag = 0;
   PanelRedrawFlag = 1;
@@ -174,8 +180,11 @@ void ApplyResult(int32_t, const char* p, int32_t size) {
 template <int32_t Group>
 void RegisterGroupEntries(const VenueGroup& g) {
   RegisterNetMessage({Group * 100 + 1, 1, 64, CheckVenueChat, ApplyVenueChat, 1, 0, 0});
-  RegisterNetMessage({Group * 100 + 2, 4, 4, CheckNoChange, ApplyNoChange<Group>, 1, 0, 0});
-  RegisterNetMessage({Group * 100 + 3, g.resultSize, g.resultSize, g.check, ApplyResult<Group>, 1, 0, 0});
+  NetMessageEntry noChange{Group * 100 + 2, 4, 4, CheckNoChange, ApplyNoChange<Group>, 1, 0, 0};
+  NetMessageEntry result{Group * 100 + 3, g.resultSize, g.resultSize, g.check, ApplyResult<Group>, 1, 0, 0};
+  noChange.decision = result.decision = kVisitResult;
+  RegisterNetMessage(noChange);
+  RegisterNetMessage(result);
 }
 
 }  // namespace

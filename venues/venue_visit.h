@@ -68,6 +68,9 @@ struct VenueGroup {
   int (*check)(const char* payload, int32_t size);
   void (*apply)(const char* payload, int32_t size);
   int32_t* leaveFlag;
+  // Whether the result keeps to the visit every machine set up (its generals, items and values are
+  // the visit's own); run on the UI thread before `apply`. A result that does not is dropped.
+  int (*fits)(const char* payload, int32_t size) = nullptr;
 };
 void RegisterVenueGroup(const VenueGroup& g);
 // The group's g02 with the value 1 (network games only).

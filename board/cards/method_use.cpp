@@ -150,7 +150,7 @@ int AskMethodProtectionAnswer(int32_t protector, int32_t protectionCard) {
     MethodUseState.value2 = protectionCard;
     AskMethodProtection();
     BuildMessageFromLine("msg\\net.msg", 10, name.text, protection.text);
-    if (WaitForRemoteAction(1, 1, 903) != 0) return 0;  // the player was turned over to the computer
+    if (WaitForRemoteAction(1, 1, 903, protector) != 0) return 0;  // the player was turned over to the computer
     return NetAnswer;
   }
   BuildMessageFromLine(kMethodMessages, line, protection.text, played.text, name.text);

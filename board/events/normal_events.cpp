@@ -554,8 +554,8 @@ void ApplyNormalEvent() {
   const int32_t sign = good ? 1 : -1;
   MasterRecord& m = MasterRecords[t];
   switch (e.kind) {
-    case 0: GameState.interestRate = std::max(0, GameState.interestRate - e.value1); break;  // never negative
-    case 1: GameState.interestRate += e.value1; break;
+    case 0: GameState.interestRate = Clamp32(std::max<int64_t>(0, int64_t{GameState.interestRate} - e.value1)); break;  // never negative
+    case 1: GameState.interestRate = Clamp32(int64_t{GameState.interestRate} + e.value1); break;
     case 2: Masters.AddLuck(t, sign * e.value1); break;
     case 3: Masters.AddFame(t, sign * e.value1); break;
     case 4: m.doubleDice = good ? 1 : 0; break;
@@ -669,7 +669,7 @@ int OfferEventRedirect() {
     if (NetGameFlag) SendNetMessage(105, &answer, 4);
   } else {
     MessageLine question = PopupMessage;
-    answer = WaitForRemoteAction(1, 1, 105) ? 0 : NetAnswer;
+    answer = WaitForRemoteAction(1, 1, 105, t) ? 0 : NetAnswer;
     PopupMessage = question;
     ShowPopupAt(answer, kRedirectAskX, kRedirectAskY);
   }
@@ -738,13 +738,27 @@ int CheckNormalEventEntry(const char* payload, int32_t size) {
   NormalEventRecord r;
   if (size != static_cast<int32_t>(sizeof r)) return 0;
   std::memcpy(&r, payload, sizeof r);
-  return r.kind >= -1 && r.kind < kNormalEventKinds && r.eventClass >= 0 && r.eventClass <= 2;
+  if (r.kind < -1 || r.kind >= kNormalEventKinds || r.eventClass < 0 || r.eventClass > 2) return 0;
+  // Amounts are negated by the rules: -2^31 has no negation. A change of the interest rate is at
+  // most what a line of the event file can give.
+  for (int32_t v : {r.value1, r.value2, r.value3, r.value4})
+    if (v == INT32_MIN) return 0;
+  if ((r.kind == 0 || r.kind == 1) && (r.value1 < -2 * EVENT_NUMBER_MAX || r.value1 > 2 * EVENT_NUMBER_MAX)) return 0;
+  return 1;
 }
 void ApplyNormalEventEntry(int32_t, const char* payload, int32_t size) {
   HandleNormalEventMessage(701, payload, size);
   PostNetResult(701);
 }
-int AnyPersonalEvent(const char*, int32_t) { return 1; }  // the handler checks every index
+// The handler checks every index; amounts are negated by the rules, and -2^31 has no negation.
+int CheckPersonalEventEntry(const char* payload, int32_t size) {
+  PersonalEventRecord r;
+  if (size != static_cast<int32_t>(sizeof r)) return 0;
+  std::memcpy(&r, payload, sizeof r);
+  for (int32_t v : {r.value1, r.value2, r.value3, r.value4})
+    if (v == INT32_MIN) return 0;
+  return 1;
+}
 void ApplyPersonalEventEntry(int32_t, const char* payload, int32_t size) {
   HandlePersonalEventMessage(801, payload, size);
   PostNetResult(801);
@@ -755,6 +769,6 @@ void ApplyPersonalEventEntry(int32_t, const char* payload, int32_t size) {
 void RegisterEventMessages() {
   RegisterNetMessage({701, sizeof(NormalEventRecord), sizeof(NormalEventRecord), CheckNormalEventEntry,
                       ApplyNormalEventEntry, 1, 0, 0});
-  RegisterNetMessage({801, sizeof(PersonalEventRecord), sizeof(PersonalEventRecord), AnyPersonalEvent,
+  RegisterNetMessage({801, sizeof(PersonalEventRecord), sizeof(PersonalEventRecord), CheckPersonalEventEntry,
                       ApplyPersonalEventEntry, 1, 0, 0});
 }

@@ -102,7 +102,7 @@ int OpenRoadGate(int master, int gate) {
     ShowBoardPopup(answer);
   } else if (controller != CONTROL_LOCAL) {
     BuildMessageFromLine(kNetMessages, 3, name.text);
-    answer = WaitForRemoteAction(1, 1, 105) ? 0 : NetAnswer;
+    answer = WaitForRemoteAction(1, 1, 105, master) ? 0 : NetAnswer;
     BuildMessageFromLine(kBoardMessages, 21, price, name.text);
     ShowBoardPopup(answer);
   } else {

@@ -316,12 +316,14 @@ void BoardTurnStart() {
   HoveredSeat = -1;
   if (GameState.extraTurn) {
     GameState.extraTurn = 0;
+    if (NetGameFlag) OpenNetTurn();
     PanelRedrawFlag = 1;
     FullRedraw = 1;
     ++BoardTurnsPlayed;
     return;
   }
   NextTurn();
+  if (NetGameFlag) OpenNetTurn();
   ++BoardTurnsPlayed;
   PanelRedrawFlag = 1;
   if (CurrentMaster < 0 || CurrentMaster >= MASTER_COUNT || Current().eliminated) {
@@ -392,7 +394,8 @@ void CheckStageEnd() {
   }
   if (CheckVictory()) {
     StageEndFlag = 1;
-    if (NetGameFlag && HostFlag) {
+    // A network game ends on every machine, whatever kind of record it was started from.
+    if (NetGameFlag) {
       GameOverFlag = 1;
       ReportResultOnce();
     }
@@ -402,7 +405,7 @@ void CheckStageEnd() {
 void StageEnd() {
   SelfPlayStageEnded();
   if (StageWon) {
-    if (!NetGameFlag || HostFlag) ShowMasterVictory();
+    ShowMasterVictory();
     if (NetGameFlag) return;
     if (GameState.storyGame) {
       if (SelfPlayRunning()) {

@@ -458,7 +458,7 @@ int WalkByChoiceScreen(int master, int city) {
           result = NetChoice;
           break;
         }
-        if (!shown && TakeNetResult(106)) {
+        if (!shown && TakeNetResult(106, SeatDecidingFor(master))) {
           noted = GameClock();
           FullRedraw = 1;
           shown = 1;

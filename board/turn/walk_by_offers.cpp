@@ -83,7 +83,7 @@ int RunOffer(const Offer& o) {
   }
   BuildMessageFromLine(kNetMessages, o.waitLine, o.w1.text, o.w2.text);
   // A holder who passed to the computer meanwhile counts as answering no.
-  answer = WaitForRemoteAction(0, 1, 105) ? 0 : NetAnswer;
+  answer = WaitForRemoteAction(0, 1, 105, o.holder) ? 0 : NetAnswer;
   BuildMessageFromLine(o.file, o.line, o.a1.text, o.a2.text);
   ShowPopupAt(answer, kQuestionX, kQuestionY);
   return answer;

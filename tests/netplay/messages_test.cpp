@@ -3,6 +3,7 @@
 // rule, the barrier counters, the packs, the decision speed, the seat order and the start items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -66,9 +67,9 @@ Bytes Packet(int32_t type, int32_t seat, const Bytes& payload, int64_t lengthDel
   h.type = type;
   h.seat = seat;
   h.length = static_cast<uint32_t>(static_cast<int64_t>(payload.size()) + lengthDelta);
-  Bytes b(sizeof h);
+  Bytes b(sizeof h + payload.size());
   std::memcpy(b.data(), &h, sizeof h);
-  b.insert(b.end(), payload.begin(), payload.end());
+  std::copy(payload.begin(), payload.end(), b.begin() + static_cast<std::ptrdiff_t>(sizeof h));
   return b;
 }
 
@@ -535,6 +536,9 @@ Bytes Numbered(int32_t type, int32_t seat, const Bytes& payload, int32_t number)
 TEST_F(NetMessagesTest, ARunningNumberTakesEachMessageOnce) {
   // Each roll is acted out before the next arrives, as the board loop does.
   auto deliverRoll = [this](const Bytes& packet) {
+    // One roll a turn: each in a turn of its own.
+    NoteNetTurnBoundary();
+    OpenNetTurn();
     const bool ok = Deliver(packet);
     RemoteActionKind.store(-1);
     return ok;
@@ -567,14 +571,14 @@ TEST_F(NetMessagesTest, AnOfferedMessageSpeaksOnlyForItsOwnSeatOrOneThatLeft) {
   EXPECT_EQ(NetResultWaiting(102), 1);
   EXPECT_EQ(RemoteActionKind.load(), 0);
   RemoteActionKind.store(-1);
-  EXPECT_TRUE(Deliver(Packet(kOfferedMessage, 1, Numbered(102, 1, Words({2, 2, 5}), 4)), 41));  // its own
-  EXPECT_EQ(NetResultWaiting(102), 2);
+  EXPECT_TRUE(Deliver(Packet(kOfferedMessage, 1, Numbered(105, 1, Words({1}), 4)), 41));  // its own
+  EXPECT_EQ(NetResultWaiting(105), 1);
   // Refused: another seat in play, the layer's own notices, a wrapped message whose size lies.
   const Bytes refused[] = {Packet(kOfferedMessage, 1, Numbered(102, 0, Words({1, 1, 2}), 9)),
                            Packet(kOfferedMessage, 1, Numbered(4001, 2, Bytes(2, 0), 9)),
                            Packet(kOfferedMessage, 1, Packet(102, 2, Words({1, 1, 2}), 4))};
   for (const Bytes& b : refused) EXPECT_FALSE(Deliver(b, 41));
-  EXPECT_EQ(NetResultWaiting(102), 2);
+  EXPECT_EQ(NetResultWaiting(102), 1);
   // The offer's end is noted for the seat of the connection it came on.
   EXPECT_FALSE(AllOffersIn());
   EXPECT_TRUE(Deliver(Packet(kOfferEnd, 1, Words({3})), 41));
@@ -798,8 +802,17 @@ TEST_F(NetMessagesTest, PacksCarryExactlyTheirFieldsAndRepairTheTables) {
   EXPECT_NE(drifted[0], sums[0]);
   EXPECT_EQ(drifted[1], sums[1]);
   EXPECT_NE(drifted[2], sums[2]);
-  EXPECT_TRUE(Deliver(Packet(112, 0, masters)));
-  EXPECT_TRUE(Deliver(Packet(114, 0, generals)));
+  // The verdict names the masters and the generals; the packs come from the machine that decides for
+  // the master whose turn ends (seat 2 here): the same packs from any other seat mend nothing.
+  const int32_t verdict[4] = {1, 0, 1, 0};
+  NoteVerdictPacks(reinterpret_cast<const char*>(verdict));
+  const int32_t before = NetDroppedCount();
+  Deliver(Packet(112, 0, masters));
+  Deliver(Packet(114, 0, generals));
+  EXPECT_EQ(NetDroppedCount(), before + 2);
+  EXPECT_NE(Raw(MasterRecords, sizeof MasterRecords), goodMasters);
+  EXPECT_TRUE(Deliver(Packet(112, 2, masters)));
+  EXPECT_TRUE(Deliver(Packet(114, 2, generals)));
   EXPECT_EQ(Raw(MasterRecords, sizeof MasterRecords), goodMasters);
   EXPECT_EQ(Raw(GeneralRecords, sizeof GeneralRecords), goodGenerals);
   ComputeDataChecksums(drifted);

@@ -9,13 +9,19 @@
 // sending that turn's roll, which may have reached the server only), NODE_DAMAGE_TURN (this machine corrupts
 // its records before that turn's exchange), NODE_CUT_TURN and NODE_CUT_AFTER (this machine, the
 // server, dies while it passes on the first roll from that turn on, after NODE_CUT_AFTER clients
-// got it).
+// got it), NODE_HOSTILE=1 (this seated client sends, every turn, well-formed messages that are not its
+// to send: rolls out of turn and twice, answers nobody asked for, venue results outside a visit, a
+// dice roll, race blobs, start items, packs and weapons for another seat's master).
+//
+// The report ends with the turns per second this machine played.
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
@@ -27,6 +33,11 @@
 #include "netplay/net_internal.h"
 #include "support/net_node_support.h"
 #include "board/turn/board_chat.h"
+#include "venues/services/hotel.h"
+#include "venues/services/soldier_draft.h"
+#include "venues/stores/weapon_store.h"
+#include "venues/studies/book_store.h"
+#include "venues/venue_visit.h"
 
 namespace {
 
@@ -93,6 +104,54 @@ void Decide(int32_t master, int32_t turn) {
   }
 }
 
+// Well-formed messages a seated client has no right to send now. Each is sent as any message, so
+// the server checks it as it arrives and again when it would apply it.
+void SendHostileMessages(int32_t otherMaster, bool ownTurn) {
+  const int32_t roll[3] = {5, 5, 12};
+  if (!ownTurn) SendNetMessage(102, roll, sizeof roll);  // a roll out of turn
+  const int32_t yes = 1;
+  SendNetMessage(105, &yes, 4);  // answers no wait asked for
+  SendNetMessage(106, &yes, 4);
+  SendNetMessage(903, &yes, 4);
+  const int32_t bank[2] = {9999999, 9999999};
+  SendNetMessage(3002, bank, sizeof bank);  // venue results outside any visit
+  WeaponStoreResult weapons{};
+  weapons.cash = 999999;
+  for (int32_t& w : weapons.slots) w = -1;
+  for (int32_t& w : weapons.weapons) w = -1;
+  SendNetMessage(3103, &weapons, sizeof weapons);
+  SendNetMessage(3102, &yes, 4);
+  const int32_t hospital[3] = {999999, otherMaster * 10, 1};
+  SendNetMessage(3703, hospital, sizeof hospital);
+  std::vector<int32_t> hotel(kHotelResultBytes / 4, -2);
+  hotel[0] = 999999;
+  for (int i = 1; i <= PARTY_SLOTS; ++i) hotel[i] = otherMaster * 10;
+  hotel.back() = otherMaster * 10;
+  SendNetMessage(3903, hotel.data(), kHotelResultBytes);
+  std::vector<int32_t> draft(kDraftResultBytes / 4, 0);
+  draft[0] = 999999;
+  SendNetMessage(3803, draft.data(), kDraftResultBytes);
+  std::vector<int32_t> study(STUDY_RESULT_SIZE / 4, 0);
+  for (int k = 0; k < STUDY_COLUMNS; ++k) study[k] = study[STUDY_COLUMNS + k] = -1;
+  SendNetMessage(3203, study.data(), STUDY_RESULT_SIZE);
+  char dice[9] = {};
+  const int32_t a = 3, b = 11;
+  std::memcpy(dice, &a, 4);
+  std::memcpy(dice + 4, &b, 4);
+  dice[8] = 1;
+  SendNetMessage(201, dice, sizeof dice);  // a dice-gamble roll from a machine that rolls nothing
+  std::vector<char> blob(16384, 'x');
+  SendNetMessage(301, blob.data(), static_cast<int32_t>(blob.size()));  // race blobs
+  SendNetMessage(302, blob.data(), static_cast<int32_t>(blob.size()));
+  SendNetMessage(111, MasterRecords, sizeof MasterRecords);  // start items come from the server only
+  std::vector<char> packs(MASTER_COUNT * MASTER_PACK_SIZE);
+  BuildMasterPacks(packs.data());
+  SendNetMessage(112, packs.data(), static_cast<int32_t>(packs.size()));  // packs nobody asked this machine for
+  std::vector<int32_t> armoury(1 + WEAPON_SLOTS + GENERAL_COUNT, -1);
+  armoury[0] = otherMaster;  // weapons handed out for another seat's master
+  SendNetMessage3(109, &armoury[0], 4, &armoury[1], 40, &armoury[1 + WEAPON_SLOTS], 700);
+}
+
 }  // namespace
 
 int main() {
@@ -103,9 +162,10 @@ int main() {
   const int killAfterRoll = lrnode::Env("NODE_KILL_AFTER_ROLL", -1);
   const int damageTurn = lrnode::Env("NODE_DAMAGE_TURN", -1);
   const int cutTurn = lrnode::Env("NODE_CUT_TURN", -1);
+  const bool hostile = lrnode::Env("NODE_HOSTILE", 0) == 1;
   CutAfter = lrnode::Env("NODE_CUT_AFTER", 0);
   if (cutTurn >= 0) NetSendCutHook = CutRoll;
-  if (!lrnode::JoinSession(Out, 1000, nullptr)) return 2;
+  if (!lrnode::JoinSession(Out, 1000, RegisterVenueMessages)) return 2;
   AgreeMapVariant(GameState.map);
   SyncBarrierQuiet(8);
   FixtureRecords();
@@ -118,6 +178,7 @@ int main() {
 
   int seat = 0;
   int turn = 0;
+  const auto started = std::chrono::steady_clock::now();
   for (; turn < turns && !GameOverFlag; ++turn) {
     while (masters[seat] < 0) seat = (seat + 1) % NET_SEATS;
     CurrentMaster = masters[seat];
@@ -135,16 +196,27 @@ int main() {
     }
     ExchangeDataChecksums();
     if (GameOverFlag) break;
+    OpenNetTurn();  // the board opens the turn once it knows whose it is
     int32_t sums[3];
     ComputeDataChecksums(sums);
     std::fprintf(Out, "turn %d master %d sums %d %d %d\n", turn, CurrentMaster, sums[0], sums[1], sums[2]);
     const int32_t controller = MasterRecords[CurrentMaster].controller;
+    if (hostile) {
+      int32_t other = -1;
+      for (int32_t m : masters)
+        if (m >= 0 && m != OwnMaster && other < 0) other = m;
+      SendHostileMessages(other, CurrentMaster == OwnMaster);
+    }
     if (controller == CONTROL_LOCAL || (controller == CONTROL_COMPUTER && IsNetServer.load())) {
       if (killTurn >= 0 && turn >= killTurn) {
         std::fprintf(Out, "killed %d\n", turn);
         std::raise(SIGKILL);
       }
       Decide(CurrentMaster, turn);
+      if (hostile) {
+        const int32_t again[3] = {5, 5, 12};
+        SendNetMessage(102, again, sizeof again);  // a second roll in its own turn
+      }
       if (turn == killAfterRoll) {
         std::fprintf(Out, "killed after roll %d\n", turn);
         std::fflush(Out);
@@ -175,6 +247,8 @@ int main() {
   ComputeDataChecksums(sums);
   std::fprintf(Out, "end turns %d over %d left %d sums %d %d %d fingerprint %08x\n", turn, GameOverFlag, LastLeftMaster,
                sums[0], sums[1], sums[2], lrnode::GameFingerprint());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(Out, "rate %.2f turns per second\n", seconds > 0 ? turn / seconds : 0.0);
   std::fprintf(Out, "seats %d %d %d %d server %d dropped %d\n", NetSeats[0].inUse, NetSeats[1].inUse, NetSeats[2].inUse,
                NetSeats[3].inUse, IsNetServer.load(), NetDroppedCount());
   // Every machine writes its report before any of them leaves: a leaving machine is a drop.

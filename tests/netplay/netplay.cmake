@@ -5,10 +5,12 @@ lr_test(netplay_messages_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/messages_test.cp
         ${CMAKE_CURRENT_LIST_DIR}/../board/map_fixture.cpp LIBS ${lr_netplay_libs}
         TIMEOUT 60 LABELS tsan)
 
-# One machine of a network game, started several times by the multi-process tests.
+# One machine of a network game, started several times by the multi-process tests (with the venues'
+# message groups, which a hostile member sends results of).
+lr_existing_targets(lr_netplay_node_libs venues board netplay foundation newlib A_NET a_lib lr_platform)
 add_executable(netplay_node ${CMAKE_CURRENT_LIST_DIR}/net_node.cpp)
 target_include_directories(netplay_node PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(netplay_node PRIVATE lr_net_node_support ${lr_netplay_libs} Threads::Threads)
+target_link_libraries(netplay_node PRIVATE lr_net_node_support ${lr_netplay_node_libs} Threads::Threads)
 lr_test(netplay_network_game_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/network_game_test.cpp LIBS ${lr_netplay_libs}
         TIMEOUT 300 LABELS tsan)
 add_dependencies(netplay_network_game_test netplay_node)
@@ -36,3 +38,7 @@ if(LR_CONTENT AND TARGET lanternroad)
   set_tests_properties(lanternroad_network_bridge PROPERTIES TIMEOUT 300 LABELS "content;nosan"
     ENVIRONMENT "NET_BRIDGE=$<TARGET_FILE:netplay_bridge_server>;NET_STRICT=1")
 endif()
+
+# The decision countdown drawn with the game's pictures (skipped without a game folder).
+lr_test(decision_timer_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/decision_timer_content_test.cpp
+        LIBS ${lr_netplay_libs} TIMEOUT 60 LABELS content)

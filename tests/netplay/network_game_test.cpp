@@ -5,6 +5,7 @@
 // states are identical.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -198,6 +199,82 @@ TEST(NetworkGame, AServerKilledHalfWayThroughPassingARollOnSplitsNothing) {
     ExpectSameGame(r, {1, 2}, 12);
     for (int n : {1, 2}) EXPECT_EQ(r[n].seats.substr(0, 13), "seats 0 1 1 0") << "node " << n;
   }
+}
+
+// The drops of one seat in a machine's log, as "type: reason" with their counts.
+std::map<std::string, int> DropsOf(const NodeResult& r, int seat) {
+  std::map<std::string, int> rows;
+  std::istringstream in(r.log);
+  const std::string from = " seat " + std::to_string(seat) + " size ";
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    const size_t at = line.find("[net] dropped message type ");
+    if (at == std::string::npos || line.find(from) == std::string::npos) continue;
+    std::istringstream words(line.substr(at + 27));
+    std::string type;
+    words >> type;
+    const size_t colon = line.find(": ", at);
+    ++rows[type + ": " + (colon == std::string::npos ? "" : line.substr(colon + 2))];
+  }
+  return rows;
+}
+
+// A seated client sends, every turn, well-formed messages that are not its to send. The server
+// drops each (the ones it would relay are dropped by the other client as well) with its reason; the
+// honest machines play the same game as without it, at much the same pace.
+TEST(NetworkGame, AHostileSeatedMemberIsDroppedAndTheOthersPlayOn) {
+  NetworkGame game("hostile", 3);
+  game.SetAll("NODE_TURNS", "30");
+  game.Set(2, "NODE_HOSTILE", "1");
+  const std::vector<NodeResult> r = game.Run(90);
+  ExpectSameGame(r, {0, 1}, 30);
+  struct Row {
+    const char* drop;
+    bool relayed;  // the other client sees it too
+  };
+  const Row rows[] = {
+      {"102: not the seat that decides the moving master", true},
+      {"102: a second roll in one turn", true},
+      {"105: an answer no wait took", true},
+      {"106: an answer no wait took", true},
+      {"3002: no visit of its venue is open", true},
+      {"3102: no visit of its venue is open", true},
+      {"3103: no visit of its venue is open", true},
+      {"3203: no visit of its venue is open", true},
+      {"3703: no visit of its venue is open", true},
+      {"3803: no visit of its venue is open", true},
+      {"3903: no visit of its venue is open", true},
+      {"109: speaks for a master another seat decides", true},
+      {"112: no verdict asked for this table's packs", true},
+      {"111: only the server sends it", false},
+      {"301: no handler for the type", false},
+      {"302: no handler for the type", false},
+  };
+  const std::map<std::string, int> server = DropsOf(r[0], 2), client = DropsOf(r[1], 2);
+  for (const Row& row : rows) {
+    EXPECT_GT(server.count(row.drop), 0u) << "the server did not drop " << row.drop;
+    if (row.relayed) EXPECT_GT(client.count(row.drop), 0u) << "the other client did not drop " << row.drop;
+  }
+  for (const auto& [drop, n] : server)
+    std::printf("hostile seat 2, server: %-60s %d\n", drop.c_str(), n);
+  for (const auto& [drop, n] : client)
+    std::printf("hostile seat 2, client: %-60s %d\n", drop.c_str(), n);
+  // The honest machines drop nothing of each other's.
+  EXPECT_TRUE(DropsOf(r[0], 1).empty());
+  EXPECT_TRUE(DropsOf(r[1], 0).empty());
+  // The same game without the hostile member, for the pace: measured by hand the two differ by a
+  // few percent; the bound here leaves room for a loaded test machine.
+  NetworkGame plain("hostile_baseline", 3);
+  plain.SetAll("NODE_TURNS", "30");
+  const std::vector<NodeResult> p = plain.Run(90);
+  ExpectSameGame(p, {0, 1, 2}, 30);
+  auto rate = [](const NodeResult& n) {
+    for (const std::string& line : n.lines)
+      if (line.rfind("rate ", 0) == 0) return std::stod(n.Field(line, "rate"));
+    return 0.0;
+  };
+  std::printf("turns per second: %.2f with the hostile member, %.2f without\n", rate(r[0]), rate(p[0]));
+  EXPECT_GT(rate(r[0]), 0.5 * rate(p[0]));
 }
 
 TEST(NetworkGame, BelowTwoPlayersTheGameEnds) {

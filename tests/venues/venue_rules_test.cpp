@@ -453,6 +453,7 @@ class VenueMessageTest : public VenueRulesTest {
   bool Deliver(int32_t type, const std::vector<char>& payload) {
     const std::vector<char> b = lrtest::NetPacket(type, kMaster, payload.data(), payload.size());
     NetGameFlag = 1;
+    OpenNetVisit(type / 100, kMaster);  // every machine opens the visit before its meeting
     const int ok = DispatchNetMessage(-1, b.data(), static_cast<int32_t>(b.size()));
     PumpNetMessages();
     NetGameFlag = 0;
@@ -466,11 +467,14 @@ class VenueMessageTest : public VenueRulesTest {
 };
 
 TEST_F(VenueMessageTest, BankResultSetsCashAndDeposit) {
+  Masters.SetCash(kMaster, 2000);
+  Masters.SetDeposit(kMaster, 5000);
   BeginBankVisit(Bank, kMaster);
   EXPECT_TRUE(Deliver(kBankResult, Words({1234, 5678})));
   EXPECT_EQ(Masters.GetCash(kMaster), 1234);
   EXPECT_EQ(Masters.GetDeposit(kMaster), 5678);
-  for (auto bad : {Words({-1, 0}), Words({0, DEPOSIT_MAX + 1}), Words({5}), Words({1, 2, 3})})
+  // The last row makes money: more than the 7,000 he brought.
+  for (auto bad : {Words({-1, 0}), Words({0, DEPOSIT_MAX + 1}), Words({5}), Words({1, 2, 3}), Words({2000, 5001})})
     EXPECT_FALSE(Deliver(kBankResult, bad));
   EXPECT_EQ(Masters.GetCash(kMaster), 1234);
 }
@@ -480,18 +484,26 @@ TEST_F(VenueMessageTest, HospitalResultHealsOrRedeems) {
   Stats(30, 100, 50, 50, 50, 50, 50);
   GeneralRecords[30].hp = 0;
   Hospital.visitor = kMaster;
+  Hospital.cash = 1000;
+  Hospital.count = 1;  // the visit's list: general 30 alone
+  Hospital.list[0] = 30;
   EXPECT_TRUE(Deliver(kHospitalResult, Words({700, 30, 1})));
   EXPECT_EQ(Masters.GetCash(kMaster), 700);
   EXPECT_EQ(GeneralRecords[30].owner, kMaster);
   EXPECT_EQ(Generals.GetHp(30, 1), 100);
   EXPECT_TRUE(Deliver(kHospitalResult, Words({600, -1, 7})));  // nothing bought
   EXPECT_EQ(Masters.GetCash(kMaster), 600);
-  for (auto bad : {Words({600, 175, 0}), Words({600, 30, 2}), Words({-5, -1, -1}), Words({600, 30})})
+  // The last two rows: a general not on the visit's list, and more cash than he came with.
+  for (auto bad : {Words({600, 175, 0}), Words({600, 30, 2}), Words({-5, -1, -1}), Words({600, 30}),
+                   Words({600, 31, 0}), Words({1001, -1, -1})})
     EXPECT_FALSE(Deliver(kHospitalResult, bad));
 }
 
 TEST_F(VenueMessageTest, DraftResultIsCashSoldiersAndEveryHpWord) {
   Draft.visitor = kMaster;
+  Draft.entryCash = 4000;
+  Draft.count = 1;  // the visit's list: general 40 alone
+  Draft.list[0] = 40;
   Masters.SetCash(kMaster, 4000);
   Masters.SetSoldiers(kMaster, 300);
   General(40, kMaster, PLACE_PARTY);
@@ -518,12 +530,18 @@ TEST_F(VenueMessageTest, DraftResultIsCashSoldiersAndEveryHpWord) {
   const int32_t huge = 100000;
   std::memcpy(bad.data() + 8, &huge, 4);
   EXPECT_FALSE(Deliver(kDraftResult, bad));
+  // The HP word of a general not on the visit's list.
+  bad = good;
+  const int32_t hp = GeneralRecords[41].hp + 1;
+  std::memcpy(bad.data() + 8 + 4 * 41, &hp, 4);
+  EXPECT_FALSE(Deliver(kDraftResult, bad));
 }
 
 TEST_F(VenueMessageTest, HotelResultMovesPlacesPartyAndTheHired) {
   General(45, OWNER_FREE);
   HotelVisit h;
   BeginHotelVisit(h, kMaster);
+  h.guests[0] = 45;
   Hotel = h;
   MasterRecords[kMaster].party[1] = 45;
   GeneralRecords[45].place = PLACE_PARTY;
@@ -546,7 +564,11 @@ TEST_F(VenueMessageTest, HotelResultMovesPlacesPartyAndTheHired) {
     int offset;
     int32_t value;
   };
-  for (Bad b : {Bad{732, 175}, Bad{8, 175}, Bad{32 + 4 * 3, 64}, Bad{0, -1}}) {
+  // The last rows: a hired general who was not a guest, a rival's general moved, a party slot
+  // holding a rival's general.
+  General(46, kMaster + 1, PLACE_PARTY);
+  for (Bad b : {Bad{732, 175}, Bad{8, 175}, Bad{32 + 4 * 3, 64}, Bad{0, -1}, Bad{732, 46},
+                Bad{32 + 4 * 46, PLACE_RESERVE}, Bad{4 + 4 * 2, 46}}) {
     std::vector<char> p = good;
     std::memcpy(p.data() + b.offset, &b.value, 4);
     EXPECT_FALSE(Deliver(kHotelResult, p)) << b.offset;

@@ -218,10 +218,19 @@ int DiceLinkLost() {
   return NetGameFlag && !NetRecorder && CheckNetLink();
 }
 
+int32_t DiceRollSender(const DiceTable& t, int32_t seat) {
+  const int32_t k = t.kind[seat & 3];
+  if (k == CONTROL_LOCAL) return OwnSeat;
+  if (k == CONTROL_REMOTE) return SeatDecidingFor(t.participant[seat & 3]);
+  return DiceRollingSeat(t);
+}
+
 int DiceRollWait::Poll(DiceTable& t, int32_t seat, int32_t* dieA, int32_t* dieB) {
   if (DiceLinkLost()) return -1;
   RefreshDiceSeatKinds(t);
-  if (TakeDiceRoll(dieA, dieB)) return 1;
+  // Only the machine that draws this seat's roll speaks for it; this machine's own draw is never
+  // taken from the queue.
+  if (!DrawsRollOf(t, seat) && TakeDiceRoll(dieA, dieB, DiceRollSender(t, seat))) return 1;
   if (DrawsRollOf(t, seat)) {
     DrawDiceRoll(dieA, dieB);
     SendDiceRoll(*dieA, *dieB);
@@ -278,8 +287,13 @@ void RunDiceGamble(int32_t first, int32_t* participants, int32_t* stakes, int32_
 
 void ClearDiceNet() { DiceNet = DiceNetState{}; }
 
-int TakeDiceRoll(int32_t* dieA, int32_t* dieB) {
+int TakeDiceRoll(int32_t* dieA, int32_t* dieB, int32_t fromSeat) {
   PumpNetMessages();
+  while (fromSeat >= 0 && DiceNet.rollCount > 0 && DiceNet.rolls[DiceNet.rollHead][2] != fromSeat) {
+    DropNetMessage("a roll from a seat that does not roll now", kDiceRollMessage, DiceNet.rolls[DiceNet.rollHead][2], 9);
+    DiceNet.rollHead = (DiceNet.rollHead + 1) % 64;
+    --DiceNet.rollCount;
+  }
   if (DiceNet.rollCount == 0) return 0;
   *dieA = DiceNet.rolls[DiceNet.rollHead][0];
   *dieB = DiceNet.rolls[DiceNet.rollHead][1];
@@ -312,7 +326,7 @@ namespace {
 int CheckRoll(const char* p, int32_t) {
   return InRange(W(p, 0), 0, 5) && InRange(W(p, 4), 6, 11) && static_cast<uint8_t>(p[8]) == 1;
 }
-void ApplyRoll(int32_t, const char* p, int32_t) {
+void ApplyRoll(int32_t seat, const char* p, int32_t) {
   if (DiceNet.rollCount >= 64) {
     a_log("[dice] more than 64 rolls waiting: roll dropped");
     return;
@@ -320,6 +334,7 @@ void ApplyRoll(int32_t, const char* p, int32_t) {
   const int32_t at = (DiceNet.rollHead + DiceNet.rollCount) % 64;
   DiceNet.rolls[at][0] = W(p, 0);
   DiceNet.rolls[at][1] = W(p, 4);
+  DiceNet.rolls[at][2] = seat;
   ++DiceNet.rollCount;
 }
 

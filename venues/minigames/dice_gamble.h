@@ -81,7 +81,7 @@ void RunDiceGamble(int32_t first, int32_t* participants, int32_t* stakes, int32_
 // remote human rollers and the ready marks of the machines. A machine's marks are counted, not
 // set and cleared: a mark that arrives before this machine started the roll it follows is kept.
 struct DiceNetState {
-  int32_t rolls[64][2] = {};
+  int32_t rolls[64][3] = {};  // the two dice and the sender's seat
   int32_t rollHead = 0, rollCount = 0;
   int32_t starts = 0;
   int32_t readyCount[4] = {};
@@ -90,7 +90,12 @@ extern DiceNetState DiceNet;
 // Forgets every roll and press left over (after a game and at a network game's start).
 void ClearDiceNet();
 // Takes the oldest roll that arrived; 1 when there was one.
-int TakeDiceRoll(int32_t* dieA, int32_t* dieB);
+// With a seat (>= 0) only a roll from that seat is taken: rolls of other seats ahead of it are
+// dropped (a roll speaks only for the seat whose machine draws it).
+int TakeDiceRoll(int32_t* dieA, int32_t* dieB, int32_t fromSeat = -1);
+// The network seat whose machine draws the roll of a table seat: the seat of its player, or the
+// seat that rolls for the computers.
+int32_t DiceRollSender(const DiceTable& t, int32_t seat);
 // The network seat whose machine draws the rolls of computer seats: the server's when its master
 // plays, else the first seat in use whose master plays, else the server's.
 int32_t DiceRollingSeat(const DiceTable& t);

@@ -50,8 +50,6 @@ int CheckReady(const char* p, int32_t) { return InRange(PayloadWord(p, 0), 0, 6)
 
 bool FromServer(int32_t seat) { return IsSeatIndex(seat) && NetSeats[seat].isServer; }
 
-void ApplyNothing(int32_t, const char*, int32_t) {}
-
 void ApplyLinkLost(int32_t, const char*, int32_t) {
   a_log("[horse] message 300: the race's link counts as lost");
   HorseNet.linkLost = 1;
@@ -116,8 +114,7 @@ void Register(int32_t type, int32_t minSize, int32_t maxSize, int (*check)(const
 
 void RegisterHorseMessages() {
   Register(kLinkLost, 0, 0, CheckAny, ApplyLinkLost);
-  Register(301, 0, NET_MAX_PAYLOAD, CheckAny, ApplyNothing);
-  Register(302, 0, NET_MAX_PAYLOAD, CheckAny, ApplyNothing);
+  // 301 and 302 carry nothing the race uses: they have no entry, so they are dropped, never relayed.
   Register(kTable, kTableSize, kTableSize, CheckTable, ApplyTable);
   Register(kChip, 12, 12, CheckChip, ApplyChip);
   Register(kItem, 12, 12, CheckItem, ApplyItem);

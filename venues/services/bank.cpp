@@ -46,9 +46,15 @@ int32_t MostCitiesOfOthers(int32_t master) {
 int CheckBankResult(const char* p, int32_t) {
   return InRange(PayloadWord(p, 0), 0, CASH_MAX) && InRange(PayloadWord(p, 4), 0, DEPOSIT_MAX);
 }
-void ApplyBankResult(int32_t, const char* p, int32_t) {
+void ApplyBankResult(int32_t seat, const char* p, int32_t size) {
   const int32_t m = Bank.visitor;
   if (!IsMasterIndex(m)) return;
+  // The bank moves money between cash and deposit; it makes none.
+  if (static_cast<int64_t>(PayloadWord(p, 0)) + PayloadWord(p, 4) > static_cast<int64_t>(Bank.total)) {
+    DropNetMessage("more money than the visitor brought", kBankResult, seat, size);
+    return;
+  }
+  CloseNetVisit(kBankGroup);
   Masters.SetCash(m, PayloadWord(p, 0));
   Masters.SetDeposit(m, PayloadWord(p, 4));
   PanelRedrawFlag = 1;
@@ -216,6 +222,7 @@ void RunBankVisit(int master, void (*ownPart)(BankVisit&)) {
   BeginBankVisit(Bank, master);
   if (!IsMasterIndex(master)) return;
   NoteVenueVisit(kBankGroup);
+  OpenNetVisit(kBankGroup, master);
   SyncBarrier(kSyncPoint, -1);
   switch (DecideVisitRole(master)) {
     case VisitRole::Wait:
@@ -237,5 +244,7 @@ void RunBankVisit(int master, void (*ownPart)(BankVisit&)) {
 void RegisterBankMessages() {
   // The bank's result is its x02 (it has no no-change message): its own entries, not the stores'.
   RegisterNetMessage({kBankGroup * 100 + 1, 1, 64, CheckBankChat, ApplyBankChat, 1, 0, 0});
-  RegisterNetMessage({kBankResult, 8, 8, CheckBankResult, ApplyBankResult, 1, 0, 0});
+  NetMessageEntry result{kBankResult, 8, 8, CheckBankResult, ApplyBankResult, 1, 0, 0};
+  result.decision = kVisitResult;
+  RegisterNetMessage(result);
 }

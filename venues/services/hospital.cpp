@@ -56,6 +56,16 @@ void ApplyHospitalResult(const char* p, int32_t) {
   if (Hospital.service != 0) Masters.AddGeneral(m, g);
 }
 
+// The patient is one of the visit's list, and the visit costs money: it never brings any.
+int FitsHospitalResult(const char* p, int32_t) {
+  const int32_t g = PayloadWord(p, 4);
+  if (PayloadWord(p, 0) > Hospital.cash) return 0;
+  if (g == -1) return 1;
+  for (int i = 0; i < Hospital.count; ++i)
+    if (Hospital.list[i] == g) return 1;
+  return 0;
+}
+
 void SendHospitalResult(const HospitalVisit& h) {
   if (!NetGameFlag) return;
   const int32_t words[3] = {Masters.GetCash(h.visitor), h.treated, h.treated >= 0 ? h.service : -1};
@@ -309,6 +319,7 @@ void RunHospitalVisit(void (*ownPart)(HospitalVisit&)) {
   if (!IsMasterIndex(h.visitor)) return;
   h.cash = Masters.GetCash(h.visitor);
   NoteVenueVisit(kHospitalGroup);
+  OpenNetVisit(kHospitalGroup, h.visitor);
   BuildHospitalList(h);
   SyncBarrier(kSyncPoint, -1);
   switch (DecideVisitRole(h.visitor)) {
@@ -330,5 +341,6 @@ void RunHospitalVisit(void (*ownPart)(HospitalVisit&)) {
 }
 
 void RegisterHospitalMessages() {
-  RegisterVenueGroup(VenueGroup{kHospitalGroup, 12, CheckHospitalResult, ApplyHospitalResult, &Hospital.leave});
+  RegisterVenueGroup(
+      VenueGroup{kHospitalGroup, 12, CheckHospitalResult, ApplyHospitalResult, &Hospital.leave, FitsHospitalResult});
 }

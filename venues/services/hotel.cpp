@@ -74,6 +74,24 @@ void ApplyHotelResult(const char* p, int32_t) {
   }
 }
 
+// The hired general is one of the visit's guests; the party holds the visitor's own generals and the
+// hired one; no other general moves; the visit costs money, it never brings any.
+int FitsHotelResult(const char* p, int32_t) {
+  const int32_t m = Hotel.visitor, hired = PayloadWord(p, 732);
+  if (!IsMasterIndex(m) || PayloadWord(p, 0) > Hotel.entryCash) return 0;
+  bool guest = hired == -1;
+  for (int32_t g : Hotel.guests) guest = guest || (g == hired);
+  if (!guest) return 0;
+  auto visitors = [&](int32_t g) { return g == hired || GeneralRecords[g].owner == m; };
+  for (int i = 0; i < PARTY_SLOTS; ++i) {
+    const int32_t g = PayloadWord(p, 4 + 4 * i);
+    if (g != -1 && !visitors(g)) return 0;
+  }
+  for (int g = 0; g < GENERAL_COUNT; ++g)
+    if (!visitors(g) && PayloadWord(p, 32 + 4 * g) != GeneralRecords[g].place) return 0;
+  return 1;
+}
+
 void SendHotelResult(const HotelVisit& h) {
   if (!NetGameFlag) return;
   uint8_t payload[kHotelResultBytes];
@@ -445,6 +463,7 @@ void RunHotelVisit(void (*ownPart)(HotelVisit&)) {
   if (!IsMasterIndex(h.visitor)) return;
   ChooseHotelGuests(h);
   NoteVenueVisit(kHotelGroup);
+  OpenNetVisit(kHotelGroup, h.visitor);
   SyncBarrier(kSyncPoint, -1);
   switch (DecideVisitRole(h.visitor)) {
     case VisitRole::Wait:
@@ -463,5 +482,6 @@ void RunHotelVisit(void (*ownPart)(HotelVisit&)) {
 }
 
 void RegisterHotelMessages() {
-  RegisterVenueGroup(VenueGroup{kHotelGroup, kHotelResultBytes, CheckHotelResult, ApplyHotelResult, &Hotel.leave});
+  RegisterVenueGroup(
+      VenueGroup{kHotelGroup, kHotelResultBytes, CheckHotelResult, ApplyHotelResult, &Hotel.leave, FitsHotelResult});
 }

@@ -83,6 +83,18 @@ void ApplyDraftResult(const char* p, int32_t) {
   Draft.busy = 0;
 }
 
+// Only the visitor's listed generals lead new soldiers (their HP words change); the draft costs
+// money, it never brings any.
+int FitsDraftResult(const char* p, int32_t) {
+  if (PayloadWord(p, 0) > Draft.entryCash) return 0;
+  for (int g = 0; g < GENERAL_COUNT; ++g) {
+    bool listed = false;
+    for (int i = 0; i < Draft.count && i < PARTY_SLOTS; ++i) listed = listed || Draft.list[i] == g;
+    if (!listed && PayloadWord(p, 8 + 4 * g) != GeneralRecords[g].hp) return 0;
+  }
+  return 1;
+}
+
 void AnnounceDraft(int32_t master, int32_t spent, int32_t gained) {
   char format[TEXT_LINE_MAX], money[32], soldiers[32];
   TextReader.FetchMessage(format, sizeof format, "msg\\ai.msg", 12);
@@ -330,6 +342,7 @@ void RunSoldierDraftVisit(int (*ownPart)(DraftVisit&)) {
   BeginDraftVisit(d, CurrentMaster);
   if (!IsMasterIndex(d.visitor)) return;
   NoteVenueVisit(kDraftGroup);
+  OpenNetVisit(kDraftGroup, d.visitor);
   SyncBarrier(kSyncPoint, -1);
   switch (DecideVisitRole(d.visitor)) {
     case VisitRole::Wait:
@@ -352,5 +365,6 @@ void RunSoldierDraftVisit(int (*ownPart)(DraftVisit&)) {
 }
 
 void RegisterDraftMessages() {
-  RegisterVenueGroup(VenueGroup{kDraftGroup, kDraftResultBytes, CheckDraftResult, ApplyDraftResult, &Draft.leave});
+  RegisterVenueGroup(
+      VenueGroup{kDraftGroup, kDraftResultBytes, CheckDraftResult, ApplyDraftResult, &Draft.leave, FitsDraftResult});
 }

@@ -5,7 +5,7 @@
 
 void RegisterStoreMessages() {
   RegisterVenueGroup({WEAPON_STORE_GROUP, static_cast<int32_t>(sizeof(WeaponStoreResult)), CheckWeaponStoreResult,
-                      ApplyWeaponStoreResult, &WeaponStore.leaveFlag});
+                      ApplyWeaponStoreResult, &WeaponStore.leaveFlag, FitsWeaponStoreResult});
   RegisterVenueGroup({METHOD_STORE_GROUP, static_cast<int32_t>(sizeof(MethodStoreResult)), CheckMethodStoreResult,
                       ApplyMethodStoreResult, &MethodStore.leaveFlag});
   RegisterVenueGroup({TRAP_STORE_GROUP, static_cast<int32_t>(sizeof(TrapStoreResult)), CheckTrapStoreResult,

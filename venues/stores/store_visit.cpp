@@ -33,6 +33,7 @@ void RunStoreVisit(const StoreSpec& spec, StoreVisitState& state, void (*screen)
   state.Begin();
   if (!IsMasterIndex(state.visitor)) return;
   if (spec.group >= 30 && spec.group < 40) ++Visits[spec.group - 30];
+  OpenNetVisit(spec.group, state.visitor);
   SyncBarrier(spec.syncPoint, -1);
   switch (DecideVisitRole(state.visitor)) {
     case VisitRole::Wait: waiting(); break;

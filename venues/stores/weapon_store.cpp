@@ -242,6 +242,17 @@ int CheckWeaponStoreResult(const char* p, int32_t size) {
   return 1;
 }
 
+// The visitor hands weapons to his own generals only: every other general keeps his.
+int FitsWeaponStoreResult(const char* p, int32_t) {
+  const int32_t v = WeaponStore.visitor;
+  if (!IsMasterIndex(v)) return 0;
+  WeaponStoreResult r;
+  std::memcpy(&r, p, sizeof r);
+  for (int g = 0; g < GENERAL_COUNT; ++g)
+    if (GeneralRecords[g].owner != v && r.weapons[g] != GeneralRecords[g].weapon) return 0;
+  return 1;
+}
+
 void ApplyWeaponStoreResult(const char* p, int32_t) {
   const int32_t v = WeaponStore.visitor;
   if (!IsMasterIndex(v)) return;

@@ -67,3 +67,5 @@ void SendWeaponStoreResult(int32_t visitor);
 int CheckWeaponStoreResult(const char* payload, int32_t size);
 // Applies a checked result to WeaponStore.visitor.
 void ApplyWeaponStoreResult(const char* payload, int32_t size);
+// Whether a result changes only the visitor's own generals' weapons.
+int FitsWeaponStoreResult(const char* payload, int32_t size);

@@ -301,6 +301,21 @@ void SendStudyResult(const StudyStoreSpec& spec, const StudyColumns& c) {
 
 namespace {
 
+// Every studying general is one of the visitor's generals listed at the visit's start.
+int FitsStudyResult(const StudyStore& s, const char* p) {
+  StudyColumns c;
+  DecodeStudyResult(p, c);
+  for (int k = 0; k < STUDY_COLUMNS; ++k) {
+    if (c.general[k] == -1) continue;
+    bool listed = false;
+    for (int i = 0; i < s.listCount && i < GENERAL_COUNT; ++i) listed = listed || s.generals[i] == c.general[k];
+    if (!listed) return 0;
+  }
+  return 1;
+}
+int FitsBookResult(const char* p, int32_t) { return FitsStudyResult(Bookstore, p); }
+int FitsKongfuResult(const char* p, int32_t) { return FitsStudyResult(KongfuStore, p); }
+
 int CheckBookResult(const char* p, int32_t size) { return CheckStudyResult(p, size, BOOK_COUNT); }
 int CheckKongfuResult(const char* p, int32_t size) { return CheckStudyResult(p, size, KONGFU_COUNT); }
 // On the UI thread, from the table this machine loaded and priced at the visit's start.
@@ -341,6 +356,7 @@ void RunStudyStoreVisit(const StudyStoreSpec& spec, StudyStore& s, StudyScreenFn
   BeginStudyVisit(spec, s);
   if (!IsMasterIndex(s.visitor)) return;
   NoteVenueVisit(spec.group);
+  OpenNetVisit(spec.group, s.visitor);
   SyncBarrier(spec.syncPoint, -1);
   switch (DecideVisitRole(s.visitor)) {
     case VisitRole::Wait:
@@ -369,6 +385,8 @@ void RunBookstore() { RunStudyStoreVisit(BookstoreSpec, Bookstore, RunStudyStore
 void RunKongfuStore() { RunStudyStoreVisit(KongfuStoreSpec, KongfuStore, RunStudyStoreScreen, RunStudyReelScreen); }
 
 void RegisterStudyStoreMessages() {
-  RegisterVenueGroup({BOOKSTORE_GROUP, STUDY_RESULT_SIZE, CheckBookResult, ApplyBookResult, &Bookstore.leaveFlag});
-  RegisterVenueGroup({KONGFU_GROUP, STUDY_RESULT_SIZE, CheckKongfuResult, ApplyKongfuResult, &KongfuStore.leaveFlag});
+  RegisterVenueGroup(
+      {BOOKSTORE_GROUP, STUDY_RESULT_SIZE, CheckBookResult, ApplyBookResult, &Bookstore.leaveFlag, FitsBookResult});
+  RegisterVenueGroup(
+      {KONGFU_GROUP, STUDY_RESULT_SIZE, CheckKongfuResult, ApplyKongfuResult, &KongfuStore.leaveFlag, FitsKongfuResult});
 }

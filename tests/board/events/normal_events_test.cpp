@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "board/events/personal_events.h"
 #include "board/rules/rules.h"
+#include "netplay/net_messages.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "board/rules_fixture.h"
@@ -184,7 +186,7 @@ TEST_F(NormalEventTest, LuckDecidesTheClassAndNothingFitsGivesNoEvent) {
   for (int i = 0; i < 400; ++i) {
     ChooseNormalEvent();
     classes.insert(NormalEvent.eventClass);
-    if (NormalEvent.eventClass == kEventBank) EXPECT_EQ(NormalEvent.kind, 0);  // a high rate only falls
+    if (NormalEvent.eventClass == kEventBank) { EXPECT_EQ(NormalEvent.kind, 0); }  // a high rate only falls
   }
   EXPECT_EQ(classes, (std::set<int32_t>{kEventBad, kEventBank}));
   // Too poor for the bad cash event and no bank: no event after every pass.
@@ -231,6 +233,46 @@ TEST_F(NormalEventTest, MessageChecksSizeAndIndices) {
   EXPECT_EQ(std::strlen(NormalEvent.text), sizeof r.text - 1);
 }
 
+// A peer can send well-formed events with any amounts: -2^31 (which the rules negate) and an
+// interest change beyond what an event line gives are refused by the entry's check; the rate's sum
+// is taken in 64 bits.
+TEST_F(NormalEventTest, EventMessagesWithAmountsOutOfRangeAreRefused) {
+  RegisterEventMessages();
+  const NetMessageEntry* normal = FindNetMessage(701);
+  const NetMessageEntry* personal = FindNetMessage(801);
+  ASSERT_TRUE(normal && personal);
+  const struct {
+    int32_t kind, value1, value2;
+    int taken;
+  } rows[] = {{5, INT32_MIN, 0, 0}, {14, 3, INT32_MIN, 0}, {1, 2147483647, 0, 0}, {0, -2000001, 0, 0},
+              {1, 2000000, 0, 1},  {5, 2147483647, 0, 1}, {14, 3, -2147483647, 1}};
+  for (const auto& row : rows) {
+    NormalEventRecord r{};
+    r.eventClass = 1;
+    r.kind = row.kind;
+    r.value1 = row.value1;
+    r.value2 = row.value2;
+    EXPECT_EQ(normal->check(reinterpret_cast<const char*>(&r), sizeof r), row.taken) << row.kind << " " << row.value1;
+  }
+  PersonalEventRecord p{};
+  p.type = 9;
+  p.value3 = INT32_MIN;
+  EXPECT_EQ(personal->check(reinterpret_cast<const char*>(&p), sizeof p), 0);
+  p.value3 = 500;
+  EXPECT_EQ(personal->check(reinterpret_cast<const char*>(&p), sizeof p), 1);
+  // The most a taken rise can do, again and again: the rate stops at the top of its word.
+  GameState.interestRate = 2147483000;
+  Event(kEventGood, 1, 0, 0, 0);
+  NormalEvent.value1 = 2000000;
+  ApplyNormalEvent();
+  ApplyNormalEvent();
+  EXPECT_EQ(GameState.interestRate, 2147483647);
+  Event(kEventGood, 0, 0, 0, 0);
+  NormalEvent.value1 = -2000000;
+  ApplyNormalEvent();
+  EXPECT_EQ(GameState.interestRate, 2147483647);
+}
+
 TEST_F(NormalEventTest, RunOnOneMachineAppliesTheEvent) {
   EventFile("[0,1,5,0,9,9,0,500,0,0,-1,found %s]\r\n");
   MasterRecords[1].baseLuck = 0;
@@ -239,6 +281,54 @@ TEST_F(NormalEventTest, RunOnOneMachineAppliesTheEvent) {
   RunNormalEvent();
   EXPECT_EQ(Masters.GetCash(1), 1500);
   EXPECT_NE(std::string(PopupMessage.full).find("500"), std::string::npos);
+}
+
+// A bad event on a computer master who holds card 37: he passes it on when he is poor (no draw),
+// the card goes, and a rival standing in a seat takes the event; without the card, without a rival
+// or for a good event nothing is offered.
+TEST_F(NormalEventTest, CardThirtySevenPassesABadEventToARival) {
+  lrtest::write_file(dir_ + "/msg/method.msg", [] {
+    std::string lines;
+    for (int i = 0; i < 60; ++i) lines += "[m" + std::to_string(i) + " %s %s]\n";
+    return lines;
+  }());
+  struct Row {
+    const char* what;
+    bool bad, holds, rivalsOut;
+    bool passed;
+  } rows[] = {
+      {"poor holder of the card passes it on", true, true, false, true},
+      {"no card: the event is his", true, false, false, false},
+      {"a good event is never passed", false, true, false, false},
+      {"no rival left in a seat: not offered", true, true, true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EventFile(r.bad ? "[1,0,5,0,9,5,1,2,0,0,-1,bad %s]\r\n" : "[0,1,5,0,9,9,0,500,0,0,-1,good %s]\r\n");
+    for (int m : {1, 2, 3}) {
+      MasterRecords[m].controller = CONTROL_COMPUTER;
+      MasterRecords[m].eliminated = m != 1 && r.rivalsOut;
+      Masters.SetCash(m, 6000);
+      Masters.SetSoldiers(m, 100);
+      for (int32_t& c : MasterRecords[m].methods) c = -1;
+    }
+    if (r.holds) Masters.AddMethod(1, 37);
+    MasterRecords[1].baseLuck = 0;
+    Masters.SetLuck(1, r.bad ? 0 : 100);
+    CurrentMaster = 1;
+    RunNormalEvent();
+    EXPECT_EQ(Masters.FindMethod(1, 37) >= 0, r.holds && !r.passed);
+    const int32_t rivalsLost = (6000 - Masters.GetCash(2)) + (6000 - Masters.GetCash(3));
+    if (r.passed) {
+      EXPECT_EQ(Masters.GetCash(1), 6000);
+      EXPECT_EQ(rivalsLost, 3000);  // one of them lost half his cash
+      EXPECT_TRUE(NormalEventTarget == 2 || NormalEventTarget == 3);
+    } else {
+      EXPECT_EQ(Masters.GetCash(1), r.bad ? 3000 : 6500);
+      EXPECT_EQ(rivalsLost, 0);
+      EXPECT_EQ(NormalEventTarget, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_layer.h"
+#include "netplay/net_end_standin.h"
 #include "netplay/net_messages.h"
 
 using lrtest::MapFixture;
@@ -343,6 +344,28 @@ TEST_F(BoardLoopTest, StoryGoesOnOnlyToTheStageItsKeyNames) {
     lrtest::write_file(dir_ + "/stage/040/stage.txt", c.stageFile);
     EXPECT_EQ(NextStoryStage(40), c.next) << c.stageFile;
   }
+}
+
+// A network game started from a joined record (HostFlag 0 on every machine) ends where its victory
+// is reached, as one from a hosted record does: the winner's walk ends the game, the board loop
+// stops (it polls GameOverFlag) and the result is reported once, however often the end is checked.
+TEST_F(BoardLoopTest, AJoinedRecordNetworkGameEndsAtItsVictory) {
+  for (int m = 0; m < 3; ++m) MasterRecords[m].eliminated = 1;  // master 3 alone is left
+  CurrentMaster = 3;
+  NetGameFlag = 1;
+  HostFlag = 0;
+  GameOverFlag = StageEndFlag = StageWon = 0;
+  const int32_t before = NetGameResultReports();
+  CheckStageEnd();  // after the winner's walk
+  EXPECT_EQ(GameOverFlag, 1) << "the winner would go on rolling";
+  EXPECT_EQ(StageEndFlag, 1);
+  EXPECT_EQ(StageWon, 1);
+  EXPECT_EQ(StageWinner, 3);
+  StageEnd();
+  CheckStageEnd();
+  NetGameFlag = 0;
+  EXPECT_EQ(GameOverFlag, 1);
+  EXPECT_EQ(NetGameResultReports() - before, 1);
 }
 
 TEST_F(BoardLoopTest, StageEndWithoutAWinnerOrLostEndsTheGame) {

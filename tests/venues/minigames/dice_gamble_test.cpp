@@ -350,6 +350,38 @@ TEST_F(DiceNetTest, RollsOfAnotherMachineAreUsedInOrderAndGiveTheSilentOutcome) 
   for (int s = 0; s < 4; ++s) EXPECT_EQ(stakes[s], silent.stake[s]) << "seat " << s;
 }
 
+// A seated machine that does not roll now injects its own rolls ahead of each of the server's: every
+// one is dropped, and the game ends as the server's rolls decide it.
+TEST_F(DiceNetTest, RollsFromASeatThatDoesNotRollAreDropped) {
+  const std::vector<std::pair<int, int>> rolls = {{3, 4}, {2, 6}, {1, 1}, {6, 6}, {4, 5}};
+  auto injected = [] {
+    char p[9];
+    const int32_t a = 3, b = 11;  // 4 and 6 on the dice
+    std::memcpy(p, &a, 4);
+    std::memcpy(p + 4, &b, 4);
+    p[8] = 1;
+    return NetPacket(201, 2, p, sizeof p);
+  };
+  for (auto r : rolls) {
+    ASSERT_EQ(Dispatch(injected()), 1);
+    ASSERT_EQ(Dispatch(Roll(r.first - 1, r.second + 5)), 1);
+  }
+  const int32_t before = NetDroppedCount();
+  const int32_t participants[4] = {5, 7, 8, 9}, kinds[4] = {2, 2, 2, 2};
+  int32_t stakes[4] = {5000, 5000, 5000, 5000};
+  int32_t p[4], k[4];
+  std::memcpy(p, participants, sizeof p);
+  std::memcpy(k, kinds, sizeof k);
+  RunDiceGamble(0, p, stakes, k);
+  EXPECT_GE(NetDroppedCount() - before, 1);
+  UseRolls(rolls);
+  DiceTable silent;
+  const int32_t fresh[4] = {5000, 5000, 5000, 5000};
+  BeginDiceTable(silent, 0, participants, fresh, kinds);
+  ResolveDiceGamble(silent);
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(stakes[s], silent.stake[s]) << "seat " << s;
+}
+
 TEST_F(DiceNetTest, TheServerDrawsAndSendsEachRollForTheComputers) {
   OwnSeat = 0;
   IsNetServer.store(1);

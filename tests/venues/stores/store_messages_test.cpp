@@ -77,6 +77,8 @@ TEST_F(StoreMessagesTest, ResultsAreAppliedToTheVisitorAndEndTheWait) {
   for (int32_t& g : w.weapons) g = -1;
   w.slots[0] = 41;
   w.weapons[100] = 3;
+  GeneralRecords[100].owner = kVisitor;
+  OpenNetVisit(31, kVisitor);
   ASSERT_TRUE(Deliver(Packet(3103, w)));
   EXPECT_EQ(Masters.GetCash(kVisitor), 777);
   EXPECT_EQ(MasterRecords[kVisitor].weapons[0], 41);
@@ -86,6 +88,7 @@ TEST_F(StoreMessagesTest, ResultsAreAppliedToTheVisitorAndEndTheWait) {
   t.cash = 5;
   for (int32_t& s : t.traps) s = -1;
   t.traps[2] = 23;
+  OpenNetVisit(35, kVisitor);
   ASSERT_TRUE(Deliver(Packet(3503, t)));
   EXPECT_EQ(MasterRecords[kVisitor].traps[0], 23);  // received lists are packed
   EXPECT_EQ(TakeNetResult(3503), 1);
@@ -94,6 +97,7 @@ TEST_F(StoreMessagesTest, ResultsAreAppliedToTheVisitorAndEndTheWait) {
   for (int i = 0; i < METHOD_SLOTS; ++i) m.methods[i] = m.warMethods[i] = -1;
   m.methods[0] = 39;
   m.warMethods[0] = 38;
+  OpenNetVisit(34, kVisitor);
   ASSERT_TRUE(Deliver(Packet(3403, m)));
   EXPECT_EQ(MasterRecords[kVisitor].warMethods[0], 38);
   EXPECT_EQ(TakeNetResult(3403), 1);
@@ -101,6 +105,7 @@ TEST_F(StoreMessagesTest, ResultsAreAppliedToTheVisitorAndEndTheWait) {
   b.cash = 7;
   for (int32_t& s : b.blueprints) s = -1;
   b.blueprints[19] = 46;
+  OpenNetVisit(36, kVisitor);
   ASSERT_TRUE(Deliver(Packet(3603, b)));
   EXPECT_EQ(MasterRecords[kVisitor].blueprints[0], 46);
   EXPECT_EQ(Masters.GetCash(kVisitor), 7);
@@ -111,6 +116,7 @@ TEST_F(StoreMessagesTest, NoChangeEndsTheWaitAndChatReachesTheBoard) {
   for (int32_t group : {31, 34, 35, 36}) {
     SCOPED_TRACE(group);
     const int32_t one = 1;
+    OpenNetVisit(group, kVisitor);
     ASSERT_TRUE(Deliver(Packet(group * 100 + 2, one)));
     EXPECT_EQ(TakeNetResult(group * 100 + 3), 1);
   }
@@ -154,6 +160,56 @@ TEST_F(StoreMessagesTest, HostileStoreMessagesAreDroppedAndChangeNothing) {
     EXPECT_EQ(std::memcmp(before.data(), MasterRecords, sizeof MasterRecords), 0);
     for (int32_t type : {3103, 3403, 3503, 3603}) EXPECT_EQ(NetResultWaiting(type), 0);
   }
+}
+
+// A result speaks for the seat that decides the visitor, while his visit is open, once; and it
+// changes only what the visit set up (here: his own generals' weapons).
+TEST_F(StoreMessagesTest, AResultFromAnotherSeatOrOutsideItsVisitIsDropped) {
+  WeaponStoreResult w{};
+  w.cash = 999999;
+  for (int32_t& s : w.slots) s = -1;
+  for (int32_t& g : w.weapons) g = -1;
+  GeneralRecords[10].owner = 0;
+  GeneralRecords[10].weapon = 5;
+  GeneralRecords[11].owner = kVisitor;
+  w.weapons[10] = 5;
+  const int32_t one = 1;
+  auto stripped = w;
+  stripped.weapons[10] = -1;  // a rival's general loses his weapon
+  auto own = w;
+  own.weapons[11] = 7;
+  struct Case {
+    const char* name;
+    bool open;
+    Bytes packet;
+  } cases[] = {
+      {"3103 outside a visit", false, Packet(3103, own)},
+      {"3102 outside a visit", false, Packet(3102, one)},
+      {"3103 from seat 0, which does not decide the visitor", true, Packet(3103, own, 0)},
+      {"3102 from seat 0", true, Packet(3102, one, 0)},
+      {"3103 taking a rival's general's weapon", true, Packet(3103, stripped)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseNetVisit(31);
+    if (c.open) OpenNetVisit(31, kVisitor);
+    const int32_t dropped = NetDroppedCount();
+    Deliver(c.packet);
+    EXPECT_EQ(NetDroppedCount(), dropped + 1);
+    EXPECT_EQ(NetResultWaiting(3103), 0);
+    EXPECT_EQ(Masters.GetCash(kVisitor), 0);
+    EXPECT_EQ(GeneralRecords[10].weapon, 5);
+  }
+  // The visit's own result is taken once; a second copy finds the visit closed.
+  CloseNetVisit(31);
+  OpenNetVisit(31, kVisitor);
+  EXPECT_TRUE(Deliver(Packet(3103, own)));
+  EXPECT_EQ(TakeNetResult(3103), 1);
+  EXPECT_EQ(GeneralRecords[11].weapon, 7);
+  const int32_t dropped = NetDroppedCount();
+  Deliver(Packet(3103, own));
+  EXPECT_EQ(NetDroppedCount(), dropped + 1);
+  EXPECT_EQ(NetResultWaiting(3103), 0);
 }
 
 }  // namespace
