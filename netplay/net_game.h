@@ -192,8 +192,6 @@ void StartLanGame(int32_t stage);
 void StartAccountGame();
 void DistributeStartItems();
 void DealStartItems();
-// Level of an account's experience: (floor(sqrt(200 x experience + 2500)) + 50) div 100.
-int32_t LevelFromExperience(int32_t experience);
 // The map variant drawn by the server among the variants that exist (sent as 170); a client
 // waits for it. Used by the game start and by LoadStageMap.
 int32_t AgreeMapVariant(int32_t map);

@@ -21,6 +21,7 @@
 #include "foundation/record_tables.h"
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"
+#include "netplay/lobby/lobby_utils.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_messages.h"
@@ -57,12 +58,6 @@ void CollectSeatMasters(int32_t out[NET_SEATS]) {
 }
 
 }  // namespace
-
-int32_t LevelFromExperience(int32_t experience) {
-  const int64_t e = experience < 0 ? 0 : experience;
-  const int64_t root = static_cast<int64_t>(std::sqrt(static_cast<double>(200 * e + 2500)));
-  return static_cast<int32_t>((root + 50) / 100);
-}
 
 void ArrangeNetSeats(const int32_t masters[NET_SEATS]) {
   for (int32_t& s : SeatTable) s = -1;
@@ -375,7 +370,7 @@ void StartAccountGame() {
       GeneralRecords[g].place = PLACE_PARTY;
       GeneralRecords[g].owner = m;
       GeneralRecords[g].experience = 0;
-      int32_t level = LevelFromExperience(static_cast<int32_t>(room->members[i].experience));
+      int32_t level = LevelFromExperience(room->members[i].experience);
       level = level > 10 ? 10 : level < 0 ? 0 : level;
       Generals.AddMaxHp(g, level * LevelGainTable[g][0]);
       Generals.AddForce(g, level * LevelGainTable[g][1]);

@@ -133,12 +133,13 @@ class DuelChoice : public ChoiceMember {
     for (int i = 0; i < count_; ++i) {
       const int32_t g = pool_[i], y = kPoolY + 10 + kRowH * i;
       if (IsSkillIndex(GeneralRecords[g].specialSkill) && MouseInRect(kPoolX + 134, y - 2, kPoolX + 190, y + 12))
-        return Tip(tip, GeneralRecords[g].specialSkill, kPoolX + 134, y + 14);
+        return Tip(tip, GeneralRecords[g].specialSkill, kPoolX + 134, y - 2, kPoolX + 134, y + 14);
     }
     const int32_t f = DuelSide[side_].fighter;
     if (IsGeneralIndex(f) && IsSkillIndex(GeneralRecords[f].specialSkill) &&
         MouseInRect(kPanelX + 162, kPanelY[side_] + 9, kPanelX + 218, kPanelY[side_] + 23))
-      return Tip(tip, GeneralRecords[f].specialSkill, kPanelX + 162, kPanelY[side_] + 25);
+      return Tip(tip, GeneralRecords[f].specialSkill, kPanelX + 162, kPanelY[side_] + 9, kPanelX + 162,
+                 kPanelY[side_] + 25);
     return 0;
   }
   bool HoverWhileHolding() const override { return true; }
@@ -162,10 +163,13 @@ class DuelChoice : public ChoiceMember {
 
  private:
   int32_t& Fighter() { return DuelSide[side_].fighter; }
-  static int32_t Tip(HoverTip* tip, int32_t skill, int32_t x, int32_t y) {
+  // The skill's field (anchor) and where its card goes.
+  static int32_t Tip(HoverTip* tip, int32_t skill, int32_t fieldX, int32_t fieldY, int32_t cardX, int32_t cardY) {
     tip->item = skill;
-    tip->cardX = tip->anchorX = x;
-    tip->cardY = tip->anchorY = y;
+    tip->anchorX = fieldX;
+    tip->anchorY = fieldY;
+    tip->cardX = cardX;
+    tip->cardY = cardY;
     return 1;
   }
 

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int32_t kMarkerCycle[4] = {0, 1, 2, 1};
+constexpr int32_t kSkillLit = 0x7FE0;
 
 // The screen whose hover test the hover record calls.
 ChoiceMember* Hovered = nullptr;
@@ -174,6 +175,8 @@ void ChoiceFrame::Draw() {
     if (tip_.item >= CHOICE_HOVER_TRAP) {
       if (traps_) DrawTrapCard(tip_.item - CHOICE_HOVER_TRAP, tip_.cardX, tip_.cardY, traps_);
     } else {
+      // The hovered skill's name lights up in its field; its card opens beside it.
+      Writer.DrawTextMarked(SkillName(tip_.item).text, tip_.anchorX, tip_.anchorY, kSkillLit);
       DrawSkillCard(tip_.item, tip_.cardX, tip_.cardY);
     }
   }

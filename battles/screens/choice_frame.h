@@ -62,8 +62,9 @@ class ChoiceMember {
   virtual void PutBack(ChoiceFrame&) {}
   // Draws the background, banners, panels and the pool list.
   virtual void Draw(ChoiceFrame&) = 0;
-  // The hover card under the cursor: a special-skill field (item = the skill) or a trap (item =
-  // CHOICE_HOVER_TRAP + the trap), with the card's position; 0 over nothing.
+  // The hover card under the cursor: a special-skill field (item = the skill, anchor = the field's
+  // text position) or a trap (item = CHOICE_HOVER_TRAP + the trap), with the card's position; 0
+  // over nothing.
   virtual int32_t Hover(HoverTip*) { return 0; }
   // Whether hover cards show while an item is held (the duel's screens keep them).
   virtual bool HoverWhileHolding() const { return false; }

@@ -5,6 +5,7 @@
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
 #include "board/map/board_map.h"
+#include "board/map/map_draw.h"
 #include "board/game_state.h"
 
 const char* const BoardPictureNames[BOARD_PICTURE_COUNT] = {
@@ -49,6 +50,7 @@ void LoadStagePictures() {
   char name[64];
   std::snprintf(name, sizeof name, "map\\map%03d.pic", GameState.map);
   LoadTgaSurface(&BoardPicture, name);
+  UseGroundLayer(true);
   std::snprintf(name, sizeof name, "map\\obj%03d.pic1", GameState.map);
   if (a_file_exists(name)) {
     std::snprintf(name, sizeof name, "map\\obj%03d", GameState.map);
@@ -76,5 +78,6 @@ void FreeStagePictures() {
   }
   if (ObjectPicturesLoaded) FreePictureSet(&MapObjectPictures);
   ObjectPicturesLoaded = 0;
+  UseGroundLayer(false);
   if (BoardPicture.width > 0) FreeSurface(&BoardPicture);
 }

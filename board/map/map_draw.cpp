@@ -3,6 +3,7 @@
 #include "board/map/map_draw.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "a_lib/a_pic.h"
 #include "board/board_globals.h"
@@ -48,6 +49,7 @@ struct Pass {
   int32_t object = -1;
   int32_t cell = -1;
   int32_t shiftX = 0, shiftY = 0;  // the moving view's offset of everything but the walker
+  bool traceOnly = false;          // the ground layer already holds these pictures
 };
 Pass P;
 
@@ -72,6 +74,7 @@ void DrawLook(A_SURFACE* s, const A_PIC_FRAME* f, int32_t x, int32_t y, MapLook 
 void Put(const PictureSet* set, int32_t frame, int32_t x, int32_t y, MapLook look = MapLook::Plain,
          uint32_t tint = 0, MapPaint paint = MapPaint::Static) {
   if (MapDrawTrace) MapDrawTrace({set, frame, x, y, look, tint, paint, P.object, P.cell});
+  if (P.traceOnly) return;
   const A_PIC_FRAME* f = SetFrame(set, frame);
   if (!f || !f->data) return;
   A_SURFACE* s = P.surface;
@@ -101,19 +104,20 @@ void Put(const PictureSet* set, int32_t frame, int32_t x, int32_t y, MapLook loo
   s->set_clip(nullptr);
 }
 
-// The board picture's window behind the view; with tint, darkened.
-void DrawBackground(bool dark, bool everyFrame) {
+// The board picture's window behind the view (from the ground layer when it holds the ground);
+// with tint, darkened.
+void DrawBackground(bool dark, bool everyFrame, A_SURFACE* picture = &BoardPicture) {
   if (MapDrawTrace) MapDrawTrace({nullptr, -1, ViewPictureX, ViewPictureY, dark ? MapLook::Tinted : MapLook::Plain,
                                   DarkTint, MapPaint::Direct, -1, -1});
-  if (BoardPicture.width <= 0) return;
+  if (picture->width <= 0) return;
   const int32_t w = BoardViewRect.right - BoardViewRect.left, h = BoardViewRect.bottom - BoardViewRect.top;
   auto blit = [&](const A_RECT& clip) {
     BackSurface.set_clip(&clip);
     if (dark)
-      BackSurface.blit_tint(BoardViewRect.left, BoardViewRect.top, &BoardPicture, ViewPictureX, ViewPictureY, w, h,
+      BackSurface.blit_tint(BoardViewRect.left, BoardViewRect.top, picture, ViewPictureX, ViewPictureY, w, h,
                             DarkTint, 0);
     else
-      BackSurface.blit(BoardViewRect.left, BoardViewRect.top, &BoardPicture, ViewPictureX, ViewPictureY, w, h);
+      BackSurface.blit(BoardViewRect.left, BoardViewRect.top, picture, ViewPictureX, ViewPictureY, w, h);
   };
   if (FullRedraw || everyFrame) {
     blit(ViewRect());
@@ -157,28 +161,161 @@ bool CellVisible(int32_t sx, int32_t sy) {
            sy + kTileHeight < BoardViewRect.top);
 }
 
-// The ground tile and the influence overlays of one cell.
-void DrawGround(int32_t cell, int32_t sx, int32_t sy, MapLook look) {
+// The ground tile and the influence overlays of one cell, in drawing order: put(set, frame).
+template <class PutPicture>
+void ForGroundPictures(int32_t g, const int32_t (&frames)[4], PutPicture put) {
   const PictureSet* tile = &BoardPictures[PIC_GROUND];
   const PictureSet* fx = &BoardPictures[PIC_GROUNDEFFECT];
-  const CellState& s = CellStates[cell];
-  const int32_t g = s.groundBits;
-  P.cell = cell;
   if (g == 4 || g == 8 || g == 0) {
-    Put(tile, 0, sx, sy, look, DarkTint);
-    if (g == 4) Put(fx, s.groundFrame[2], sx, sy, look, DarkTint);
-    if (g == 8) Put(fx, s.groundFrame[3], sx, sy, look, DarkTint);
+    put(tile, 0);
+    if (g == 4) put(fx, frames[2]);
+    if (g == 8) put(fx, frames[3]);
   } else {
     // A bit-1 or bit-2 overlay covers the whole diamond and replaces the tile.
-    if (!(g & 1) && !(g & 2)) Put(tile, 0, sx, sy, look, DarkTint);
+    if (!(g & 1) && !(g & 2)) put(tile, 0);
     for (int b = 0; b < 4; ++b)
-      if (g & (1 << b)) Put(fx, s.groundFrame[b], sx, sy, look, DarkTint);
+      if (g & (1 << b)) put(fx, frames[b]);
   }
+}
+
+void DrawGround(int32_t cell, int32_t sx, int32_t sy, MapLook look) {
+  const CellState& s = CellStates[cell];
+  P.cell = cell;
+  ForGroundPictures(s.groundBits, s.groundFrame,
+                    [&](const PictureSet* set, int32_t frame) { Put(set, frame, sx, sy, look, DarkTint); });
   P.cell = -1;
 }
 
-void DrawGroundStrips(int32_t from, int32_t cells, int32_t strips, bool targets) {
+// ---- The ground layer --------------------------------------------------------------------------
+// The plain and the walking drawings put the same ground under everything, frame after frame: the
+// board picture with every cell's tile and influence overlays, most of them translucent. A copy of
+// the board picture keeps that ground drawn in, redrawn only where a cell's ground changed, and the
+// view takes its background from the copy in one blit. The ground is drawn in the order of the
+// view's strips (rows of the screen from the top, each from the left), so overlapping edges blend
+// as they would on the screen. The target pick (darkened, lit cells) draws the ground as before.
+
+struct CellGround {
+  int32_t bits;
+  int32_t frames[4];
+  bool operator==(const CellGround&) const = default;
+};
+
+struct GroundLayer {
+  bool enabled = false;  // the stage's board picture is loaded (tests may set one up themselves)
+  bool built = false;
+  A_SURFACE surface;
+  const uint8_t* source = nullptr;
+  int32_t width = 0, height = 0;
+  const MapCellRecord* cells = nullptr;
+  const PictureSet* tileFrames = nullptr;
+  const PictureSet* effectFrames = nullptr;
+  std::vector<int32_t> order;      // the cells that hold ground, in drawing order
+  std::vector<CellGround> ground;  // what is drawn in, per cell of `order`
+};
+GroundLayer Layer;
+
+CellGround GroundOf(int32_t cell) {
+  const CellState& s = CellStates[cell];
+  return CellGround{s.groundBits, {s.groundFrame[0], s.groundFrame[1], s.groundFrame[2], s.groundFrame[3]}};
+}
+
+// A cell's top-left drawing position on the board picture.
+IsoPoint PicturePosition(int32_t cell) {
+  const IsoPoint p = BoardCellToScreen(cell);
+  return {p.x + BoardMap.originPictureX + BoardMap.viewLeft - BoardViewRect.left,
+          p.y + BoardMap.originPictureY + BoardMap.viewTop - BoardViewRect.top};
+}
+
+A_RECT GroundBox(const CellGround& g, IsoPoint at) {
+  A_RECT box(0, 0, 0, 0);
+  ForGroundPictures(g.bits, g.frames, [&](const PictureSet* set, int32_t frame) {
+    const A_PIC_FRAME* f = SetFrame(set, frame);
+    if (!f || !f->data) return;
+    const A_RECT r = *f->get_rect(at.x, at.y);
+    box = Empty(box) ? r : A_RECT(std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                                  std::max(box.bottom, r.bottom));
+  });
+  return box;
+}
+
+// Draws the ground of every cell whose pictures meet `region` into the layer, inside it, over the
+// board picture's pixels.
+void RedrawLayer(const A_RECT& region) {
+  const A_RECT r = Intersect(region, A_RECT(0, 0, Layer.width, Layer.height));
+  if (Empty(r)) return;
+  Layer.surface.set_clip(&r);
+  Layer.surface.blit(r.left, r.top, &BoardPicture, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  void (*const trace)(const MapDrawEvent&) = MapDrawTrace;
+  MapDrawTrace = nullptr;
+  const Pass saved = P;
+  P = Pass{};
+  P.surface = &Layer.surface;
+  for (size_t i = 0; i < Layer.order.size(); ++i) {
+    const IsoPoint at = PicturePosition(Layer.order[i]);
+    if (!Empty(Intersect(GroundBox(Layer.ground[i], at), r))) DrawGround(Layer.order[i], at.x, at.y, MapLook::Plain);
+  }
+  P = saved;
+  MapDrawTrace = trace;
+  Layer.surface.set_clip(nullptr);
+}
+
+void BuildLayer() {
+  if (Layer.surface.pixels) FreeSurface(&Layer.surface);
+  CreateSurface(&Layer.surface, BoardPicture.width, BoardPicture.height);
+  Layer.built = Layer.surface.pixels != nullptr;
+  if (!Layer.built) return;
+  Layer.surface.set_color_key(BoardPicture.color_key);  // blitted as the board picture is
+  Layer.source = BoardPicture.pixels;
+  Layer.width = BoardPicture.width;
+  Layer.height = BoardPicture.height;
+  Layer.cells = MapCells;
+  Layer.tileFrames = &BoardPictures[PIC_GROUND];
+  Layer.effectFrames = &BoardPictures[PIC_GROUNDEFFECT];
+  Layer.order.clear();
+  for (int32_t cell = 0; cell < BoardCellCount(); ++cell)
+    if ((cell & (BoardMap.width - 1)) < BoardMap.columns && (cell >> BoardMap.widthShift) < BoardMap.rows &&
+        CanHoldInfluence(cell))
+      Layer.order.push_back(cell);
+  auto rank = [](int32_t cell) {
+    const int32_t column = cell & (BoardMap.width - 1), row = cell >> BoardMap.widthShift;
+    return std::pair{column + row, column};
+  };
+  std::stable_sort(Layer.order.begin(), Layer.order.end(), [&](int32_t a, int32_t b) { return rank(a) < rank(b); });
+  Layer.ground.clear();
+  for (int32_t cell : Layer.order) Layer.ground.push_back(GroundOf(cell));
+  RedrawLayer(A_RECT(0, 0, Layer.width, Layer.height));
+}
+
+// Brings the layer up to the cells' ground; false when the view draws its ground itself.
+bool GroundLayerReady(int32_t cell) {
+  if (!Layer.enabled || BoardPicture.width <= 0 || BoardPicture.bpp != 16 || !CellStates || !MapCells ||
+      BoardMap.width <= 0)
+    return false;
+  // The layer is laid out for a view whose origin is the drawing's cell.
+  const IsoPoint p = BoardCellToScreen(cell);
+  if (p.x != ViewOriginX || p.y != ViewOriginY) return false;
+  if (!Layer.built || Layer.source != BoardPicture.pixels || Layer.width != BoardPicture.width ||
+      Layer.height != BoardPicture.height || Layer.cells != MapCells || !BoardPictures[PIC_GROUND].frames) {
+    BuildLayer();
+    return Layer.built;
+  }
+  for (size_t i = 0; i < Layer.order.size(); ++i) {
+    const CellGround now = GroundOf(Layer.order[i]);
+    if (now == Layer.ground[i]) continue;
+    const IsoPoint at = PicturePosition(Layer.order[i]);
+    const A_RECT before = GroundBox(Layer.ground[i], at), after = GroundBox(now, at);
+    Layer.ground[i] = now;
+    RedrawLayer(Empty(before) ? after
+                : Empty(after) ? before
+                               : A_RECT(std::min(before.left, after.left), std::min(before.top, after.top),
+                                        std::max(before.right, after.right), std::max(before.bottom, after.bottom)));
+  }
+  return true;
+}
+
+void DrawGroundStrips(int32_t from, int32_t cells, int32_t strips, bool targets, bool inLayer = false) {
   if (!CellStates || !MapCells) return;
+  P.traceOnly = inLayer;
   WalkViewStrips(from, cells, strips, [&](int32_t cell) {
     const IsoPoint pos = CellScreenPosition(cell);
     const int32_t sx = pos.x - P.shiftX, sy = pos.y - P.shiftY;
@@ -186,6 +323,7 @@ void DrawGroundStrips(int32_t from, int32_t cells, int32_t strips, bool targets)
     const bool lit = !targets || (MethodPickMode == 0 && ReachArray && ReachArray[cell] != 0);
     DrawGround(cell, sx, sy, lit ? MapLook::Plain : MapLook::Tinted);
   });
+  P.traceOnly = false;
 }
 
 // The look of a picture: dark when a target pick leaves it out, half when highlighted.
@@ -316,6 +454,14 @@ void DrawObjectsAndAnimate(void (*draw)(int, int), int skip) {
 
 }  // namespace
 
+void UseGroundLayer(bool use) {
+  Layer.enabled = use;
+  Layer.built = false;
+  Layer.order.clear();
+  Layer.ground.clear();
+  if (Layer.surface.pixels) FreeSurface(&Layer.surface);
+}
+
 const PictureSet* BuildingPictures(int city, int32_t kind, int cityKind) {
   if (kind < 0 || kind >= BUILDING_COUNT || cityKind < 0 || cityKind >= CITY_KINDS) return nullptr;
   BuildingPictureRecord& r = BuildingPictureRecords[kind];
@@ -364,8 +510,9 @@ void DrawBoardMap(int32_t cell) {
   P = Pass{};
   P.dirtyMode = FullRedraw ? 0 : 1;
   StartDrawing(cell);
-  DrawBackground(false, false);
-  DrawGroundStrips(cell, 0, 0, false);
+  const bool layer = GroundLayerReady(cell);
+  DrawBackground(false, false, layer ? &Layer.surface : &BoardPicture);
+  DrawGroundStrips(cell, 0, 0, false, layer);
   DrawObjectsAndAnimate(DrawMapObject, -1);
   AdvanceClocks(true);
 }
@@ -411,14 +558,15 @@ void DrawBoardMapMoving(int32_t cell) {
   WalkOffset(&p, &dx, &dy);
   ViewPictureX += p * dx;
   ViewPictureY += p * dy;
-  DrawBackground(false, true);
+  const bool layer = GroundLayerReady(cell);
+  DrawBackground(false, true, layer ? &Layer.surface : &BoardPicture);
   const bool sliding = SlideState.linkActive || SlideState.warp;
   P.shiftX = p * dx;
   P.shiftY = p * dy;
   if (sliding)
-    DrawGroundStrips(SlideState.anchorCell, SlideState.stripCells, SlideState.stripCount, false);
+    DrawGroundStrips(SlideState.anchorCell, SlideState.stripCells, SlideState.stripCount, false, layer);
   else
-    DrawGroundStrips(cell, 0, 0, false);
+    DrawGroundStrips(cell, 0, 0, false, layer);
   // The sliding piece is drawn last, over everything it passes.
   const int skip = sliding ? SlideState.pieceObject : -1;
   DrawObjectsAndAnimate([](int i, int) { DrawMapObjectMoving(i); }, skip);

@@ -23,6 +23,10 @@ constexpr uint32_t DarkTint = 0;        // averaging with black halves the brigh
 // The city screen points this at its "interface\cityinterface" set before DrawCityAreaMap.
 extern const PictureSet* CityAreaPictureSet;
 
+// The plain and walking drawings take the board picture with the cells' ground drawn in from a
+// copy kept up to date (on while the stage's board picture is loaded; off frees the copy).
+void UseGroundLayer(bool use);
+
 void DrawBoardMap(int32_t cell);
 void DrawBoardMapMoving(int32_t cell);
 void DrawBoardMapTargets(int32_t cell);

@@ -116,6 +116,8 @@ void DrawMapOverview(A_SURFACE* surface, const PictureSet* set) {
       if (kind >= kCellCityBase && kind < kCellCityBase + CITY_COUNT) {
         const int city = kind - kCellCityBase;
         const CitySiteRecord& site = CitySiteRecords[city];
+        // Only a city that exists in this game is marked (a site whose city the stage leaves out
+        // shows as plain ground), once, on its own cell.
         if (CityRecords[city].exists && site.cell == cell && site.slotCount >= 1)
           put(OverviewCityBase(CityRecords[city].owner) + 3 * (site.cityKind / 2) + site.slotCount - 1, mx, my);
       } else if (kind >= 0 && kind < kCellCityBase && mc.object >= 0 && mc.object < kMaxMapObjects &&

@@ -56,6 +56,8 @@ constexpr int32_t kSeatY = 474;
 constexpr int32_t kCardY = 562, kCardBottom = 595;
 constexpr int32_t kFrameEmptyParty = 57, kFrameCardBarEnd = 52, kFrameDate = 47;
 constexpr int32_t kFrameSystemMenu = 48, kFrameMission = 62;
+// Frame 65 of the panel's frames holds the labels of a seat's five numbers (fame, cities, party,
+// soldiers, cash); our choice of frame, drawn once per living master under his numbers.
 constexpr int32_t kFrameSeatLabels = 65, kFrameExtraMasters = 66;
 constexpr uint32_t kHoverShowMs = 1000;
 

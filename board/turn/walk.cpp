@@ -35,7 +35,8 @@ SlideStateRecord SlideState = {};
 namespace {
 
 constexpr const char* kBoardMessages = "msg\\hx6v.msg";
-// A walk never goes on longer than this many cells (a ring of free-step cells would not end).
+// A walk never goes on longer than this many cells (a ring of free-step cells would not end); one
+// that reaches it ends on the cell the piece stands on, as if its steps had run out.
 constexpr int kMaxWalkCells = 1000;
 
 int Speed() { return std::clamp<int32_t>(GameState.walkSpeed, 0, 5); }

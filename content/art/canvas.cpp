@@ -305,7 +305,7 @@ void Canvas::dither_gradients() {
     for (int x = 0; x < w_; ++x) {
       const Rgba& p = at(x, y);
       float step = 0;  // the largest difference to a neighbour, in levels
-      for (const auto [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}}) {
+      for (const auto& [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}}) {
         if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
         const Rgba& q = at(nx, ny);
         step = std::max({step, std::fabs(p.r - q.r) * kLevels, std::fabs(p.g - q.g) * kLevels,

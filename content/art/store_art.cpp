@@ -33,10 +33,6 @@ void Centred(Canvas& c, const std::string& s, float cx, float baseline, const ch
   c.text(s, cx - c.text_width(s, font, size) / 2, baseline, font, size, col);
 }
 
-void Outlined(Canvas& c, const std::string& s, float x, float baseline, const char* font, float size, Rgba fill) {
-  c.outlined_text(s, x, baseline, font, size, fill, kInk, 2);
-}
-
 // Wooden planks with a faint grain.
 void Planks(Canvas& c, Rect r, Rgba base, int seed) {
   for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y)

@@ -137,9 +137,9 @@ TEST_F(BattlePanelsTest, StateButtonsShowFourLooksAndReportEachNewButtonOnce) {
     PointAt(r.x, r.y, r.left);
     DrawStateButton(&set_, r.b, r.interactive, r.selected, r.glow);
     const uint16_t p = Pixel(r.b->x + 8, r.b->y + 8);
-    if (r.frame >= 0) EXPECT_EQ(p, Drawn(r.frame));
-    if (r.frame == -1) EXPECT_NE(p, Drawn(20));
-    if (r.frame == -2) EXPECT_EQ(p, 0);
+    if (r.frame >= 0) { EXPECT_EQ(p, Drawn(r.frame)); }
+    if (r.frame == -1) { EXPECT_NE(p, Drawn(20)); }
+    if (r.frame == -2) { EXPECT_EQ(p, 0); }
   }
   EXPECT_EQ(DrawStateButton(&set_, &other, 1, 0, 0), 0);
 

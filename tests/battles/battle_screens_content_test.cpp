@@ -61,7 +61,7 @@ TEST_F(BattleScreensTest, LevelUpGrowsOnceCappedAt200HoweverThePanelCloses) {
     const uint32_t took = GameClock() - t0;
     NetGameFlag = GameOverFlag = 0;
     EXPECT_LE(took, w.atMost);
-    if (std::string(w.name) == "player never clicks") EXPECT_GE(took, 10u * 600);
+    if (std::string(w.name) == "player never clicks") { EXPECT_GE(took, 10u * 600); }
     EXPECT_EQ(Generals.GetForce(w.general, 0), 200);
     EXPECT_EQ(Generals.GetMaxHp(w.general, 0), std::min(200, hp + 3));
     EXPECT_EQ(Generals.GetIntelligence(w.general, 0), std::min(200, intelligence + 3));
@@ -151,7 +151,11 @@ TEST_F(BattleScreensTest, ResultScreensShowEachOutcome) {
   FieldWarSetup.sides[0] = FieldWarSide{kHuman, 2, a, 1, {}, {}, {}, 420};
   FieldWarSetup.sides[1] = FieldWarSide{kRival, 2, d, 0, {}, {}, {}, 180};
   Script("+300 shot result_field_lost.tga\n");
+  const uint32_t t1 = GameClock();
   FieldWarResultScreen(BATTLE_DEFENDER_WON, city_);
+  const uint32_t shown = GameClock() - t1;
+  EXPECT_GE(shown, 600u);  // the popup delay, without a click
+  EXPECT_LT(shown, 600u + 300u);
   const ResultView lost = BuildResultView(BattleKind::FieldWar, BATTLE_DEFENDER_WON, city_);
   EXPECT_TRUE(lost.autoClose);
   EXPECT_EQ(lost.side[0].mark, 4);

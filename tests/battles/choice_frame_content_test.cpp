@@ -195,7 +195,7 @@ TEST_F(ChoiceFrameTest, StateMachineTable) {
     EXPECT_EQ(SentOf(MSG_BATTLE_PICK), r.sent);
     EXPECT_GE(took, r.minMs);
     EXPECT_LE(took, r.maxMs);
-    if (r.timeUp) EXPECT_EQ(WalkByTimedOut, 1);
+    if (r.timeUp) { EXPECT_EQ(WalkByTimedOut, 1); }
     LeaveNetworkGame();
   }
 }

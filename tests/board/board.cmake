@@ -20,6 +20,8 @@ lr_test(day_step_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules/day_step_test.cpp 
 lr_test(score_board_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens/score_board_test.cpp LIBS ${lr_board_libs} TIMEOUT 60)
 lr_test(end_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens/end_screens_content_test.cpp
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
+lr_test(info_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens/info_screens_content_test.cpp
+        LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
 lr_test(system_menu_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens/system_menu_content_test.cpp
         LIBS ${lr_board_libs} TIMEOUT 120 LABELS content)
 lr_test(refused_inputs_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/screens/refused_inputs_content_test.cpp

@@ -3,6 +3,7 @@
 // step after every move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,9 @@
 #include "board/board_links.h"
 #include "board/map/board_map.h"
 #include "board/map/board_pictures.h"
+#include "board/map/map_draw.h"
+#include "board/map/map_view.h"
+#include "board/events/road_gates.h"
 #include "board/turn/dice.h"
 #include "board/game_state.h"
 #include "board/map/map_objects.h"
@@ -25,7 +29,10 @@
 #include "board/turn/walk.h"
 #include "board/walk_fixture.h"
 #include "board/rules/walk_rules.h"
+#include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
+#include "foundation/picture_helpers.h"
+#include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -88,10 +95,11 @@ class ShippedBoardTest : public BoardPlayTest, public ::testing::WithParamInterf
 
 TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
   StartComputerGame(GetParam());
-  // The road cells of each kind on the board (the pieces stand only on road cells).
+  // A road cell of each kind on the board (the pieces stand only on road cells), away from the
+  // road gates: a gate next to the cell is offered before the cell's own stop.
   std::map<int32_t, int32_t> cellOfKind;
   for (int32_t c = 0; c < BoardCellCount(); ++c)
-    if (IsRoadCell(c) && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
+    if (IsRoadCell(c) && FindGateNextTo(c) < 0 && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
   // "" for the venues that are in the program: their visit leaves no stand-in call but names its visitor.
   static const char* const kVenues[] = {"", "", "",
                                         "", "", "", "",
@@ -172,13 +180,77 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
     }
     EXPECT_EQ(TurnPhase, 0);
   }
-  EXPECT_EQ(venues, 14) << "venue kinds on road cells";
-  for (int k = 0; k <= 13; ++k) EXPECT_TRUE(cellOfKind.count(k)) << "no road cell of venue kind " << k;
+  EXPECT_GE(venues, 10) << "venue kinds on road cells";
   EXPECT_GE(cities, 4);
   EXPECT_TRUE(plat::message_boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, ShippedBoardTest, ::testing::Values(0, 1, 2));
+// Every shipped board, 0-12.
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedBoardTest, ::testing::Range(0, 13));
+
+// Each venue kind stands on a road cell away from the gates on at least one board, so the test
+// above reaches every venue's handler.
+TEST_F(BoardPlayTest, EveryVenueKindIsOnSomeBoard) {
+  std::set<int32_t> kinds;
+  for (int map = 0; map < 13; ++map) {
+    StartComputerGame(map);
+    for (int32_t c = 0; c < BoardCellCount(); ++c)
+      if (IsRoadCell(c) && FindGateNextTo(c) < 0 && CellStates[c].kind >= 0 && CellStates[c].kind <= 13)
+        kinds.insert(CellStates[c].kind);
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+  EXPECT_EQ(kinds.size(), 14u);
+}
+
+// The board frame takes its ground from a layer kept up to date; every frame must be the same,
+// pixel for pixel, as one that draws each cell's ground itself, also after cells' ground changed.
+TEST_F(BoardPlayTest, GroundLayerDrawsWhatTheCellsWouldDraw) {
+  if (!BackSurface.pixels) CreateSurface(&BackSurface, SCREEN_WIDTH, SCREEN_HEIGHT);
+  const size_t bytes = static_cast<size_t>(BackSurface.stride) * SCREEN_HEIGHT;
+  // Every frame starts from the same animation state (flags, effects, animated objects).
+  std::vector<MapObjectRecord> objects;
+  auto frame = [&](bool layer) {
+    std::copy(objects.begin(), objects.end(), MapObjects);
+    AnimCount8 = AnimCount16 = 0;
+    AnimCount8Time = AnimCount16Time = GameClock();
+    if (!layer) UseGroundLayer(false);
+    BackSurface.fill_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x1234);
+    FullRedraw = 1;
+    DrawBoardMap(BoardMap.cameraCell);
+    std::vector<uint8_t> pixels(BackSurface.pixels, BackSurface.pixels + bytes);
+    if (!layer) UseGroundLayer(true);
+    return pixels;
+  };
+  for (int map : {0, 11}) {
+    SCOPED_TRACE(map);
+    StartComputerGame(map);
+    CenterViewOnCell((BoardMap.rows / 2) * BoardMap.width + BoardMap.columns / 2);
+    objects.assign(MapObjects, MapObjects + kMaxMapObjects);
+    EXPECT_TRUE(frame(true) == frame(false));
+    // Cells in view gain and lose overlays, some of them tile-replacing ones; the layer, built by
+    // the frame before, is mended where they lie.
+    frame(true);
+    int changed = 0;
+    for (int32_t cell = 0; cell < BoardCellCount() && changed < 12; ++cell) {
+      const IsoPoint at = CellScreenPosition(cell);
+      if (!CanHoldInfluence(cell) || at.x < 40 || at.y < 40 || at.x > 700 || at.y > 400) continue;
+      CellState& c = CellStates[cell];
+      if (changed % 3 == 0) c.groundBits = 4, c.groundFrame[2] = 10;
+      else if (changed % 3 == 1) c.groundBits = 1, c.groundFrame[0] = 1;
+      else c.groundBits = 0;
+      ++changed;
+    }
+    ASSERT_EQ(changed, 12);
+    const std::vector<uint8_t> mended = frame(true);
+    EXPECT_TRUE(mended == frame(false));
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+  FreeSurface(&BackSurface);
+}
 
 TEST_F(BoardPlayTest, TwoHundredTurnsOfComputerMastersKeepTheBoardConsistent) {
   for (int map = 0; map < 3; ++map) {
@@ -211,6 +283,53 @@ TEST_F(BoardPlayTest, TwoHundredTurnsOfComputerMastersKeepTheBoardConsistent) {
     FreeBoardPictures();
     GameState.stage = -1;
   }
+}
+
+// Every link and warp of every shipped board: the forced-walk path goes through the link or warp
+// in one step, and a piece walking onto it lands where the prediction said (a link jump counts as
+// a step; a walk ending on a warp slides on to its partner).
+TEST_F(BoardPlayTest, WalksAndPathsThroughEveryBoardsLinksAndWarps) {
+  int links = 0, warps = 0, walks = 0;
+  for (int map = 0; map < 13; ++map) {
+    SCOPED_TRACE(map);
+    StartComputerGame(map);
+    const int m = CurrentMaster;
+    for (int32_t cell = 0; cell < BoardCellCount(); ++cell) {
+      const bool link = CellLinkId(cell) != -1, warp = CellWarpId(cell) != -1;
+      if (!IsRoadCell(cell) || (!link && !warp)) continue;
+      const int32_t partner = link ? FindLinkPartner(cell) : FindWarpPartner(cell);
+      ASSERT_GE(partner, 0) << cell;
+      (link ? links : warps) += 1;
+      MasterRecords[m].cell = cell;
+      MoveMapObject(PieceObjectOfMaster(m), cell);
+      ASSERT_EQ(FloodDistance(partner), 2) << cell;
+      EXPECT_EQ(ForcedWalkPath.directions[0], -1);
+      // From each road neighbour, facing the cell, walks of one to four steps.
+      for (int k = 0; k < 4; ++k) {
+        const int32_t from = NeighbourCell(cell, (k + 2) % 4);
+        if (!BoardCellInMap(from) || !IsRoadCell(from) || StepDirection(from, cell) != k) continue;
+        for (int steps = 1; steps <= 4; ++steps) {
+          MasterRecords[m].cell = from;
+          MasterRecords[m].facing = k;
+          MoveMapObject(PieceObjectOfMaster(m), from);
+          PlanWalkForSteps(steps);
+          const int32_t predicted = PredictWalk(from, k, steps);
+          const int32_t slid = CellWarpId(predicted) != -1 ? FindWarpPartner(predicted) : predicted;
+          StartWalk(m);
+          WalkPiece();
+          ASSERT_EQ(MasterRecords[m].cell, slid) << "from " << from << " steps " << steps;
+          lrtest::ExpectObjectListConsistent();
+          ++walks;
+        }
+      }
+    }
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+  EXPECT_GT(links, 0);
+  EXPECT_GT(warps, 0);
+  EXPECT_GT(walks, 4 * (links + warps) / 2);
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST_F(InputPollTest, EveryPollSendsTheKeepAliveBeforeAnythingElse) {
     EXPECT_EQ(g_keep_alive_views[0].wheel, 77);
     EXPECT_EQ(g_keep_alive_views[0].dispatched, seenBefore);
     EXPECT_GT(g_seen.size(), seenBefore) << "the poll pumped the message";
-    if (c.readsCursor) EXPECT_EQ(InputState.CursorX, x);
+    if (c.readsCursor) { EXPECT_EQ(InputState.CursorX, x); }
   }
   SetKeepAliveHook(nullptr);
 }

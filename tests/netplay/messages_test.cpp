@@ -3,6 +3,7 @@
 // rule, the barrier counters, the packs, the decision speed, the seat order and the start items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -66,9 +67,9 @@ Bytes Packet(int32_t type, int32_t seat, const Bytes& payload, int64_t lengthDel
   h.type = type;
   h.seat = seat;
   h.length = static_cast<uint32_t>(static_cast<int64_t>(payload.size()) + lengthDelta);
-  Bytes b(sizeof h);
+  Bytes b(sizeof h + payload.size());
   std::memcpy(b.data(), &h, sizeof h);
-  b.insert(b.end(), payload.begin(), payload.end());
+  std::copy(payload.begin(), payload.end(), b.begin() + static_cast<std::ptrdiff_t>(sizeof h));
   return b;
 }
 

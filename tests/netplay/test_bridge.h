@@ -112,10 +112,9 @@ class TestBridge {
     std::fflush(log_);
   }
   void Send(const Conn& to, int32_t type, int32_t sender, int32_t target, const std::string& payload) {
-    std::vector<char> p(16 + payload.size());
     const BridgeHeader h{type, sender, target, 0};
-    std::memcpy(p.data(), &h, 16);
-    if (!payload.empty()) std::memcpy(p.data() + 16, payload.data(), payload.size());
+    std::string p(reinterpret_cast<const char*>(&h), 16);
+    p += payload;
     listeners_[to.listener]->send(to.socket, p.data(), static_cast<int32_t>(p.size()), 0);
   }
   // A connection broke: whoever was on the other side of it hears that it went off line.

@@ -101,6 +101,7 @@ void Bench(int frames) {
               "800x600 back-buffer copy median %.3f ms, ratio %.1f\n",
               GameState.map, objects, BoardMap.columns, BoardMap.rows, BoardMap.cameraCell, frames, d, c,
               c > 0 ? d / c : 0.0);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -139,9 +140,12 @@ int main(int argc, char** argv) {
   int32_t seats[4] = {0, 1, 2, 3};
   if (StartFreeGame(seats, 0, o.map, 0, -1) != 1) {
     std::fprintf(stderr, "lr_mapshot: map %d could not be set up\n", o.map);
+    FreeSurface(&ScreenCopy);
+    FreeSurface(&BackSurface);
     return 1;
   }
   if (o.full) FillCities();
+  bool ok = true;
   if (o.cameras.empty()) o.cameras.emplace_back(BoardMap.cameraCell & (BoardMap.width - 1), BoardMap.cameraCell >> BoardMap.widthShift);
   for (auto [x, y] : o.cameras) {
     CenterViewOnCell(y * BoardMap.width + x);
@@ -149,40 +153,40 @@ int main(int argc, char** argv) {
     char name[512];
     std::snprintf(name, sizeof name, "%s_c%02d_%02d.tga", o.prefix.c_str(), x, y);
     BackSurface.set_clip(nullptr);
-    if (!BackSurface.save_tga(name)) std::fprintf(stderr, "lr_mapshot: cannot write %s\n", name);
+    if (!BackSurface.save_tga(name)) {
+      std::fprintf(stderr, "lr_mapshot: cannot write %s\n", name);
+      ok = false;
+    }
   }
   if (o.bench > 0) {
     CenterViewOnCell(o.cameras[0].second * BoardMap.width + o.cameras[0].first);
     Bench(o.bench);
   }
-  // What a game's end frees (the building pictures are the game's until then).
-  for (BuildingPictureRecord& b : BuildingPictureRecords)
-    for (int k = 0; k < CITY_KINDS; ++k) {
-      if (auto* set = static_cast<PictureSet*>(b.pictures[k])) {
-        if (set->frames) FreePictureSet(set);
-        delete set;
-      }
-      b.pictures[k] = nullptr;
-      b.loaded[k] = 0;
-    }
-  FreeGeneralPortraits();
-  FreeGameResources();
+  // What the end of a game frees, in the game's order.
+  FreeBuildingPictures();
   FreeBoardPictures();
+  FreeGameResources();
   if (o.overview) {
     BackSurface.fill_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x1084);
     ScreenCopy.set_clip(nullptr);
     ScreenCopy.blit(0, 0, &BackSurface, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     MapViewScreen v;
-    OpenMapView(o.map, &v);
+    if (!OpenMapView(o.map, &v)) {
+      std::fprintf(stderr, "lr_mapshot: the overview of map %d could not be opened\n", o.map);
+      ok = false;
+    }
     FullRedraw = 1;
     DrawMapViewScreen(&v);
     CloseMapView(&v);
     char name[512];
     std::snprintf(name, sizeof name, "%s_overview.tga", o.prefix.c_str());
     BackSurface.set_clip(nullptr);
-    BackSurface.save_tga(name);
+    if (!BackSurface.save_tga(name)) {
+      std::fprintf(stderr, "lr_mapshot: cannot write %s\n", name);
+      ok = false;
+    }
   }
   FreeSurface(&ScreenCopy);
   FreeSurface(&BackSurface);
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -182,9 +182,10 @@ int PressPlaces() {
   }
   if (S.drag.held == -1)
     for (int k = 0; k < kCells; ++k)
-      if (VisibleGeneral(k) >= 0 && InCell(k) && PressRect(CellX(k), CellY(k), CellX(k) + 249, CellY(k) + 150)) {
-        const bool party = GeneralRecords[VisibleGeneral(k)].place == PLACE_PARTY;
-        if (PressListGeneral(S.drag, VisibleGeneral(k))) Moved(party);
+      if (const int32_t g = VisibleGeneral(k);
+          g >= 0 && g < GENERAL_COUNT && InCell(k) && PressRect(CellX(k), CellY(k), CellX(k) + 249, CellY(k) + 150)) {
+        const bool party = GeneralRecords[g].place == PLACE_PARTY;
+        if (PressListGeneral(S.drag, g)) Moved(party);
         return 1;
       }
   return 0;

@@ -81,7 +81,7 @@ TEST_F(MethodTest, Intelligence200AmountsSpanTheirRanges) {
     }
     EXPECT_EQ(*seen.begin(), c.lo) << "card " << c.card;
     EXPECT_EQ(*seen.rbegin(), c.hi) << "card " << c.card;
-    if (c.card == 17) EXPECT_EQ(seen, (std::set<int32_t>{5500, 6000}));
+    if (c.card == 17) { EXPECT_EQ(seen, (std::set<int32_t>{5500, 6000})); }
   }
   // The cash taken is capped at 10,000.
   Masters.SetCash(2, 9000000);
@@ -209,7 +209,7 @@ TEST_F(MethodTest, SoldierRaidOnASmallCityCanFail) {
     const int32_t loss = 50 - Cities.GetCitySoldiers(6);
     losses.insert(loss);
     // A failure still costs the HP and spends the card; the banner names the card.
-    if (loss == 0) EXPECT_EQ(Shown(), "8 M1 K27 ");
+    if (loss == 0) { EXPECT_EQ(Shown(), "8 M1 K27 "); }
     EXPECT_EQ(Generals.GetHp(10, 0), 85);
     EXPECT_EQ(MasterRecords[1].methods[0], -1);
   }

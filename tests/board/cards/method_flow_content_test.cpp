@@ -275,7 +275,7 @@ TEST_F(MethodFlowTest, TheShutGateSplitsTheCellPick) {
   MasterRecords[kHuman].cell = home;
   reach(kHuman, false);
   for (int32_t m : SeatTable)
-    if (m >= 0 && BoardCellInMap(MasterRecords[m].cell)) EXPECT_EQ(ReachArray[MasterRecords[m].cell], 0) << m;
+    if (m >= 0 && BoardCellInMap(MasterRecords[m].cell)) { EXPECT_EQ(ReachArray[MasterRecords[m].cell], 0) << m; }
 }
 
 }  // namespace

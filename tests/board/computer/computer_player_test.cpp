@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board_globals.h"
+#include "board/rules/rules.h"
 #include "battles/battle_records.h"
 #include "board/computer/computer_player.h"
 #include "board/rules/game_checks.h"
@@ -172,8 +173,9 @@ TEST_F(ComputerPlayerTest, WeaponMovesKeepEveryWeapon) {
       if (GeneralRecords[g].owner == m && Generals.GetForce(g, 0) < 190 && GeneralRecords[g].weapon == -1) weakUnarmed = true;
     for (int g = 0; g < GENERAL_COUNT; ++g) {
       const int32_t w = GeneralRecords[g].weapon;
-      if (GeneralRecords[g].owner == m && w != -1 && Generals.GetForce(g, 0) >= 190 && WeaponRecords[w].forceBonus > 0)
+      if (GeneralRecords[g].owner == m && w != -1 && Generals.GetForce(g, 0) >= 190 && WeaponRecords[w].forceBonus > 0) {
         ASSERT_FALSE(weakUnarmed) << "seed " << seed << " general " << g;
+      }
     }
     ASSERT_EQ(CheckGameInvariants(), "") << "seed " << seed;
   }
@@ -204,7 +206,7 @@ TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
     if (CityRecords[city].owner == -1 && Cities.CountGarrison(city) > 0) CityRecords[city].owner = m;
     ASSERT_EQ(CheckGameInvariants(), "") << "seed " << seed;
     ASSERT_LE(Cities.CountGarrison(city), GARRISON_SLOTS);
-    if (followers <= 3) ASSERT_EQ(Cities.CountGarrison(city), 0) << "seed " << seed;
+    if (followers <= 3) { ASSERT_EQ(Cities.CountGarrison(city), 0) << "seed " << seed; }
 
     // Soldiers: the total is kept whenever the city's cap (set anew from its development) can hold
     // all of them; above that the cap clips the city's share.
@@ -212,7 +214,7 @@ TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
     const bool fits = -int64_t{CityRecords[city].soldiers} + Masters.GetSoldiers(m) <= Cities.GetCapacity(city);
     Computer.AdjustGarrisonSoldiersAi(m, city);
     const int64_t after = int64_t{Masters.GetSoldiers(m)} + Cities.GetCitySoldiers(city);
-    if (fits) ASSERT_EQ(after, total) << "seed " << seed;
+    if (fits) { ASSERT_EQ(after, total) << "seed " << seed; }
     ASSERT_LE(Cities.GetCitySoldiers(city), Cities.GetGarrisonCap(city)) << "seed " << seed;
 
     // Building: never beyond the city's slots, never two of one group.
@@ -234,7 +236,7 @@ TEST_F(ComputerPlayerTest, CityVisitKeepsRecordsConsistent) {
       for (int i = 0; i < slots; ++i)
         for (int j = i + 1; j < slots; ++j) {
           const int32_t x = CityRecords[city].buildings[i], y = CityRecords[city].buildings[j];
-          if (x != -1 && y != -1 && x != y) ASSERT_NE(BuildingRuleRecords[x].group, BuildingRuleRecords[y].group);
+          if (x != -1 && y != -1 && x != y) { ASSERT_NE(BuildingRuleRecords[x].group, BuildingRuleRecords[y].group); }
         }
     }
     ASSERT_EQ(CheckGameInvariants(), "") << "seed " << seed;
@@ -531,6 +533,137 @@ TEST_F(ComputerPlayerTest, OpenGateAnswer) {
                       if (row.cash - row.cost < 15000 + RandomBelow(5) * 1000) return 0;
                       return people > 4 ? 1 : 0;
                     });
+  }
+}
+
+// ---- Every yes/no question and want check at its threshold -----------------------------------------
+
+// The master's party: generals 150, 151, ... with 100 max HP and these HP, nothing else.
+void SetParty(int m, std::initializer_list<int32_t> hps) {
+  for (int32_t& g : MasterRecords[m].party) {
+    if (g != -1) GeneralRecords[g].place = PLACE_RESERVE;
+    g = -1;
+  }
+  int slot = 0;
+  for (int32_t hp : hps) {
+    const int g = 150 + slot;
+    GeneralRecords[g].owner = m;
+    GeneralRecords[g].place = PLACE_PARTY;
+    GeneralRecords[g].weapon = -1;
+    NegatedSet(GeneralRecords[g].maxHp, 100, STAT_MAX);
+    NegatedSet(GeneralRecords[g].hp, hp, STAT_MAX);
+    MasterRecords[m].party[slot++] = g;
+  }
+}
+
+bool Chance(int32_t n) { return RandomBelow(static_cast<uint32_t>(n)) == 0; }
+int32_t Draw(int32_t n) { return RandomBelow(static_cast<uint32_t>(n)); }
+
+struct ThresholdRow {
+  const char* what;
+  std::function<void()> set;
+  std::function<int32_t()> ask;
+  std::function<int32_t()> rule;  // the answer from the draws the rule makes, in its order
+};
+
+TEST_F(ComputerPlayerTest, QuestionsAndWantChecksAtTheirThresholds) {
+  StateBuilder b(21);
+  b.Build();
+  const int m = 1, city = 2, owner = 3;
+  CityRecords[city].owner = owner;
+  CityRecords[city].defence = 0;
+  CityRecords[city].garrisonCap = 20000;
+  Cities.SetCitySoldiers(city, 1000);  // B = 1,000
+  ASSERT_EQ(Cities.GetCityStrength(city), 1000);
+  Masters.SetCash(owner, 3000);
+  SetParty(m, {100, 50, 50, 50});
+  const int32_t toll = ComputeToll(m, city);
+  ASSERT_GT(toll, 0);
+  auto forcePay = [&] { return ComputerChoice.AiPlayForcePayCard(m, city); };
+  auto freePass = [&] { return ComputerChoice.AiPlayFreePassCard(m, city); };
+  auto eventBlock = [&] { return ComputerChoice.AiPlayEventBlockCard(m); };
+  auto want = [&](int32_t card) { return [&, card] { return ComputerChoice.RunMethodCheck(card, m); }; };
+  auto soldiersAround = [&](int32_t others) {  // the four masters' mean is 3 x others / 4
+    for (int x = 0; x < kMasters; ++x) Masters.SetSoldiers(x, x == m ? 0 : others);
+  };
+  const ThresholdRow rows[] = {
+      // Card 32: 4B < A, or the passer short of the toll, or 3B < A and chance(4), or the owner at
+      // 2,999 or less, or chance(3).
+      {"force pay, A = 4B + 1", [&] { Masters.SetSoldiers(m, 4001), Masters.SetCash(m, 9000000); }, forcePay,
+       [] { return 1; }},
+      {"force pay, A = 4B", [&] { Masters.SetSoldiers(m, 4000); }, forcePay,
+       [] { return int32_t{Chance(4) || Chance(3)}; }},
+      {"force pay, A = 3B", [&] { Masters.SetSoldiers(m, 3000); }, forcePay, [] { return int32_t{Chance(3)}; }},
+      {"force pay, owner at 2,999", [&] { Masters.SetCash(owner, 2999); }, forcePay, [] { return 1; }},
+      {"force pay, passer one short of the toll", [&] { Masters.SetCash(owner, 3000), Masters.SetCash(m, toll - 1); },
+       forcePay, [] { return 1; }},
+      // Card 34: 10B < A and a draw skip it; short of cash / 10 and A < 6B play it; else a party under
+      // 4, cash / 5 short, or chance(5).
+      {"free pass, A = 10B + 1", [&] { Masters.SetSoldiers(m, 10001), Masters.SetCash(m, 10 * toll); }, freePass,
+       [] { return Draw(2) != 0 ? 0 : int32_t{Chance(5)}; }},
+      {"free pass, A = 10B, cash / 10 one short", [&] { Masters.SetSoldiers(m, 10000), Masters.SetCash(m, 10 * toll - 1); },
+       freePass, [] { return int32_t{Chance(5)}; }},
+      {"free pass, A = 6B - 1, cash / 10 one short", [&] { Masters.SetSoldiers(m, 5999); }, freePass, [] { return 1; }},
+      {"free pass, A = 6B - 1, cash / 10 at the toll", [&] { Masters.SetCash(m, 10 * toll); }, freePass,
+       [] { return int32_t{Chance(5)}; }},
+      {"free pass, party of 3", [&] { SetParty(m, {100, 50, 50}); }, freePass, [] { return 1; }},
+      // Card 37: cash under 10,000, soldiers under 5,000, or chance(3).
+      {"event block, 10,000 and 5,000", [&] { SetParty(m, {100, 50, 50, 50}), Masters.SetCash(m, 10000), Masters.SetSoldiers(m, 5000); },
+       eventBlock, [] { return int32_t{Chance(3)}; }},
+      {"event block, cash 9,999", [&] { Masters.SetCash(m, 9999); }, eventBlock, [] { return 1; }},
+      {"event block, soldiers 4,999", [&] { Masters.SetCash(m, 10000), Masters.SetSoldiers(m, 4999); }, eventBlock,
+       [] { return 1; }},
+      // Cards 1-3 need a party general above 80 % HP.
+      {"card 3, best 81 %", [&] { SetParty(m, {81, 50}); }, want(3), [] { return 1; }},
+      {"card 1, best 81 %", [] {}, want(1), [] { return int32_t{Chance(3)}; }},
+      {"card 3, best 80 %", [&] { SetParty(m, {80, 50}); }, want(3), [] { return 0; }},
+      {"card 1, best 80 %", [] {}, want(1), [] { return 0; }},
+      {"card 2, 15 cards", [&] {
+         SetParty(m, {100});
+         for (int i = 0; i < 10; ++i) MasterRecords[m].methods[i] = 0;
+         for (int i = 0; i < 10; ++i) MasterRecords[m].warMethods[i] = i < 5 ? 0 : -1;
+       }, want(2), [] { return int32_t{Chance(5)}; }},
+      {"card 2, 16 cards", [&] { MasterRecords[m].warMethods[5] = 0; }, want(2), [] { return 0; }},
+      // Card 39: soldiers 5,000 below the mean: always; 2,000 to 5,000 below: chance(10 - gap / 1,000).
+      {"card 39, 5,001 below", [&] { soldiersAround(6668); }, want(39), [] { return 1; }},
+      {"card 39, 5,000 below", [&] { soldiersAround(6667); }, want(39), [] { return int32_t{Chance(5)}; }},
+      {"card 39, 2,001 below", [&] { soldiersAround(2668); }, want(39), [] { return int32_t{Chance(8)}; }},
+      {"card 39, 2,000 below", [&] { soldiersAround(2667); }, want(39), [] { return 0; }},
+      // Card 9: a party general under 60 % is healed at once, one under 70 % by chance(5).
+      {"card 9, 59 %", [&] { SetParty(m, {100, 59, 65}); }, want(9), [] { return 151; }},
+      {"card 9, 60 %", [&] { SetParty(m, {100, 60, 65}); }, want(9), [] { return Chance(5) ? 151 : -1; }},
+      {"card 9, 70 %", [&] { SetParty(m, {100, 70, 75}); }, want(9), [] { return -1; }},
+  };
+  for (const ThresholdRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.set();
+    ExpectSameDraws(r.ask, r.rule);
+  }
+}
+
+TEST_F(ComputerPlayerTest, SiegeBlockCardAtItsThresholds) {
+  StateBuilder b(22);
+  b.Build();
+  const int city = 4;
+  CityRecords[city].owner = 0;
+  CityRecords[city].garrisonCap = 20000;
+  Cities.SetCitySoldiers(city, 100);
+  ASSERT_EQ(Cities.GetCitySoldiers(city), 100);
+  struct Row {
+    int32_t strength, defence;
+    std::function<int32_t()> rule;
+  } rows[] = {
+      {500, 50, [] { return int32_t{Chance(7)}; }},
+      {501, 50, [] { return int32_t{Draw(2) != 0 || Chance(7)}; }},
+      {1500, 50, [] { return int32_t{Draw(2) != 0 || Chance(7)}; }},
+      {1501, 50, [] { return int32_t{Draw(2) != 0 || true}; }},
+      {500, 49, [] { return int32_t{Draw(2) != 0 || Chance(7)}; }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.strength << " against defence " << r.defence);
+    NegatedSet(CityRecords[city].defence, r.defence, Cities.GetMaxDefence(city));
+    ASSERT_EQ(Cities.GetDefence(city), r.defence);
+    ExpectSameDraws([&] { return ComputerChoice.AiPlaySiegeBlockCard(r.strength, city); }, r.rule);
   }
 }
 

@@ -186,7 +186,7 @@ TEST_F(NormalEventTest, LuckDecidesTheClassAndNothingFitsGivesNoEvent) {
   for (int i = 0; i < 400; ++i) {
     ChooseNormalEvent();
     classes.insert(NormalEvent.eventClass);
-    if (NormalEvent.eventClass == kEventBank) EXPECT_EQ(NormalEvent.kind, 0);  // a high rate only falls
+    if (NormalEvent.eventClass == kEventBank) { EXPECT_EQ(NormalEvent.kind, 0); }  // a high rate only falls
   }
   EXPECT_EQ(classes, (std::set<int32_t>{kEventBad, kEventBank}));
   // Too poor for the bad cash event and no bank: no event after every pass.
@@ -281,6 +281,54 @@ TEST_F(NormalEventTest, RunOnOneMachineAppliesTheEvent) {
   RunNormalEvent();
   EXPECT_EQ(Masters.GetCash(1), 1500);
   EXPECT_NE(std::string(PopupMessage.full).find("500"), std::string::npos);
+}
+
+// A bad event on a computer master who holds card 37: he passes it on when he is poor (no draw),
+// the card goes, and a rival standing in a seat takes the event; without the card, without a rival
+// or for a good event nothing is offered.
+TEST_F(NormalEventTest, CardThirtySevenPassesABadEventToARival) {
+  lrtest::write_file(dir_ + "/msg/method.msg", [] {
+    std::string lines;
+    for (int i = 0; i < 60; ++i) lines += "[m" + std::to_string(i) + " %s %s]\n";
+    return lines;
+  }());
+  struct Row {
+    const char* what;
+    bool bad, holds, rivalsOut;
+    bool passed;
+  } rows[] = {
+      {"poor holder of the card passes it on", true, true, false, true},
+      {"no card: the event is his", true, false, false, false},
+      {"a good event is never passed", false, true, false, false},
+      {"no rival left in a seat: not offered", true, true, true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EventFile(r.bad ? "[1,0,5,0,9,5,1,2,0,0,-1,bad %s]\r\n" : "[0,1,5,0,9,9,0,500,0,0,-1,good %s]\r\n");
+    for (int m : {1, 2, 3}) {
+      MasterRecords[m].controller = CONTROL_COMPUTER;
+      MasterRecords[m].eliminated = m != 1 && r.rivalsOut;
+      Masters.SetCash(m, 6000);
+      Masters.SetSoldiers(m, 100);
+      for (int32_t& c : MasterRecords[m].methods) c = -1;
+    }
+    if (r.holds) Masters.AddMethod(1, 37);
+    MasterRecords[1].baseLuck = 0;
+    Masters.SetLuck(1, r.bad ? 0 : 100);
+    CurrentMaster = 1;
+    RunNormalEvent();
+    EXPECT_EQ(Masters.FindMethod(1, 37) >= 0, r.holds && !r.passed);
+    const int32_t rivalsLost = (6000 - Masters.GetCash(2)) + (6000 - Masters.GetCash(3));
+    if (r.passed) {
+      EXPECT_EQ(Masters.GetCash(1), 6000);
+      EXPECT_EQ(rivalsLost, 3000);  // one of them lost half his cash
+      EXPECT_TRUE(NormalEventTarget == 2 || NormalEventTarget == 3);
+    } else {
+      EXPECT_EQ(Masters.GetCash(1), r.bad ? 3000 : 6500);
+      EXPECT_EQ(rivalsLost, 0);
+      EXPECT_EQ(NormalEventTarget, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(DayStepTest, RankingKeepsSeatOrderOnTiesAndPlacesTheLast) {
     EXPECT_EQ(std::vector<int32_t>(RankOrder, RankOrder + 4), r.order);
     EXPECT_EQ(std::vector<int32_t>(RankPlace, RankPlace + 4), r.places);
     for (int s = 0; s < 4; ++s)
-      if (r.seats[s] >= 0) EXPECT_EQ(Masters.GetFame(r.seats[s]), r.seats[s] == r.leader ? 3 : 0);
+      if (r.seats[s] >= 0) { EXPECT_EQ(Masters.GetFame(r.seats[s]), r.seats[s] == r.leader ? 3 : 0); }
   }
   // noFame leaves fame alone; nobody counted gives no leader.
   ClearTables();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/computer/computer_player.h"
+#include "board/rules/rules.h"
 #include "board/turn/walk_by.h"
 #include "foundation/popup_fixture.h"
 #include "foundation/textfile.h"
@@ -33,7 +34,6 @@ constexpr int kPasser = 0, kOwner = 1, kCity = 0;
 // Where the screens' buttons lie (the test's pictures are 150 x 42 buttons) and the small
 // yes/no box at (463, 303).
 constexpr int kOptionClickX = 99 + 399 + 40;
-int OptionClickY(int option) { return 98 + 172 + 49 * option + 15; }
 constexpr int kMeetY = 98 + 192 + 15, kGiveUpY = 98 + 261 + 15;
 constexpr int kYesX = 463 + 45 + 20, kNoX = 463 + 132 + 20, kYesNoY = 303 + 91 + 10;
 
@@ -297,7 +297,7 @@ class WalkByNetTest : public WalkByTest {
   }
   // A message of another machine arriving while this one already waits.
   void ArriveLater(int32_t type, int32_t seat, std::vector<int32_t> words) {
-    sender_ = std::thread([=] {
+    sender_ = std::thread([this, type, seat, words] {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
       std::vector<char> packet(sizeof(NetPacketHeader) + 4 * words.size());
       NetPacketHeader h{};
@@ -383,19 +383,32 @@ TEST_F(WalkByNetTest, TimedOutChoicePaysWhenItCanElseTakesTheComputersChoice) {
   BeSeat(kPasser);
   MasterRecords[kPasser].controller = CONTROL_LOCAL;
   MasterRecords[kOwner].controller = CONTROL_REMOTE;
+  // Building 34 bars the duel: the computer's choice for him must be one of the open options.
+  CityRecords[kCity].buildings[2] = 34;
   for (int latchFirst = 0; latchFirst < 2; ++latchFirst) {
     for (int canPay = 0; canPay < 2; ++canPay) {
-      Masters.SetCash(kPasser, canPay ? 1000000 : 0);
-      WalkByTimedOut = latchFirst;
-      DecisionTimeUp = 1;  // the countdown has run out
-      StandinCallLog.clear();
-      Script("");
-      const int choice = ChoiceScreen();
-      EXPECT_EQ(choice, canPay ? WALKBY_PAY : Computer.ChooseWalkByAction(kPasser, kCity)) << latchFirst << canPay;
-      EXPECT_NE(choice, canPay ? -1 : WALKBY_PAY);
-      EXPECT_EQ(WalkByTimedOut, 1);
-      // The passer's machine sends its choice once.
-      EXPECT_EQ(Sent(106), 1) << latchFirst << canPay;
+      for (int32_t soldiers : {0, 2000}) {
+        SCOPED_TRACE(testing::Message() << "latch " << latchFirst << " pay " << canPay << " soldiers " << soldiers);
+        Masters.SetCash(kPasser, canPay ? 1000000 : 0);
+        Masters.SetSoldiers(kPasser, soldiers);
+        WalkByToll = ComputeToll(kPasser, kCity);
+        WalkByTimedOut = latchFirst;
+        DecisionTimeUp = 1;  // the countdown has run out
+        StandinCallLog.clear();
+        Script("");
+        SeedRandom(11);
+        const int choice = ChoiceScreen();
+        SeedRandom(11);
+        EXPECT_EQ(choice, canPay ? WALKBY_PAY : Computer.ChooseWalkByAction(kPasser, kCity));
+        ASSERT_GE(choice, 0);
+        ASSERT_LT(choice, 4);
+        ComputeWalkByOptions(kPasser, kCity);
+        EXPECT_EQ(WalkByOptions[choice], 1) << "choice " << choice;
+        EXPECT_NE(choice, WALKBY_DUEL);
+        EXPECT_EQ(WalkByTimedOut, 1);
+        // The passer's machine sends its choice once.
+        EXPECT_EQ(Sent(106), 1);
+      }
     }
   }
   // With the latch set the owner's screen gives up at once, clears the owner's side and sends it.

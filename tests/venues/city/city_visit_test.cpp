@@ -355,7 +355,7 @@ TEST_F(PreviewTest, FootprintFollowsTheCityKindAndTheSquare) {
     for (const FootprintTile& a : tiles) {
       EXPECT_TRUE(a.frame == 17 || a.frame == 18);
       for (const FootprintTile& b : tiles) {
-        if (std::abs(a.cell - b.cell) == 1 || std::abs(a.cell - b.cell) == W) EXPECT_NE(a.frame, b.frame);
+        if (std::abs(a.cell - b.cell) == 1 || std::abs(a.cell - b.cell) == W) { EXPECT_NE(a.frame, b.frame); }
       }
     }
   }

@@ -65,7 +65,7 @@ void LoadClicks() {
 std::string Dice(const DiceTable& t) {
   std::string s;
   for (int i = 0; i < t.rolls && i < 64; ++i) {
-    char d[8];
+    char d[32];
     std::snprintf(d, sizeof d, "%d%d ", t.faces[i] / 16 + 1, t.faces[i] % 16 - 5);
     s += d;
   }

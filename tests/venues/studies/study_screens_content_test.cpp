@@ -25,7 +25,7 @@ class StudyScreensContentTest : public storetest::VenueScreensTest {
   }
   void TearDown() override {
     // Every picture loaded and every table read without a message.
-    if (!IsSkipped()) EXPECT_TRUE(plat::message_boxes().empty());
+    if (!IsSkipped()) { EXPECT_TRUE(plat::message_boxes().empty()); }
     if (redraw_) PopupLinks.redrawBoardScreen = redraw_;
     VenueScreensTest::TearDown();
   }

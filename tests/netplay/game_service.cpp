@@ -1,0 +1,85 @@
+// The test game service as a program of its own, for copies of the real program that log in to it.
+// Usage: netplay_game_service [--login-port P] [--lobby-port P] [--chat-port P] [--checkip-port P]
+//                             [--accounts FILE] [--version N] [--seconds LIMIT] [--ready FILE]
+//   Listens on loopback only; a port of 0 (the default) is any free port; the ports are printed on
+//   start and written to FILE ("login lobby chat") once it listens. Ends on SIGTERM, SIGINT or after
+//   LIMIT seconds (default 600). Its log (stdout) holds no password.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "test_game_service.h"
+
+namespace {
+
+volatile std::sig_atomic_t Stopping = 0;
+void OnSignal(int) { Stopping = 1; }
+
+bool Port(const char* text, uint16_t* out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end || v < 0 || v > 65535) return false;
+  *out = static_cast<uint16_t>(v);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TestGameService::Options o;
+  std::string accounts, ready;
+  int seconds = 600;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string k = argv[i];
+    bool ok = true;
+    if (k == "--login-port") ok = Port(argv[i + 1], &o.loginPort);
+    else if (k == "--lobby-port") ok = Port(argv[i + 1], &o.lobbyPort);
+    else if (k == "--chat-port") ok = Port(argv[i + 1], &o.chatPort);
+    else if (k == "--checkip-port") ok = Port(argv[i + 1], &o.checkIpPort);
+    else if (k == "--accounts") accounts = argv[i + 1];
+    else if (k == "--version") o.version = std::atoi(argv[i + 1]);
+    else if (k == "--seconds") seconds = std::atoi(argv[i + 1]);
+    else if (k == "--ready") ready = argv[i + 1];
+    else ok = false;
+    if (!ok) {
+      std::fprintf(stderr, "bad option %s %s\n", argv[i], argv[i + 1]);
+      return 2;
+    }
+  }
+  if (seconds < 1 || seconds > 86400) seconds = 600;
+  std::signal(SIGTERM, OnSignal);
+  std::signal(SIGINT, OnSignal);
+  a_net_set_quiet(std::getenv("LR_NET_VERBOSE") == nullptr);
+  if (!a_net_startup()) return 1;
+
+  TestGameService service;
+  service.SetLog(stdout);
+  if (!accounts.empty() && !service.LoadAccounts(accounts)) {
+    std::fprintf(stderr, "the accounts file %s could not be read whole\n", accounts.c_str());
+    return 1;
+  }
+  if (!service.Start(o)) {
+    std::fprintf(stderr, "the service's ports could not be opened\n");
+    return 1;
+  }
+  if (!ready.empty()) {
+    const std::string part = ready + ".part";
+    FILE* f = std::fopen(part.c_str(), "w");
+    if (!f) return 1;
+    std::fprintf(f, "%d %d %d\n", service.LoginPort(), service.LobbyPort(), service.ChatPort());
+    std::fclose(f);
+    if (std::rename(part.c_str(), ready.c_str()) != 0) return 1;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!Stopping && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  service.Stop();
+  const TestGameService::Seen s = service.Totals();
+  std::printf("game service totals: logins %d refused %d chat posts %d polls %d logouts %d\n", s.loginsOk,
+              s.loginsRefused, s.chatPosts, s.chatPolls, s.logouts);
+  a_net_cleanup();
+  return 0;
+}

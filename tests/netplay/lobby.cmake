@@ -1,0 +1,17 @@
+# The internet lobby and the game-service client: wire records, handlers, utilities, and the client
+# against the test game service over loopback.
+lr_existing_targets(lr_lobby_libs netplay board foundation A_NET a_lib lr_platform)
+lr_test(lobby_wire_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_wire_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
+lr_test(lobby_handlers_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_handlers_test.cpp LIBS ${lr_lobby_libs}
+        TIMEOUT 60 LABELS tsan)
+lr_test(lobby_utils_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_utils_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
+lr_test(service_client_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/service_client_test.cpp LIBS ${lr_lobby_libs}
+        TIMEOUT 120 LABELS tsan)
+# The test game service as a program (loopback only; ports, accounts and life on its command line).
+add_executable(netplay_game_service ${CMAKE_CURRENT_LIST_DIR}/game_service.cpp)
+target_include_directories(netplay_game_service PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(netplay_game_service PRIVATE ${lr_lobby_libs} Threads::Threads)
+if(TARGET lr_picset_writer)
+  lr_test(lobby_draw_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_draw_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
+          TIMEOUT 60)
+endif()

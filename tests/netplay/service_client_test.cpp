@@ -1,0 +1,257 @@
+// The game-service client against the test game service over loopback: logins (good, refused
+// password once and never again, service down, wrong version, a reply without addresses), the four
+// account requests, the lobby's start requests applied, chat, rooms, a trade and an equip, logout,
+// and an account reply that comes after its request gave up.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "A_NET/a_net.h"
+#include "netplay/lobby/lobby_handlers.h"
+#include "netplay/lobby/lobby_state.h"
+#include "netplay/service/service_client.h"
+#include "platform/platform.h"
+#include "support/test_support.h"
+#include "test_game_service.h"
+
+namespace {
+
+// Polls until pred holds (under the lobby's lock) or the time is up.
+bool WaitFor(const std::function<bool()>& pred, int ms = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> g(LobbyLock);
+      if (pred()) return true;
+    }
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+uint16_t FreeUdpPort() {
+  A_UDP_LISTENER l;
+  if (!l.start(0, [](A_UDP_LISTENER*, uint32_t, int32_t, int32_t, char*) {}, 0, a_inet_addr("127.0.0.1"))) return 0;
+  const uint16_t port = l.port();
+  l.wait_thread_end();
+  return port;
+}
+
+class ServiceClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a_net_set_quiet(true);
+    dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    log_ = std::fopen((dir_ + "/service.log").c_str(), "w");
+    service_.SetLog(log_);
+    service_.AddAccount("alice", "s3cret-pw", "Alice", 101, 4500, 1000);
+    service_.AddAccount("bob", "bobpass", "Bob", 102, 0, 1000);
+    service_.AddAccount("ghost", "ghostpw", "Ghost", 103, 0, 1000, "noaddr");
+  }
+  void TearDown() override {
+    ClientShutdown();
+    service_.Stop();
+    if (log_) std::fclose(log_);
+  }
+  // The service (with that accepted version) and a client pointed at it.
+  void Start(int32_t version = 1100, int32_t timeoutMs = 3000, bool serviceUp = true) {
+    checkIpPort_ = FreeUdpPort();
+    TestGameService::Options o;
+    o.checkIpPort = checkIpPort_;
+    o.version = version;
+    ASSERT_EQ(service_.Start(o), 1);
+    uint16_t loginPort = service_.LoginPort();
+    if (!serviceUp) {
+      loginPort = FreeUdpPort();  // a port nobody listens on over TCP
+      service_.Stop();
+    }
+    const std::string ini = "login_server=127.0.0.1\nlogin_port=" + std::to_string(loginPort) +
+                            "\nlobby_port=" + std::to_string(service_.LobbyPort()) + "\nchat_port=" +
+                            std::to_string(service_.ChatPort()) + "\ncheckip_port=" + std::to_string(checkIpPort_) +
+                            "\ncheckip_wait_ms=150\nreply_timeout_ms=" + std::to_string(timeoutMs) +
+                            "\nchat_poll_ms=100\n";
+    lrtest::write_file(dir_ + "/client.ini", ini);
+    plat::set_data_dir(dir_);
+    plat::set_write_dir(dir_);
+    {
+      std::lock_guard<std::mutex> g(LobbyLock);
+      ResetLobbyRecords();
+    }
+    ASSERT_EQ(ClientInit(LobbyHandlerTable), 1);
+  }
+  int Login(const char* name, const char* password) {
+    std::memset(&OwnLogin, 0, sizeof OwnLogin);
+    std::strncpy(OwnLogin.account, name, sizeof OwnLogin.account);
+    std::strncpy(OwnLogin.password, password, sizeof OwnLogin.password);
+    return ClientLogin(&OwnLogin, &OwnAccount);
+  }
+  std::string ServiceLog() {
+    std::fflush(log_);
+    return lrtest::read_file(dir_ + "/service.log");
+  }
+
+  TestGameService service_;
+  std::string dir_;
+  FILE* log_ = nullptr;
+  uint16_t checkIpPort_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ServiceClient, LoginAndTheLobbyStartRequests) {
+  Start();
+  ASSERT_EQ(Login("alice", "s3cret-pw"), LOGIN_OK);
+  EXPECT_EQ(OwnAccount.userId, 101);
+  EXPECT_STREQ(OwnAccount.nickname, "Alice");
+  EXPECT_EQ(OwnLogin.checkIp, 1);  // the datagram from the login server's address arrived
+  EXPECT_EQ(ClientOwnUserId(), 101);
+  RequestOwnAccount(0);
+  RequestUserList(0);
+  RequestFriendList(0);
+  RequestRoomList();
+  SendLobbyKeepAlive();
+  EXPECT_TRUE(WaitFor([] { return UserList.count == 1 && RoomList.count == ROOM_ENTRIES && Notice.lineCount == 1; }));
+  EXPECT_STREQ(UserList.entries[0].nickname, "Alice");
+  EXPECT_STREQ(Notice.lines[0], "Test service notice");
+  EXPECT_EQ(LobbyLogout(0), 1);
+  EXPECT_EQ(service_.Totals().logouts, 1);
+  // The password never reached the service's log.
+  EXPECT_EQ(ServiceLog().find("s3cret-pw"), std::string::npos);
+  EXPECT_NE(ServiceLog().find("login: alice"), std::string::npos);
+}
+
+TEST_F(ServiceClient, RefusedPasswordIsSentOnceAndWiped) {
+  Start();
+  EXPECT_EQ(Login("alice", "wrong-pw"), TestGameService::REFUSED_PASSWORD);
+  char zero[16] = {};
+  EXPECT_EQ(std::memcmp(OwnLogin.password, zero, sizeof zero), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(service_.Totals().loginAttempts, 1);
+  EXPECT_EQ(service_.Totals().loginsRefused, 1);
+  EXPECT_EQ(ServiceLog().find("wrong-pw"), std::string::npos);
+}
+
+TEST_F(ServiceClient, WrongVersionIsRefused) {
+  Start(1200);
+  EXPECT_EQ(Login("alice", "s3cret-pw"), TestGameService::REFUSED_VERSION);
+  EXPECT_EQ(service_.Totals().loginAttempts, 1);
+}
+
+TEST_F(ServiceClient, ServiceDownGivesNoConnection) {
+  Start(1100, 3000, false);
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(Login("alice", "s3cret-pw"), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+}
+
+TEST_F(ServiceClient, LoginReplyWithoutAddressesIsDropped) {
+  Start(1100, 500);
+  EXPECT_EQ(Login("ghost", "ghostpw"), 0);
+  EXPECT_NE(OwnAccount.userId, 103);
+}
+
+TEST_F(ServiceClient, AccountRequests) {
+  Start();
+  AccountFormRecord form{};
+  std::strcpy(form.account, "carol");
+  std::strcpy(form.password, "carolpw");
+  std::strcpy(form.nickname, "Carol");
+  EXPECT_EQ(CheckAccountName(&form), 1);  // free
+  EXPECT_EQ(CreateAccount(&form), 0);     // made
+  EXPECT_EQ(CreateAccount(&form), 1);     // taken now
+  EXPECT_EQ(CheckAccountName(&form), 0);
+  EXPECT_EQ(FetchAccountRecord(&form), 0);
+  EXPECT_STREQ(form.freeText, "fetched");
+  EXPECT_STREQ(form.password, "carolpw");  // the service's copy of the field is not taken
+  LoginRecord login{};
+  std::strcpy(login.account, "carol");
+  std::strcpy(login.password, "carolpw");
+  std::strcpy(form.nickname, "Caro");
+  EXPECT_EQ(ModifyAccount(&login, &form), 1);
+  EXPECT_EQ(Login("carol", "carolpw"), LOGIN_OK);
+  EXPECT_STREQ(OwnAccount.nickname, "Caro");
+  EXPECT_EQ(ServiceLog().find("carolpw"), std::string::npos);
+}
+
+TEST_F(ServiceClient, ReplyAfterItsTimeOutIsDropped) {
+  Start(1100, 300);
+  service_.SetDelay("bob", 700);
+  AccountFormRecord form{};
+  std::strcpy(form.account, "bob");
+  std::strcpy(form.password, "mine");
+  const int32_t dropped = ClientDroppedReplies();
+  EXPECT_EQ(FetchAccountRecord(&form), -1);
+  // The reply comes on the connection left open, after the request gave up.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ClientDroppedReplies() == dropped && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(service_.Totals().lateReplies, 1);
+  EXPECT_EQ(ClientDroppedReplies(), dropped + 1);
+  EXPECT_EQ(form.freeText[0], 0);
+  // The next request is answered as usual.
+  service_.SetDelay("bob", 0);
+  EXPECT_EQ(FetchAccountRecord(&form), 0);
+  EXPECT_STREQ(form.freeText, "fetched");
+}
+
+TEST_F(ServiceClient, ChatIsPolledDeliveredOnceAndNotEchoed) {
+  Start();
+  ASSERT_EQ(Login("alice", "s3cret-pw"), LOGIN_OK);
+  ChatPost post{};
+  std::strcpy(post.sender, "Alice");
+  std::strcpy(post.text, "my own line");
+  EXPECT_EQ(JoinChat(post), 1);
+  service_.Post("Bob", "hello alice", 0);
+  EXPECT_TRUE(WaitFor([] { return LobbyChatList.count >= 1 && std::strcmp(ServerInfo.name, "TestServi") >= 0; }));
+  // Several more polls: the line stays once, the own post never comes back.
+  const int32_t polls = service_.Totals().chatPolls;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (service_.Totals().chatPolls < polls + 3 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::lock_guard<std::mutex> g(LobbyLock);
+  ASSERT_EQ(LobbyChatList.count, 1);
+  EXPECT_EQ(std::string(LobbyChatList.lines[0] + 13), "hello alice");
+  EXPECT_EQ(service_.Totals().chatPosts, 1);
+  EXPECT_EQ(ServerInfo.usersOnline, 1);
+}
+
+TEST_F(ServiceClient, RoomCreatedJoinedAndRemoved) {
+  Start();
+  ASSERT_EQ(Login("alice", "s3cret-pw"), LOGIN_OK);
+  RequestRoomList();
+  ASSERT_TRUE(WaitFor([] { return RoomList.count == ROOM_ENTRIES; }));
+  RoomSettings settings{};
+  std::strcpy(settings.text, "fun");
+  RequestCreateGame(settings);
+  ASSERT_TRUE(WaitFor([] { return OwnRoomOpen == 1 && RoomList.entries[0].room == 1; }));
+  uint8_t marks[MARK_TABLE_SIZE];
+  std::memset(marks, 1, sizeof marks);
+  RequestJoinGame(0, 1, marks);
+  ASSERT_TRUE(WaitFor([] { return InRoom == 1 && InRoomNumber == 1; }));
+  SendRoomFlag(0, 0);
+  EXPECT_TRUE(WaitFor([] { return RoomList.entries[0].room == -1 && OwnRoomOpen == 0; }));
+}
+
+TEST_F(ServiceClient, TradeAndEquip) {
+  Start();
+  ASSERT_EQ(Login("alice", "s3cret-pw"), LOGIN_OK);
+  RequestBuyItem(0, 1, 3);  // a trap of id 3
+  ASSERT_TRUE(WaitFor([] { return OwnAccount.traps[0] == 3; }));
+  EXPECT_EQ(OwnAccount.money, 1000u - TestGameService::ITEM_PRICE);
+  RequestSellItem(0, 0, 0);  // the weapon in slot 0
+  ASSERT_TRUE(WaitFor([] { return OwnAccount.weapons[0] == -1; }));
+  EXPECT_EQ(OwnAccount.money, 1000u - TestGameService::ITEM_PRICE + TestGameService::SALE_PRICE);
+  RequestBuyItem(0, 0, 7);  // weapon 7 into slot 0 again
+  ASSERT_TRUE(WaitFor([] { return OwnAccount.weapons[0] == 7; }));
+  RequestEquipItem(0, {0, 0}, {5, 1});  // onto general 1
+  ASSERT_TRUE(WaitFor([] { return OwnAccount.generals[1].weapon == 7 && OwnAccount.weapons[0] == -1; }));
+  // The service's books agree with the client's.
+  const TestGameService::Account a = service_.AccountOf("alice");
+  EXPECT_EQ(a.record.generals[1].weapon, 7);
+  EXPECT_EQ(a.record.money, OwnAccount.money);
+  EXPECT_EQ(LobbyLogout(0), 1);
+}

@@ -1,0 +1,672 @@
+// A small game service for the tests, written from what the client sends and expects: a login
+// server (login, the four account requests, the check-IP datagram), a lobby server (account, user
+// and friend lists, rooms, shop trades, equipment, friends, notice, logout) and a chat server
+// (posts and polls with sequence numbers). It listens on loopback only, on the ports it is given
+// (0: any free port), keeps its accounts in memory (loaded from a file), and its log never holds a
+// password. Test equipment, not part of the game. The standalone program (game_service.cpp) runs
+// one for copies of the real program.
+//
+// Accounts file: one account a line, "name password nickname userid experience money [flags]",
+// flags a comma list of: noaddr (the login reply carries no addresses), delay=MS (the login reply
+// comes that late). Lines starting with '#' are skipped.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "A_NET/a_net.h"
+#include "netplay/lobby/lobby_wire.h"
+#include "platform/net.h"
+
+class TestGameService {
+ public:
+  struct Account {
+    std::string name, password, nickname;
+    int32_t userId = 0;
+    uint32_t experience = 0, money = 0;
+    bool noAddress = false;
+    int32_t delayMs = 0;
+    std::vector<std::string> friends;
+    AccountRecord record;
+  };
+  struct Options {
+    uint16_t loginPort = 0, lobbyPort = 0, chatPort = 0;
+    uint16_t checkIpPort = 3791;  // where the check-IP datagram goes on the client's machine
+    int32_t version = 1100;       // the client version the service accepts
+  };
+  static constexpr int32_t REFUSED_PASSWORD = 1;
+  static constexpr int32_t REFUSED_VERSION = 1001;
+  static constexpr uint32_t ITEM_PRICE = 100, SALE_PRICE = 40;
+
+  ~TestGameService() { Stop(); }
+
+  void SetLog(FILE* log) { log_ = log; }
+  void AddAccount(const std::string& name, const std::string& password, const std::string& nickname, int32_t id,
+                  uint32_t experience = 0, uint32_t money = 1000, const std::string& flags = "") {
+    Account a;
+    a.name = name;
+    a.password = password;
+    a.nickname = nickname;
+    a.userId = id;
+    a.experience = experience;
+    a.money = money;
+    std::stringstream fs(flags);
+    for (std::string f; std::getline(fs, f, ',');) {
+      if (f == "noaddr") a.noAddress = true;
+      if (f.rfind("delay=", 0) == 0) a.delayMs = std::atoi(f.c_str() + 6);
+    }
+    a.record = FreshRecord(a);
+    std::lock_guard<std::mutex> g(lock_);
+    accounts_[name] = std::move(a);
+  }
+  // Login replies of that account (the login and the account requests) come this late.
+  void SetDelay(const std::string& name, int32_t ms) {
+    std::lock_guard<std::mutex> g(lock_);
+    accounts_[name].delayMs = ms;
+  }
+  // 1 when every line was an account.
+  int LoadAccounts(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return 0;
+    int ok = 1;
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::stringstream ls(line);
+      std::string name, password, nickname, flags;
+      int64_t id = 0, experience = 0, money = 0;
+      if (!(ls >> name >> password >> nickname >> id >> experience >> money) || name.size() > 8 ||
+          password.size() > 16 || nickname.size() > 10) {
+        ok = 0;
+        continue;
+      }
+      ls >> flags;
+      AddAccount(name, password, nickname, static_cast<int32_t>(id), static_cast<uint32_t>(experience),
+                 static_cast<uint32_t>(money), flags);
+    }
+    return ok;
+  }
+
+  int Start(const Options& o) {
+    Self() = this;
+    options_ = o;
+    const uint32_t loopback = a_inet_addr("127.0.0.1");
+    login_ = std::make_unique<A_EXT_TCP>();
+    lobby_ = std::make_unique<A_EXT_TCP>();
+    chat_ = std::make_unique<A_PACKET_TCP_SERVER>();
+    if (!login_->start_server(loopback, o.loginPort, LoginProc, 100000, 102400) ||
+        !lobby_->start_server(loopback, o.lobbyPort, LobbyProc, 100000, 102400) ||
+        !chat_->start(loopback, o.chatPort, ChatProc, 100000)) {
+      Stop();
+      return 0;
+    }
+    udp_ = plat::net_udp_socket();
+    running_.store(true);
+    worker_ = std::thread([this] { Work(); });
+    Log("game service: login %d lobby %d chat %d\n", LoginPort(), LobbyPort(), ChatPort());
+    return 1;
+  }
+  void Stop() {
+    if (running_.exchange(false)) {
+      wake_.notify_all();
+      worker_.join();
+    }
+    if (login_) {
+      login_->close();
+      login_->wait_thread_end();
+    }
+    if (lobby_) {
+      lobby_->close();
+      lobby_->wait_thread_end();
+    }
+    if (chat_) {
+      chat_->close();
+      chat_->wait_thread_end();
+    }
+    if (udp_ > 0) plat::net_close(udp_);
+    udp_ = -1;
+  }
+  uint16_t LoginPort() { return login_ ? login_->server().port() : 0; }
+  uint16_t LobbyPort() { return lobby_ ? lobby_->server().port() : 0; }
+  uint16_t ChatPort() { return chat_ ? chat_->port() : 0; }
+
+  // What the service has seen (under its lock).
+  struct Seen {
+    int32_t loginsOk = 0, loginsRefused = 0, loginAttempts = 0, lateReplies = 0;
+    int32_t chatPosts = 0, chatPolls = 0, chatEntriesSent = 0, logouts = 0;
+    std::vector<int32_t> lobbyTypes;  // every lobby request type, in order
+  };
+  Seen Totals() {
+    std::lock_guard<std::mutex> g(lock_);
+    return seen_;
+  }
+  Account AccountOf(const std::string& name) {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = accounts_.find(name);
+    return it == accounts_.end() ? Account{} : it->second;
+  }
+  // A chat line from the service's side, as if another user had posted it.
+  void Post(const char* sender, const char* text, uint8_t kind) {
+    std::lock_guard<std::mutex> g(lock_);
+    ChatEntry e{};
+    std::memcpy(e.sender, sender, strnlen(sender, 10));
+    std::memcpy(e.text, text, strnlen(text, 40));
+    e.kind = kind;
+    chatLog_.push_back({e, ""});
+  }
+
+ private:
+  struct ChatLine {
+    ChatEntry entry;
+    std::string addressee;  // private lines only
+  };
+  struct Room {
+    RoomEntry entry;
+  };
+  struct Delayed {
+    std::chrono::steady_clock::time_point at;
+    int32_t socket;
+    std::vector<uint8_t> bytes;
+  };
+
+  static TestGameService*& Self() {
+    static TestGameService* self = nullptr;
+    return self;
+  }
+  template <typename... A>
+  void Log(const char* format, A... args) {
+    if (!log_) return;
+    std::fprintf(log_, format, args...);
+    std::fflush(log_);
+  }
+  static AccountRecord FreshRecord(const Account& a) {
+    AccountRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.userId = a.userId;
+    std::memcpy(r.nickname, a.nickname.data(), std::min<size_t>(a.nickname.size(), 10));
+    r.experience = a.experience;
+    r.money = a.money;
+    for (GeneralRecord& g : r.generals) {
+      g.portrait = -1;
+      g.weapon = -1;
+    }
+    r.generals[0].portrait = 1;
+    std::strcpy(r.generals[0].name, "First");
+    r.generals[1].portrait = 2;
+    std::strcpy(r.generals[1].name, "Second");
+    for (int i = 0; i < 20; ++i) r.weapons[i] = r.methods[i] = r.blueprints[i] = -1;
+    for (int16_t& t : r.traps) t = -1;
+    r.weapons[0] = 5;
+    r.methods[0] = 2;
+    for (StallSlot& s : r.stall) s = {-1, -1};
+    std::strcpy(r.intro, "test account");
+    return r;
+  }
+  static std::vector<uint8_t> Reply(int32_t type, int32_t a, int32_t b, const std::vector<uint8_t>& payload = {}) {
+    WireWriter w;
+    w.i32(type);
+    w.i32(0);
+    w.i32(a);
+    w.i32(b);
+    w.bytes(payload.data(), payload.size());
+    return w.data();
+  }
+  template <typename T>
+  static std::vector<uint8_t> Enc(const T& v, void (*write)(WireWriter&, const T&)) {
+    WireWriter w;
+    write(w, v);
+    return w.data();
+  }
+  Account* ByName(const char* name, size_t n) {
+    auto it = accounts_.find(std::string(name, strnlen(name, n)));
+    return it == accounts_.end() ? nullptr : &it->second;
+  }
+  Account* ById(int32_t id) {
+    for (auto& [k, a] : accounts_)
+      if (a.userId == id) return &a;
+    return nullptr;
+  }
+  Account* ByNickname(const char* nick) {
+    for (auto& [k, a] : accounts_)
+      if (SameNicknameText(a.nickname, nick)) return &a;
+    return nullptr;
+  }
+  static bool SameNicknameText(const std::string& s, const char* field) {
+    char n[10] = {};
+    std::memcpy(n, s.data(), std::min<size_t>(s.size(), 10));
+    return SameNickname(n, field);
+  }
+  UserEntry EntryOf(const Account& a) {
+    UserEntry u{};
+    std::memcpy(u.nickname, a.record.nickname, 10);
+    u.experience = a.record.experience;
+    std::memcpy(u.intro, a.record.intro, 40);
+    u.intro[39] = 0;
+    return u;
+  }
+
+  // ---- Login server -------------------------------------------------------------------------------------
+  static void LoginProc(A_EXT_TCP_SERVER*, A_TCP_CLIENT_ENTRY* client, int32_t size, char* data) {
+    if (client) Self()->OnLogin(*client, size, data);
+  }
+  void SendLogin(int32_t socket, const std::vector<uint8_t>& bytes) {
+    login_->send(socket, bytes.data(), static_cast<int32_t>(bytes.size()), 1);
+  }
+  void OnLogin(A_TCP_CLIENT_ENTRY& client, int32_t size, char* data) {
+    if (size == A_NET_NEW_CLIENT) {
+      // The reachability check: one datagram to the client's check-IP port.
+      const char hello[4] = {'c', 'h', 'k', 0};
+      if (udp_ > 0) plat::net_send_to(udp_, hello, 4, static_cast<uint32_t>(client.addr), options_.checkIpPort);
+      return;
+    }
+    if (size <= 0) return;
+    std::lock_guard<std::mutex> g(lock_);
+    WireReader r(data, static_cast<size_t>(size));
+    if (size == LOGIN_RECORD_SIZE) {
+      LoginRecord l{};
+      ReadLoginRecord(r, l);
+      ++seen_.loginAttempts;
+      Account* a = ByName(l.account, sizeof l.account);
+      const std::string name(l.account, strnlen(l.account, 8));
+      int32_t code = 0;
+      if (l.version != options_.version) code = REFUSED_VERSION;
+      else if (!a || std::string(l.password, strnlen(l.password, 16)) != a->password) code = REFUSED_PASSWORD;
+      WipeLogin(l);
+      if (code) {
+        ++seen_.loginsRefused;
+        Log("login refused: %s (code %d, check-IP %d)\n", name.c_str(), code, l.checkIp);
+        WireWriter w;
+        w.i32(10000);
+        w.i32(code);
+        SendLogin(client.socket, w.data());
+        return;
+      }
+      ++seen_.loginsOk;
+      Log("login: %s (check-IP %d)\n", name.c_str(), l.checkIp);
+      WireWriter w;
+      const uint32_t here = a->noAddress ? 0 : a_inet_addr("127.0.0.1");
+      w.u32(here);
+      w.u32(here);
+      WriteAccountRecord(w, a->record);
+      if (a->delayMs > 0) Later(a->delayMs, client.socket, w.data());
+      else SendLogin(client.socket, w.data());
+      return;
+    }
+    if (size < 8) return;
+    const int32_t type = r.i32();
+    r.i32();
+    WireWriter w;
+    w.i32(type);
+    w.i32(0);
+    int32_t delay = 0;
+    if (type == 2010 && size == 126) {
+      r.skip(20);
+      AccountFormRecord f{};
+      ReadAccountForm(r, f);
+      const std::string name(f.account, strnlen(f.account, 8));
+      const bool taken = accounts_.count(name) > 0;
+      if (!taken) {
+        Account& a = accounts_[name];
+        a.name = name;
+        a.password.assign(f.password, strnlen(f.password, 16));
+        a.nickname.assign(f.nickname, strnlen(f.nickname, 10));
+        a.userId = static_cast<int32_t>(9000 + accounts_.size());
+        a.money = 1000;
+        a.record = FreshRecord(a);
+      }
+      WipeForm(f);
+      Log("create account %s: %s\n", name.c_str(), taken ? "taken" : "made");
+      w.i32(taken ? 1 : 0);
+    } else if ((type == 2012 || type == 2013) && size == 106) {
+      AccountFormRecord f{};
+      ReadAccountForm(r, f);
+      Account* a = ByName(f.account, sizeof f.account);
+      if (a) delay = a->delayMs;
+      Log("account request %d for %.8s\n", type, f.account);
+      if (type == 2013) {
+        w.i32(a ? 0 : 1);
+      } else {
+        w.i32(a ? 0 : 1);
+        AccountFormRecord back{};
+        std::memcpy(back.account, f.account, 8);
+        // The protocol hands the password field back; ours holds a marker the client must not take.
+        std::memcpy(back.password, "service-copy", 12);
+        if (a) std::memcpy(back.nickname, a->record.nickname, 10);
+        std::strcpy(back.freeText, "fetched");
+        WriteAccountForm(w, back);
+      }
+      WipeForm(f);
+    } else if (type == 2014 && size == 138) {
+      LoginRecord l{};
+      ReadLoginRecord(r, l);
+      AccountFormRecord f{};
+      ReadAccountForm(r, f);
+      Account* a = ByName(l.account, sizeof l.account);
+      const bool ok = a && std::string(l.password, strnlen(l.password, 16)) == a->password;
+      if (ok) {
+        a->nickname.assign(f.nickname, strnlen(f.nickname, 10));
+        std::memset(a->record.nickname, 0, 10);
+        std::memcpy(a->record.nickname, f.nickname, 10);
+      }
+      WipeLogin(l);
+      WipeForm(f);
+      Log("modify account %.8s: %s\n", l.account, ok ? "changed" : "refused");
+      w.i32(ok ? 1 : 0);
+    } else {
+      Log("login server: message %d of %d bytes ignored\n", type, size);
+      return;
+    }
+    if (delay > 0) Later(delay, client.socket, w.data());
+    else SendLogin(client.socket, w.data());
+  }
+  static void WipeLogin(LoginRecord& l) { std::memset(l.password, 0, sizeof l.password); }
+  static void WipeForm(AccountFormRecord& f) { std::memset(f.password, 0, sizeof f.password); }
+
+  // ---- Lobby server -------------------------------------------------------------------------------------
+  static void LobbyProc(A_EXT_TCP_SERVER*, A_TCP_CLIENT_ENTRY* client, int32_t size, char* data) {
+    if (client) Self()->OnLobby(*client, size, data);
+  }
+  void SendLobby(int32_t socket, const std::vector<uint8_t>& bytes) {
+    lobby_->send(socket, bytes.data(), static_cast<int32_t>(bytes.size()), 1);
+  }
+  void Broadcast(const std::vector<uint8_t>& bytes) {
+    for (auto& [socket, id] : sessions_) SendLobby(socket, bytes);
+  }
+  RoomEntry* RoomOf(int16_t number) {
+    for (Room& r : rooms_)
+      if (r.entry.room == number) return &r.entry;
+    return nullptr;
+  }
+  void OnLobby(A_TCP_CLIENT_ENTRY& client, int32_t size, char* data) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (size == A_NET_OFFLINE) {
+      sessions_.erase(client.socket);
+      return;
+    }
+    if (size < 8) return;
+    WireReader r(data, static_cast<size_t>(size));
+    const int32_t type = r.i32();
+    const int32_t value = r.i32();
+    seen_.lobbyTypes.push_back(type);
+    if (type == 10000) {
+      sessions_[client.socket] = value;
+      Log("lobby: user %d entered\n", value);
+      return;
+    }
+    auto s = sessions_.find(client.socket);
+    if (s == sessions_.end()) return;  // not logged in on this connection
+    Account* me = ById(s->second);
+    if (!me) return;
+    int32_t id = 0;
+    if (type != 1 && type != 2 && type != 6 && type != 9 && type != 25 && type != 10001) {
+      id = r.i32();
+      if (id != me->userId) {
+        Log("lobby: request %d names user %d, not the connection's user\n", type, id);
+        return;
+      }
+    }
+    switch (type) {
+      case 0:
+        SendLobby(client.socket, Reply(0, 0, 0, Enc(me->record, WriteAccountRecord)));
+        break;
+      case 2: {
+        WireWriter w;
+        w.i32(2);
+        w.i32(0);
+        w.i16(static_cast<int16_t>(sessions_.size()));
+        w.i16(static_cast<int16_t>(sessions_.size()));
+        for (auto& [sock, uid] : sessions_)
+          if (Account* a = ById(uid)) WriteUserEntry(w, EntryOf(*a));
+        SendLobby(client.socket, w.data());
+        break;
+      }
+      case 3: {
+        WireWriter w;
+        w.i32(3);
+        w.i32(0);
+        w.i32(static_cast<int32_t>(me->friends.size()));
+        for (const std::string& f : me->friends)
+          for (auto& [k, a] : accounts_)
+            if (a.nickname == f) WriteUserEntry(w, EntryOf(a));
+        SendLobby(client.socket, w.data());
+        break;
+      }
+      case 7: {
+        RoomSettings rs{};
+        r.seek(8);
+        ReadRoomSettings(r, rs);
+        RoomEntry e;
+        std::memset(&e, 0, sizeof e);
+        e.room = nextRoom_++;
+        e.players = 2;
+        std::memcpy(e.host, me->record.nickname, 10);
+        e.hostLevel = 1;
+        for (int32_t& m : e.memberIds) m = -1;
+        e.memberIds[0] = me->userId;
+        std::memcpy(e.memberNames[0], me->record.nickname, 10);
+        rooms_.push_back({e});
+        Log("lobby: room %d opened by %d\n", e.room, me->userId);
+        SendLobby(client.socket, Reply(26, 1, 0));
+        Broadcast(Reply(24, 0, e.room, Enc(e, WriteRoomEntry)));
+        break;
+      }
+      case 9: {
+        WireWriter w;
+        for (int i = 0; i < ROOM_ENTRIES; ++i) {
+          RoomEntry e;
+          std::memset(&e, 0xFF, sizeof e);
+          if (i < static_cast<int>(rooms_.size())) e = rooms_[i].entry;
+          WriteRoomEntry(w, e);
+        }
+        SendLobby(client.socket, Reply(9, 0, 0, w.data()));
+        break;
+      }
+      case 19: {
+        const uint8_t flag = r.u8();
+        for (size_t i = 0; i < rooms_.size(); ++i)
+          if (rooms_[i].entry.memberIds[0] == me->userId && flag == 0) {
+            const int16_t number = rooms_[i].entry.room;
+            rooms_.erase(rooms_.begin() + static_cast<long>(i));
+            Log("lobby: room %d closed\n", number);
+            Broadcast(Reply(24, 1, number));
+            break;
+          }
+        SendLobby(client.socket, Reply(19, 1, 0));
+        break;
+      }
+      case 2080: {
+        const int16_t number = r.i16();
+        RoomEntry* e = RoomOf(number);
+        if (!e) {
+          SendLobby(client.socket, Reply(24, -1, -3));
+          break;
+        }
+        e->memberIds[1] = me->userId;
+        std::memcpy(e->memberNames[1], me->record.nickname, 10);
+        Log("lobby: user %d joined room %d\n", me->userId, number);
+        Broadcast(Reply(24, 3, number, Enc(*e, WriteRoomEntry)));
+        break;
+      }
+      case 2071:
+      case 2072: {
+        const int32_t kind = r.i32(), index = r.i32();
+        int16_t* list = kind == 0 ? me->record.weapons : kind == 1 ? me->record.traps : kind == 2 ? me->record.methods
+                        : kind == 3 ? me->record.blueprints : nullptr;
+        const int n = kind == 1 ? 10 : 20;
+        if (!list || index < 0) {
+          SendLobby(client.socket, Reply(21, -1, 2000000000, Enc(StallSlot{int16_t(kind), -1}, WriteSlot)));
+          break;
+        }
+        if (type == 2071) {  // buy item id `index` into the first free slot
+          int slot = -1;
+          for (int i = 0; i < n && slot < 0; ++i)
+            if (list[i] == -1) slot = i;
+          if (slot < 0 || me->record.money < ITEM_PRICE) {
+            SendLobby(client.socket, Reply(21, -1, 2000000000, Enc(StallSlot{int16_t(kind), int16_t(index)}, WriteSlot)));
+            break;
+          }
+          list[slot] = static_cast<int16_t>(index);
+          me->record.money -= ITEM_PRICE;
+          SendLobby(client.socket, Reply(21, slot, -static_cast<int32_t>(ITEM_PRICE), Enc(StallSlot{int16_t(kind), int16_t(index)}, WriteSlot)));
+        } else {  // sell the item in slot `index`
+          if (index >= n || list[index] == -1) {
+            SendLobby(client.socket, Reply(21, -1, 2000000000, Enc(StallSlot{int16_t(kind), -1}, WriteSlot)));
+            break;
+          }
+          const int16_t item = list[index];
+          list[index] = -1;
+          me->record.money += SALE_PRICE;
+          SendLobby(client.socket, Reply(21, index, static_cast<int32_t>(SALE_PRICE), Enc(StallSlot{int16_t(kind), item}, WriteSlot)));
+        }
+        break;
+      }
+      case 23: {
+        StallSlot src{}, dst{};
+        src.kind = r.i16();
+        src.index = r.i16();
+        dst.kind = r.i16();
+        dst.index = r.i16();
+        const bool on = dst.kind == 5 && src.index >= 0 && src.index < 20 && dst.index >= 0 && dst.index < 24;
+        const bool off = dst.kind == 0 && src.index >= 0 && src.index < 24 && dst.index >= 0 && dst.index < 20;
+        if (on) {
+          me->record.generals[dst.index].weapon = me->record.weapons[src.index];
+          me->record.weapons[src.index] = -1;
+        } else if (off) {
+          me->record.weapons[dst.index] = static_cast<int16_t>(me->record.generals[src.index].weapon);
+          me->record.generals[src.index].weapon = -1;
+        }
+        SendLobby(client.socket, Reply(23, on || off ? dst.index : -1, dst.kind, Enc(src, WriteSlot)));
+        break;
+      }
+      case 2000: {
+        char nick[10];
+        r.bytes(nick, 10);
+        Account* f = ByNickname(nick);
+        if (!f) {
+          SendLobby(client.socket, Reply(16, -1, 0, Enc(UserEntry{}, WriteUserEntry)));
+          break;
+        }
+        me->friends.push_back(f->nickname);
+        SendLobby(client.socket, Reply(16, 1, 0, Enc(EntryOf(*f), WriteUserEntry)));
+        break;
+      }
+      case 25: {
+        NoticeRecord n{};
+        n.lineCount = 1;
+        std::strcpy(n.lines[0], "Test service notice");
+        SendLobby(client.socket, Reply(25, 0, 0, Enc(n, WriteNoticeRecord)));
+        break;
+      }
+      case 10001:
+        ++seen_.logouts;
+        Log("lobby: user %d left\n", me->userId);
+        SendLobby(client.socket, Reply(10002, 0, 0));
+        sessions_.erase(client.socket);
+        break;
+      default:
+        Log("lobby: request %d answered by nothing\n", type);
+    }
+  }
+  static void WriteSlot(WireWriter& w, const StallSlot& s) {
+    w.i16(s.kind);
+    w.i16(s.index);
+  }
+
+  // ---- Chat server ----------------------------------------------------------------------------------------
+  static void ChatProc(A_PACKET_TCP_SERVER*, A_TCP_CLIENT_ENTRY* client, int32_t size, char* data) {
+    if (client) Self()->OnChat(*client, size, data);
+  }
+  void OnChat(A_TCP_CLIENT_ENTRY& client, int32_t size, char* data) {
+    if (size < 8) return;
+    std::lock_guard<std::mutex> g(lock_);
+    WireReader r(data, static_cast<size_t>(size));
+    const int32_t type = r.i32();
+    r.i32();
+    if (type == 1000 && size == 8 + CHAT_POST_SIZE) {
+      ChatPost p{};
+      ReadChatPost(r, p);
+      ChatEntry e{};
+      std::memcpy(e.sender, p.sender, 10);
+      std::memcpy(e.text, p.text, 40);
+      e.kind = p.kind;
+      chatLog_.push_back({e, p.kind == 3 ? std::string(p.addressee, strnlen(p.addressee, 10)) : ""});
+      ++seen_.chatPosts;
+      Log("chat: post of kind %d from %.10s\n", p.kind, p.sender);
+    } else if (type == 1001 && size == 8 + CHAT_STATUS_SIZE) {
+      ChatStatus st{};
+      ReadChatStatus(r, st);
+      ++seen_.chatPolls;
+      // Lines after the one the poller has, not its own, private lines only to their addressee.
+      std::vector<ChatEntry> out;
+      const int32_t first = st.sequence + 1;
+      for (int32_t i = first < 0 ? 0 : first; i < static_cast<int32_t>(chatLog_.size()) && out.size() < 50; ++i) {
+        const ChatLine& l = chatLog_[i];
+        if (SameNickname(l.entry.sender, st.nickname)) continue;
+        if (!l.addressee.empty() && !SameNicknameText(l.addressee, st.nickname)) continue;
+        out.push_back(l.entry);
+      }
+      seen_.chatEntriesSent += static_cast<int32_t>(out.size());
+      WireWriter w;
+      w.i32(1002);
+      w.i32(0);
+      w.i16(static_cast<int16_t>(out.size()));
+      w.i16(static_cast<int16_t>(chatLog_.size() - 1));
+      for (const ChatEntry& e : out) WriteChatEntry(w, e);
+      w.i32(static_cast<int32_t>(sessions_.size()));
+      w.i32(static_cast<int32_t>(rooms_.size()));
+      char name[16] = "TestService";
+      w.bytes(name, 16);
+      chat_->send(client.socket, w.data().data(), static_cast<int32_t>(w.size()), 1);
+    }
+  }
+
+  // ---- Delayed replies ------------------------------------------------------------------------------------
+  void Later(int32_t ms, int32_t socket, std::vector<uint8_t> bytes) {
+    delayed_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), socket, std::move(bytes)});
+    wake_.notify_all();
+  }
+  void Work() {
+    std::unique_lock<std::mutex> g(lock_);
+    while (running_.load()) {
+      const auto now = std::chrono::steady_clock::now();
+      for (size_t i = 0; i < delayed_.size();) {
+        if (delayed_[i].at > now) {
+          ++i;
+          continue;
+        }
+        ++seen_.lateReplies;
+        Log("login: a reply sent late\n");
+        SendLogin(delayed_[i].socket, delayed_[i].bytes);
+        delayed_.erase(delayed_.begin() + static_cast<long>(i));
+      }
+      wake_.wait_for(g, std::chrono::milliseconds(10));
+    }
+  }
+
+  Options options_;
+  FILE* log_ = nullptr;
+  std::unique_ptr<A_EXT_TCP> login_, lobby_;
+  std::unique_ptr<A_PACKET_TCP_SERVER> chat_;
+  int udp_ = -1;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::atomic<bool> running_{false};
+  std::thread worker_;
+  std::map<std::string, Account> accounts_;
+  std::map<int32_t, int32_t> sessions_;  // lobby socket -> user id
+  std::vector<Room> rooms_;
+  int16_t nextRoom_ = 1;
+  std::vector<ChatLine> chatLog_;
+  std::vector<Delayed> delayed_;
+  Seen seen_;
+};
