@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "board/map/board_map.h"
 #include "board/map/map_objects.h"
+#include "foundation/records.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 
@@ -109,6 +111,41 @@ TEST_P(BoardContentTest, CitiesStandOnTheStageSitesAndMastersStartOnRoads) {
     ASSERT_EQ(r.size(), 4u);
     EXPECT_TRUE(IsRoadCell(r[1] + r[2] * BoardMap.width)) << "start (" << r[1] << ", " << r[2] << ")";
   }
+}
+
+// Every venue and event square can be entered: after the game marks the areas of the cities and
+// venues as it does when a stage starts, some road cell still belongs to each venue.
+TEST_P(BoardContentTest, EveryVenueKeepsARoadCellOfItsOwn) {
+  const StageMap sm = GetParam();
+  const std::string sites = GamePath("stagetxt/%03d/citystatic.txt", sm.stage);
+  if (!lrtest::file_exists(sites)) GTEST_SKIP() << "no stage tables in the game folder";
+  ASSERT_EQ(LoadBoardMapFile(GamePath("map/data/%03d_map%03d.dat", sm.stage, sm.map).c_str(), 0, 0), 1);
+  std::memset(CityRecords, 0, sizeof CityRecords);
+  std::memset(CitySiteRecords, 0, sizeof CitySiteRecords);
+  for (const auto& r : NumberRows(sites)) {
+    ASSERT_EQ(r.size(), 5u);
+    ASSERT_TRUE(r[0] >= 0 && r[0] < CITY_COUNT);
+    CityRecords[r[0]].exists = 1;
+    CitySiteRecords[r[0]].cell = r[1] + r[2] * BoardMap.width;
+    CitySiteRecords[r[0]].slotCount = r[3];
+    CitySiteRecords[r[0]].cityKind = r[4];
+  }
+  SortMapObjects();
+  MarkCityAreaCells();
+  int venues = 0;
+  for (int i = 0; i < CountMapObjects(); ++i) {
+    const MapObjectRecord& o = MapObjects[i];
+    if (o.kind != kObjVenue) continue;
+    ++venues;
+    bool entered = false;
+    for (int32_t c = 0; c < BoardCellCount() && !entered; ++c)
+      entered = MapCells[c].roadCode != -1 && CellStates[c].kind == o.frame / 4;
+    EXPECT_TRUE(entered) << "venue kind " << o.frame / 4 << " at (" << (o.cell % BoardMap.width) << ", "
+                         << (o.cell / BoardMap.width) << ")";
+  }
+  EXPECT_GT(venues, 0);
+  std::memset(CityRecords, 0, sizeof CityRecords);
+  std::memset(CitySiteRecords, 0, sizeof CitySiteRecords);
 }
 
 TEST(BoardContent, EveryStoryMasterAndTwoFreeMapsHaveABoard) {

@@ -96,6 +96,8 @@ TEST(MapBuild, InconsistentDescriptionsAreRefused) {
       {"city away from roads", "city 0 5 3 2 0 1", "city 0 9 7 1 3 1", "borders no road"},
       {"cities numbered with a gap", "city 0 5 3 2 0 1", "city 1 5 3 2 0 1", "without gaps"},
       {"venue over the city", "venue bank 11 3", "venue bank 5 3", "two objects"},
+      {"venue whose road cells cities take", "venue bank 11 3", "venue bank 11 3\ncity 1 11 0 2 0 0\ncity 2 13 3 1 0 1",
+       "no road cell beside it that no other area takes"},
       {"unknown venue", "venue bank 11 3", "venue casino 11 3", "known venue"},
       {"grid row too long", "..............\n.####", "...............\n.####", "longer"},
       {"grid too short", ".############.\nend", "end", "rows"},

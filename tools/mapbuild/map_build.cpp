@@ -339,6 +339,38 @@ struct Builder {
   }
 
   // Checks of the whole board, once every line is read.
+  // A venue is entered from a road cell beside its plot. The game gives such a cell to whichever
+  // area beside it it marks last, so every venue (and event square) needs one that no other area
+  // touches: a road cell beside its plot, not closed by a gate, with no cell of a city or of another
+  // venue beside it.
+  void checkVenueArrivals() {
+    static const int kDx[4] = {0, -1, 0, 1}, kDy[4] = {1, 0, -1, 0};
+    const auto touchesOther = [&](int x, int y, int own) {
+      for (int d = 0; d < 4; ++d) {
+        const int ax = x + kDx[d], ay = y + kDy[d];
+        if (inUsed(ax, ay) && m.area[cell(ax, ay)] != -1 && m.area[cell(ax, ay)] != own) return true;
+      }
+      return false;
+    };
+    for (size_t i = 0; i < m.objects.size(); ++i) {
+      const MapObjectRecord& o = m.objects[i];
+      if (o.kind != kObjVenue) continue;
+      const int vx = o.cell % width(), vy = o.cell / width();
+      bool reachable = false;
+      for (int j = 0; j < 2 && !reachable; ++j)
+        for (int k = 0; k < 2 && !reachable; ++k)
+          for (int d = 0; d < 4 && !reachable; ++d) {
+            const int nx = vx - j + kDx[d], ny = vy - k + kDy[d];
+            reachable = isRoad(nx, ny) && gate[cell(nx, ny)] == -1 && !touchesOther(nx, ny, static_cast<int>(i));
+          }
+      if (!reachable) {
+        r.line = 0;
+        r.fault("venue %s at (%d, %d) has no road cell beside it that no other area takes",
+                kVenueNames[std::clamp(o.frame / 4, 0, kVenueKinds - 1)], vx, vy);
+      }
+    }
+  }
+
   void finish() {
     if (!sized) {
       r.fault("no \"size\"");
@@ -378,6 +410,7 @@ struct Builder {
       return;
     }
     checkConnected(first);
+    checkVenueArrivals();
     // Road codes, then the signs beside their junctions.
     for (int c = 0; c < h.width * h.height; ++c) {
       const Terrain t = m.terrain[c];
