@@ -32,13 +32,6 @@ constexpr uint64_t kReportLimitMs = 30000;
 
 int32_t W(const char* p, int32_t offset) { return PayloadWord(p, offset); }
 
-// Sums wrap as unsigned words, the same on every machine.
-uint32_t SumSlots(const int32_t* slots, int n) {
-  uint32_t s = 0;
-  for (int i = 0; i < n; ++i) s += static_cast<uint32_t>(slots[i]);
-  return s;
-}
-
 void ClearAgreement() { std::memset(Agree, 0, sizeof Agree); }
 
 // The pack rounds the last verdict opened and not yet taken: masters, cities, generals.

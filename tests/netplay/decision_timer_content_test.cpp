@@ -79,7 +79,9 @@ TEST_F(DecisionTimerContent, TheSecondsReadLeftToRight) {
     DrawSpriteNumberFromLeft(&expected, &BoardPictures[PIC_DIGITAL], c.seconds, kX, kY, 22, 8, 0);
     DrawSpriteNumber(&reversed, &BoardPictures[PIC_DIGITAL], c.seconds, kX, kY, 22, 8, 0);
     EXPECT_TRUE(SameDigits(BackSurface, expected));
-    if (c.seconds >= 10) EXPECT_FALSE(SameDigits(BackSurface, reversed));
+    if (c.seconds >= 10) {
+      EXPECT_FALSE(SameDigits(BackSurface, reversed));
+    }
     FreeSurface(&expected);
     FreeSurface(&reversed);
   }

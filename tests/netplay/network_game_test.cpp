@@ -253,7 +253,9 @@ TEST(NetworkGame, AHostileSeatedMemberIsDroppedAndTheOthersPlayOn) {
   const std::map<std::string, int> server = DropsOf(r[0], 2), client = DropsOf(r[1], 2);
   for (const Row& row : rows) {
     EXPECT_GT(server.count(row.drop), 0u) << "the server did not drop " << row.drop;
-    if (row.relayed) EXPECT_GT(client.count(row.drop), 0u) << "the other client did not drop " << row.drop;
+    if (row.relayed) {
+      EXPECT_GT(client.count(row.drop), 0u) << "the other client did not drop " << row.drop;
+    }
   }
   for (const auto& [drop, n] : server)
     std::printf("hostile seat 2, server: %-60s %d\n", drop.c_str(), n);

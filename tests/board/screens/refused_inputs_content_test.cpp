@@ -71,7 +71,9 @@ TEST_F(RefusedInputsTest, EachRefusedInputAnswersAndChangesNothing) {
     Script(c.script);
     EXPECT_EQ(c.run(), c.expected);
     EXPECT_TRUE(LooksDisabled(PixelAt(Frame("refused.tga"), c.shotX, c.shotY)));
-    if (lrtest::file_exists(dir_ + "/live.tga")) EXPECT_TRUE(LooksLive(PixelAt(Frame("live.tga"), c.shotX, c.shotY)));
+    if (lrtest::file_exists(dir_ + "/live.tga")) {
+      EXPECT_TRUE(LooksLive(PixelAt(Frame("live.tga"), c.shotX, c.shotY)));
+    }
   }
 }
 
