@@ -139,6 +139,7 @@ struct Row {
   int fighter;        // expected fighter: -1 none, 0.. the pool entry, 100 the computer's pick
   int sent;           // times the 106 went out
   uint32_t minMs, maxMs;
+  bool noParty = false;  // the attacker has nobody to send: the computer finds no fighter
 };
 
 TEST_F(ChoiceFrameTest, StateMachineTable) {
@@ -150,6 +151,8 @@ TEST_F(ChoiceFrameTest, StateMachineTable) {
       {"one machine: player cancels", 0, 0, CONTROL_LOCAL, cancel, Event::None, 0, 0, 0, -1, 0, 0, 3000},
       {"one machine: OK while unready does nothing", 0, 0, CONTROL_LOCAL, okUnready, Event::None, 0, 0, 0, -1, 0, 0, 4000},
       {"one machine: the computer's pick is shown", 0, 0, CONTROL_COMPUTER, "", Event::None, 0, 0, 1, 100, 0, kDelay, kDelay + 200},
+      {"one machine: the computer finds nobody and gives up", 0, 0, CONTROL_COMPUTER, "", Event::None, 0, 0, 0, -1, 0, kDelay,
+       kDelay + 200, true},
       {"network: player OK", 0, 1, CONTROL_LOCAL, okHeld, Event::None, 0, 0, 1, 0, 1, 0, 5000},
       {"network: player cancels", 0, 1, CONTROL_LOCAL, cancel, Event::None, 0, 0, 0, -1, 1, 0, 3000},
       {"network: attacker's time runs out", 0, 1, CONTROL_LOCAL, "", Event::None, 0, 1, 0, -1, 1, kDelay / 2, kDelay / 2 + 200},
@@ -171,6 +174,9 @@ TEST_F(ChoiceFrameTest, StateMachineTable) {
     // A strong, healthy party, so that the computer fights.
     for (int32_t g : MasterRecords[kAttacker].party)
       if (g >= 0) Generals.SetHp(g, Generals.GetMaxHp(g, 1), 1);
+    int32_t party[PARTY_SLOTS];
+    std::memcpy(party, MasterRecords[kAttacker].party, sizeof party);
+    if (r.noParty) std::fill(std::begin(MasterRecords[kAttacker].party), std::end(MasterRecords[kAttacker].party), -1);
     int32_t pool[7];
     DuelChoicePool(decider, city_, r.side, pool);
     int32_t computerPick = -1;
@@ -196,6 +202,7 @@ TEST_F(ChoiceFrameTest, StateMachineTable) {
     EXPECT_GE(took, r.minMs);
     EXPECT_LE(took, r.maxMs);
     if (r.timeUp) { EXPECT_EQ(WalkByTimedOut, 1); }
+    std::memcpy(MasterRecords[kAttacker].party, party, sizeof party);
     LeaveNetworkGame();
   }
 }
