@@ -27,3 +27,7 @@ if(TARGET battles AND TARGET lr_net_node_support)
           TIMEOUT 150 LABELS tsan)
   add_dependencies(battle_network_test battle_node)
 endif()
+# The siege model: formulas, units, missiles, set-up and schedule (no pictures).
+if(TARGET battles)
+  lr_test(siege_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siege_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
+endif()
