@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "battles/siege/siege_engine.h"
+#include "battles/siege/siege_run.h"
+#include "battles/siege/siege_setup.h"
+#include "board/board_globals.h"
+#include "foundation/record_tables.h"
+#include "foundation/records.h"
 #include "foundation/input_poll.h"
 
 using namespace siege;
@@ -491,4 +496,73 @@ TEST(SiegeSchedule, SeededSiegeReplaysAndIgnoresTheFrameStep) {
   EXPECT_EQ(a, c);
   EXPECT_EQ(run(16, &d), ra);
   EXPECT_EQ(a, d);
+}
+
+// ---- Input from the battle records ------------------------------------------------------------------
+
+TEST(SiegeSetupRecords, LanesFromTheRecordsAndEmptyLanesForBadIndices) {
+  SiegeSetupRecord setup{};
+  for (auto& side : setup.sides) {
+    for (int32_t l = 0; l < 3; ++l) {
+      side.lanes[l] = -1;
+      side.laneTraps[l] = -1;
+    }
+  }
+  setup.sides[0].soldiers = 3000;
+  setup.sides[1].soldiers = -5;  // never below 0
+  setup.sides[0].lanes[0] = 4;
+  setup.sides[0].lanes[1] = GENERAL_COUNT;  // out of range: an empty lane
+  setup.sides[1].laneTraps[2] = 13;
+  setup.sides[1].laneTraps[0] = TRAP_COUNT;  // out of range: no trap
+  const int32_t city = 2;
+  const int32_t kind = SiegeCityKind(city);
+  ASSERT_GE(kind, 0);
+  ASSERT_LE(kind, 2);
+  GeneralRecords[4].troopValue[kind] = 17;
+  TrapRecords[13].siegePower = 44;
+  const SiegeInput in = SiegeInputFromSetup(setup, city, 150, 300);
+  EXPECT_EQ(in.sides[0].soldiers, 3000);
+  EXPECT_EQ(in.sides[1].soldiers, 0);
+  EXPECT_TRUE(in.sides[0].lanes[0].hasGeneral);
+  EXPECT_EQ(in.sides[0].lanes[0].storedThreshold, 17);
+  EXPECT_EQ(in.sides[0].lanes[0].troopSkill, Generals.GetTroopSkill(4, kind, 1));
+  EXPECT_FALSE(in.sides[0].lanes[1].hasGeneral);
+  EXPECT_EQ(in.sides[1].traps.traps[2], 13);
+  EXPECT_EQ(in.sides[1].traps.power[2], 44);
+  EXPECT_EQ(in.sides[1].traps.traps[0], kNoTrap);
+  EXPECT_EQ(in.wall, 150);
+  EXPECT_EQ(in.maxWall, 300);
+  EXPECT_EQ(SiegeCityKind(-1), 0);
+  EXPECT_EQ(SiegeCityKind(CITY_COUNT), 0);
+}
+
+TEST(SiegeRun, ResolvesAndWritesBackShownOrNot) {
+  for (const int32_t shown : {0, 1}) {
+    SiegeSetupRecord& setup = SiegeSetup;
+    setup = SiegeSetupRecord{};
+    for (auto& side : setup.sides) {
+      for (int32_t l = 0; l < 3; ++l) {
+        side.lanes[l] = -1;
+        side.laneTraps[l] = -1;
+      }
+    }
+    setup.sides[0].controller = 2;
+    setup.sides[1].controller = 0;
+    setup.sides[0].soldiers = 800;
+    setup.sides[1].soldiers = 0;  // nobody defends: the attacker takes the city at the first round start
+    ShowBattles = shown;
+    int32_t defence = 120;
+    EXPECT_EQ(RunSiegeBattle(0, 1, &defence, 300, 0), 0) << shown;
+    EXPECT_EQ(SiegeSetup.sides[0].soldiers, 800);
+    EXPECT_EQ(SiegeSetup.sides[1].soldiers, 0);
+    EXPECT_EQ(defence, 120);
+    EXPECT_EQ(LocalSiegeSide, 1);
+    EXPECT_EQ(SiegePhase, 0);
+    // Nobody deals anything (no generals): the defender holds to the end.
+    setup.sides[1].soldiers = 500;
+    EXPECT_EQ(RunSiegeBattle(0, 1, &defence, 300, 0), 1) << shown;
+    EXPECT_EQ(SiegeSetup.sides[1].soldiers, 500);
+    EXPECT_EQ(SiegeSetup.sides[0].soldiers, 800);
+  }
+  ShowBattles = 0;
 }
