@@ -486,6 +486,11 @@ TEST(SiegeSchedule, SeededSiegeReplaysAndIgnoresTheFrameStep) {
       trace->emplace_back(s.tick, s.soldiers[0] + 1000000 * s.round, s.soldiers[1], s.wall);
     });
     EXPECT_TRUE(m.Over());
+    // The siege goes through charges, the breach, the wall's fall and the missiles.
+    EXPECT_GT(m.charges, 0);
+    EXPECT_GT(m.breachRound, 0);
+    EXPECT_TRUE(m.wallDown);
+    EXPECT_FALSE(m.missiles.empty());
     return std::make_tuple(m.result, m.soldiers[0], m.soldiers[1], m.wall);
   };
   std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> a, b, c, d;
