@@ -188,15 +188,37 @@ bool a_frame_unpacks_to(const char* name, int32_t index, int32_t size) {
   return ok;
 }
 
-int a_load_frame_status(A_PIC_FRAME& fr, const char* name, int32_t index, void* buffer, int32_t buffer_size) {
+namespace {
+
+void release_for_load(A_PIC_FRAME& fr, const char* name, int32_t index) {
   const bool released = fr.owned && fr.data;
   fr.free();
   if (released) {
     std::printf("[load second time : %s : %d]\n", name, index);
     a_log("[load second time : %s : %d]\n", name, index);
   }
+}
+
+int load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offset, void* buffer, int32_t buffer_size);
+
+}  // namespace
+
+int a_load_frame_status(A_PIC_FRAME& fr, const char* name, int32_t index, void* buffer, int32_t buffer_size) {
+  release_for_load(fr, name, index);
   int32_t offset = -1;
   if (!a_read_pic_offset(name, index, &offset) || offset < 0) return A_LOAD_EMPTY;
+  return load_frame_at(fr, name, index, offset, buffer, buffer_size);
+}
+
+int a_load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offset, void* buffer, int32_t buffer_size) {
+  release_for_load(fr, name, index);
+  if (offset < 0) return A_LOAD_EMPTY;
+  return load_frame_at(fr, name, index, offset, buffer, buffer_size);
+}
+
+namespace {
+
+int load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offset, void* buffer, int32_t buffer_size) {
   A_FILE f;
   if (!f.open_read(a_pic_file_name(name, ".pic1").c_str())) return A_LOAD_EMPTY;
   int32_t packed = 0;
@@ -233,6 +255,8 @@ int a_load_frame_status(A_PIC_FRAME& fr, const char* name, int32_t index, void* 
   }
   return status;
 }
+
+}  // namespace
 
 int A_PIC_FRAME::load_frame(const char* name, int32_t index, void* buffer, int32_t buffer_size) {
   return a_load_frame_status(*this, name, index, buffer, buffer_size) == A_LOAD_OK ? 1 : 0;

@@ -102,6 +102,7 @@ class A_PIC_CACHE {
   int32_t slot_count = 0;
   int32_t unit_size = 0;
   int32_t* frame_slot = nullptr;  // per frame: the start slot, -1 not loaded
+  int32_t* offsets = nullptr;     // per frame: its offset in the ".pic1" file, read once at opening
   int16_t* units = nullptr;       // per frame: units it needs; -1 for a damaged frame
   uint8_t* memory = nullptr;      // slot_count x unit_size bytes
   A_CACHE_SLOT* slots = nullptr;

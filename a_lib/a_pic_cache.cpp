@@ -40,6 +40,8 @@ void A_PIC_CACHE::free() {
   A_FREE(memory);
   A_FREE(units);
   A_FREE(frame_slot);
+  if (offsets) A_FREE(offsets);
+  offsets = nullptr;
   slots = nullptr;
   memory = nullptr;
   units = nullptr;
@@ -157,6 +159,12 @@ int A_PIC_CACHE::open_pic_cache(const char* set_name, int32_t slots_wanted, int3
   }
   set_units(sizes);
   A_FREE(sizes);
+  // The index is read once: a frame fetched later opens only the ".pic1" file.
+  offsets = static_cast<int32_t*>(A_ALLOC(frame_count * 4));
+  if (offsets && a_read_pic_index(name, offsets, frame_count) != frame_count) {
+    A_FREE(offsets);
+    offsets = nullptr;
+  }
   for (int32_t i = 0; i < frame_count; ++i) frame_slot[i] = -1;
   const int32_t now = int32_t(plat::ticks());
   for (int32_t i = 0; i < slot_count; ++i) {
@@ -209,8 +217,9 @@ A_PIC_FRAME* A_PIC_CACHE::get_cached_frame(int32_t index) {
       t += run;
     }
     A_CACHE_SLOT& start = slots[best];
-    const int status =
-        a_load_frame_status(start.frame, name, index, memory + int64_t(best) * unit_size, k * unit_size);
+    uint8_t* place = memory + int64_t(best) * unit_size;
+    const int status = offsets ? a_load_frame_at(start.frame, name, index, offsets[index], place, k * unit_size)
+                               : a_load_frame_status(start.frame, name, index, place, k * unit_size);
     if (status == A_LOAD_TOO_BIG && attempt == 0 && !damaged) {
       // The sizes file is stale: rebuild it and place the frame again with its true size.
       a_log("[frame sizes out of date, rebuilt : %s]", name);

@@ -18,6 +18,9 @@ std::string a_pic_file_name(const char* name, const char* ext);
 // Results of a frame load.
 enum { A_LOAD_OK = 0, A_LOAD_EMPTY = 1, A_LOAD_TOO_BIG = 2, A_LOAD_BAD = 3 };
 int a_load_frame_status(A_PIC_FRAME& fr, const char* name, int32_t index, void* buffer, int32_t buffer_size);
+// The same with the frame's offset in the ".pic1" file already known (-1: an empty index), so the
+// ".idx1" file is not opened.
+int a_load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offset, void* buffer, int32_t buffer_size);
 
 // Reads packed bytes from f, unpacks exactly fr.unpacked_size bytes into dest and checks the spans.
 // 1 with fr.data = dest, or 0 with fr.data null.
