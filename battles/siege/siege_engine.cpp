@@ -333,7 +333,14 @@ void SiegeModel::LaunchTrapMissiles() {
         missiles.push_back(flame);
         fireTarget[s] = target;
       }
-      // Family 1 throws debris while the attackers march: decoration for the screen, not made here.
+      if (family == 1 && t == 8 && phase == 2) {
+        // Debris only looks: its throw comes from the decorative generator (speed first).
+        const int32_t speed = -5 - decor.Below(5);
+        const int32_t step = 5 + decor.Below(10);
+        SiegeDebris piece;
+        piece.Init(unit.screenX + 20, unit.screenY - 5, step, speed, trapLevel);
+        debris.push_back(piece);
+      }
     }
   }
 }
@@ -419,6 +426,7 @@ void SiegeModel::Tick() {
     LaunchTrapMissiles();
   }
   for (SiegeMissile& m : missiles) m.Tick(tick, clockMs);
+  for (SiegeDebris& d : debris) d.Tick(20);
   ++tick;
 }
 

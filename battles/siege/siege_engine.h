@@ -112,6 +112,8 @@ class SiegeModel {
   std::vector<SiegeSoldierUnit*> field[2];
   std::vector<SiegeSoldierUnit*> reserve;
   std::vector<SiegeMissile> missiles;
+  std::vector<SiegeDebris> debris;
+  DecorativeRandom decor;
   int32_t charges = 0;      // charges run (shown or silent)
   int32_t breachRound = 0;  // the round in which the attackers reached the wall, 0 not yet
 

@@ -59,4 +59,18 @@ void SiegeMissile::Tick(int32_t tick, uint32_t nowMs) {
   }
 }
 
+void SiegeDebris::Init(int32_t x, int32_t y, int32_t step, int32_t speed, int32_t pieceFrame) {
+  startX = x;
+  startY = y;
+  frame = pieceFrame;
+  point.damping_ = 0.25f;
+  point.InitBounce(x, y, y + 100);
+  point.SetBounceVelocity(step, speed);
+}
+
+int32_t DecorativeRandom::Below(uint32_t n) {
+  state_ = state_ * 1664525u + 1013904223u;
+  return n == 0 ? 0 : static_cast<int32_t>((state_ >> 16) % n);
+}
+
 }  // namespace siege

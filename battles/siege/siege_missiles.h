@@ -3,6 +3,8 @@
 // point per tick from its start tick, then an optional cloud of smoke on a 20 ms clock.
 #include <cstdint>
 
+#include "foundation/anim_motion.h"
+
 namespace siege {
 
 enum MissileType : int32_t { kArrow = 0, kFire = 2, kStone = 3 };
@@ -31,6 +33,27 @@ struct SiegeMissile {
   int32_t smokeFrame = 0;
   bool done = false;
   bool smokeEnabled = false;
+};
+
+// A piece thrown by a family-1 trap: it bounces on the ground and then lies where it stopped.
+struct SiegeDebris {
+  void Init(int32_t x, int32_t y, int32_t step, int32_t speed, int32_t pieceFrame);
+  void Tick(uint32_t interval) { point.TickBounce(interval, 0.05f, 1.0f, 1); }
+
+  int32_t startX = 0, startY = 0;
+  int32_t frame = 0;
+  BouncingPoint point;
+};
+
+// The decorative generator: debris and other looks that change nothing in a game draw from here,
+// never from the game's seeded generator.
+class DecorativeRandom {
+ public:
+  explicit DecorativeRandom(uint32_t seed = 0x5eed1234u) : state_(seed) {}
+  int32_t Below(uint32_t n);
+
+ private:
+  uint32_t state_;
 };
 
 }  // namespace siege

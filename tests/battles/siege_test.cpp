@@ -571,3 +571,33 @@ TEST(SiegeRun, ResolvesAndWritesBackShownOrNot) {
   }
   ShowBattles = 0;
 }
+
+TEST(SiegeMissiles, DebrisWhileMarchingFromTheDecorativeGenerator) {
+  int32_t draws = 0;
+  SiegeModel m([&draws](uint32_t n) {
+    ++draws;
+    return RandomBelow(n);
+  });
+  SeedRandom(5);
+  SiegeInput in;
+  in.sides[0].soldiers = 1000;
+  in.sides[1].soldiers = 1000;
+  in.sides[1].traps.traps[0] = 4;  // family 1, level 1
+  in.sides[1].traps.power[0] = 10;
+  in.wall = 100;
+  m.SetUp(in, true);
+  while (m.tick < 8) m.Tick();
+  const int32_t before = draws;
+  m.Tick();  // tick 8: the throw
+  EXPECT_EQ(draws, before);  // the game's generator is not touched
+  ASSERT_EQ(m.debris.size(), 1u);
+  EXPECT_EQ(m.debris[0].frame, 1);
+  EXPECT_GE(m.debris[0].point.speed_, -9);
+  EXPECT_LE(m.debris[0].point.speed_, -5);
+  EXPECT_GE(m.debris[0].point.step_, 5);
+  EXPECT_LE(m.debris[0].point.step_, 14);
+  // After the breach no new debris is thrown.
+  m.phase = 3;
+  while (m.tick < 29) m.Tick();
+  EXPECT_EQ(m.debris.size(), 1u);
+}
