@@ -62,6 +62,7 @@ void SiegeModel::SetUp(const SiegeInput& input, bool shown) {
     strength[s] = SiegeStrength(skill[0], skill[1], skill[2]);
   }
   if (shown) PlaceUnits();
+  if (talk) talk(SiegeTalk::kOpening, *this);
 }
 
 void SiegeModel::PlaceUnits() {
@@ -140,6 +141,7 @@ void SiegeModel::StartRound() {
   ComputeTrapFireLosses(in, draw, fire);
   fireTargetIndex[0] = draw(static_cast<uint32_t>(field[1].size()));
   fireTargetIndex[1] = draw(static_cast<uint32_t>(field[0].size()));
+  if (roundChoices) roundChoices(*this);
 }
 
 // Units march in row-major grid order, as they are drawn: row 0 first, each row from the wall
@@ -353,13 +355,17 @@ void SiegeModel::EndSiege(bool silent) {
     }
   }
   result = (soldiers[0] == 0 || (round >= kLastRound && soldiers[1] != 0)) ? 1 : 0;
+  if (!silent && talk) talk(SiegeTalk::kEnd, *this);
 }
 
 void SiegeModel::Tick() {
   if (phase == 0) return;
   const int32_t t = tick % kTicksPerRound;
   CountSoldiers();
-  if (wall <= 0 && !wallDown) wallDown = true;
+  if (wall <= 0 && !wallDown) {
+    if (talk) talk(SiegeTalk::kWallDown, *this);
+    wallDown = true;
+  }
   if (phase == 3 && wallDown && !trapsStilled) {
     trapsStilled = true;
     for (size_t i = 0; i < trapUnits.size(); ++i) {

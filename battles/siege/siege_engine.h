@@ -43,6 +43,10 @@ struct SiegeInput {
   int32_t maxWall = 0;
 };
 
+// The moments at which the siege's speakers talk (the lines are drawn by the caller, through the
+// game's generator, at exactly these points so both machines draw alike).
+enum class SiegeTalk : int32_t { kOpening = 0, kWallDown = 1, kEnd = 2 };
+
 class SiegeModel {
  public:
   explicit SiegeModel(SiegeDraw draw);
@@ -76,6 +80,11 @@ class SiegeModel {
   void LaunchTrapMissiles();
   void EndSiege(bool silent);
   SiegeRoundInput RoundInput() const;
+
+  // Hooks for what this model does not do itself (both may be empty): the talk lines at set-up, at the
+  // wall's fall and at a shown end; and the round's card choices, right after the round's values.
+  std::function<void(SiegeTalk, const SiegeModel&)> talk;
+  std::function<void(SiegeModel&)> roundChoices;
 
   // The state (public: this is a model the screen reads).
   SiegeDraw draw;

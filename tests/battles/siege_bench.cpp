@@ -20,6 +20,8 @@ SiegeInput Largest() {
   for (auto& side : in.sides) {
     for (auto& lane : side.lanes) lane = {true, 0, 120, 3, false};
   }
+  // Attackers that deal nothing keep the garrison alive, so the siege runs its full 11 rounds.
+  for (auto& lane : in.sides[0].lanes) lane.troopSkill = 0;
   in.sides[0].traps.traps[0] = 21;  // siege engine
   in.sides[0].traps.power[0] = 40;
   in.sides[0].traps.traps[1] = 15;  // fire

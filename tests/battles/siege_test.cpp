@@ -601,3 +601,29 @@ TEST(SiegeMissiles, DebrisWhileMarchingFromTheDecorativeGenerator) {
   while (m.tick < 29) m.Tick();
   EXPECT_EQ(m.debris.size(), 1u);
 }
+
+TEST(SiegeSchedule, TalkAndChoiceHooksAtTheirPoints) {
+  SeedRandom(21);
+  SiegeModel m(GameDraw());
+  std::vector<std::pair<int32_t, int32_t>> talks;  // (moment, round)
+  int32_t choices = 0;
+  m.talk = [&talks](SiegeTalk moment, const SiegeModel& s) { talks.emplace_back(static_cast<int32_t>(moment), s.round); };
+  m.roundChoices = [&choices](SiegeModel& s) {
+    ++choices;
+    EXPECT_EQ(s.tick % kTicksPerRound, 0);
+  };
+  SiegeInput in = Armies(500, 500, 0);
+  in.wall = 0;  // the wall is down from the first tick
+  m.SetUp(in, true);
+  RunSiegeOnVirtualClock(m, 70, 100000);
+  EXPECT_EQ(choices, 11);
+  const std::vector<std::pair<int32_t, int32_t>> want = {{0, 0}, {1, 0}, {2, 12}};
+  EXPECT_EQ(talks, want);
+  // Not shown: the opening only.
+  talks.clear();
+  SiegeModel silent(GameDraw());
+  silent.talk = m.talk;
+  silent.SetUp(in, false);
+  silent.AutoResolve();
+  EXPECT_EQ(talks.size(), 1u);
+}
