@@ -473,6 +473,23 @@ void SiegeModel::AutoResolve() {
   EndSiege(true);
 }
 
+std::string SiegeGridText(const SiegeGrid& grid) {
+  std::string text;
+  for (int32_t row = 0; row < kRows; ++row) {
+    for (int32_t column = 0; column < kColumns; ++column) {
+      const SiegeUnit* unit = grid.At(column, row);
+      char c = '.';
+      if (unit != nullptr) {
+        static constexpr char kMarks[3][2] = {{'G', 'g'}, {'A', 'D'}, {'T', 't'}};
+        c = kMarks[unit->kind][unit->side == 0 ? 0 : 1];
+      }
+      text += c;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
 int32_t RunSiegeOnVirtualClock(SiegeModel& model, uint32_t frameMs, int32_t maxFrames,
                                const std::function<void(const SiegeModel&)>& onTick) {
   uint32_t now = 0;

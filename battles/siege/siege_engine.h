@@ -8,6 +8,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battles/siege/siege_formulas.h"
@@ -130,6 +131,10 @@ class SiegeModel {
   void MarchAll(int32_t speedOutside, int32_t speedAtWall);
   bool shown_ = false;
 };
+
+// The grid as text, one line per row, for tests and logs: '.' empty, 'G'/'g' an attacking/defending
+// general, 'T'/'t' a trap, 'A'/'D' an attacking/defending soldier block.
+std::string SiegeGridText(const SiegeGrid& grid);
 
 // Runs a shown siege on a virtual clock advancing frameMs per frame: a tick when the clock has passed
 // the next tick time (then the next is now + 70; a late tick is not made up). Returns frames run.

@@ -627,3 +627,47 @@ TEST(SiegeSchedule, TalkAndChoiceHooksAtTheirPoints) {
   silent.AutoResolve();
   EXPECT_EQ(talks.size(), 1u);
 }
+
+TEST(SiegeSchedule, PlacementAndTheFirstMarchAsText) {
+  SeedRandom(2);
+  SiegeModel m(GameDraw());
+  SiegeInput in;
+  in.sides[0].soldiers = 2000;  // unit size 100: 20 blocks, columns 22 and 23
+  in.sides[1].soldiers = 300;   // 3 blocks in column 1
+  in.sides[0].lanes[0] = {true, 0, 10, 100, false};
+  in.sides[1].lanes[0] = {true, 0, 10, 100, false};
+  in.sides[0].traps.traps[1] = 12;  // family 4: nothing that changes the march
+  in.sides[0].traps.power[1] = 10;
+  in.sides[1].traps.traps[1] = 9;   // family 3
+  in.sides[1].traps.power[1] = 10;
+  in.wall = 100;
+  m.SetUp(in, true);
+  EXPECT_EQ(SiegeGridText(m.grid),
+      ".D....................AA................\n"
+      ".D....................AA................\n"
+      "tD...................TAA................\n"
+      "......................AA................\n"
+      "......................AA................\n"
+      "g....................GAA................\n"
+      "......................AA................\n"
+      "......................AA................\n"
+      "......................A.................\n"
+      "......................A.................\n"
+      "......................A.................\n"
+      "......................A.................\n");
+  m.Tick();  // round 1 starts: speed 2, every attacking unit two columns left, the defenders hold
+  EXPECT_EQ(m.marchSpeed, 2);
+  EXPECT_EQ(SiegeGridText(m.grid),
+      ".D..................AA..................\n"
+      ".D..................AA..................\n"
+      "tD.................TAA..................\n"
+      "....................AA..................\n"
+      "....................AA..................\n"
+      "g..................GAA..................\n"
+      "....................AA..................\n"
+      "....................AA..................\n"
+      "....................A...................\n"
+      "....................A...................\n"
+      "....................A...................\n"
+      "....................A...................\n");
+}
