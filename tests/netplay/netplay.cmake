@@ -42,3 +42,6 @@ endif()
 # The decision countdown drawn with the game's pictures (skipped without a game folder).
 lr_test(decision_timer_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/decision_timer_content_test.cpp
         LIBS ${lr_netplay_libs} TIMEOUT 60 LABELS content)
+# The joined-record game start on the real game folder, with a small joined record of the test's own.
+lr_test(netplay_account_game_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/account_game_test.cpp LIBS ${lr_netplay_libs}
+        TIMEOUT 60 LABELS content)

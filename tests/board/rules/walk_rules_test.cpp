@@ -250,11 +250,12 @@ TEST_F(WalkRulesTest, PredictionMarksPassedCitiesAndTheEventSquare) {
   EXPECT_EQ(CitySiteRecords[5].passed, 0);
 }
 
-// Generated boards with loops and junctions: the real walk lands where the prediction said, also when
-// it passes a junction twice (the sign turning in between).
+// Generated boards with loops and junctions, links between dead ends and warps: the real walk lands
+// where the prediction said, also when it passes a junction twice (the sign turning in between) or
+// jumps through a link.
 TEST_F(WalkRulesTest, RealWalkLandsOnThePredictedCellOnGeneratedBoards) {
   std::mt19937 rng(7);
-  int checked = 0;
+  int checked = 0, links = 0, warps = 0;
   for (int board = 0; board < 40; ++board) {
     MapFixture m(16, 16);
     // Rectangles of road whose crossings make junctions.
@@ -267,6 +268,27 @@ TEST_F(WalkRulesTest, RealWalkLandsOnThePredictedCellOnGeneratedBoards) {
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
         if (m.at(x, y).roadCode != -1) roads.push_back({x, y});
+    // Two dead ends joined by a link: a stub of one cell off the road, whose cell has no other road
+    // beside it; every other board.
+    auto free = [&](int x, int y) { return x < 0 || y < 0 || x >= 16 || y >= 16 || m.at(x, y).roadCode == -1; };
+    int stubs = 0;
+    for (int tries = 0; tries < 200 && stubs < 2 && board % 2 == 0; ++tries) {
+      const auto [rx, ry] = roads[rng() % roads.size()];
+      const int k = rng() % 4, dx[4] = {0, -1, 0, 1}, dy[4] = {1, 0, -1, 0};
+      const int x = rx + dx[k], y = ry + dy[k];
+      if (x < 0 || y < 0 || x >= 16 || y >= 16 || !free(x, y)) continue;
+      int around = 0;
+      for (int j = 0; j < 4; ++j) around += !free(x + dx[j], y + dy[j]);
+      if (around != 1) continue;
+      m.road(x, y, 10);
+      ++stubs;
+    }
+    if (stubs == 1) {
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          if (m.at(x, y).roadCode == 10) m.road(x, y);  // a link needs its partner
+    }
+    links += stubs / 2;
     for (auto [x, y] : roads) {
       int open[4], n = 0;
       const int dx[4] = {0, -1, 0, 1}, dy[4] = {1, 0, -1, 0};
@@ -277,6 +299,18 @@ TEST_F(WalkRulesTest, RealWalkLandsOnThePredictedCellOnGeneratedBoards) {
       if (n >= 3) m.road(x, y, 1000 * (open[rng() % n] + 1));
       else if (rng() % 9 == 0) m.road(x, y, 1);
     }
+    // A warp pair on two plain road cells, every third board.
+    for (int w = 0, tries = 0; w < 2 && tries < 40 && board % 3 == 0; ++tries) {
+      const auto [x, y] = roads[rng() % roads.size()];
+      if (m.at(x, y).roadCode == 0) m.road(x, y, 100), ++w;
+    }
+    int warpCells = 0;
+    for (auto [x, y] : roads) warpCells += m.at(x, y).roadCode == 100;
+    if (warpCells == 1) {
+      for (auto [x, y] : roads)
+        if (m.at(x, y).roadCode == 100) m.road(x, y);
+    }
+    warps += warpCells / 2;
     Load(m);
     const auto [sx, sy] = roads[rng() % roads.size()];
     Seat(0, 0, sx, sy, rng() % 4);
@@ -300,6 +334,8 @@ TEST_F(WalkRulesTest, RealWalkLandsOnThePredictedCellOnGeneratedBoards) {
     for (auto& o : MapObjects) o.kind = kObjEnd;
   }
   EXPECT_EQ(checked, 240);
+  EXPECT_GE(links, 10);
+  EXPECT_GE(warps, 5);
 }
 
 TEST_F(WalkRulesTest, FloodDistanceFindsTheShortestPathWithDirections) {

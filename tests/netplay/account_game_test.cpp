@@ -1,0 +1,165 @@
+// The game start of a joined-record (account) game on the real game folder, with a small joined
+// record made here: three members (this machine, another player, one played by the computer), their
+// account items and generals, some of them out of range. Nothing is sent: the network services
+// report their calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/board_globals.h"
+#include "board/board_links.h"
+#include "board/game_state.h"
+#include "board/map/board_map.h"
+#include "board/map/board_pictures.h"
+#include "foundation/record_tables.h"
+#include "foundation/records.h"
+#include "netplay/net_game.h"
+#include "netplay/net_internal.h"
+#include "netplay/net_layer.h"
+#include "foundation/picture_helpers.h"
+#include "foundation/presenter.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr int32_t kOwn = 2, kOther = 5, kComputer = 4;
+
+class AccountGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = lrtest::scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    plat::set_data_dir(lrtest::game_dir());
+    plat::set_write_dir(dir_);
+    plat::clear_message_boxes();
+    plat::set_backend(plat::Backend::Headless);
+    window_ = plat::create_window("test", SCREEN_WIDTH, SCREEN_HEIGHT, nullptr);
+    ASSERT_NE(window_, nullptr);
+    CreateSurface(&BackSurface, SCREEN_WIDTH, SCREEN_HEIGHT);
+    CreateSurface(&ScreenCopy, SCREEN_WIDTH, SCREEN_HEIGHT);
+    InstallBoardLinks();
+    NetRecorder = [](const char*, int32_t, int32_t) -> int32_t { return 0; };
+    GameState = GameStateBlock{};
+    GameState.stage = -1;
+    room_ = JoinedGame{};
+    room_.ownMember = 0;
+    room_.memberCount = 3;
+    room_.map = 1;
+    const int32_t masters[3] = {kOwn, kOther, kComputer};
+    const uint8_t roles[3] = {0, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+      room_.members[i].role = roles[i];
+      room_.members[i].master = static_cast<int16_t>(masters[i]);
+      room_.members[i].experience = i == 0 ? 12000 : 0;  // level 2 for this machine's player
+      AccountBlock& a = room_.accounts[i];
+      for (GeneralRecord& g : a.generals) g.portrait = -1;
+      for (int16_t& v : a.weapons) v = -1;
+      for (int16_t& v : a.methods) v = -1;
+      for (int16_t& v : a.traps) v = -1;
+      for (int16_t& v : a.blueprints) v = -1;
+    }
+    AccountBlock& own = room_.accounts[0];
+    own.weapons[0] = 3;
+    own.weapons[1] = 99;  // no such weapon: dropped
+    own.weapons[2] = -1;
+    own.weapons[3] = 7;
+    own.methods[0] = 1;
+    own.methods[1] = 200;              // out of range: an empty slot
+    own.methods[10] = METHOD_COUNT + 2;  // the second group's card 2
+    own.methods[11] = 5;                 // a first-group number in the second group: empty
+    own.traps[0] = 4;
+    own.traps[1] = TRAP_COUNT;
+    own.blueprints[0] = 6;
+    own.blueprints[1] = -5;
+    GeneralRecord& g = own.generals[0];
+    g.portrait = 12;
+    g.weapon = 99;  // no such weapon
+    std::memset(g.name, 'A', sizeof g.name);  // no terminator
+    own.generals[1].portrait = GENERAL_COUNT;  // out of range: not taken
+    for (int i = 0; i < NET_SEATS; ++i) MemberSeat[i] = i < 2 ? i : -1;  // the computer's member has no seat
+    for (int i = 0; i < 4; ++i) {
+      SessionSeats[i] = SeatRecord{};
+      SessionSeats[i].member = static_cast<int16_t>(i);
+      SessionSeats[i].master = static_cast<int16_t>(i < 3 ? masters[i] : -1);
+      std::snprintf(SessionSeats[i].nickname, sizeof SessionSeats[i].nickname, "p%d", i);
+    }
+    SessionServerMember = 0;
+    HostedGameRecord = nullptr;
+    JoinedGameRecord = &room_;
+  }
+  void TearDown() override {
+    JoinedGameRecord = nullptr;
+    NetRecorder = nullptr;
+    NetGameFlag = HostFlag = 0;
+    IsNetServer.store(0);
+    FreeGameResources();
+    FreeBoardPictures();
+    FreeNetBuffers();
+    GameState.stage = -1;
+    FreeSurface(&BackSurface);
+    FreeSurface(&ScreenCopy);
+    plat::destroy_window(window_);
+  }
+  JoinedGame room_{};
+  std::string dir_;
+  plat::Window* window_ = nullptr;
+};
+
+TEST_F(AccountGameTest, MembersItemsAndGeneralsComeFromTheJoinedRecordChecked) {
+  SeatNetPlayers();
+  HostFlag = 0;
+  ASSERT_EQ(OwnMaster, kOwn);
+  ASSERT_EQ(IsNetServer.load(), 1);
+  StartAccountGame();
+  EXPECT_EQ(GameState.stage, 1 + kFreeStageBase);
+  EXPECT_GT(BoardMap.pictureWidth, 800);
+  // Who plays whom, on this machine.
+  EXPECT_EQ(MasterRecords[kOwn].controller, CONTROL_LOCAL);
+  EXPECT_EQ(MasterRecords[kOther].controller, CONTROL_REMOTE);
+  EXPECT_EQ(MasterRecords[kComputer].controller, CONTROL_COMPUTER);
+  for (int32_t m : {kOwn, kOther, kComputer}) {
+    EXPECT_EQ(MasterRecords[m].defined, 1) << m;
+    EXPECT_EQ(MasterRecords[m].inPlay, 1) << m;
+  }
+  int defined = 0;
+  for (const MasterRecord& r : MasterRecords) defined += r.defined;
+  EXPECT_EQ(defined, 3);
+  // The account's items, every one checked: the valid ones in order, the others left out.
+  const MasterRecord& r = MasterRecords[kOwn];
+  EXPECT_EQ(r.weapons[0], 3);
+  EXPECT_EQ(r.weapons[1], 7);
+  EXPECT_EQ(r.weapons[2], -1);
+  EXPECT_EQ(r.methods[0], 1);
+  EXPECT_EQ(r.methods[1], -1);
+  EXPECT_EQ(r.warMethods[0], 2);
+  EXPECT_EQ(r.warMethods[1], -1);
+  EXPECT_EQ(r.traps[0], 4);
+  EXPECT_EQ(r.traps[1], -1);
+  EXPECT_EQ(r.blueprints[0], 6);
+  EXPECT_EQ(r.blueprints[1], -1);
+  // The account's general takes the first slot after general 0 (which the stage keeps), his name
+  // terminated inside its field, his unknown weapon dropped; the one out of range is not taken.
+  const GeneralRecord& taken = GeneralRecords[1];
+  EXPECT_EQ(taken.portrait, 12);
+  EXPECT_EQ(taken.owner, kOwn);
+  EXPECT_TRUE(taken.place == PLACE_RESERVE || taken.place == PLACE_PARTY) << taken.place;
+  EXPECT_EQ(taken.weapon, -1);
+  EXPECT_LT(strnlen(taken.name, sizeof taken.name), sizeof taken.name);
+  int fromAccount = 0;
+  for (int x = 0; x < GENERAL_COUNT; ++x) fromAccount += GeneralRecords[x].owner == kOwn && x != r.ownGeneral;
+  EXPECT_EQ(fromAccount, 1);
+  // His own general leads his party, raised by the member's level.
+  ASSERT_TRUE(IsGeneralIndex(r.ownGeneral));
+  EXPECT_EQ(GeneralRecords[r.ownGeneral].place, PLACE_PARTY);
+  EXPECT_EQ(Generals.GetHp(r.ownGeneral, 0), Generals.GetMaxHp(r.ownGeneral, 0));
+  // Every seated master stands on the road.
+  for (int32_t m : SeatTable) {
+    if (m >= 0) {
+      EXPECT_TRUE(IsRoadCell(MasterRecords[m].cell)) << m;
+    }
+  }
+}
+
+}  // namespace
