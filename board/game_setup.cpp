@@ -1,4 +1,5 @@
 // Game set-up: the state record, the seats, the stage's map and tables, and the ways into a game.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -337,8 +338,13 @@ void StartStageBoard(int fromSave, int previousStage, int keepOptions) {
     int32_t date[2] = {0, 1};  // year 0, month 1 when the key is missing
     Stage.GetStageKey(value, sizeof value, stage, "StartDate");
     if (TextFileReader::BracketInts(value, '[', date, 2, 0) < 2) a_log("stage %d has no StartDate", stage);
-    GameState.startYear = date[0];
-    GameState.startDayOffset = 30 * date[1] - 30;
+    // A year or month beyond the calendar is brought to its nearest end, so the game's dates (and
+    // a save of it) stay valid.
+    const int32_t year = std::clamp(date[0], -kStartYearMost, kStartYearMost), month = std::clamp(date[1], 1, 12);
+    if (year != date[0] || month != date[1])
+      a_log("stage %d: StartDate %d,%d is outside the calendar; %d,%d used", stage, date[0], date[1], year, month);
+    GameState.startYear = year;
+    GameState.startDayOffset = 30 * month - 30;
     ReadStageCondition(stage, &GameState.victoryKind, &GameState.victoryParam);
     GameState.DayCounter = 0;
     if (!keepOptions) {

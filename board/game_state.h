@@ -47,6 +47,9 @@ constexpr int kStoryMasters = 3;
 constexpr int kStagesPerStory = 13;
 constexpr int kFreeStageBase = 39;  // a free game on map n plays stage n + 39
 constexpr int kStageCount = 52;
+// A stage's start year lies within +-kStartYearMost (read so from its key file, checked so in a
+// saved game): far beyond any story, and small enough that every sum of dates stays in 32 bits.
+constexpr int32_t kStartYearMost = 100000;
 constexpr int kLevelGainWords = 6;
 
 extern GameStateBlock GameState;

@@ -52,7 +52,7 @@ std::string CheckStateBlock(const GameStateBlock& g) {
   if (!InRange(g.chosenMaster, 0, MASTER_COUNT - 1)) return "a bad chosen master";
   if (!InRange(g.turnSeat, 0, kSeatCount - 1)) return "a bad turn seat";
   // Far beyond any game, and small enough that every sum of days stays inside 32 bits.
-  if (!InRange(g.DayCounter, 0, 3600000) || !InRange(g.startDayOffset, 0, 330) || !InRange(g.startYear, -100000, 100000))
+  if (!InRange(g.DayCounter, 0, 3600000) || !InRange(g.startDayOffset, 0, 330) || !InRange(g.startYear, -kStartYearMost, kStartYearMost))
     return "a bad calendar";
   for (int32_t level : {g.walkSpeed, g.messageSpeed, g.effectsLevel, g.musicLevel})
     if (!InRange(level, 0, 5)) return "a bad option level";

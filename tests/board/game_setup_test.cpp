@@ -9,6 +9,7 @@
 #include "board/map/board_map.h"
 #include "board/map/board_pictures.h"
 #include "board/game_state.h"
+#include "board/saved_game.h"
 #include "board/map/map_draw.h"
 #include "board/map_fixture.h"
 #include "board/map/map_objects.h"
@@ -93,6 +94,35 @@ TEST_F(GameSetupTest, StageKeysSetCalendarGoalAndOptions) {
   EXPECT_EQ(GameState.startDayOffset, 0);  // month 1: a valid date
   EXPECT_EQ(GameState.victoryKind, 0);
   EXPECT_EQ(GameState.victoryParam, -1);
+}
+
+// A start date beyond the calendar in a damaged key file is brought to its nearest end where it
+// is read: "30 x month" no longer overflows, and the game that starts can be saved and loaded.
+TEST_F(GameSetupTest, AStartDateBeyondTheCalendarIsBroughtIntoIt) {
+  MapFixture m(8, 8);
+  for (int i = 1; i <= 6; ++i) m.road(i, 1), m.road(i, 6), m.road(1, i), m.road(6, i);
+  ASSERT_TRUE(m.load(dir_));
+  GameState.stage = 5;
+  const struct {
+    const char* date;
+    int32_t year, offset;
+  } rows[] = {{"2147483647,2147483647", kStartYearMost, 330},
+              {"-2147483648,-2147483648", -kStartYearMost, 0},
+              {"190,13", 190, 330},
+              {"190,0", 190, 0},
+              {"190,7", 190, 180}};
+  for (const auto& row : rows) {
+    Write("stage/005/stage.txt", std::string("[xMap,000]\r\n[StartDate,") + row.date + "]\r\n");
+    StartStageBoard(0, -1, 0);
+    EXPECT_EQ(GameState.startYear, row.year) << row.date;
+    EXPECT_EQ(GameState.startDayOffset, row.offset) << row.date;
+    const std::string image = SaveFileImage();
+    // (The fixture seats nobody; only the calendar matters here.)
+    EXPECT_EQ(CheckSavedGameImage(reinterpret_cast<const unsigned char*>(image.data()), image.size(), BoardMap)
+                  .find("calendar"),
+              std::string::npos)
+        << row.date;
+  }
 }
 
 TEST_F(GameSetupTest, StageStartResetsTheViewCountersAndReplacesLivePictures) {
