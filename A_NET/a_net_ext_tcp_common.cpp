@@ -20,6 +20,18 @@ void put_le32(char* p, uint32_t v) {
 
 int32_t diff(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b); }
 
+// Rewinds the peer's sending to number n (under its guard); false when n is no longer kept.
+bool rewind_to(A_EXT_PEER* peer, uint32_t n, uint64_t now) {
+  a_net_print(" [目前送到 %u/%u 重設傳送封包序號 %u]", peer->last_sent, peer->next_seq, n);
+  peer->rewound = n;
+  peer->rewind_time = now;
+  peer->rewind_due = -1;
+  const bool kept = peer->rewind(n) != 0;
+  // No send may use a ring whose cursor is gone: the peer only waits to be released.
+  if (!kept) peer->closing.store(1);
+  return kept;
+}
+
 void send_request(A_EXT_LINK& link, uint32_t n) {
   char req[A_EXT_HEADER_SIZE];
   char frame[ANET_HEADER_SIZE + A_EXT_HEADER_SIZE];
@@ -58,7 +70,7 @@ void A_EXT_PEER::reset() {
   std::lock_guard<std::mutex> g(guard);
   next_seq = expected = last_sent = 0;
   sent_any = false;
-  last_asked = damaged_asked = rewound = -1;
+  last_asked = damaged_asked = rewound = rewind_due = -1;
   ask_time = damaged_time = rewind_time = 0;
   damaged_ever = false;
   resent_records = 0;
@@ -324,15 +336,13 @@ void a_ext_receive(A_EXT_PEER* peer, A_EXT_LINK& link, int32_t size, char* data,
       // The last number sent may be asked for too: that is how a damaged last message comes back.
       if (size == A_EXT_HEADER_SIZE && peer->sent_any && diff(peer->last_sent, h.seq) >= 0) {
         if (peer->rewound == static_cast<int64_t>(h.seq) && now - peer->rewind_time < A_EXT_ASK_GAP_MS) {
-          // An honest receiver asks for one number at most once per 500 ms: more is abuse.
+          // The same number again within the gap: the resend it asked for may have been lost or
+          // damaged too. It is honoured once the gap has passed (the idle tick), so a peer that asks
+          // on every frame costs one rewind per gap and an honest one loses no request.
+          peer->rewind_due = h.seq;
           return;
         }
-        a_net_print(" [目前送到 %u/%u 重設傳送封包序號 %u]", peer->last_sent, peer->next_seq, h.seq);
-        peer->rewound = h.seq;
-        peer->rewind_time = now;
-        lost = !peer->rewind(h.seq);
-        // No send may use a ring whose cursor is gone: the peer only waits to be released.
-        if (lost) peer->closing.store(1);
+        lost = !rewind_to(peer, h.seq, now);
       } else {
         a_net_print(" [奇怪的重傳要求 %u , 目前送到 %u/%u]", h.seq, peer->last_sent, peer->next_seq);
       }
@@ -345,6 +355,18 @@ void a_ext_receive(A_EXT_PEER* peer, A_EXT_LINK& link, int32_t size, char* data,
 }
 
 void a_ext_idle(A_EXT_PEER* peer, A_EXT_LINK& link) {
+  bool lost = false;
+  {
+    std::lock_guard<std::mutex> g(peer->guard);
+    const uint64_t now = plat::real_ms();
+    if (peer->rewind_due >= 0 && now - peer->rewind_time >= A_EXT_ASK_GAP_MS && !peer->closing.load())
+      lost = !rewind_to(peer, static_cast<uint32_t>(peer->rewind_due), now);
+  }
+  if (lost) {
+    a_net_print(" [舊封包不存在,斷線]");
+    link.drop();
+    return;
+  }
   a_ext_flush(peer, link, 10);
   uint32_t n;
   {

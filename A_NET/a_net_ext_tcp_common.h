@@ -81,6 +81,9 @@ class A_EXT_PEER {
   bool damaged_ever = false;
   int64_t rewound = -1;        // number of the last resend request honoured, -1 none
   uint64_t rewind_time = 0;
+  // A request repeated sooner than the gap allows, honoured by the idle tick once it is due (the
+  // gap limits how often the sender rewinds; it never loses a request); -1 none.
+  int64_t rewind_due = -1;
   uint64_t resent_records = 0;  // records sent again after rewinds (for the curious and tests)
 
   int32_t ring_size() const { return ring_size_; }

@@ -32,6 +32,7 @@ constexpr uint64_t kReportLimitMs = 30000;
 
 int32_t W(const char* p, int32_t offset) { return PayloadWord(p, offset); }
 
+
 void ClearAgreement() { std::memset(Agree, 0, sizeof Agree); }
 
 // The pack rounds the last verdict opened and not yet taken: masters, cities, generals.

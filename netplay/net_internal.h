@@ -52,6 +52,9 @@ int QueuedTypeWaiting(int32_t type);
 // Set while the board loop acts out a remote action: no further action is applied meanwhile.
 extern int32_t RemoteActionReplaying;
 
+// The address the game server listens on: every interface (0), or LR_NET_BIND (tests: 127.0.0.1).
+uint32_t NetBindAddress();
+
 // The running session (net_session.cpp).
 int32_t SessionRoom();
 uint16_t SessionPort();

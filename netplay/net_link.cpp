@@ -141,7 +141,7 @@ int CheckNetLink() {
   int ok = 0;
   if (IsNetServer.load()) {
     for (int t = 0; t < kReconnectTries && !ok; ++t) {
-      ok = BNet.BridgeConnect(ownNumber, 0, SessionPort(), NetServerReceive, 1000000, 1024000);
+      ok = BNet.BridgeConnect(ownNumber, NetBindAddress(), SessionPort(), NetServerReceive, 1000000, 1024000);
       if (!ok) WaitMs(300);
     }
     if (ok) {

@@ -49,6 +49,12 @@ int SettingInt(const char* name, int fallback) {
 
 void WaitMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The session's gather limit: 60 s, or LR_NET_GATHER_LIMIT milliseconds (tests).
+uint64_t GatherLimitMs() {
+  const int ms = SettingInt("LR_NET_GATHER_LIMIT", 0);
+  return ms > 0 ? static_cast<uint64_t>(ms) : kGatherLimitMs;
+}
+
 void FreeRoomRecords() {
   delete HostedGameRecord;
   delete JoinedGameRecord;
@@ -110,6 +116,11 @@ bool EveryMemberBound() {
 }  // namespace
 
 int32_t SessionRoom() { return Room; }
+uint32_t NetBindAddress() {
+  const char* v = Setting("LR_NET_BIND");
+  return v ? a_inet_addr(v) : 0;
+}
+
 uint16_t SessionPort() { return Port; }
 uint32_t SessionMemberAddress(int32_t member) { return static_cast<uint32_t>(Members[member & 3].address); }
 
@@ -171,7 +182,7 @@ int StartOnlineSession() {
   if (IsNetServer.load()) {
     int ok = 0;
     for (int t = 0; t < 9 && !ok; ++t) {
-      ok = BNet.BridgeConnect(own, 0, Port, NetServerReceive, 1000000, 1024000);
+      ok = BNet.BridgeConnect(own, NetBindAddress(), Port, NetServerReceive, 1000000, 1024000);
       if (!ok) WaitMs(300);
     }
     if (!ok) {
@@ -180,7 +191,7 @@ int StartOnlineSession() {
       return -1;
     }
     while (!EveryMemberBound()) {
-      if (plat::real_ms() - start > kGatherLimitMs) {
+      if (plat::real_ms() - start > GatherLimitMs()) {
         a_log("[net] not every member joined the game");
         EndOnlineSession();
         return -1;
@@ -189,7 +200,7 @@ int StartOnlineSession() {
     }
   } else {
     int ok = 0;
-    while (!ok && plat::real_ms() - start < kGatherLimitMs) {
+    while (!ok && plat::real_ms() - start < GatherLimitMs()) {
       ok = BNet.BridgeJoin(own, static_cast<uint32_t>(Members[SessionServerMember].address), Port, NetClientReceive,
                            1000000, 1024000);
       if (!ok) WaitMs(300);
@@ -203,7 +214,7 @@ int StartOnlineSession() {
     SendToServer(4001, &member, 2);
     // The server announces the first meeting point once every member is connected.
     while (!QueuedTypeWaiting(103)) {
-      if (plat::real_ms() - start > kGatherLimitMs || !BNet.IsRunning()) {
+      if (plat::real_ms() - start > GatherLimitMs() || !BNet.IsRunning()) {
         a_log("[net] the game did not start");
         EndOnlineSession();
         return -1;

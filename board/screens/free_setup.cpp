@@ -27,7 +27,7 @@ constexpr int32_t kTextColour = 0x7FDA;
 // Picture frames of "interface\freeview".
 constexpr int kFrameBack = 0, kFrameViewMap = 40, kFrameStart = 42, kFrameCancel = 44, kFrameHoverMark = 46,
               kFrameListPlace = 47, kFrameEmptySeat = 48, kFrameKingBanner = 53, kFrameMapPreview = 60,
-              kFrameMarkOff = 75, kFrameMarkOn = 76;
+              kFrameMarkOff = 75, kFrameMarkOn = 76, kFrameViewMapOff = 77, kFrameStartOff = 78;
 constexpr int kMainframeEmptySeat = 57;
 constexpr int kPanelX = 515, kPanelY = 80, kPanelW = 277, kPanelH = 465;
 constexpr int kSeatUpperY = 17, kSeatLowerY = 270, kSeatW = 108, kSeatUpperH = 260, kSeatLowerH = 170;
@@ -40,6 +40,7 @@ struct FreeSetupScreen {
   PictureSet freeview, general7, mainframe;
   A_SURFACE upper[kFreeSeats], lower[kFreeSeats], panel;
   ButtonRecord cancel, start, viewMap, maps[kFreeMapCount];
+  int startLive = -1, viewLive = -1;  // the looks drawn last (-1 none yet)
 };
 
 void DrawOn(A_SURFACE* s, const PictureSet* set, int frame, int32_t x, int32_t y) {
@@ -187,9 +188,17 @@ void DrawScreen(FreeSetupScreen& v, const FreeSetupState& s) {
     for (int m = 0; m < kFreeMapCount; ++m)
       if (DrawButton(&v.freeview, &v.maps[m], 1)) break;
     if (hoverMap >= 0) DrawFrameMarked(&v.freeview, kFrameHoverMark, v.maps[hoverMap].x - 2, v.maps[hoverMap].y - 2);
+    // Start and view-map are drawn disabled while a click on them would do nothing.
+    const int canStart = FreeSetupCanStart(&s), canView = s.mapPressed ? 1 : 0;
+    if (canStart != v.startLive) MarkFrameDirty(&v.freeview, kFrameStartOff, v.start.x, v.start.y);
+    if (canView != v.viewLive) MarkFrameDirty(&v.freeview, kFrameViewMapOff, v.viewMap.x, v.viewMap.y);
+    v.startLive = canStart;
+    v.viewLive = canView;
+    if (!canStart) RedrawFrame(&v.freeview, kFrameStartOff, v.start.x, v.start.y);
+    if (!canView) RedrawFrame(&v.freeview, kFrameViewMapOff, v.viewMap.x, v.viewMap.y);
     DrawButton(&v.freeview, &v.cancel, 1);
-    DrawButton(&v.freeview, &v.start, 1);
-    DrawButton(&v.freeview, &v.viewMap, 1);
+    DrawButton(&v.freeview, &v.start, canStart);
+    DrawButton(&v.freeview, &v.viewMap, canView);
   } else {
     DrawFrameMarked(&v.freeview, kFrameListPlace, 70 * (s.dragged + 1) - 58, 563);
     DrawFrameMarked(&v.general7, s.dragged, InputState.CursorX, InputState.CursorY);

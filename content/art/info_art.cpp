@@ -176,6 +176,9 @@ void FreeView() {
   on.glow(6, 6, 8, Hex(0xFFD080, 0.6f));
   Add(w, off);
   Add(w, on);
+  // 77 / 78 "view map" and "start" while they take no click (no map yet; not enough seats).
+  Add(w, Button(kButtons[0].w, kButtons[0].h, kButtons[0].label, 3, kButtons[0].size));
+  Add(w, Button(kButtons[1].w, kButtons[1].h, kButtons[1].label, 3, kButtons[1].size));
   Save("interface/freeview", w);
   Preview("freeview", back);
 }

@@ -363,9 +363,11 @@ void Hospital() {
   AddButton(w, 96, 32, "離開");  // 1-2
   art::AddBlankFrame(w);         // 3
   AddButton(w, 100, 40, "醫治");  // 4-5
+  // 6: the service button's face before it is pointed at (the same plate for healing and for
+  // redeeming, the service's name is written under it): it says what a click does.
   Canvas area(100, 40);
-  ButtonFace(area, 0, 0, 100, 40, "", 0);
-  Add(w, area);  // 6: the service button's plate
+  ButtonFace(area, 0, 0, 100, 40, "辦理", 0);
+  Add(w, area);
   AddButton(w, 100, 40, "贖回");  // 7-8
   for (uint32_t tint : {0x2A3A2Au, 0x4A2A2Au}) {
     Canvas row(349, 28);

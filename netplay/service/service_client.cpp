@@ -583,6 +583,9 @@ void LobbyReceiveBytes(int32_t size, const char* data) {
     table[2](bytes + 12, size - 12, a, b);
   } else if (type == 3) {
     table[3](bytes + 12, size - 12, r.i32(), 0);
+  } else if (type == 13) {
+    // Entry 13 stands for this machine's own lost link; the service cannot say it for us.
+    return void(DropReply("lobby reply of the link-lost entry", size));
   } else if (type >= 0 && type < LOBBY_HANDLER_COUNT) {
     if (size < 16) return void(DropReply("short lobby reply", size));
     const int32_t a = r.i32(), b = r.i32();

@@ -21,6 +21,10 @@ class FaultRelay {
     int drop = 0;     // per cent of frames
     int corrupt = 0;  // per cent: one byte of the magic, the checksum or the payload changed
     int split = 0;    // per cent: written in two pieces with a pause between
+    // Every n-th frame of a direction while faults are on (0 never), besides the per cents: lost,
+    // damaged.
+    int dropEvery = 0;
+    int corruptEvery = 0;
   };
   std::atomic<int> dropped{0}, corrupted{0}, corrupted_header{0}, split{0}, frames{0};
 
@@ -74,6 +78,7 @@ class FaultRelay {
   void pump(int from, int to, uint32_t seed) {
     std::mt19937 rng(seed);
     std::string buf;
+    int counted = 0;  // frames of this direction while faults are on
     char chunk[65536];
     while (!stop_) {
       if (!plat::net_wait_readable(from, 10000)) continue;
@@ -90,12 +95,18 @@ class FaultRelay {
         buf.erase(0, total);
         ++frames;
         int roll = static_cast<int>(rng() % 100);
-        if (faults_ && roll < rates_.drop) {
+        bool lose = false, damage = false;
+        if (faults_) {
+          ++counted;
+          lose = rates_.dropEvery > 0 && counted % rates_.dropEvery == 0;
+          damage = !lose && rates_.corruptEvery > 0 && counted % rates_.corruptEvery == 0;
+        }
+        if (lose || (faults_ && roll < rates_.drop)) {
           ++dropped;
           continue;
         }
         roll -= rates_.drop;
-        if (faults_ && roll >= 0 && roll < rates_.corrupt) {
+        if (damage || (faults_ && roll >= 0 && roll < rates_.corrupt)) {
           ++corrupted;
           // A byte of the magic (the frame then reads as garbage), of the checksum bits, or of the
           // payload; never the length, which no receiver could recover from.
@@ -105,7 +116,7 @@ class FaultRelay {
           frame[at] = static_cast<char>(frame[at] ^ (1 + rng() % 255));
         }
         roll -= rates_.corrupt;
-        if (faults_ && roll >= 0 && roll < rates_.split && total > 1) {
+        if (!damage && faults_ && roll >= 0 && roll < rates_.split && total > 1) {
           ++split;
           size_t cut = 1 + rng() % (total - 1);
           if (!write_all(to, frame.data(), cut)) return;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -137,6 +139,52 @@ TEST_P(ExtTcpFaults, EveryMessageOnceAndInOrder) {
   client.wait_thread_end();
   server.close();
   server.wait_thread_end();
+}
+
+// Recovery as a game's traffic meets it: the sender keeps at most 8 messages ahead of what the
+// receiver has taken (a game waits for answers), so a frame lost or damaged near the end of a burst
+// is found only by the receiver's own asking, and an ask lost or answered with a damaged frame must
+// be asked and answered again. Each row: every message once and in order, within 20 s: 300 messages
+// here, LR_RESEND_MESSAGES=1000 by hand.
+TEST_F(ExtTcp, AWindowOfEightRecoversFromPeriodicLossAndDamage) {
+  struct Row {
+    const char* name;
+    int dropEvery, corruptEvery;
+  };
+  for (const Row row : {Row{"lose every 23rd", 23, 0}, Row{"damage every 37th", 0, 37}, Row{"both", 23, 37}}) {
+    SCOPED_TRACE(row.name);
+    reset_sides();
+    A_EXT_TCP server;
+    ASSERT_EQ(server.start_server(loopback(), 0, server_proc, kPollUs, kRing), 1);
+    FaultRelay::Rates rates;
+    rates.dropEvery = row.dropEvery;
+    rates.corruptEvery = row.corruptEvery;
+    FaultRelay relay(server.server().port(), rates, 21);
+    A_EXT_TCP client;
+    ASSERT_EQ(client.start_client(loopback(), relay.port(), client_proc, kPollUs, kRing), 1);
+    ASSERT_TRUE(wait_until([] { return g_server.news.load() == 1; }));
+    const char* count = std::getenv("LR_RESEND_MESSAGES");
+    const uint32_t kMessages = count && std::atoi(count) > 0 ? static_cast<uint32_t>(std::atoi(count)) : 300;
+    constexpr uint32_t kWindow = 8;
+    relay.set_faults(true);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t i = 0; i < kMessages; ++i) {
+      if (!wait_until([i] { return g_server.in.next.load() + kWindow > i; }, 20000)) break;
+      std::string m = message(i, size_of(i));
+      ASSERT_EQ(client.send(0, m.data(), static_cast<int32_t>(m.size()), i % 3 == 0), 1) << i;
+    }
+    const bool done = wait_until([kMessages] { return g_server.in.next.load() == kMessages; }, 20000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("window 8, %s: %u of %u in %.2f s (%d frames lost, %d damaged)\n", row.name, g_server.in.next.load(),
+                kMessages, seconds, relay.dropped.load(), relay.corrupted.load());
+    EXPECT_TRUE(done) << g_server.in.next.load() << " of " << kMessages;
+    EXPECT_LT(seconds, 20.0);
+    EXPECT_EQ(g_server.in.errors.load(), 0);
+    client.close();
+    client.wait_thread_end();
+    server.close();
+    server.wait_thread_end();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Relay, ExtTcpFaults,

@@ -11,6 +11,7 @@ lr_test(service_client_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/service_client_tes
 add_executable(netplay_game_service ${CMAKE_CURRENT_LIST_DIR}/game_service.cpp)
 target_include_directories(netplay_game_service PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(netplay_game_service PRIVATE ${lr_lobby_libs} Threads::Threads)
+add_dependencies(service_client_test netplay_game_service)
 if(TARGET lr_picset_writer)
   lr_test(lobby_draw_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_draw_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
           TIMEOUT 60)

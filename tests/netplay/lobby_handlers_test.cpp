@@ -551,6 +551,7 @@ TEST_F(LobbyHandlers, HostileRepliesAreDroppedAndChangeNothing) {
       {"11 negative kind", Reply(11, -1, 0, shop)},
       {"11 item id out of range", Reply(11, 0, 0, badShop)},
       {"12 not used", Reply(12, 0, 0, {})},
+      {"13 from the wire (only a lost link is 13)", Reply(13, 0, 0, {})},
       {"14 short", Reply(14, 0, 0, Bytes(63))},
       {"15 count above capacity", Reply(15, 51, 0, Bytes(510))},
       {"15 count lies", Reply(15, 2, 0, Bytes(10))},

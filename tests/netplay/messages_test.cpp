@@ -774,6 +774,80 @@ TEST_F(NetMessagesTest, AnEarlyChecksumReportIsComparedAtTheServersOwnTurnStart)
   EXPECT_EQ(turnStart(1, second, differing), (std::vector<int32_t>{1, 0, 0}));
 }
 
+// The turn-start sums see every word the packs carry and each master's cell. One copy drifts in
+// one place; the packs of the machine that sends them this turn (seat 2, which decides the current
+// master) mend every packed word, and the sums agree again; a cell no pack carries stays apart, and
+// the server's verdict says which table of which seat differs.
+TEST_F(NetMessagesTest, ChecksumsSeeEveryPackedWordAndEachCell) {
+  CityRecords[5] = GoodCity();
+  for (int g = 0; g < 20; ++g) GeneralRecords[g].owner = g % 3;
+  struct Drift {
+    const char* name;
+    std::function<void()> edit;
+    bool packsMend;
+  };
+  const std::vector<Drift> drifts = {
+      {"a master's deposit", [] { MasterRecords[1].bankDeposit = -777; }, true},
+      {"a master's double-dice flag", [] { MasterRecords[1].doubleDice = 1; }, true},
+      {"a party slot", [] { MasterRecords[1].party[3] = 12; }, true},
+      {"a weapon slot", [] { MasterRecords[1].weapons[2] = 7; }, true},
+      {"a card slot", [] { MasterRecords[1].methods[0] = 3; }, true},
+      {"two party slots trading places", [] { std::swap(MasterRecords[2].party[0], MasterRecords[2].party[1]); }, true},
+      {"a city's garrison", [] { CityRecords[5].garrison[2] = 9; }, true},
+      {"a general's weapon", [] { GeneralRecords[4].weapon = 6; }, true},
+      {"a master's cell", [] { MasterRecords[1].cell = 77; }, false},
+  };
+  MasterRecords[2].party[1] = 5;
+  const Bytes goodMasters = Raw(MasterRecords, sizeof MasterRecords), goodCities = Raw(CityRecords, sizeof CityRecords),
+              goodGenerals = Raw(GeneralRecords, sizeof GeneralRecords);
+  Bytes masters(MASTER_COUNT * MASTER_PACK_SIZE), cities(CITY_COUNT * CITY_PACK_SIZE),
+      generals(GENERAL_COUNT * GENERAL_PACK_SIZE);
+  BuildMasterPacks(masters.data());
+  BuildCityPacks(cities.data());
+  BuildGeneralPacks(generals.data());
+  int32_t good[3];
+  ComputeDataChecksums(good);
+  for (const Drift& d : drifts) {
+    SCOPED_TRACE(d.name);
+    std::memcpy(MasterRecords, goodMasters.data(), goodMasters.size());
+    std::memcpy(CityRecords, goodCities.data(), goodCities.size());
+    std::memcpy(GeneralRecords, goodGenerals.data(), goodGenerals.size());
+    d.edit();
+    int32_t drifted[3];
+    ComputeDataChecksums(drifted);
+    EXPECT_NE(std::memcmp(drifted, good, sizeof good), 0) << "the sums do not see it";
+    int32_t verdict[4] = {drifted[0] != good[0], drifted[1] != good[1], drifted[2] != good[2], 0};
+    NoteVerdictPacks(reinterpret_cast<const char*>(verdict));
+    if (verdict[0]) Deliver(Packet(112, 2, masters));
+    if (verdict[1]) Deliver(Packet(113, 2, cities));
+    if (verdict[2]) Deliver(Packet(114, 2, generals));
+    int32_t after[3];
+    ComputeDataChecksums(after);
+    EXPECT_EQ(std::memcmp(after, good, sizeof good) == 0, d.packsMend);
+  }
+
+  // The server's turn start with seat 2 reporting the sums of a copy whose master 1 stands elsewhere.
+  std::memcpy(MasterRecords, goodMasters.data(), goodMasters.size());
+  BeServer();
+  BindSeatConnection(1, 41);
+  BindSeatConnection(2, 42);
+  MasterRecords[1].cell = 77;
+  int32_t moved[3];
+  ComputeDataChecksums(moved);
+  std::memcpy(MasterRecords, goodMasters.data(), goodMasters.size());
+  EXPECT_TRUE(Deliver(Packet(116, 1, Words({1, good[0], good[1], good[2]})), 41));
+  EXPECT_TRUE(Deliver(Packet(116, 2, Words({2, moved[0], moved[1], moved[2]})), 42));
+  for (int32_t point : {80, 84, 81})
+    for (int32_t seat : {1, 2}) EXPECT_TRUE(Deliver(Packet(103, seat, Words({seat, point, 0})), 40 + seat));
+  CurrentMaster = OwnMaster;  // the server sends the packs itself
+  MasterRecords[OwnMaster].controller = CONTROL_LOCAL;
+  ExchangeDataChecksums();
+  EXPECT_EQ(std::vector<int32_t>(NetOutcome, NetOutcome + 3), (std::vector<int32_t>{1, 0, 0}));
+  const std::string log = lrtest::read_file(dir_ + "/log.txt");
+  EXPECT_NE(log.find("seat 2 differs: masters 1 cities 0 generals 0"), std::string::npos) << log;
+  EXPECT_EQ(log.find("seat 1 differs"), std::string::npos);
+}
+
 TEST_F(NetMessagesTest, PacksCarryExactlyTheirFieldsAndRepairTheTables) {
   for (int m = 0; m < MASTER_COUNT; ++m) {
     MasterRecords[m].traps[1] = m % TRAP_COUNT;

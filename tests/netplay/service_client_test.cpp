@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -254,4 +257,100 @@ TEST_F(ServiceClient, TradeAndEquip) {
   EXPECT_EQ(a.record.generals[1].weapon, 7);
   EXPECT_EQ(a.record.money, OwnAccount.money);
   EXPECT_EQ(LobbyLogout(0), 1);
+}
+
+// "client.ini": the login server is required, the other keys are optional and checked.
+TEST(ServiceConfigFile, KeysDefaultsAndRefusals) {
+  const std::string dir = lrtest::scratch_dir("service_config");
+  plat::set_data_dir(dir);
+  plat::set_write_dir(dir);
+  ServiceConfig c;
+  EXPECT_EQ(ReadServiceConfig("client.ini", &c), 0);  // no file
+  struct Row {
+    const char* text;
+    int ok;
+  };
+  const Row rows[] = {
+      {"lobby_port=4000\n", 0},                      // no login_server
+      {"login_server=127.0.0.1\nlogin_port=70000\n", 0},
+      {"login_server=127.0.0.1\nchat_port=abc\n", 0},
+      {"login_server=127.0.0.1\nreply_timeout_ms=0\n", 0},
+      {"login_server=127.0.0.1\n", 1},
+  };
+  for (const Row& r : rows) {
+    lrtest::write_file(dir + "/client.ini", r.text);
+    EXPECT_EQ(ReadServiceConfig("client.ini", &c), r.ok) << r.text;
+  }
+  EXPECT_EQ(c.loginServer, a_inet_addr("127.0.0.1"));
+  EXPECT_EQ(c.loginPort, 3790);
+  EXPECT_EQ(c.checkIpPort, 3791);
+  EXPECT_EQ(c.lobbyPort, 3792);
+  EXPECT_EQ(c.chatPort, 3793);
+  EXPECT_EQ(c.checkIpWaitMs, 2000);
+  EXPECT_EQ(c.replyTimeoutMs, 10000);
+  EXPECT_EQ(c.chatPollMs, 3000);
+  lrtest::write_file(dir + "/client.ini",
+                     "login_server=10.1.2.3\nlogin_port=1\ncheckip_port=2\nlobby_port=3\nchat_port=65535\n"
+                     "checkip_wait_ms=0\nreply_timeout_ms=60000\nchat_poll_ms=10\n");
+  ASSERT_EQ(ReadServiceConfig("client.ini", &c), 1);
+  EXPECT_EQ(c.loginServer, a_inet_addr("10.1.2.3"));
+  EXPECT_EQ(c.loginPort, 1);
+  EXPECT_EQ(c.checkIpPort, 2);
+  EXPECT_EQ(c.lobbyPort, 3);
+  EXPECT_EQ(c.chatPort, 65535);
+  EXPECT_EQ(c.checkIpWaitMs, 0);
+  EXPECT_EQ(c.replyTimeoutMs, 60000);
+  EXPECT_EQ(c.chatPollMs, 10);
+  // Without the file ClientInit refuses and leaves the network layer as it found it.
+  std::remove((dir + "/client.ini").c_str());
+  const int32_t started = a_net_startup_count();
+  EXPECT_EQ(ClientInit(LobbyHandlerTable), 0);
+  EXPECT_EQ(a_net_startup_count(), started);
+}
+
+// The service as a program: its ports from the command line (0: any free one) written once it
+// listens, accounts from a file, a bounded life, and a log without passwords.
+TEST(GameServiceProgram, ServesAccountsFromAFileForItsLife) {
+  const char* build = std::getenv("LR_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  const std::string program = std::string(build) + "/tests/netplay_game_service";
+  const std::string dir = lrtest::scratch_dir("game_service_program");
+  lrtest::write_file(dir + "/accounts.txt", "# name password nickname id experience money\n"
+                                            "dora pw-dora-77 Dora 301 100 2000\n");
+  const uint16_t checkIp = FreeUdpPort();
+  const std::string command = "timeout 20 " + program + " --login-port 0 --lobby-port 0 --chat-port 0 --checkip-port " +
+                              std::to_string(checkIp) + " --accounts " + dir + "/accounts.txt --seconds 2 --ready " +
+                              dir + "/ready > " + dir + "/log.txt 2>&1";
+  int status = -1;
+  std::thread runner([&] { status = std::system(command.c_str()); });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!lrtest::file_exists(dir + "/ready") && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(lrtest::file_exists(dir + "/ready"));
+  int login = 0, lobby = 0, chat = 0;
+  ASSERT_EQ(std::sscanf(lrtest::read_file(dir + "/ready").c_str(), "%d %d %d", &login, &lobby, &chat), 3);
+  EXPECT_GT(login, 0);
+  lrtest::write_file(dir + "/client.ini", "login_server=127.0.0.1\nlogin_port=" + std::to_string(login) +
+                                              "\nlobby_port=" + std::to_string(lobby) + "\nchat_port=" +
+                                              std::to_string(chat) + "\ncheckip_port=" + std::to_string(checkIp) +
+                                              "\ncheckip_wait_ms=100\nreply_timeout_ms=3000\n");
+  plat::set_data_dir(dir);
+  plat::set_write_dir(dir);
+  ASSERT_EQ(ClientInit(LobbyHandlerTable), 1);
+  LoginRecord l{};
+  std::strcpy(l.account, "dora");
+  std::strcpy(l.password, "pw-dora-77");
+  auto account = std::make_unique<AccountRecord>();
+  EXPECT_EQ(ClientLogin(&l, account.get()), LOGIN_OK);
+  EXPECT_EQ(account->userId, 301);
+  EXPECT_EQ(account->money, 2000u);
+  EXPECT_EQ(LobbyLogout(0), 1);
+  ClientShutdown();
+  runner.join();  // the program ends by itself after its two seconds
+  EXPECT_EQ(status, 0);
+  const std::string log = lrtest::read_file(dir + "/log.txt");
+  EXPECT_NE(log.find("game service: login " + std::to_string(login)), std::string::npos);
+  EXPECT_NE(log.find("login: dora"), std::string::npos);
+  EXPECT_NE(log.find("logins 1 refused 0"), std::string::npos);
+  EXPECT_EQ(log.find("pw-dora-77"), std::string::npos);
 }

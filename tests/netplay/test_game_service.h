@@ -101,6 +101,7 @@ class TestGameService {
     Self() = this;
     options_ = o;
     const uint32_t loopback = a_inet_addr("127.0.0.1");
+    udp_ = plat::net_udp_socket();  // before the servers: their threads use it from the first client on
     login_ = std::make_unique<A_EXT_TCP>();
     lobby_ = std::make_unique<A_EXT_TCP>();
     chat_ = std::make_unique<A_PACKET_TCP_SERVER>();
@@ -110,7 +111,6 @@ class TestGameService {
       Stop();
       return 0;
     }
-    udp_ = plat::net_udp_socket();
     running_.store(true);
     worker_ = std::thread([this] { Work(); });
     Log("game service: login %d lobby %d chat %d\n", LoginPort(), LobbyPort(), ChatPort());

@@ -77,4 +77,30 @@ TEST_F(EndScreensContentTest, StoryScoreAndScoreBoardCloseOnTheirButtons) {
   EXPECT_NE(Frame("score_board.tga"), Frame("score_board_blink.tga"));
 }
 
+// A story stage seats masters 7 and up too: the story score shows such a winner's seat plate.
+TEST_F(EndScreensContentTest, StoryScoreShowsThePlateOfAMasterFromSevenOn) {
+  GameState.storyGame = 1;
+  GameState.stage = 0;
+  MasterRecord& m = Seat(-1, 8, CONTROL_COMPUTER);
+  m.ownGeneral = 8;
+  StageWinner = -1;  // no winner: no plate, the picture behind it
+  Script("800 shot none.tga\n+200 click 415 479\n");
+  ShowStoryScore();
+  StageWinner = 8;
+  Script("800 shot eight.tga\n+200 click 415 479\n");
+  ShowStoryScore();
+  const std::string none = Frame("none.tga"), eight = Frame("eight.tga");
+  ASSERT_GE(none.size(), 18u + 3 * 800 * 600);
+  ASSERT_EQ(none.size(), eight.size());
+  // The plate's box at (309, 315): 80 x 24 pixels.
+  int differing = 0;
+  const bool topDown = (static_cast<unsigned char>(none[17]) & 0x20) != 0;
+  for (int y = 315; y < 339; ++y)
+    for (int x = 309; x < 389; ++x) {
+      const size_t at = 18 + (static_cast<size_t>(topDown ? y : 599 - y) * 800 + x) * 3;
+      if (none.compare(at, 3, eight, at, 3) != 0) ++differing;
+    }
+  EXPECT_GT(differing, 400);
+}
+
 }  // namespace

@@ -63,6 +63,14 @@ TEST_F(RefusedInputsTest, EachRefusedInputAnswersAndChangesNothing) {
       {"load menu, OK on an empty row", "500 shot refused.tga\n+100 click 340 494\n+300 click 300 192\n"
                                         "+300 click 340 494\n+300 click 450 494\n",
        [] { return LoadMenu(1); }, -1, 304, 494},
+      // The free set-up: start before a map and two seats are chosen; then cancel.
+      {"free set-up, start with nothing chosen", "600 move 600 300\n+300 shot refused.tga\n+100 click 593 571\n"
+                                                 "+300 click 704 571\n",
+       [] {
+         int32_t seats[4] = {-1, -1, -1, -1}, king = -1, map = -1, kind = 0, param = 0;
+         return FreeGameSetup(seats, &king, &map, &kind, &param);
+       },
+       0, 550, 571},
   };
   for (const RefusedInput& c : cases) {
     SCOPED_TRACE(c.name);
