@@ -156,7 +156,9 @@ int A_FILE::write(const void* buffer, int32_t n) {
 int A_FILE::getc() {
   if (!handle_) return -1;
   if (package_) return pkg(handle_)->getc();
-  int c = std::fgetc(stream(handle_));
+  // An A_FILE belongs to one thread at a time: the stream's own lock would only cost time on the
+  // text readers' byte-at-a-time reads.
+  int c = getc_unlocked(stream(handle_));
   return c == EOF ? -1 : c;
 }
 

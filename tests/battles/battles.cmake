@@ -27,3 +27,13 @@ if(TARGET battles AND TARGET lr_net_node_support)
           TIMEOUT 150 LABELS tsan)
   add_dependencies(battle_network_test battle_node)
 endif()
+# The siege model: formulas, units, missiles, set-up and schedule (no pictures).
+if(TARGET battles)
+  lr_test(siege_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siege_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
+endif()
+# Not a test: the siege model's timings (run by hand).
+if(TARGET battles)
+  add_executable(siege_bench ${CMAKE_CURRENT_LIST_DIR}/siege_bench.cpp)
+  target_include_directories(siege_bench PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(siege_bench PRIVATE ${lr_battle_libs})
+endif()

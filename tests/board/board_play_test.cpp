@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "board/map/map_draw.h"
 #include "board/map/map_view.h"
 #include "board/events/road_gates.h"
+#include "board/turn/board_screen.h"
 #include "board/turn/dice.h"
 #include "board/game_state.h"
 #include "board/map/map_objects.h"
@@ -32,8 +34,11 @@
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
 #include "foundation/picture_helpers.h"
+#include "foundation/popup.h"
 #include "foundation/presenter.h"
+#include "foundation/textwriter.h"
 #include "foundation/record_tables.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
 #include "board/events/normal_events.h"
@@ -330,6 +335,108 @@ TEST_F(BoardPlayTest, WalksAndPathsThroughEveryBoardsLinksAndWarps) {
   EXPECT_GT(links, 0);
   EXPECT_GT(warps, 0);
   EXPECT_GT(walks, 4 * (links + warps) / 2);
+}
+
+// The board screen under the local player's mouse: a card of the strip shows its card, a road cell
+// lights the cities and venues just below it (drawn half-blended), and a press on a city names it,
+// owner and city, in the name box.
+TEST_F(BoardPlayTest, CardStripHoverHighlightAndNameBox) {
+  CreateSurface(&BackSurface, SCREEN_WIDTH, SCREEN_HEIGHT);
+  CreateSurface(&ScreenCopy, SCREEN_WIDTH, SCREEN_HEIGHT);
+  StartComputerGame(0);
+  const int m = CurrentMaster;
+  MasterRecords[m].controller = CONTROL_LOCAL;
+  LocalMaster = m;
+  for (int i = 0; i < METHOD_SLOTS; ++i) MasterRecords[m].methods[i] = i < 3 ? i : -1;
+  CardGroupShown = 0;
+  TurnPhase = 0;
+  CursorVisible = 1;
+  InitBoardScreen();
+  // The hover cards draw from the board's sets, as while the board loop runs.
+  BoardPopwin = BoardPictures[PIC_POPWIN];
+  BoardDigital = BoardPictures[PIC_DIGITAL];
+  BoardHintBuilding = BoardPictures[PIC_HINTBUILDING];
+  auto at = [](int x, int y) {
+    plat::input_mouse_move(x, y);
+    PollInput();
+  };
+  auto region = [](int x0, int y0, int x1, int y1) {
+    std::vector<uint16_t> px;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) px.push_back(reinterpret_cast<const uint16_t*>(BackSurface.row(y))[x]);
+    return px;
+  };
+  // The card strip: the second card shows its card above the strip.
+  at(415 + 35 + 10, 572);
+  BoardInput();
+  EXPECT_EQ(HoveredCardSlot, 1);
+  FullRedraw = 1;
+  DrawBoardScreen();
+  const std::vector<uint16_t> plain = region(170, 380, 470, 600);
+  DrawBoardHover();
+  EXPECT_NE(region(170, 380, 470, 600), plain);
+
+  // A road cell with a city just below it (within four columns and rows, further on the list).
+  int32_t road = -1, cityObject = -1;
+  for (int32_t cell = 0; cell < BoardCellCount() && road < 0; ++cell) {
+    if (!IsRoadCell(cell)) continue;
+    const int32_t col = cell & (BoardMap.width - 1), row = cell >> BoardMap.widthShift;
+    for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) {
+      const MapObjectRecord& o = MapObjects[i];
+      const int32_t dc = (o.cell & (BoardMap.width - 1)) - col, dr = (o.cell >> BoardMap.widthShift) - row;
+      if (o.kind == kObjCity && o.cell > cell && dc >= 1 && dc <= 3 && dr >= 1 && dr <= 3) {
+        road = cell;
+        cityObject = i;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(road, 0);
+  CenterViewOnCell(road);
+  const IsoPoint p = CellScreenPosition(road);
+  at(p.x + BoardMap.cellWidth / 2, p.y + BoardMap.cellHeight / 2);
+  BoardInput();
+  EXPECT_EQ(HighlightedCell, road);
+  EXPECT_EQ(ObjectCityTable[cityObject].highlight, 1);
+  static std::vector<MapDrawEvent> events;
+  events.clear();
+  MapDrawTrace = [](const MapDrawEvent& e) { events.push_back(e); };
+  FullRedraw = 1;
+  DrawBoardMap(BoardMap.cameraCell);
+  MapDrawTrace = nullptr;
+  int halves = 0;
+  for (const MapDrawEvent& e : events) halves += e.object == cityObject && e.look == MapLook::Half;
+  EXPECT_GT(halves, 0);
+
+  // A press on the city: its name box, with its owner.
+  const int city = ObjectCityTable[cityObject].city;
+  CityRecords[city].owner = m;
+  for (ObjectCityEntry& e : ObjectCityTable) e.highlight = 0;
+  HighlightedCell = -1;
+  const IsoPoint c = CellScreenPosition(MapObjects[cityObject].cell);
+  bool named = false;
+  for (int dy = -40; dy <= 10 && !named; dy += 10)
+    for (int dx = 0; dx <= 60 && !named; dx += 10) {
+      plat::sleep_ms(400);  // never a double click
+      at(c.x + dx, c.y + dy);
+      plat::input_mouse_button(0, true);
+      PollInput();
+      BoardInput();
+      plat::input_mouse_button(0, false);
+      PollInput();
+      BoardInput();
+      named = NameBoxKind == 1;
+    }
+  ASSERT_TRUE(named);
+  const std::string text = PopupMessage.full;
+  EXPECT_NE(text.find(std::string(CityRecords[city].name, strnlen(CityRecords[city].name, sizeof CityRecords[city].name))),
+            std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(MasterRecords[m].name, strnlen(MasterRecords[m].name, 16))), std::string::npos) << text;
+  DrawBoardHover();
+  EXPECT_EQ(NameBoxKind, 0);
+  BoardPopwin = BoardDigital = BoardHintBuilding = PictureSet{};
+  FreeSurface(&BackSurface);
+  FreeSurface(&ScreenCopy);
 }
 
 }  // namespace

@@ -4,17 +4,7 @@
 #include "lobby_replies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  lrfuzz::setup();
-  lobbyfuzz::Start();
-  for (std::string_view part : lrfuzz::parts(data, size, 16)) {
-    if (part.empty()) continue;
-    std::string copy(part);
-    const int32_t before = LobbyDroppedReplies() + ClientDroppedReplies();
-    LobbyReceiveBytes(static_cast<int32_t>(copy.size()), copy.data());
-    if (LobbyDroppedReplies() + ClientDroppedReplies() == before) lrfuzz::accepted();
-  }
-  lobbyfuzz::Finish();
-  lrfuzz::forget();
+  lobbyfuzz::Feed(data, size, 16, LobbyReceiveBytes);
   return 0;
 }
 

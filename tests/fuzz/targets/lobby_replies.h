@@ -9,6 +9,7 @@
 #include "netplay/lobby/lobby_handlers.h"
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/net_game.h"
+#include "fuzz/fuzz_support.h"
 #include "netplay/service/service_client.h"
 
 namespace lobbyfuzz {
@@ -48,6 +49,22 @@ inline void Finish() {
   HostedGameRecord = nullptr;
   delete JoinedGameRecord;
   JoinedGameRecord = nullptr;
+}
+
+// One input: its parts handed in turn to a receive procedure, as its connection's thread would; a
+// part counts as accepted when nothing dropped it.
+inline void Feed(const uint8_t* data, size_t size, size_t most, void (*receive)(int32_t, const char*)) {
+  lrfuzz::setup();
+  Start();
+  for (std::string_view part : lrfuzz::parts(data, size, most)) {
+    if (part.empty()) continue;
+    std::string copy(part);
+    const int32_t before = LobbyDroppedReplies() + ClientDroppedReplies();
+    receive(static_cast<int32_t>(copy.size()), copy.data());
+    if (LobbyDroppedReplies() + ClientDroppedReplies() == before) lrfuzz::accepted();
+  }
+  Finish();
+  lrfuzz::forget();
 }
 
 template <typename T>
