@@ -128,6 +128,20 @@ int32_t Price(char* field, const char* path) {
   return bounded;
 }
 
+// A row's price and stock. A price below 0 refuses the row, as the book tables do: it is never
+// offered (stock 0, price 0) rather than sold free or paying the buyer; one past the most cash a
+// master can hold is brought down to it.
+void PriceAndStock(char* priceField, char* stockField, const char* path, int32_t& price, int32_t& stock) {
+  stock = Stock(stockField, path);
+  if (Num(priceField) < 0) {
+    a_log("[table] %s: a row priced %d is never offered", path, Num(priceField));
+    price = 0;
+    stock = 0;
+    return;
+  }
+  price = Price(priceField, path);
+}
+
 bool PriceAndStockIn(int32_t price, int32_t stock) {
   return price >= 0 && price <= CASH_MAX && stock >= 0 && stock <= ITEM_STOCK_MAX;
 }
@@ -269,8 +283,7 @@ int LoadPriceOverride(int stage, int cacheStage, const char* cachePattern, const
       TableSpec spec = specs[t];
       spec.path = path.c_str();
       ok &= ParseTable(spec, [&](int r, char** f) {
-        slot(t, r, 0) = Price(f[priceColumn - 1], spec.path);
-        slot(t, r, 1) = Stock(f[stockColumn - 1], spec.path);
+        PriceAndStock(f[priceColumn - 1], f[stockColumn - 1], spec.path, slot(t, r, 0), slot(t, r, 1));
       });
     }
     if (ok) WriteCache(StagePath(cachePattern, stage), values.data(), bytes);
@@ -363,8 +376,7 @@ int StageData::LoadBuildings(int stage) {
                       [](BuildingRecord& b, char** f, const char* path) {
                         Text(b.name, sizeof b.name, f[1], path);
                         b.tier = Num(f[2]);
-                        b.price = Price(f[3], path);
-                        b.stock = Stock(f[4], path);
+                        PriceAndStock(f[3], f[4], path, b.price, b.stock);
                         Text(b.text, sizeof b.text, f[8], path);
                       },
                       BadPriceOrStock<BuildingRecord, BUILDING_COUNT>);
@@ -391,8 +403,7 @@ int StageData::LoadMethods(int stage) {
                            m.targetKind = Num(f[4]);
                            m.methodSpare2 = Num(f[6]);
                            m.methodSpare3 = Num(f[7]);
-                           m.price = Price(f[8], path);
-                           m.stock = Stock(f[9], path);
+                           PriceAndStock(f[8], f[9], path, m.price, m.stock);
                            m.aiChance = Num(f[10]);
                            m.hpCost = Num(f[11]);
                            m.minIntelligence = Num(f[12]);
@@ -417,8 +428,7 @@ int StageData::LoadWeapons(int stage) {
   int ok = LoadItemTable("data\\weapon.dat", WeaponRecords, WEAPON_COUNT, specs,
                          [](WeaponRecord& w, char** f, const char* path) {
                            Text(w.name, sizeof w.name, f[1], path);
-                           w.price = Price(f[2], path);
-                           w.stock = Stock(f[3], path);
+                           PriceAndStock(f[2], f[3], path, w.price, w.stock);
                            w.tier = Num(f[4]);
                            w.hpBonus = Num(f[5]);
                            w.forceBonus = Num(f[6]);
@@ -438,8 +448,7 @@ int StageData::LoadTraps(int stage) {
   static const std::vector<TableSpec> specs = {{"data\\trap.txt", 10, TRAP_COUNT, false, false, false}};
   int ok = LoadItemTable("data\\trap.dat", TrapRecords, TRAP_COUNT, specs, [](TrapRecord& t, char** f, const char* path) {
     Text(t.name, sizeof t.name, f[1], path);
-    t.price = Price(f[2], path);
-    t.stock = Stock(f[3], path);
+    PriceAndStock(f[2], f[3], path, t.price, t.stock);
     t.trapSpare1 = Num(f[4]);
     t.trapSpare2 = Num(f[5]);
     t.siegePower = Num(f[6]);

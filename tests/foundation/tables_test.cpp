@@ -300,17 +300,19 @@ TEST_F(Tables, StockOutsideItsRangeIsBoundedInEveryTableCacheAndOverride) {
   EXPECT_EQ(WeaponRecords[9].stock, 9 % 5);
 }
 
-// A price below 0 would pay the buyer (and raise a computer's budget as it shops); one past the
-// most cash a master can hold is never payable. Both are brought into 0-CASH_MAX where they are
-// read, and a cache holding one is refused.
-TEST_F(Tables, PricesOutsideTheirRangeAreBoundedInTablesCachesAndOverrides) {
+// A price below 0 would pay the buyer (and raise a computer's budget as it shops): such a row is
+// refused where it is read, never offered (stock 0) rather than sold free; one past the most cash a
+// master can hold is never payable and is brought down to it. A cache holding either is refused.
+TEST_F(Tables, PricesOutsideTheirRangeAreRefusedOrBoundedInTablesCachesAndOverrides) {
   WriteItemTables();
   Write("data/trap.txt", Rows(TRAP_COUNT, [](int i) {
           return i == 2 ? std::string("2,T2,-2147483648,3,0,0,7,1,0,trap") : i == 6 ? std::string("6,T6,2147483647,3,0,0,7,1,0,trap") : TrapRow(i);
         }));
   ASSERT_EQ(Stage.LoadTraps(1), 1);
   EXPECT_EQ(TrapRecords[2].price, 0);
+  EXPECT_EQ(TrapRecords[2].stock, 0);  // never offered
   EXPECT_EQ(TrapRecords[6].price, CASH_MAX);
+  EXPECT_EQ(TrapRecords[6].stock, 3);
   EXPECT_EQ(TrapRecords[7].price, 57);
   std::string cache = lrtest::read_file(dir_ + "/data/trap.dat");
   const int32_t negative = -30;
@@ -323,7 +325,9 @@ TEST_F(Tables, PricesOutsideTheirRangeAreBoundedInTablesCachesAndOverrides) {
         }));
   ASSERT_EQ(Stage.LoadTraps(1), 1);
   EXPECT_EQ(TrapRecords[1].price, 0);
+  EXPECT_EQ(TrapRecords[1].stock, 0);  // the stage's row priced below 0: never offered
   EXPECT_EQ(TrapRecords[3].price, 80);
+  EXPECT_EQ(TrapRecords[3].stock, 3);
   std::vector<int32_t> columns(2 * TRAP_COUNT, 90);
   columns[5] = -90;
   Write("stage/001/trap.dat", std::string(reinterpret_cast<char*>(columns.data()), columns.size() * 4));
