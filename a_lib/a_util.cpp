@@ -255,6 +255,13 @@ void A_LOCK::unlock() { held_.fetch_sub(1, std::memory_order_release); }
 
 void a_log(const char* format, ...) {
   static std::mutex log_mutex;
+  // With LR_LOG_TIME=1 each line starts with the milliseconds since the program's first log line
+  // (for following several machines' logs side by side); the line itself is unchanged.
+  static const bool timed = [] {
+    const char* v = std::getenv("LR_LOG_TIME");
+    return v && std::strcmp(v, "1") == 0;
+  }();
+  static const uint64_t started = plat::real_ms();
   char line[2048];
   va_list ap;
   va_start(ap, format);
@@ -264,6 +271,7 @@ void a_log(const char* format, ...) {
   std::string path = plat::resolve_write("log.txt");
   FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) return;
+  if (timed) std::fprintf(f, "%llu ", static_cast<unsigned long long>(plat::real_ms() - started));
   std::fputs(line, f);
   std::fputs("\r\n", f);  // the log keeps CR LF lines as a text-mode append would
   std::fclose(f);

@@ -85,7 +85,8 @@ class A_LOCK_GUARD {
 
 // ---- Log and strings ---------------------------------------------------------------------------
 
-// Appends one line to "log.txt" in the writable folder; every line ends in CR LF.
+// Appends one line to "log.txt" in the writable folder; every line ends in CR LF. With the setting
+// LR_LOG_TIME=1 a line starts with the milliseconds since the first line was written.
 void a_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Big5: a byte of 0x80 or more begins a two-byte character; a lead byte followed by the NUL ends

@@ -5,6 +5,7 @@
 // states are identical.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -261,6 +262,8 @@ TEST(NetworkGame, AHostileSeatedMemberIsDroppedAndTheOthersPlayOn) {
     std::printf("hostile seat 2, server: %-60s %d\n", drop.c_str(), n);
   for (const auto& [drop, n] : client)
     std::printf("hostile seat 2, client: %-60s %d\n", drop.c_str(), n);
+  // Each log line starts with its time in milliseconds.
+  EXPECT_TRUE(!r[0].log.empty() && std::isdigit(static_cast<unsigned char>(r[0].log[0])));
   // The honest machines drop nothing of each other's.
   EXPECT_TRUE(DropsOf(r[0], 1).empty());
   EXPECT_TRUE(DropsOf(r[1], 0).empty());

@@ -85,6 +85,7 @@ std::map<std::string, std::string> node_settings(const std::string& dir, int mem
           {"LR_NET_PLAYERS", std::to_string(players)},
           {"LR_NET_PORT", std::to_string(port)},
           {"LR_NET_BIND", "127.0.0.1"},  // the game server listens on loopback only
+          {"LR_LOG_TIME", "1"},          // log lines carry their time, to follow the machines side by side
           {"LR_NET_MASTERS", "4,9,2,13"},
           {"LR_DATA_DIR", nodeDir},
           {"LR_WRITE_DIR", nodeDir},
