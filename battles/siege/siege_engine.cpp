@@ -473,6 +473,35 @@ void SiegeModel::AutoResolve() {
   EndSiege(true);
 }
 
+uint64_t SiegeModel::StateHash() const {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over 32-bit words
+  auto mix = [&h](int64_t v) {
+    const uint32_t w = static_cast<uint32_t>(v);
+    for (int32_t b = 0; b < 4; ++b) {
+      h ^= (w >> (8 * b)) & 0xFFu;
+      h *= 1099511628211ull;
+    }
+  };
+  for (const int32_t v : {round, tick, phase, wall, wallDown ? 1 : 0, marchSpeed, breachWall, engineDamage,
+                          breachDamage, wallBonus, pool[0], pool[1], fire[0], fire[1], fireTargetIndex[0],
+                          fireTargetIndex[1], soldiers[0], soldiers[1]}) {
+    mix(v);
+  }
+  for (int32_t s = 0; s < 2; ++s) {
+    for (int32_t l = 0; l < kLanes; ++l) mix(gauge[s][l]);
+  }
+  for (int32_t i = 0; i < kCells; ++i) {
+    const SiegeUnit* unit = grid.cells[static_cast<size_t>(i)];
+    if (unit == nullptr) continue;
+    mix(i);
+    mix(unit->kind);
+    mix(unit->side);
+    if (unit->kind == kSoldierUnit) mix(static_cast<const SiegeSoldierUnit*>(unit)->men);
+  }
+  mix(static_cast<int64_t>(reserve.size()));
+  return h;
+}
+
 std::string SiegeGridText(const SiegeGrid& grid) {
   std::string text;
   for (int32_t row = 0; row < kRows; ++row) {

@@ -81,6 +81,9 @@ class SiegeModel {
   void LaunchTrapMissiles();
   void EndSiege(bool silent);
   SiegeRoundInput RoundInput() const;
+  // A hash of the state the rules read (round, tick, phase, soldiers, wall, gauges, round values and
+  // every unit's cell and men), for comparing two runs or two machines round by round.
+  uint64_t StateHash() const;
 
   // Hooks for what this model does not do itself (both may be empty): the talk lines at set-up, at the
   // wall's fall and at a shown end; and the round's card choices, right after the round's values.

@@ -671,3 +671,23 @@ TEST(SiegeSchedule, PlacementAndTheFirstMarchAsText) {
       "....................A...................\n"
       "....................A...................\n");
 }
+
+TEST(SiegeSchedule, RoundHashesMatchBetweenRunsAndCatchOneMan) {
+  auto hashes = [](int32_t extraMan) {
+    SeedRandom(77);
+    SiegeModel m(GameDraw());
+    SiegeInput in = Armies(3000 + extraMan, 900, 30);
+    m.SetUp(in, true);
+    std::vector<uint64_t> perRound;
+    RunSiegeOnVirtualClock(m, 70, 100000, [&perRound](const SiegeModel& s) {
+      if (s.tick % kTicksPerRound == 0) perRound.push_back(s.StateHash());
+    });
+    return perRound;
+  };
+  const std::vector<uint64_t> a = hashes(0);
+  EXPECT_EQ(a.size(), 11u);  // after the last tick of each of the 11 rounds fought
+  EXPECT_EQ(hashes(0), a);
+  const std::vector<uint64_t> b = hashes(1);
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(b.front(), a.front());
+}
