@@ -60,6 +60,9 @@ std::string CheckStateBlock(const GameStateBlock& g) {
   return {};
 }
 
+// The most turns a saved master may still have to sit out (cards and events give a few).
+constexpr int32_t kSitOutTurnsMax = 99;
+
 std::string CheckMasters(const MasterRecord* masters, const int32_t* seats, int32_t turnSeat, int32_t cells) {
   bool seated[MASTER_COUNT] = {};
   for (int s = 0; s < kSeatCount; ++s) {
@@ -84,6 +87,10 @@ std::string CheckMasters(const MasterRecord* masters, const int32_t* seats, int3
     const bool placed = !seated[i] || (InRange(r.cell, 0, cells - 1) && InRange(r.facing, 0, 3) &&
                                        InRange(r.walkTarget, -1, cells - 1));
     if (!ok || !placed) return Fault("a bad index in master", i);
+    // Each turn a master sits out shows its message: billions of them would never let a turn come.
+    // Cards and events set a few turns; below 0 counts as none.
+    if (r.cardSitOutTurns > kSitOutTurnsMax || r.eventSitOutTurns > kSitOutTurnsMax)
+      return Fault("too many turns to sit out for master", i);
   }
   return {};
 }

@@ -166,6 +166,7 @@ TEST_F(GameFlowTest, SavedGameComesBackAndDamagedOnesAreRefused) {
   std::memcpy(&badObject[save.size() - 44 + 8], &cell, 4);
   // A state word out of its range: the options are 0 to 5, and the calendar words feed sums and
   // products that must stay inside 32 bits.
+  constexpr size_t kMaster2 = sizeof(GameStateBlock) + sizeof SeatTable + 2 * sizeof(MasterRecord);  // seated
   auto stateWord = [&save](size_t offset, int32_t value) {
     std::string bytes = save;
     std::memcpy(&bytes[offset], &value, 4);
@@ -188,7 +189,10 @@ TEST_F(GameFlowTest, SavedGameComesBackAndDamagedOnesAreRefused) {
                             {"negative day", stateWord(offsetof(GameStateBlock, DayCounter), -1)},
                             {"huge day", stateWord(offsetof(GameStateBlock, DayCounter), 0x7FFFFFF0)},
                             {"day offset past a year", stateWord(offsetof(GameStateBlock, startDayOffset), 360)},
-                            {"huge start year", stateWord(offsetof(GameStateBlock, startYear), 0x7FFFFFFF)}};
+                            {"huge start year", stateWord(offsetof(GameStateBlock, startYear), 0x7FFFFFFF)},
+                            // Every turn passed by until the counter ran out: no turn would come.
+                            {"huge card sit-out", stateWord(kMaster2 + offsetof(MasterRecord, cardSitOutTurns), 1 << 30)},
+                            {"huge event sit-out", stateWord(kMaster2 + offsetof(MasterRecord, eventSitOutTurns), 100)}};
   // A refused slot leaves the game that runs as it was.
   const std::string running = SaveBytes();
   for (const Damage& d : damages) {
