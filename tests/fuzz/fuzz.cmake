@@ -40,7 +40,9 @@ function(lr_fuzz_target name)
     add_test(NAME ${exe} COMMAND ${exe} -runs=0 ${inputs})
     add_test(NAME ${exe}_run COMMAND sh ${lr_fuzz_dir}/fuzz_once.sh $<TARGET_FILE:${exe}> ${LR_FUZZ_SECONDS}
                                       ${CMAKE_BINARY_DIR}/fuzz-work/${name} ${corpus})
-    set_tests_properties(${exe}_run PROPERTIES LABELS "fuzz_run" TIMEOUT 600 ENVIRONMENT "${env}")
+    # Past the fuzzing time: loading the corpus and the final report come on top of it.
+    math(EXPR run_timeout "${LR_FUZZ_SECONDS} + 300")
+    set_tests_properties(${exe}_run PROPERTIES LABELS "fuzz_run" TIMEOUT ${run_timeout} ENVIRONMENT "${env}")
   else()
     add_test(NAME ${exe} COMMAND ${exe} ${inputs})
   endif()
