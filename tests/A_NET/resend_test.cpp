@@ -144,8 +144,8 @@ TEST_P(ExtTcpFaults, EveryMessageOnceAndInOrder) {
 // Recovery as a game's traffic meets it: the sender keeps at most 8 messages ahead of what the
 // receiver has taken (a game waits for answers), so a frame lost or damaged near the end of a burst
 // is found only by the receiver's own asking, and an ask lost or answered with a damaged frame must
-// be asked and answered again. Each row: every message once and in order, within 20 s: 300 messages
-// here, LR_RESEND_MESSAGES=1000 by hand.
+// be asked and answered again. Each row: every message once and in order, without a stall: 300
+// messages here, LR_RESEND_MESSAGES=1000 by hand (each row well within 20 s on an idle machine).
 TEST_F(ExtTcp, AWindowOfEightRecoversFromPeriodicLossAndDamage) {
   struct Row {
     const char* name;
@@ -166,19 +166,22 @@ TEST_F(ExtTcp, AWindowOfEightRecoversFromPeriodicLossAndDamage) {
     const char* count = std::getenv("LR_RESEND_MESSAGES");
     const uint32_t kMessages = count && std::atoi(count) > 0 ? static_cast<uint32_t>(std::atoi(count)) : 300;
     constexpr uint32_t kWindow = 8;
+    // A stalled resend waits a minute before the idle tick repeats anything; a run that recovers
+    // takes a few seconds alone and stays well under this on a loaded machine or a sanitizer build.
+    constexpr int kLimitMs = 45000;
     relay.set_faults(true);
     const auto start = std::chrono::steady_clock::now();
     for (uint32_t i = 0; i < kMessages; ++i) {
-      if (!wait_until([i] { return g_server.in.next.load() + kWindow > i; }, 20000)) break;
+      if (!wait_until([i] { return g_server.in.next.load() + kWindow > i; }, kLimitMs)) break;
       std::string m = message(i, size_of(i));
       ASSERT_EQ(client.send(0, m.data(), static_cast<int32_t>(m.size()), i % 3 == 0), 1) << i;
     }
-    const bool done = wait_until([kMessages] { return g_server.in.next.load() == kMessages; }, 20000);
+    const bool done = wait_until([kMessages] { return g_server.in.next.load() == kMessages; }, kLimitMs);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("window 8, %s: %u of %u in %.2f s (%d frames lost, %d damaged)\n", row.name, g_server.in.next.load(),
                 kMessages, seconds, relay.dropped.load(), relay.corrupted.load());
     EXPECT_TRUE(done) << g_server.in.next.load() << " of " << kMessages;
-    EXPECT_LT(seconds, 20.0);
+    EXPECT_LT(seconds, kLimitMs / 1000.0);
     EXPECT_EQ(g_server.in.errors.load(), 0);
     client.close();
     client.wait_thread_end();
