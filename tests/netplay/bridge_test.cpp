@@ -116,6 +116,13 @@ class BridgeTest : public ::testing::Test {
     for (int i = 0; i < 4; ++i) pairs[i] = {i, BridgeConnectionNumber(i, 0)};
     BNet.ReadBridgeConfig(pairs, ownMember, 0);
   }
+  bool ServerAnnounced() {
+    for (int waited = 0; waited < 5000; waited += 5) {
+      if (bridge_.Totals().registers > 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
   TestBridge bridge_;
   std::string dir_;
 };
@@ -132,6 +139,9 @@ TEST(BridgeNumbers, ConnectionNumberAndBridgePort) {
 TEST_F(BridgeTest, AServerRegistersTakesClientsOnceAndCompressesOnlyWhenItSaves) {
   Configure(0);
   ASSERT_EQ(BNet.BridgeConnect(0, 0, 0, ServerProc, 1000000, 1024000), 1);
+  // The server's announcement travels on its own connection: a client announced before the bridge
+  // took it would be told there is no server yet (a real client asks again; this one does not).
+  ASSERT_TRUE(ServerAnnounced());
   RawPeer client;
   ASSERT_EQ(client.Start(bridge_.Port()), 1);
   client.Send(BRIDGE_REGISTER, 1, 0, std::string("1"));
