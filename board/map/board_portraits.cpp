@@ -48,7 +48,8 @@ void FreeBuildingPicture(BuildingPictureRecord& b, int cityKind) {
 void LoadGeneralPortrait(int g) {
   if (g < 0 || g >= GENERAL_COUNT || GeneralPortraitLoaded[g]) return;
   const int32_t portrait = GeneralRecords[g].portrait;
-  if (portrait < 0) return;
+  // Two frames a portrait: a number from a damaged record past half the range has no first frame.
+  if (portrait < 0 || portrait > (INT32_MAX - 1) / 2) return;
   LoadPictureSet(&GeneralPortraits[g], "man\\general", portrait * 2, 2);
   GeneralPortraitLoaded[g] = 1;
 }
