@@ -145,7 +145,10 @@ int GeneralTable::IsActiveGeneral(int g) {
   return m.defined && !m.eliminated ? 1 : 0;
 }
 
-int32_t GeneralTable::ExperienceToLevel(int32_t level) { return level < 0 ? 0 : 10 * level; }
+// A damaged record's level past the range's tenth asks for no more than the most a word holds.
+int32_t GeneralTable::ExperienceToLevel(int32_t level) {
+  return level < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(int64_t{10} * level, INT32_MAX));
+}
 
 int GeneralTable::AddGeneralExperience(int g, int32_t amount) {
   GeneralRecord* r = G(g);
