@@ -1,6 +1,10 @@
 #include "battles/battle_links.h"
 
 #include "battles/screens/level_up.h"
+#include "battles/siege/siege_entry.h"
 #include "board/turn/battle_standins.h"
 
-void InstallBattles() { BattleEntry.levelUp = LevelUpScreen; }
+void InstallBattles() {
+  BattleEntry.siege = siege::EnterSiege;
+  BattleEntry.levelUp = LevelUpScreen;
+}

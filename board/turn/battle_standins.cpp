@@ -33,7 +33,7 @@ int FieldWarEntry(int master, int city) {
   NoteStandinCall("FieldWarEntry", master, city);
   return NextAnswer(1);
 }
-int EnterSiege(int master, int city) {
+int EnterSiegeStandin(int master, int city) {
   NoteStandinCall("EnterSiege", master, city);
   return NextAnswer(1);
 }
@@ -47,4 +47,5 @@ void LevelUpWithoutPanel(int32_t general) {
   for (int k = 0; k < 3; ++k) Generals.AddTroopSkill(general, gain[3 + k], k);
 }
 
-BattleEntries BattleEntry = {RunDuel, FieldWarEntry, EnterSiege, LevelUpWithoutPanel};
+BattleEntries BattleEntry = {RunDuel, FieldWarEntry, EnterSiegeStandin, LevelUpWithoutPanel};
+SiegeTallyCounts SiegeTally = {};
