@@ -26,18 +26,11 @@ constexpr int32_t kRowFrame = 5, kFiller = 6, kLaneType = 7, kPoolType = 10, kTr
 constexpr int32_t kBannerX = 125, kBannerY[2] = {32, 532};
 constexpr int32_t kMarkerX = 29, kMarkerY[2] = {71, 338};
 constexpr int32_t kSoundGeneral = 73, kSoundTrap = 76;
-constexpr int32_t kGrey = 0x4210;
 constexpr uint16_t kRed = 0x7C00;
 constexpr int kPoolSlots = 7, kTrapSlots = TRAP_SLOTS;
 
 int32_t LaneTrapFrame(int32_t trap) { return 4 + 2 * trap; }
 int32_t ListTrapFrame(int32_t trap) { return 5 + 2 * trap; }
-
-// Copies the screen background under a surface placed at (x, y), so the surface redraws whole.
-void Backdrop(A_SURFACE* s, const PictureSet* set, int32_t x, int32_t y) {
-  s->clear();
-  if (const A_PIC_FRAME* f = SetFrame(set, 0)) f->draw_frame(s, -x, -y);
-}
 
 // Blends a box half way towards a colour (black for a general on a lane, red for one too weak).
 void Blend(A_SURFACE* s, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour) {
@@ -47,15 +40,6 @@ void Blend(A_SURFACE* s, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t co
     for (int32_t c = std::max(0, x); c < std::min(s->width, x + w); ++c)
       if (px[c] != SURFACE_COLOUR_KEY) px[c] = static_cast<uint16_t>(((px[c] >> 1) & 0x3DEF) + half);
   }
-}
-
-void SkillText(A_SURFACE* s, int32_t g, int32_t x, int32_t y) {
-  const int32_t skill = GeneralRecords[g].specialSkill;
-  if (!IsSkillIndex(skill)) return;
-  if (Generals.GetSpecialSkill(g) != -1)
-    Writer.DrawShadowTextOn(SkillName(skill).text, x, y, COLOUR_WHITE, COLOUR_SHADOW, s);
-  else
-    Writer.DrawTextOn(SkillName(skill).text, x, y, kGrey, s);
 }
 
 int32_t FrameWidth(const PictureSet* set, int32_t frame) {
@@ -141,7 +125,7 @@ class SiegeChoice : public ChoiceMember {
     for (int i = 0; i < count_; ++i) {
       const int32_t g = pool_[i], y = SIEGE_POOL_Y + 10 + SIEGE_ROW_H * i;
       if (IsSkillIndex(GeneralRecords[g].specialSkill) && MouseInRect(SIEGE_POOL_X + 134, y - 2, SIEGE_POOL_X + 190, y + 12))
-        return Tip(tip, GeneralRecords[g].specialSkill, SIEGE_POOL_X + 134, y - 2, SIEGE_POOL_X + 134, y + 14);
+        return SetHoverTip(tip, GeneralRecords[g].specialSkill, SIEGE_POOL_X + 134, y - 2, SIEGE_POOL_X + 134, y + 14);
     }
     for (int s = 0; s <= side_; ++s) {
       const SiegeSide& side = SiegeSetup.sides[s];
@@ -150,11 +134,11 @@ class SiegeChoice : public ChoiceMember {
         const int32_t g = side.lanes[k];
         if (IsGeneralIndex(g) && IsSkillIndex(GeneralRecords[g].specialSkill) &&
             MouseInRect(SIEGE_LANES_X + 148, y, SIEGE_LANES_X + 204, y + 14))
-          return Tip(tip, GeneralRecords[g].specialSkill, SIEGE_LANES_X + 148, y, SIEGE_LANES_X + 148, y + 16);
+          return SetHoverTip(tip, GeneralRecords[g].specialSkill, SIEGE_LANES_X + 148, y, SIEGE_LANES_X + 148, y + 16);
         const int32_t t = side.laneTraps[k];
         const int32_t tx = SIEGE_LANES_X + 235, ty = SIEGE_LANES_Y[s] + 6 + SIEGE_LANE_PITCH * k;
         if (IsTrapIndex(t) && MouseInRect(tx, ty, tx + 39, ty + 39))
-          return Tip(tip, CHOICE_HOVER_TRAP + t, tx, ty, tx + 44, std::min(ty, 380));
+          return SetHoverTip(tip, CHOICE_HOVER_TRAP + t, tx, ty, tx + 44, std::min(ty, 380));
       }
     }
     const int32_t lx = SIEGE_TRAPS_X + 14, ly = SIEGE_TRAPS_Y[side_] + 30;
@@ -163,7 +147,7 @@ class SiegeChoice : public ChoiceMember {
       if (!IsTrapIndex(t)) continue;
       const int32_t x = lx + SIEGE_TRAP_PITCH * j;
       if (MouseInRect(x, ly, x + SIEGE_TRAP_PITCH - 1, ly + FrameHeight(&res_.traps, ListTrapFrame(t)) - 1))
-        return Tip(tip, CHOICE_HOVER_TRAP + t, x, ly, std::min(x, 560), std::max(0, ly - 230));
+        return SetHoverTip(tip, CHOICE_HOVER_TRAP + t, x, ly, std::min(x, 560), std::max(0, ly - 230));
     }
     return 0;
   }
@@ -198,15 +182,6 @@ class SiegeChoice : public ChoiceMember {
   SiegeSide& Side() { return SiegeSetup.sides[side_]; }
   int32_t Total() const { return side_ == 0 ? Masters.GetSoldiers(attacker_) : Cities.GetCitySoldiers(city_); }
   bool Placeable(int32_t g) const { return IsGeneralIndex(g) && Generals.GetHp(g, 1) > SIEGE_HP_LIMIT[side_]; }
-
-  static int32_t Tip(HoverTip* tip, int32_t item, int32_t fieldX, int32_t fieldY, int32_t cardX, int32_t cardY) {
-    tip->item = item;
-    tip->anchorX = fieldX;
-    tip->anchorY = fieldY;
-    tip->cardX = cardX;
-    tip->cardY = cardY;
-    return 1;
-  }
 
   // The pool (party or garrison, sorted by the troop skill of the city's kind) and the trap list
   // (the master's traps usable on this side of a siege), packed.
@@ -371,22 +346,14 @@ class SiegeChoice : public ChoiceMember {
   void DrawPool() {
     A_SURFACE* s = &res_.pool;
     const PictureSet* set = &res_.screen;
-    Backdrop(s, set, SIEGE_POOL_X, SIEGE_POOL_Y);
+    ChoiceBackdrop(s, set, SIEGE_POOL_X, SIEGE_POOL_Y);
     BattleDigits digits;
     const PictureSet* d = digits.set();
     const int32_t rowW = FrameWidth(set, kRowFrame), rowH = FrameHeight(set, kRowFrame);
     for (int i = 0; i < count_; ++i) {
       const int32_t g = pool_[i], y = 10 + SIEGE_ROW_H * i;
       if (const A_PIC_FRAME* row = SetFrame(set, kRowFrame)) row->draw_frame(s, 0, y - 10);
-      Writer.DrawTextOn(GeneralNameText(g).text, 13, y + 9, COLOUR_NAME, s);
-      SkillText(s, g, 134, y - 2);
-      DrawSpriteNumber(s, d, GeneralRecords[g].level, 249, y, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumber(s, d, Generals.GetHp(g, 1), 313, y, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumberFromLeft(s, d, Generals.GetMaxHp(g, 1), 334, y, DIGITS_TABLE, 8, 0);
-      DrawSpriteNumber(s, d, Generals.GetForce(g, 1), 142, y + 26, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumber(s, d, Generals.GetIntelligence(g, 1), 199, y + 26, DIGITS_TABLE, -8, 0);
-      for (int k = 0; k < 3; ++k)
-        DrawSpriteNumber(s, d, Generals.GetTroopSkill(g, k, 1), 256 + 57 * k, y + 26, DIGITS_TABLE, -8, 0);
+      DrawPoolRowFigures(s, d, g, y);
       if (const A_PIC_FRAME* m = SetFrame(set, kPoolType + kind_)) m->draw_frame(s, 215 + 57 * kind_, y + 21);
       if (!Placeable(g)) Blend(s, 0, y - 10, rowW, rowH, kRed);
       else if (used_[i]) Blend(s, 0, y - 10, rowW, rowH, 0);
@@ -399,7 +366,7 @@ class SiegeChoice : public ChoiceMember {
   void DrawLanes(int side) {
     A_SURFACE* s = &res_.lanes[side];
     const PictureSet* set = &res_.screen;
-    Backdrop(s, set, SIEGE_LANES_X, SIEGE_LANES_Y[side]);
+    ChoiceBackdrop(s, set, SIEGE_LANES_X, SIEGE_LANES_Y[side]);
     BattleDigits digits;
     const PictureSet* d = digits.set();
     const SiegeSide& r = SiegeSetup.sides[side];
@@ -409,7 +376,7 @@ class SiegeChoice : public ChoiceMember {
       const int32_t g = r.lanes[k];
       if (IsGeneralIndex(g)) {
         Writer.DrawTextOn(GeneralNameText(g).text, 41, y, COLOUR_NAME, s);
-        SkillText(s, g, 148, y);
+        DrawSkillNameOn(s, g, 148, y);
         DrawSpriteNumber(s, d, Generals.GetTroopSkill(g, kind_, 1), 221, y + 2, DIGITS_TABLE, -8, 0);
       }
       if (IsTrapIndex(r.laneTraps[k]))
@@ -421,7 +388,7 @@ class SiegeChoice : public ChoiceMember {
   void DrawSoldiers(int side) {
     A_SURFACE* s = &res_.soldiers[side];
     const PictureSet* set = &res_.screen;
-    Backdrop(s, set, SIEGE_SOLDIERS_X, SIEGE_SOLDIERS_Y[side]);
+    ChoiceBackdrop(s, set, SIEGE_SOLDIERS_X, SIEGE_SOLDIERS_Y[side]);
     BattleDigits digits;
     const PictureSet* d = digits.set();
     const int32_t total = side == 0 ? Masters.GetSoldiers(attacker_) : Cities.GetCitySoldiers(city_);
