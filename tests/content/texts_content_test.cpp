@@ -514,6 +514,22 @@ TEST(ContentTalk, EveryKeyTheGameAsksForHasLines) {
     if (f.size() == 3 && f[0] == "10") charging.insert(std::atoi(f[1].c_str()));
   }
   EXPECT_EQ(charging.size(), 175u);
+
+  // The siege's lines: every key by every personality, each fitting a 64-byte talk buffer.
+  auto siege = key_counts("citywarpics\\citytalk.txt", 3);
+  for (int p : personalities) {
+    for (const char* word : {"Batk", "Bhold", "attack", "defend", "win", "lose"}) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%s%02d", word, p);
+      EXPECT_GT(siege[key], 0) << key;
+    }
+  }
+  expect_face_lines("citywarpics\\citytalk.txt");
+  for (const char* name : {"citywarpics\\citytalk.txt", "talk\\angertalk.txt", "talk\\fieldtalk.txt"}) {
+    for (const std::string& line : meaningful_lines(name)) {
+      EXPECT_LT(bracket_fields(line).back().size(), 64u) << name << ": " << line;
+    }
+  }
   auto anger = key_counts("talk\\angertalk.txt", 3);
   for (int k = 0; k < 350; ++k) {
     char key[8];
