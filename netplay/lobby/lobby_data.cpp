@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "a_lib/a_file.h"
@@ -167,25 +168,25 @@ int LoadLobbyData() {
 
 // ---- Item lookups ---------------------------------------------------------------------------------
 
-const char* GetItemName(int32_t kind, int32_t id) {
-  if (id < 0) return "";
-  if ((kind == 0 || kind == 5) && id < WEAPON_COUNT) return WeaponRecords[id].name;
-  if (kind == 1 && id < TRAP_COUNT) return TrapRecords[id].name;
-  if (kind == 2 && id < METHOD_COUNT) return MethodRecords[id].name;
-  if (kind == 2 && id < METHOD_COUNT + WAR_METHOD_COUNT) return WarMethodRecords[id - METHOD_COUNT].name;
-  if (kind == 3 && id < BUILDING_COUNT) return BuildingRecords[id].name;
-  return "";
+namespace {
+
+// The name and the text of an item's table record; both "" for a kind or id with none.
+std::pair<const char*, const char*> ItemTexts(int32_t kind, int32_t id) {
+  auto of = [](const auto& r) { return std::pair<const char*, const char*>(r.name, r.text); };
+  if (id < 0) return {"", ""};
+  if ((kind == 0 || kind == 5) && id < WEAPON_COUNT) return of(WeaponRecords[id]);
+  if (kind == 1 && id < TRAP_COUNT) return of(TrapRecords[id]);
+  if (kind == 2 && id < METHOD_COUNT) return of(MethodRecords[id]);
+  if (kind == 2 && id < METHOD_COUNT + WAR_METHOD_COUNT) return of(WarMethodRecords[id - METHOD_COUNT]);
+  if (kind == 3 && id < BUILDING_COUNT) return of(BuildingRecords[id]);
+  return {"", ""};
 }
 
-const char* GetItemDescription(int32_t kind, int32_t id) {
-  if (id < 0) return "";
-  if ((kind == 0 || kind == 5) && id < WEAPON_COUNT) return WeaponRecords[id].text;
-  if (kind == 1 && id < TRAP_COUNT) return TrapRecords[id].text;
-  if (kind == 2 && id < METHOD_COUNT) return MethodRecords[id].text;
-  if (kind == 2 && id < METHOD_COUNT + WAR_METHOD_COUNT) return WarMethodRecords[id - METHOD_COUNT].text;
-  if (kind == 3 && id < BUILDING_COUNT) return BuildingRecords[id].text;
-  return "";
-}
+}  // namespace
+
+const char* GetItemName(int32_t kind, int32_t id) { return ItemTexts(kind, id).first; }
+
+const char* GetItemDescription(int32_t kind, int32_t id) { return ItemTexts(kind, id).second; }
 
 uint32_t GetItemPrice(int32_t kind, int32_t id) {
   if (kind == 5) kind = 0;
