@@ -391,7 +391,9 @@ class SiegeChoice : public ChoiceMember {
     ChoiceBackdrop(s, set, SIEGE_SOLDIERS_X, SIEGE_SOLDIERS_Y[side]);
     BattleDigits digits;
     const PictureSet* d = digits.set();
-    const int32_t total = side == 0 ? Masters.GetSoldiers(attacker_) : Cities.GetCitySoldiers(city_);
+    // The attacker's side shown on the owner's screen is committed already: his soldiers were taken.
+    const int32_t taken = side != side_ ? std::max(SiegeSetup.sides[side].soldiers, 0) : 0;
+    const int32_t total = (side == 0 ? Masters.GetSoldiers(attacker_) : Cities.GetCitySoldiers(city_)) + taken;
     const int32_t committed = std::clamp(SiegeSetup.sides[side].soldiers, 0, std::max(total, 0));
     DrawSpriteNumber(s, d, total - committed, 56, 18, DIGITS_TABLE, -8, 0);
     DrawSpriteNumber(s, d, committed, 253, 18, DIGITS_TABLE, -8, 0);

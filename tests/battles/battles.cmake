@@ -42,3 +42,7 @@ if(TARGET battles AND LR_CONTENT)
   lr_test(siege_entry_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siege_entry_content_test.cpp
           LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
 endif()
+# The duel's rules, special attack table and computer cards (no pictures).
+if(TARGET battles)
+  lr_test(duel_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/duel_rules_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
+endif()

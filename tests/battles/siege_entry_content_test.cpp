@@ -338,4 +338,85 @@ TEST_F(SiegeEntryTest, AComputerWithNobodyToSendCancels) {
   EXPECT_EQ(Masters.GetSoldiers(kAttacker), soldiers);
 }
 
+
+// ---- The set-up screens as a player uses them ------------------------------------------------------
+
+int32_t FirstTrapFor(int side) {
+  for (int32_t t = 0; t < TRAP_COUNT; ++t)
+    if (TrapRecords[t].siegeSide & (1 << side)) return t;
+  return -1;
+}
+
+// The attacker picks his strongest general, puts him on the second lane (he fights on lane 0), a
+// trap on the first lane (it stays home: no general there) and one on the second, drags the soldier
+// bar to about a third and commits; then the owner meets him with one garrison general.
+TEST_F(SiegeEntryTest, SetUpScreensPlayedWithTheMouse) {
+  MasterRecords[kAttacker].controller = CONTROL_LOCAL;
+  const int32_t trap = FirstTrapFor(0);
+  ASSERT_GE(trap, 0);
+  for (int32_t& t : MasterRecords[kAttacker].traps) t = -1;
+  Masters.AddTrap(kAttacker, trap);
+  Masters.AddTrap(kAttacker, trap);
+  Masters.SetSoldiers(kAttacker, 9000);
+  for (int32_t g : MasterRecords[kAttacker].party)
+    if (g >= 0) Generals.SetHp(g, 200, 1);
+  siege::SiegeChoiceResources res;
+  SiegeSetup.sides[0] = SiegeSide{};
+  SiegeSetup.sides[0].master = kAttacker;
+  SiegeSetup.sides[1] = SiegeSide{};
+  SiegeSetup.sides[1].master = kOwner;
+  // Pool row 0, lane 1; trap slot 0 to lane 0's spot, trap slot 1 to lane 1's spot; the bar.
+  Script(Click(450, 160) + "+200 move 300 140\n+200 shot siege_attacker_held.tga\n" + Click(150, 77 + 47 + 25) +
+         Click(48 + 5, 292 + 5) + Click(270 + 5, 83 + 5) + Click(48 + 26 + 5, 292 + 5) + Click(270 + 5, 83 + 47 + 5) +
+         "+300 move 112 238\n+100 down left\n+100 move 150 238\n+100 move 190 238\n+100 up left\n"
+         "+300 shot siege_attacker.tga\n" + Click(510, 555));
+  ASSERT_EQ(siege::AttackerSetupScreen(res, kAttacker, city_), 1);
+  const SiegeSide& a = SiegeSetup.sides[0];
+  EXPECT_EQ(a.lanes[0], -1);
+  EXPECT_GE(a.lanes[1], 0);
+  EXPECT_EQ(a.laneTraps[0], trap);
+  EXPECT_EQ(a.laneTraps[1], trap);
+  EXPECT_GT(a.soldiers, 0);
+  EXPECT_LT(a.soldiers, 9000);
+  EXPECT_TRUE(Varied(Frame("siege_attacker.tga")));
+  EXPECT_NE(Frame("siege_attacker.tga"), Frame("siege_attacker_held.tga"));
+  // Committed: the general fights on lane 0 with lane 1's trap; lane 0's trap stays home.
+  const int32_t general = a.lanes[1], committed = a.soldiers;
+  siege::FillSiegeSide(kAttacker, city_, 0);
+  EXPECT_EQ(a.lanes[0], general);
+  EXPECT_EQ(a.laneTraps[0], trap);
+  EXPECT_EQ(a.lanes[1], -1);
+  EXPECT_EQ(a.laneTraps[1], -1);
+  EXPECT_EQ(Masters.CountTraps(kAttacker), 1);
+  EXPECT_EQ(Masters.GetSoldiers(kAttacker), 9000 - committed);
+  // The owner's screen: a garrison general on his first lane, all the city's soldiers.
+  MasterRecords[kAttacker].controller = CONTROL_COMPUTER;
+  MasterRecords[kOwner].controller = CONTROL_LOCAL;
+  for (int32_t g : CityRecords[city_].garrison)
+    if (g >= 0) Generals.SetHp(g, 200, 1);
+  Script(Click(450, 160) + Click(150, 344 + 25) + "+300 shot siege_defender.tga\n" + Click(510, 555));
+  ASSERT_EQ(siege::DefenderSetupScreen(res, kAttacker, city_), 1);
+  EXPECT_GE(SiegeSetup.sides[1].lanes[0], 0);
+  EXPECT_EQ(SiegeSetup.sides[1].soldiers, Cities.GetCitySoldiers(city_));
+  EXPECT_TRUE(Varied(Frame("siege_defender.tga")));
+  EXPECT_EQ(SiegeSetup.sides[0].soldiers, committed) << "the owner's screen leaves the attacker's side as it is";
+}
+
+// A general with exactly 50 HP cannot be placed by the attacker; with 51 he can.
+TEST_F(SiegeEntryTest, FiftyHpCannotBePlaced) {
+  MasterRecords[kAttacker].controller = CONTROL_LOCAL;
+  for (int32_t hp : {50, 51}) {
+    SCOPED_TRACE(hp);
+    for (int32_t g : MasterRecords[kAttacker].party)
+      if (g >= 0) Generals.SetHp(g, hp, 1);
+    siege::SiegeChoiceResources res;
+    SiegeSetup.sides[0] = SiegeSide{};
+    SiegeSetup.sides[0].master = kAttacker;
+    // Try the first row onto lane 0, then Cancel (OK stays disabled without a general).
+    Script(Click(450, 160) + Click(150, 77 + 25) + "+300 shot hp.tga\n" + Click(600, 555));
+    EXPECT_EQ(siege::AttackerSetupScreen(res, kAttacker, city_), 0);
+    EXPECT_EQ(SiegeSetup.sides[0].lanes[0] != -1, hp == 51);
+  }
+}
+
 }  // namespace
