@@ -44,3 +44,7 @@ if(TARGET battles AND LR_CONTENT AND TARGET lr_picset_writer)
           ${CMAKE_SOURCE_DIR}/tests/board/map_fixture.cpp
           LIBS ${lr_battle_libs} lr_picset_writer TIMEOUT 120 LABELS content)
 endif()
+# Siege war cards and skills on a small shown siege (no pictures).
+if(TARGET battles)
+  lr_test(siege_cards_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siege_cards_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
+endif()
