@@ -48,3 +48,7 @@ endif()
 if(TARGET battles)
   lr_test(siege_cards_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siege_cards_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
 endif()
+# The duel's rules, special attack table and computer cards (no pictures).
+if(TARGET battles)
+  lr_test(duel_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/duel_rules_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
+endif()
