@@ -375,7 +375,9 @@ bool GroundLayerReady(int32_t cell) {
     Layer.ground[i] = now;
     Layer.box[i] = after;
     RedrawLayer(region);
-    Scene.stale.push_back(region);
+    // Many changes before the next full frame: the scene is redrawn whole.
+    if (Scene.stale.size() < 64) Scene.stale.push_back(region);
+    else Scene.stale.assign(1, A_RECT(0, 0, Layer.width, Layer.height));
   }
   return true;
 }
@@ -428,10 +430,11 @@ void DrawViewGround(const A_RECT& clip) {
       if (Empty(Intersect(OnView(Layer.box[size_t(i)]), r))) continue;
       const IsoPoint at = PicturePosition(Layer.order[size_t(i)]);
       const A_RECT b = OnView(A_RECT(at.x, at.y, at.x, at.y));
-      ForGroundPictures(Layer.ground[size_t(i)].bits, Layer.ground[size_t(i)].frames,
-                        [&](const PictureSet* set, int32_t frame) {
-                          if (const A_PIC_FRAME* f = SetFrame(set, frame); f && f->data) f->draw_frame(&BackSurface, b.left, b.top);
-                        });
+      const CellGround& g = Layer.ground[size_t(i)];
+      ForGroundPictures(g.bits, g.frames, [&](const PictureSet* set, int32_t frame) {
+        const A_PIC_FRAME* f = SetFrame(set, frame);
+        if (f && f->data) f->draw_frame(&BackSurface, b.left, b.top);
+      });
     }
   }
   BackSurface.set_clip(nullptr);
@@ -457,7 +460,7 @@ void MendViewGround() {
 // ---- The scene -------------------------------------------------------------------------------
 // Most of a full frame's pictures are the same every frame: cities, buildings, venues, signs and
 // markers drawn plainly. The scene keeps them drawn into a copy of the ground layer; a full frame
-// lists its pictures without drawing them (ListScene), mends the scene where the held ones changed,
+// lists its pictures without drawing them (P.collect), mends the scene where the held ones changed,
 // takes the view's window from it in one blit and then draws only the others (flags, pieces,
 // highlighted and animated pictures). One of those is drawn over the window where no held picture
 // comes after it on its box; elsewhere its box is drawn again as a whole, from the ground layer
@@ -527,9 +530,9 @@ bool SceneReady(std::vector<Placed>& now) {
 
 // Draws one listed picture onto the back buffer inside clip (in view coordinates).
 void DrawListed(const Placed& p, const A_RECT& clip) {
-  const int32_t dx = ViewPictureX - BoardViewRect.left, dy = ViewPictureY - BoardViewRect.top;
+  const A_RECT at = OnView(A_RECT(p.x, p.y, p.x, p.y));
   BackSurface.set_clip(&clip);
-  DrawLook(&BackSurface, p.f, p.x - dx, p.y - dy, p.look, p.tint);
+  DrawLook(&BackSurface, p.f, at.left, at.top, p.look, p.tint);
 }
 
 // The frame from the listed pictures: the scene's window, then what it does not hold.
@@ -539,10 +542,7 @@ void ComposeScene() {
     if (p.held) held.push_back(p);
   const A_RECT view = ViewRect();
   const int32_t w = view.right - view.left, h = view.bottom - view.top;
-  const int32_t dx = ViewPictureX - BoardViewRect.left, dy = ViewPictureY - BoardViewRect.top;
-  auto onView = [&](const A_RECT& b) {
-    return Intersect(A_RECT(b.left - dx, b.top - dy, b.right - dx, b.bottom - dy), view);
-  };
+  auto onView = [&](const A_RECT& b) { return Intersect(OnView(b), view); };
   if (!SceneReady(held)) {  // no memory for the scene: everything drawn as listed
     DrawViewGround(view);
     for (const Placed& p : Listed)

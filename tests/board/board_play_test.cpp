@@ -343,7 +343,8 @@ TEST_F(BoardPlayTest, SceneDrawsWhatEveryPictureInOrderWouldDraw) {
          }
          CityRecords[citiesInView()[1].second].level = 3;
        }},
-      {"a piece walks", Walking, [&] { TurnPhase = 2, WalkState.progress = 3, WalkState.stepX = 4, WalkState.stepY = -2; }},
+      {"a piece walks", Walking,
+       [&] { TurnPhase = 2, WalkState.progress = 3, WalkState.stepX = 4, WalkState.stepY = -2; }},
       {"another camera", Plain,
        [&] {
          TurnPhase = 0;
