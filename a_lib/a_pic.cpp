@@ -98,6 +98,7 @@ void A_PIC_FRAME::free() {
   if (runs16) A_FREE(runs16);
   runs16 = nullptr;
   run16_count = 0;
+  run16_rows = 0;
   owned = 0;
   unpacked_size = 0;
   data = nullptr;

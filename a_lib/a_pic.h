@@ -37,6 +37,9 @@ class A_PIC_FRAME {
   // A block of its own, null when the frame has none.
   uint8_t* runs16 = nullptr;
   int32_t run16_count = 0;
+  // Where in runs16 the table of each row's first run starts (height + 1 byte offsets, the last
+  // one the end of the runs), so a clipped draw starts at its first row; 0 when there is none.
+  int32_t run16_rows = 0;
 
   A_PIC_FRAME() = default;
   ~A_PIC_FRAME() { free(); }
