@@ -336,6 +336,7 @@ struct SiegeScreenState {
     const int32_t trapDy = 53;
     Blit(smallInter, l == 0 ? 13 : 14, x + boxX, y + a);
     Blit(smallInter, kind + 15, x + boxX + 40, y + a + markDy);
+    BackSurface.set_clip(nullptr);
     DrawSpriteNumber(&BackSurface, digits.set(), lane.troopSkill, x + boxX + 95, y + a + skillDy, 0, -10, 0);
     if (IsGeneralIndex(lane.general)) {
       Writer.DrawTextOn(GeneralNameText(lane.general).text, x + boxX + 38, y + a + nameDy + (right ? 0 : 1),
@@ -370,6 +371,12 @@ struct SiegeScreenState {
     BackSurface.set_clip(nullptr);  // the button and card routines leave theirs
   }
 
+  // The damage numbers (their marking draws start from the whole screen).
+  void Numbers() {
+    BackSurface.set_clip(nullptr);
+    popups.TickDamageNumbers();
+  }
+
   void UpdateCounters() {
     wallCounter.SetCounterTarget(m.wall, 8, 5, 3);
     wallCounter.StepCounter(5);
@@ -377,6 +384,7 @@ struct SiegeScreenState {
       soldierCounter[s].SetCounterTarget(m.soldiers[s], 1000, 180, 3);
       soldierCounter[s].StepCounter(5);
     }
+    BackSurface.set_clip(nullptr);
     DrawSpriteNumber(&BackSurface, &cityDigits, soldiersShown[0], panel.x_ + 710, panel.y_ + 25, 0, -23, 0);
     DrawSpriteNumber(&BackSurface, &cityDigits, soldiersShown[1], panel.x_ + 170, panel.y_ + 25, 0, -23, 0);
   }
@@ -495,7 +503,7 @@ struct SiegeScreenState {
       portraitMover.StepMover(5);
       DrawGround(false);
       DrawField(true, false, true);
-      popups.TickDamageNumbers();
+      Numbers();
       DrawMissiles(true);
       if (withPanel) {
         DrawPanel(false);
@@ -562,7 +570,7 @@ struct SiegeScreenState {
       }
       DrawMissiles(true);
       DrawPanel(true);
-      popups.TickDamageNumbers();
+      Numbers();
       DrawPortrait();
       if (portraitMover.AtTarget()) {
         DrawBubble(side, cardName[side], kCardNameAt);
@@ -646,10 +654,11 @@ struct SiegeScreenState {
         }
       }
       DrawMissiles(true);
-      popups.TickDamageNumbers();
+      Numbers();
       DrawPanel(true);
       Choice(true);
       UpdateCounters();
+      BackSurface.set_clip(nullptr);
       if (struck && target != nullptr) floating.TickFloatingNumber(100, 10, 1, 35);
       if (portraitMover.AtTarget()) DrawBubble(side, line, kTalkTextAt);
       DrawPortrait();
@@ -885,7 +894,7 @@ void SiegeScreen::DrawFrameOfTick() {
   SiegePhase = m.phase;
   SiegeTick = m.tick;
   st.DrawMissiles(false);
-  st.popups.TickDamageNumbers();
+  st.Numbers();
   st.DrawPanel(false);
   st.UpdateCounters();
 }

@@ -5,11 +5,16 @@
 // shapes in the sizes the sets use), so the frames kept show where everything is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include <functional>
 #include <string>
 
 #include "a_lib/a_pic.h"
+#include "a_lib/a_util.h"
 #include "battles/battle_records.h"
 #include "battles/siege/siege_engine.h"
 #include "battles/siege/siege_run.h"
@@ -264,7 +269,13 @@ TEST_F(SiegeScreenTest, PlayedWithTheMouseAgainstTheComputer) {
     });
   };
   int32_t defence = 300;
+  const A_MEM_COUNTERS memoryBefore = a_mem_counters();
+  const int32_t loadsBefore = picload_count, freesBefore = picfree_count;
   const int32_t result = siege::RunSiegeBattle(0, city_, &defence, 400, 0);
+  // Every picture the battle loaded was freed, and the accounted allocator is where it was.
+  EXPECT_EQ(a_mem_counters().live_block_count, memoryBefore.live_block_count);
+  EXPECT_EQ(picload_count - loadsBefore, picfree_count - freesBefore);
+  EXPECT_GT(picload_count - loadsBefore, 20);
   Save("siege_end.tga");
   // The defender was wiped out (the attackers' numbers and the charges), so the attacker took the city.
   EXPECT_EQ(result, 0);
@@ -282,6 +293,62 @@ TEST_F(SiegeScreenTest, PlayedWithTheMouseAgainstTheComputer) {
   EXPECT_TRUE(Varied16("siege_battle.tga"));
   EXPECT_TRUE(Varied16("siege_card.tga"));
   EXPECT_TRUE(Varied16("siege_charge.tga"));
+}
+
+}  // namespace
+
+namespace {
+
+// Not a timed test (run by hand with --gtest_also_run_disabled_tests): the busiest tick of a shown
+// siege at the largest armies the records allow, drawn with the game's pictures (the model's tick
+// and every drawing of its frame), median of runs. Scenes are left out: the charges strike at once
+// and nobody talks.
+TEST_F(SiegeScreenTest, DISABLED_BusiestFrameWithDrawing) {
+  std::vector<double> busiest, mean;
+  for (int run = 0; run < 5; ++run) {
+    SeedRandom(static_cast<uint32_t>(run + 1));
+    siege::SiegeInput in;
+    in.sides[0].soldiers = SOLDIERS_MAX;
+    in.sides[1].soldiers = 1200;  // the smallest unit size: some 10,000 attacker blocks
+    for (int s = 0; s < 2; ++s) {
+      for (int l = 0; l < 3; ++l) {
+        siege::SiegeLaneInput& lane = in.sides[s].lanes[l];
+        lane.hasGeneral = true;
+        lane.general = 10 * s + l;
+        lane.portrait = GeneralRecords[lane.general].portrait;
+        lane.troopSkill = s == 0 ? 0 : 120;  // the garrison holds: all eleven rounds are fought
+        lane.storedThreshold = 3;
+      }
+    }
+    in.sides[0].traps = siege::SiegeTrapSide{{21, 15, 3}, {40, 30, 30}, false};
+    in.sides[1].traps = siege::SiegeTrapSide{{16, 9, 7}, {30, 30, 30}, false};
+    in.wall = 300;
+    in.maxWall = 300;
+    siege::SiegeModel m(siege::GameDraw());
+    SiegeScreen screen(m, 0, city_);
+    m.talk = nullptr;
+    m.charge = nullptr;
+    m.SetUp(in, true);
+    screen.Prepare();
+    m.OpeningMarch();
+    double worst = 0.0, sum = 0.0;
+    int ticks = 0;
+    while (!m.Over()) {
+      const auto t0 = std::chrono::steady_clock::now();
+      screen.DrawFrameOfTick();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      worst = std::max(worst, ms);
+      sum += ms;
+      ++ticks;
+    }
+    busiest.push_back(worst);
+    mean.push_back(sum / ticks);
+    std::printf("run %d: %d ticks, %zu blocks, busiest frame %.3f ms, mean %.3f ms\n", run, ticks, m.blocks.size(),
+                worst, sum / ticks);
+  }
+  std::sort(busiest.begin(), busiest.end());
+  std::sort(mean.begin(), mean.end());
+  std::printf("median busiest frame %.3f ms, median mean frame %.3f ms\n", busiest[2], mean[2]);
 }
 
 }  // namespace
