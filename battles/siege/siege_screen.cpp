@@ -104,13 +104,14 @@ void PickTalkLine(char* out, size_t size, const char* file, const char* key) {
   std::snprintf(out, size, "%s", line);
 }
 
-// A text with a leading face digit: the face (0-3, clamped) and the text after it.
+// A text with a leading face digit: the face (0-3) and the text after it. A line that does not
+// start with a digit keeps its first byte (it may be half of a two-byte character) and shows face 0;
+// a digit past 3 is taken as 3.
 int32_t FaceOf(const char* text, const char** rest) {
   *rest = text;
-  if (text[0] == '\0') return 0;
+  if (text[0] < '0' || text[0] > '9') return 0;
   *rest = text + 1;
-  const int32_t d = text[0] - '0';
-  return std::clamp(d, 0, 3);
+  return std::min(text[0] - '0', 3);
 }
 
 bool NetOver() { return NetGameFlag != 0 && CheckNetLink() != 0; }
