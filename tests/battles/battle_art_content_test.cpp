@@ -147,3 +147,64 @@ TEST_F(BattleArt, EveryGeneralHasAFigureOfHisOwnThatMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BattleArt, DuelScreenFightersAndEffectsHaveEveryFrame) {
+  Load("fight\\background", 32);
+  EXPECT_EQ(W(31), 800);
+  EXPECT_EQ(H(31), 600);
+  ExpectMoving("fight\\background", 0, 31);
+  Load("fight\\back", 1);
+  EXPECT_EQ(W(0), 800);
+  for (const char* banners : {"fight\\masterleft", "fight\\masterright"}) {
+    Load(banners, 28);
+    for (int f = 0; f < 28; ++f) EXPECT_GT(W(f), 0) << banners << " " << f;
+  }
+  Load("fight\\interface", 2);
+  Load("fight\\talkframe", 2);
+  EXPECT_GE(H(0), 32 + 4 * 20);
+  Load("fight\\sfdigit", 10);
+  for (int d = 0; d < 10; ++d) EXPECT_LE(W(d), 12) << d;  // digits 12 pixels apart
+  Load("fight\\masterlight", 32);
+  for (const char* faces : {"fight\\face", "fight\\face2"}) {
+    Load(faces, 175);
+    for (int p = 0; p < 175; p += 29) EXPECT_GT(W(p), 0) << faces << " " << p;
+  }
+  for (int fig = 0; fig < 32; ++fig) {
+    for (const char* side : {"left", "right"}) {
+      char name[40];
+      std::snprintf(name, sizeof name, "fight\\man%03d%s", fig, side);
+      Load(name, 59);
+      if (fig % 8 == 0) {
+        ExpectMoving(name, 0, 33);   // entry
+        ExpectMoving(name, 33, 16);  // the two strikes
+        ExpectMoving(name, 49, 8);   // the fall
+      }
+      EXPECT_NE(Bytes(57), Bytes(58)) << name;
+      // Standing frames face the middle: the left fighter left of it, the right one right of it.
+      const A_PIC_FRAME* stand = F(57);
+      ASSERT_NE(stand, nullptr);
+      const int middle = stand->x_offset + stand->width / 2;
+      if (side[0] == 'l') EXPECT_LT(middle, 400) << name;
+      else EXPECT_GT(middle, 400) << name;
+    }
+  }
+  const struct {
+    const char* name;
+    int frames;
+    bool sided;
+  } effects[] = {{"dragon", 83, false}, {"tiger", 90, true}, {"star", 79, true}, {"thunder", 70, false},
+                 {"explo", 99, false},  {"fire", 58, true},  {"wind", 55, true}, {"air", 27, true},
+                 {"wolf", 51, true},    {"crow", 91, true}};
+  for (const auto& e : effects) {
+    for (const char* side : {"left", "right"}) {
+      if (!e.sided && side[0] == 'r') continue;
+      const std::string name = std::string("fight\\effects\\") + e.name + (e.sided ? side : "");
+      Load(name, e.frames);
+      ExpectMoving(name, 0, e.frames);
+    }
+  }
+}
+
+}  // namespace
