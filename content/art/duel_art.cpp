@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "content/art/battle_pieces.h"
 #include "content/art/canvas.h"
-#include "content/art/masters.h"
 #include "content/art/war_figures.h"
 #include "tools/picset_writer.h"
 
@@ -29,8 +29,6 @@ std::string GameDir, TextDir;
 constexpr float kPi = 3.14159265f;
 constexpr int kFigures = 32;
 
-const Rgba kGold = Hex(0xF2CF6B), kDeepGold = Hex(0xB8862E), kLacquer = Hex(0x7A1D1D), kInk = Hex(0x1B1412),
-           kPaper = Hex(0xF3E6C4), kWood = Hex(0x3A2418);
 
 // Where the fighters stand: feet on y 400, the left one at x 260, the right one at x 540.
 constexpr float kGroundY = 400, kLeftX = 260, kRightX = 540;
@@ -41,9 +39,6 @@ Rgba Alpha(Rgba c, float a) {
   return c;
 }
 void Save(const std::string& name, picset::PicsetWriter& w) { art::SaveSet(GameDir, name, w); }
-uint32_t MasterColour(int m) { return m < 12 ? art::kMasters[m].colour : 0x707070; }
-const char* MasterName(int m) { return m < 12 ? art::kMasters[m].name : "無名"; }
-const char* MasterEmblem(int m) { return m < 12 ? art::kMasters[m].emblem : "無"; }
 float Ease(float t) { return t * t * (3 - 2 * t); }
 
 // ---- the arena ---------------------------------------------------------------------------------
@@ -101,7 +96,7 @@ Canvas Arena() {
     c.line(x, y, x, y - 90, 3, Hex(0x4A2E18));
     const Rgba cloth = k % 2 ? Hex(0x8C2A22) : Hex(0x2A4A8C);
     c.polygon({x + 1, y - 88, x + 30, y - 84, x + 28, y - 48, x + 1, y - 52}, cloth);
-    c.line(x + 1, y - 70, x + 28, y - 66, 1.5f, kGold);
+    c.line(x + 1, y - 70, x + 28, y - 66, 1.5f, art::kBattleGold);
   }
   // Footprints and scuffs where the fighters stand.
   for (int k = 0; k < 40; ++k) {
@@ -131,10 +126,10 @@ void Background() {
       const float s = f < 8 ? f / 8.0f : f > 24 ? (31 - f) / 7.0f : 1.0f;
       if (s > 0) {
         const float r = 70 * (0.6f + 0.4f * s);
-        c.disc(400, 200, r, Alpha(kLacquer, s * 0.9f));
-        c.ring(400, 200, r - 4, 3, Alpha(kGold, s));
+        c.disc(400, 200, r, Alpha(art::kBattleLacquer, s * 0.9f));
+        c.ring(400, 200, r - 4, 3, Alpha(art::kBattleGold, s));
         const float tw = c.text_width("單挑", "ukai", 56 * (0.6f + 0.4f * s));
-        c.outlined_text("單挑", 400 - tw / 2, 222, "ukai", 56 * (0.6f + 0.4f * s), Alpha(kPaper, s), Alpha(kInk, s), 2);
+        c.outlined_text("單挑", 400 - tw / 2, 222, "ukai", 56 * (0.6f + 0.4f * s), Alpha(art::kBattlePaper, s), Alpha(art::kBattleInk, s), 2);
       }
     }
     for (int y = 0; y < 600; ++y)
@@ -144,83 +139,29 @@ void Background() {
   Save("fight/background", w);
 }
 
-void WoodBand(Canvas& c, float x0, float y0, float x1, float y1, int seed) {
-  c.round_rect(x0, y0, x1, y1, 6, kWood);
-  for (int y = std::max(0, static_cast<int>(y0)); y < std::min(c.height(), static_cast<int>(y1)); ++y)
-    for (int x = std::max(0, static_cast<int>(x0)); x < std::min(c.width(), static_cast<int>(x1)); ++x) {
-      Rgba& p = c.at(x, y);
-      if (p.a <= 0) continue;
-      const float n = art::Noise(x * 0.02f, y * 0.35f, seed) * 0.12f;
-      p.r = std::min(1.0f, p.r + n);
-      p.g = std::min(1.0f, p.g + n * 0.7f);
-      p.b = std::min(1.0f, p.b + n * 0.4f);
-    }
-  c.round_frame(x0 + 2, y0 + 2, x1 - 2, y1 - 2, 5, 2.5f, kDeepGold);
-}
-void Well(Canvas& c, float x0, float y0, float x1, float y1) {
-  c.round_rect(x0, y0, x1, y1, 3, Hex(0x140C08, 0.85f));
-  c.round_frame(x0, y0, x1, y1, 3, 1.2f, Hex(0x8A6A3A, 0.9f));
-}
-
 void Back() {
   Canvas c(800, 600);
-  WoodBand(c, 0, 0, 800, 74, 7);
+  art::WoodBand(c, 0, 0, 800, 74, 7);
   // Name plates, HP and spirit wells, force plates: the left fighter's and the right fighter's.
-  Well(c, 76, 14, 147, 34);
-  Well(c, 653, 14, 726, 34);
-  Well(c, 147, 22, 353, 38);
-  Well(c, 447, 22, 653, 38);
-  Well(c, 147, 41, 353, 51);
-  Well(c, 447, 41, 653, 51);
-  Well(c, 84, 40, 140, 60);
-  Well(c, 668, 40, 724, 60);
-  c.text("武", 88, 56, "ukai", 14, kGold);
-  c.text("武", 672, 56, "ukai", 14, kGold);
-  c.disc(400, 37, 27, kLacquer);
-  c.ring(400, 37, 27, 2.5f, kGold);
+  art::Well(c, 76, 14, 147, 34);
+  art::Well(c, 653, 14, 726, 34);
+  art::Well(c, 147, 22, 353, 38);
+  art::Well(c, 447, 22, 653, 38);
+  art::Well(c, 147, 41, 353, 51);
+  art::Well(c, 447, 41, 653, 51);
+  art::Well(c, 84, 40, 140, 60);
+  art::Well(c, 668, 40, 724, 60);
+  c.text("武", 88, 56, "ukai", 14, art::kBattleGold);
+  c.text("武", 672, 56, "ukai", 14, art::kBattleGold);
+  c.disc(400, 37, 27, art::kBattleLacquer);
+  c.ring(400, 37, 27, 2.5f, art::kBattleGold);
   const float w = c.text_width("對決", "ukai", 20);
-  c.outlined_text("對決", 400 - w / 2, 44, "ukai", 20, kPaper, kInk, 1.5f);
+  c.outlined_text("對決", 400 - w / 2, 44, "ukai", 20, art::kBattlePaper, art::kBattleInk, 1.5f);
   // Bottom: banners and the city's name on the left, cards and the pool on the right.
-  WoodBand(c, 0, 456, 800, 600, 8);
-  WoodBand(c, 118, 404, 310, 470, 9);
-  c.round_rect(124, 410, 304, 466, 4, Hex(0x140C08, 0.5f));
-  Well(c, 400, 458, 796, 598);
-  for (int k = 0; k < 7; ++k) c.round_frame(403 + 55 * k, 459, 455 + 55 * k, 545, 3, 1, Hex(0x8A6A3A, 0.7f));
-  c.round_rect(402, 558, 794, 597, 3, Hex(0x2A1A10, 0.9f));
-  c.line(176, 484, 228, 584, 4, Hex(0xC8CCD4));
-  c.line(228, 484, 176, 584, 4, Hex(0xC8CCD4));
-  c.disc(202, 534, 15, kLacquer);
-  c.ring(202, 534, 15, 2, kGold);
-  const float vw = c.text_width("鬥", "ukai", 20);
-  c.outlined_text("鬥", 202 - vw / 2, 541, "ukai", 20, kPaper, kInk, 1.5f);
+  art::BottomPanel(c, "鬥");
   picset::PicsetWriter pw(1, 24);
   art::AddFrame(pw, c);
   Save("fight/back", pw);
-}
-
-Canvas Banner(int m, bool challenger) {
-  Canvas c(118, 128);
-  const Rgba col = Hex(MasterColour(m));
-  c.line(8, 2, 8, 126, 4, Hex(0x4A2E18));
-  c.disc(8, 3, 3.5f, kGold);
-  c.polygon({13, 12, 115, 12, 115, 108, 13, 108}, Hex(0x000000, 0.35f));
-  c.polygon({10, 8, 112, 8, 112, 104, 86, 92, 61, 112, 36, 92, 10, 104}, col);
-  c.polygon({10, 8, 112, 8, 112, 20, 10, 20}, Shade(col, 0.3f));
-  for (int x = 14; x < 110; x += 8) c.disc(x, 14, 1.5f, kGold);
-  c.disc(61, 52, 24, Hex(0xF3E6C4, 0.92f));
-  c.ring(61, 52, 24, 2.5f, Shade(col, 0.4f));
-  const std::string em = MasterEmblem(m);
-  const float ew = c.text_width(em, "ukai", 32);
-  c.text(em, 61 - ew / 2, 64, "ukai", 32, Shade(col, 0.55f));
-  const std::string name = MasterName(m);
-  const float nw = c.text_width(name, "ukai", 15);
-  c.outlined_text(name, 61 - nw / 2, 94, "ukai", 15, kPaper, kInk, 1.5f);
-  c.round_rect(74, 110, 114, 127, 3, challenger ? Hex(0xA8200E) : Hex(0x2A4A7A));
-  const char* tag = challenger ? "挑" : "守";
-  const float lw = c.text_width(tag, "ukai", 13);
-  c.text(tag, 94 - lw / 2, 124, "ukai", 13, kPaper);
-  art::Outline(c, Hex(0x140C08, 0.7f));
-  return c;
 }
 
 void Banners() {
@@ -228,7 +169,7 @@ void Banners() {
   for (int right = 0; right < 2; ++right) {
     picset::PicsetWriter w(1, 24);
     const int dx = right ? 61 : -18;
-    for (int f = 0; f < 28; ++f) art::AddFrame(w, f < 12 ? Banner(f, false) : Banner(f - 12, true), dx, 68);
+    for (int f = 0; f < 28; ++f) art::AddFrame(w, f < 12 ? art::MasterWarBanner(f, "守", 0x2A4A7A) : art::MasterWarBanner(f - 12, "挑", 0xA8200E), dx, 68);
     Save(right ? "fight/masterright" : "fight/masterleft", w);
   }
 }
@@ -238,9 +179,9 @@ void Interface() {
   for (int k = 0; k < 2; ++k) {
     Canvas c(60, 70);
     c.round_rect(0, 0, 60, 70, 6, Hex(0x140C08, 0.9f));
-    c.round_frame(1, 1, 59, 69, 6, 3, kGold);
+    c.round_frame(1, 1, 59, 69, 6, 3, art::kBattleGold);
     c.round_frame(5, 3, 55, 66, 3, 1, k ? Hex(0xE07050) : Hex(0x70A0E0));
-    for (int i = 0; i < 4; ++i) c.disc(i % 2 ? 56.0f : 4.0f, i / 2 ? 66.0f : 4.0f, 3, kLacquer);
+    for (int i = 0; i < 4; ++i) c.disc(i % 2 ? 56.0f : 4.0f, i / 2 ? 66.0f : 4.0f, 3, art::kBattleLacquer);
     art::AddFrame(w, c);
   }
   Save("fight/interface", w);
@@ -250,9 +191,9 @@ Canvas BubbleFrame(bool right) {
   Canvas c(214, 150);
   c.round_rect(4, 6, 212, 126, 16, Hex(0x000000, 0.3f));
   const float tx = right ? 170.0f : 40.0f;
-  c.polygon({tx - 14, 118, tx + 14, 118, tx + (right ? 26 : -26), 148}, kPaper);
-  c.round_rect(0, 2, 208, 122, 16, kPaper);
-  c.round_frame(1, 3, 207, 121, 15, 2.5f, kDeepGold);
+  c.polygon({tx - 14, 118, tx + 14, 118, tx + (right ? 26 : -26), 148}, art::kBattlePaper);
+  c.round_rect(0, 2, 208, 122, 16, art::kBattlePaper);
+  c.round_frame(1, 3, 207, 121, 15, 2.5f, art::kBattleDeepGold);
   c.round_frame(6, 8, 202, 116, 11, 1, Hex(0xC8A060, 0.6f));
   return c;
 }
@@ -283,28 +224,28 @@ void MasterLight() {
   for (int right = 0; right < 2; ++right)
     for (int m = 0; m < 16; ++m) {
       Canvas c(470, 170);
-      const Rgba col = Hex(MasterColour(m));
+      const Rgba col = Hex(art::BattleMasterColour(m));
       c.polygon({0, 20, 470, 0, 470, 150, 0, 170}, Alpha(Shade(col, 0.45f), 0.92f));
       for (int k = 0; k < 18; ++k) {
         const float y = 14 + art::Hash(k, m, 3) * 140, len = 80 + art::Hash(k, m, 4) * 200;
         const float x = art::Hash(k, m, 5) * 300;
         c.line(x, y, x + len, y - len * 0.04f, 1.5f, Hex(0xFFFFFF, 0.35f));
       }
-      c.line(0, 20, 470, 0, 3, kGold);
-      c.line(0, 170, 470, 150, 3, kGold);
+      c.line(0, 20, 470, 0, 3, art::kBattleGold);
+      c.line(0, 170, 470, 150, 3, art::kBattleGold);
       if (right) c = art::Mirror(c);
       // The emblem toward the screen's edge, the name toward the middle (text never mirrored).
       const float ex = right ? 370.0f : 100.0f;
       c.disc(ex, 86, 56, Hex(0xF3E6C4));
       c.ring(ex, 86, 56, 4, col);
-      const std::string em = MasterEmblem(m);
+      const std::string em = art::BattleMasterEmblem(m);
       const float ew = c.text_width(em, "ukai", 72);
       c.text(em, ex - ew / 2, 112, "ukai", 72, Shade(col, 0.5f));
-      const std::string name = MasterName(m);
+      const std::string name = art::BattleMasterName(m);
       const float nw = c.text_width(name, "ukai", 40);
       const float nx = right ? 290 - nw : 180.0f;
-      c.outlined_text(name, nx, 100, "ukai", 40, kPaper, kInk, 2.5f);
-      c.outlined_text("必殺", right ? nx + nw - 44 : 190.0f, 140, "ukai", 22, kGold, kInk, 1.5f);
+      c.outlined_text(name, nx, 100, "ukai", 40, art::kBattlePaper, art::kBattleInk, 2.5f);
+      c.outlined_text("必殺", right ? nx + nw - 44 : 190.0f, 140, "ukai", 22, art::kBattleGold, art::kBattleInk, 1.5f);
       art::AddFrame(w, c, 0, 150);
     }
   Save("fight/masterlight", w);
