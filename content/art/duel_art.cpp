@@ -32,6 +32,8 @@ constexpr int kFigures = 32;
 
 // Where the fighters stand: feet on y 400, the left one at x 260, the right one at x 540.
 constexpr float kGroundY = 400, kLeftX = 260, kRightX = 540;
+// Where the duel screen draws the fighters' sets.
+constexpr float kLeftDrawX = 90, kRightDrawX = 410, kDrawY = 120;
 
 Rgba Shade(Rgba c, float t) { return Mix(c, Hex(0x000000, c.a), t); }
 Rgba Alpha(Rgba c, float a) {
@@ -142,17 +144,18 @@ void Background() {
 void Back() {
   Canvas c(800, 600);
   art::WoodBand(c, 0, 0, 800, 74, 7);
-  // Name plates, HP and spirit wells, force plates: the left fighter's and the right fighter's.
-  art::Well(c, 76, 14, 147, 34);
-  art::Well(c, 653, 14, 726, 34);
-  art::Well(c, 147, 22, 353, 38);
-  art::Well(c, 447, 22, 653, 38);
-  art::Well(c, 147, 41, 353, 51);
-  art::Well(c, 447, 41, 653, 51);
-  art::Well(c, 84, 40, 140, 60);
-  art::Well(c, 668, 40, 724, 60);
-  c.text("武", 88, 56, "ukai", 14, art::kBattleGold);
-  c.text("武", 672, 56, "ukai", 14, art::kBattleGold);
+  // Name plates, HP and spirit wells (the screen's bars: 200 wide from x 150 and 451, HP at y 26-34,
+  // spirit at 38-42), force plates under the names.
+  art::Well(c, 72, 18, 146, 38);
+  art::Well(c, 656, 18, 727, 38);
+  art::Well(c, 147, 23, 353, 37);
+  art::Well(c, 448, 23, 654, 37);
+  art::Well(c, 147, 36, 353, 44);
+  art::Well(c, 448, 36, 654, 44);
+  art::Well(c, 118, 40, 146, 58);
+  art::Well(c, 703, 40, 732, 58);
+  c.text("武", 100, 55, "ukai", 14, art::kBattleGold);
+  c.text("武", 686, 55, "ukai", 14, art::kBattleGold);
   c.disc(400, 37, 27, art::kBattleLacquer);
   c.ring(400, 37, 27, 2.5f, art::kBattleGold);
   const float w = c.text_width("對決", "ukai", 20);
@@ -254,8 +257,9 @@ void MasterLight() {
 // ---- the fighters ------------------------------------------------------------------------------
 
 // Frames of "fight\man%.3dleft" (facing right; "right" sets are the mirror image, facing left):
-// 0-32 entry (walks in from the edge), 33-40 strike A (a lunge), 41-48 strike B (a leaping blow),
-// 49-56 the fall (slowest at 50-53), 57 standing, 58 fallen.
+// 0-32 entry (walks in from the edge), 33-38 strike A (a lunge), 39-44 strike B (a leaping blow),
+// 45-56 the fall (tipping over during 50-53), 57 standing, 58 fallen. The left sets are drawn at
+// (90, 120), the right ones at (410, 120); the frames' offsets put the feet at (260, 400) and (540, 400).
 void Fighters() {
   const auto stats = art::StatsByPortrait(TextDir + "/data/general.txt", 175);
   for (int fig = 0; fig < kFigures; ++fig) {
@@ -271,13 +275,15 @@ void Fighters() {
       if (f < 26) add(big(1, f % 8), -120 + (kLeftX + 120) * Ease(f / 25.0f), kGroundY);
       else add(big(0, f - 26), kLeftX, kGroundY);
     }
-    static const float kLunge[8] = {0, -12, -20, 110, 160, 120, 50, 0};
-    static const float kLeap[8] = {0, 30, 90, 150, 170, 130, 60, 0};
-    static const float kRise[8] = {0, -18, -56, -40, 0, 0, 0, 0};
-    for (int f = 0; f < 8; ++f) add(big(2, f), kLeftX + kLunge[f], kGroundY);
-    for (int f = 0; f < 8; ++f) add(big(2, f), kLeftX + kLeap[f], kGroundY + kRise[f]);
-    // The fall: knocked back, then toppling over slowly at 50-53.
-    static const float kTilt[8] = {-8, -18, -30, -44, -58, -72, -84, -90};
+    // Six frames a strike, from the blow's key poses.
+    static const int kPose[6] = {1, 2, 3, 4, 5, 7};
+    static const float kLunge[6] = {-12, -20, 110, 160, 120, 20};
+    static const float kLeap[6] = {30, 90, 150, 170, 130, 40};
+    static const float kRise[6] = {-18, -56, -40, 0, 0, 0};
+    for (int f = 0; f < 6; ++f) add(big(2, kPose[f]), kLeftX + kLunge[f], kGroundY);
+    for (int f = 0; f < 6; ++f) add(big(2, kPose[f]), kLeftX + kLeap[f], kGroundY + kRise[f]);
+    // The fall: reeling back (45-49), toppling over slowly (50-53), down (54-56).
+    static const float kTilt[12] = {-3, -6, -8, -10, -12, -20, -32, -46, -60, -76, -86, -90};
     const Canvas bare = art::Enlarged(art::GeneralFrame(look, 0, 0, false), 2.0f);
     const float px = art::kFigureAnchorX * 2.0f, py = art::kFigureAnchorY * 2.0f;
     auto toppled = [&](float tilt) {
@@ -288,20 +294,20 @@ void Fighters() {
       c.draw(art::Rotated(bare, tilt, px, py), 0, 0);
       return c;
     };
-    for (int f = 0; f < 8; ++f) add(toppled(kTilt[f]), kLeftX - 10 - f * 4, kGroundY);
+    for (int f = 0; f < 12; ++f) add(toppled(kTilt[f]), kLeftX - 6 - std::min(f, 6) * 4, kGroundY);
     add(big(0, 0), kLeftX, kGroundY);
-    add(toppled(-90), kLeftX - 42, kGroundY);
+    add(toppled(-90), kLeftX - 30, kGroundY);
     for (int right = 0; right < 2; ++right) {
       picset::PicsetWriter w(1, 24);
       for (size_t i = 0; i < frames.size(); ++i) {
         const float ax = art::kFigureAnchorX * 2.0f, ay = art::kFigureAnchorY * 2.0f;
         const float x = places[i].first, y = places[i].second;
         if (!right) {
-          art::AddFrame(w, frames[i], static_cast<int>(x - ax), static_cast<int>(y - ay));
+          art::AddFrame(w, frames[i], static_cast<int>(x - ax - kLeftDrawX), static_cast<int>(y - ay - kDrawY));
         } else {
           const Canvas m = art::Mirror(frames[i]);
           const float mx = 800 - x, max = m.width() - ax;
-          art::AddFrame(w, m, static_cast<int>(mx - max), static_cast<int>(y - ay));
+          art::AddFrame(w, m, static_cast<int>(mx - max - kRightDrawX), static_cast<int>(y - ay - kDrawY));
         }
       }
       char name[64];
