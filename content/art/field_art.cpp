@@ -109,7 +109,7 @@ void Ground() {
 void Sweep(picset::PicsetWriter& w) {
   for (int f = 0; f < 20; ++f) {
     Canvas c(800, 458);
-    const float front = -150 + f * 55.0f;
+    const float front = 40 + f * 45.0f;
     for (int k = 0; k < 40; ++k) {
       const float y = art::Hash(k, 1, 50) * 458, len = 60 + art::Hash(k, 2, 50) * 120;
       const float x = front - art::Hash(k, 3, 50) * 160;
