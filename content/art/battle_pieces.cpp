@@ -1,6 +1,7 @@
 #include "content/art/battle_pieces.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "content/art/masters.h"
@@ -71,6 +72,28 @@ Canvas MasterWarBanner(int m, const char* tag, uint32_t tagColour) {
   c.text(tag, 94 - lw / 2, 124, "ukai", 13, kBattlePaper);
   Outline(c, Hex(0x140C08, 0.7f));
   return c;
+}
+
+int RunBattleArt(int argc, char** argv, const char* name, const BattleArtParts& parts, std::string* gameDir,
+                 std::string* textDir) {
+  std::string names;
+  for (const auto& [part, draw] : parts) names += " " + part;
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s GAME_DIR TEXT_DIR [PART:%s]\n", name, names.c_str());
+    return 2;
+  }
+  *gameDir = argv[1];
+  *textDir = argv[2];
+  const std::string wanted = argc > 3 ? argv[3] : "";
+  bool drawn = false;
+  for (const auto& [part, draw] : parts) {
+    if (!wanted.empty() && part != wanted) continue;
+    draw();
+    drawn = true;
+  }
+  if (drawn) return 0;
+  std::fprintf(stderr, "%s: no part %s (parts:%s)\n", name, wanted.c_str(), names.c_str());
+  return 2;
 }
 
 }  // namespace art

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "content/art/canvas.h"
 
@@ -26,5 +30,11 @@ void BottomPanel(Canvas& c, const char* seal);
 // A master's war banner, 118 x 128: a swallow-tailed flag on a pole with the emblem and the name,
 // and a small tag (one character) in the corner.
 Canvas MasterWarBanner(int master, const char* tag, uint32_t tagColour);
+
+// The entry of a battle art generator: GAME_DIR TEXT_DIR [PART]. Sets the two folders, draws the
+// named part (every part when none is named) and returns the exit code (2 with a usage line).
+using BattleArtParts = std::vector<std::pair<std::string, std::function<void()>>>;
+int RunBattleArt(int argc, char** argv, const char* name, const BattleArtParts& parts, std::string* gameDir,
+                 std::string* textDir);
 
 }  // namespace art

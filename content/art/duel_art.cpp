@@ -668,27 +668,10 @@ void Effects(int from, int to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: duel_art GAME_DIR TEXT_DIR PART\n");
-    return 2;
-  }
-  GameDir = argv[1];
-  TextDir = argv[2];
-  const std::string part = argv[3];
-  if (part == "screen") {
-    Background();
-    Back();
-    Banners();
-    Interface();
-    TalkFrame();
-    SfDigit();
-    MasterLight();
-  } else if (part == "fighters") {
-    Fighters();
-  } else if (part == "effects1") {
-    Effects(0, 4);
-  } else if (part == "effects2") {
-    Effects(4, 10);
-  }
-  return 0;
+  return art::RunBattleArt(argc, argv, "duel_art",
+                           {{"screen", [] { Background(), Back(), Banners(), Interface(), TalkFrame(), SfDigit(), MasterLight(); }},
+                            {"fighters", [] { Fighters(); }},
+                            {"effects1", [] { Effects(0, 4); }},
+                            {"effects2", [] { Effects(4, 10); }}},
+                           &GameDir, &TextDir);
 }

@@ -295,19 +295,7 @@ void Soldiers() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: field_art GAME_DIR TEXT_DIR PART\n");
-    return 2;
-  }
-  GameDir = argv[1];
-  TextDir = argv[2];
-  const std::string part = argv[3];
-  if (part == "field") {
-    Ground();
-    Effects();
-  } else if (part == "pieces") {
-    Pieces();
-    Soldiers();
-  }
-  return 0;
+  return art::RunBattleArt(argc, argv, "field_art",
+                           {{"field", [] { Ground(), Effects(); }}, {"pieces", [] { Pieces(), Soldiers(); }}}, &GameDir,
+                           &TextDir);
 }

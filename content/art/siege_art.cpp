@@ -921,32 +921,12 @@ void Generals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: siege_art GAME_DIR TEXT_DIR [PART]\n");
-    return 2;
-  }
-  GameDir = argv[1];
-  TextDir = argv[2];
-  const std::string part = argc > 3 ? argv[3] : "all";
   // The build runs the parts as separate steps, so they draw side by side.
-  if (part == "all" || part == "field") {
-    Ground();
-    WallFlame();
-  }
-  if (part == "all" || part == "panel") {
-    Back();
-    Banners();
-    SmallInter();
-    CityDigits();
-    TalkFrame();
-    TrapItems();
-    RockSmoke();
-    ChargeEffects();
-  }
-  if (part == "all" || part == "units") {
-    Soldiers();
-    Traps();
-  }
-  if (part == "all" || part == "generals") Generals();
-  return 0;
+  return art::RunBattleArt(argc, argv, "siege_art",
+                           {{"field", [] { Ground(), WallFlame(); }},
+                            {"panel",
+                             [] { Back(), Banners(), SmallInter(), CityDigits(), TalkFrame(), TrapItems(), RockSmoke(), ChargeEffects(); }},
+                            {"units", [] { Soldiers(), Traps(); }},
+                            {"generals", [] { Generals(); }}},
+                           &GameDir, &TextDir);
 }
