@@ -4,6 +4,7 @@
 
 #include "a_lib/a_pic.h"
 #include "battles/battle_records.h"
+#include "battles/duel/duel_choice.h"
 #include "battles/screens/battle_screen_kit.h"
 #include "battles/screens/choice_frame.h"
 #include "board/board_text.h"
@@ -268,15 +269,8 @@ FieldWarChoiceResources::~FieldWarChoiceResources() {
 }
 
 int32_t FieldWarChoicePool(int32_t master, int32_t city, int side, int32_t out[7]) {
-  for (int i = 0; i < 7; ++i) out[i] = -1;
-  int n = 0;
-  if (side == 0 && IsMasterIndex(master)) {
-    for (int32_t g : MasterRecords[master].party)
-      if (IsGeneralIndex(g) && n < 7) out[n++] = g;
-  } else if (side == 1 && IsCityIndex(city)) {
-    for (int32_t g : CityRecords[city].garrison)
-      if (IsGeneralIndex(g) && n < 7) out[n++] = g;
-  }
+  // The duel's pool, sorted again by the troop skill of the city's type.
+  const int32_t n = DuelChoicePool(master, city, side, out);
   const int type = IsCityIndex(city) ? std::clamp(CitySiteRecords[city].cityType, 0, 2) : 0;
   Generals.SortGeneralsByKey(out, n, 7 + type, 1);
   return n;
