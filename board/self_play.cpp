@@ -16,6 +16,7 @@
 #include "board/game_state.h"
 #include "board/program.h"
 #include "board/saved_game.h"
+#include "board/screens/free_map_info.h"
 #include "board/turn/walk_by.h"
 #include "foundation/input_poll.h"
 #include "foundation/picture_helpers.h"
@@ -219,12 +220,14 @@ int ReadSelfPlaySettings(SelfPlaySettings* out) {
     std::fprintf(stderr, "LR_SELFPLAY must be story:0-2, free:0-12 or load:0-9, not \"%s\"\n", mode);
     return 0;
   }
-  long seed = out->seed, days = out->days, saveDay = out->saveDay, step = out->clockStep, draw = out->draw;
+  long seed = out->seed, days = out->days, saveDay = out->saveDay, step = out->clockStep, draw = out->draw,
+       winLine = out->winLine;
   if (!ReadNumber("LR_SEED", 0, 0xFFFFFFFFL, &seed) || !ReadNumber("LR_SELFPLAY_DAYS", 1, 100000, &days) ||
       !ReadNumber("LR_SELFPLAY_SAVE_DAY", 0, 100000, &saveDay) || !ReadNumber("LR_SELFPLAY_STEP", 1, 1000, &step) ||
-      !ReadNumber("LR_SELFPLAY_DRAW", 0, 1, &draw))
+      !ReadNumber("LR_SELFPLAY_DRAW", 0, 1, &draw) || !ReadNumber("LR_SELFPLAY_WIN", 0, kMapWinLines - 1, &winLine))
     return 0;
   out->draw = static_cast<int>(draw);
+  out->winLine = static_cast<int>(winLine);
   out->seed = static_cast<uint32_t>(seed);
   out->days = static_cast<int32_t>(days);
   out->saveDay = static_cast<int32_t>(saveDay);
@@ -308,10 +311,21 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
   } else {
     int32_t seats[kSeatCount] = {0, 1, 2, 3};
     // Seat 3 holds the "king" of a free game; every seat is handed to the computer below. The
-    // game is won by the stage's own condition.
+    // game is won by the stage's own condition or by the map's win line asked for.
     int32_t kind = 0, goal = -1;
     ReadStageCondition(settings.map + kFreeStageBase, &kind, &goal);
-    ok = StartFreeGame(seats, 3, settings.map, kind, goal);
+    ok = 1;
+    if (settings.winLine >= 0) {
+      LoadMapWinLines(settings.map);
+      if (settings.winLine < MapWinLineCount) {
+        kind = MapWinLines[settings.winLine].kind;
+        goal = MapWinLines[settings.winLine].parameter;
+      } else {
+        std::fprintf(stderr, "self-play: map %d has no win line %d\n", settings.map, settings.winLine);
+        ok = 0;
+      }
+    }
+    if (ok) ok = StartFreeGame(seats, 3, settings.map, kind, goal);
   }
   int result = 2;
   if (ok) {

@@ -371,8 +371,16 @@ int StageData::LoadBuildings(int stage) {
   CheckGroups();
   ok &= ParseTable({"data\\buildingpower.txt", 2, BUILDING_COUNT, true, true, false},
                    [](int r, char** f) { BuildingRuleRecords[r].aiPower = Num(f[1]); });
+  ok &= LoadBuildingTable();
+  static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\buildingdata.txt", 9, BUILDING_COUNT, false, false, false}};
+  ok &= LoadPriceOverride<BuildingRecord>(stage, OverrideCacheStage(stage), "stage\\%.3d\\building.dat", over,
+                                          {{BuildingRecords, BUILDING_COUNT}}, 4, 5);
+  return ok;
+}
+
+int StageData::LoadBuildingTable() {
   static const std::vector<TableSpec> specs = {{"data\\buildingdata.txt", 9, BUILDING_COUNT, false, false, false}};
-  ok &= LoadItemTable("data\\building.dat", BuildingRecords, BUILDING_COUNT, specs,
+  return LoadItemTable("data\\building.dat", BuildingRecords, BUILDING_COUNT, specs,
                       [](BuildingRecord& b, char** f, const char* path) {
                         Text(b.name, sizeof b.name, f[1], path);
                         b.tier = Num(f[2]);
@@ -380,15 +388,20 @@ int StageData::LoadBuildings(int stage) {
                         Text(b.text, sizeof b.text, f[8], path);
                       },
                       BadPriceOrStock<BuildingRecord, BUILDING_COUNT>);
-  static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\buildingdata.txt", 9, BUILDING_COUNT, false, false, false}};
-  ok &= LoadPriceOverride<BuildingRecord>(stage, OverrideCacheStage(stage), "stage\\%.3d\\building.dat", over,
-                                          {{BuildingRecords, BUILDING_COUNT}}, 4, 5);
-  return ok;
 }
 
 // ---- Stratagem cards ---------------------------------------------------------------------------
 
 int StageData::LoadMethods(int stage) {
+  int ok = LoadMethodTable();
+  static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\trickdata1.txt", 16, METHOD_COUNT, false, false, false},
+                                              {"stagetxt\\%.3d\\trickdata2.txt", 16, WAR_METHOD_COUNT, false, false, false}};
+  ok &= LoadPriceOverride<MethodRecord>(stage, OverrideCacheStage(stage), "stage\\%.3d\\method.dat", over,
+                                        {{MethodRecords, METHOD_COUNT}, {WarMethodRecords, WAR_METHOD_COUNT}}, 9, 10);
+  return ok;
+}
+
+int StageData::LoadMethodTable() {
   // One cache holds both groups, the first 40 then the 39, as one array of records.
   static MethodRecord all[METHOD_COUNT + WAR_METHOD_COUNT];
   std::copy(MethodRecords, MethodRecords + METHOD_COUNT, all);
@@ -414,18 +427,22 @@ int StageData::LoadMethods(int stage) {
                          BadPriceOrStock<MethodRecord, METHOD_COUNT + WAR_METHOD_COUNT>);
   std::copy(all, all + METHOD_COUNT, MethodRecords);
   std::copy(all + METHOD_COUNT, all + METHOD_COUNT + WAR_METHOD_COUNT, WarMethodRecords);
-  static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\trickdata1.txt", 16, METHOD_COUNT, false, false, false},
-                                              {"stagetxt\\%.3d\\trickdata2.txt", 16, WAR_METHOD_COUNT, false, false, false}};
-  ok &= LoadPriceOverride<MethodRecord>(stage, OverrideCacheStage(stage), "stage\\%.3d\\method.dat", over,
-                                        {{MethodRecords, METHOD_COUNT}, {WarMethodRecords, WAR_METHOD_COUNT}}, 9, 10);
   return ok;
 }
 
 // ---- Weapons, traps, skills --------------------------------------------------------------------
 
 int StageData::LoadWeapons(int stage) {
+  int ok = LoadWeaponTable();
+  // The weapon override always comes from the stage being loaded.
+  static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\weapondata.txt", 15, WEAPON_COUNT, false, false, false}};
+  ok &= LoadPriceOverride<WeaponRecord>(stage, stage, "stage\\%.3d\\weapon.dat", over, {{WeaponRecords, WEAPON_COUNT}}, 3, 4);
+  return ok;
+}
+
+int StageData::LoadWeaponTable() {
   static const std::vector<TableSpec> specs = {{"data\\weapondata.txt", 15, WEAPON_COUNT, false, false, false}};
-  int ok = LoadItemTable("data\\weapon.dat", WeaponRecords, WEAPON_COUNT, specs,
+  return LoadItemTable("data\\weapon.dat", WeaponRecords, WEAPON_COUNT, specs,
                          [](WeaponRecord& w, char** f, const char* path) {
                            Text(w.name, sizeof w.name, f[1], path);
                            PriceAndStock(f[2], f[3], path, w.price, w.stock);
@@ -438,15 +455,19 @@ int StageData::LoadWeapons(int stage) {
                            Text(w.text, sizeof w.text, f[14], path);
                          },
                          BadPriceOrStock<WeaponRecord, WEAPON_COUNT>);
-  // The weapon override always comes from the stage being loaded.
-  static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\weapondata.txt", 15, WEAPON_COUNT, false, false, false}};
-  ok &= LoadPriceOverride<WeaponRecord>(stage, stage, "stage\\%.3d\\weapon.dat", over, {{WeaponRecords, WEAPON_COUNT}}, 3, 4);
-  return ok;
 }
 
 int StageData::LoadTraps(int stage) {
+  int ok = LoadTrapTable();
+  static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\trap.txt", 10, TRAP_COUNT, false, false, false}};
+  ok &= LoadPriceOverride<TrapRecord>(stage, OverrideCacheStage(stage), "stage\\%.3d\\trap.dat", over,
+                                      {{TrapRecords, TRAP_COUNT}}, 3, 4);
+  return ok;
+}
+
+int StageData::LoadTrapTable() {
   static const std::vector<TableSpec> specs = {{"data\\trap.txt", 10, TRAP_COUNT, false, false, false}};
-  int ok = LoadItemTable("data\\trap.dat", TrapRecords, TRAP_COUNT, specs, [](TrapRecord& t, char** f, const char* path) {
+  return LoadItemTable("data\\trap.dat", TrapRecords, TRAP_COUNT, specs, [](TrapRecord& t, char** f, const char* path) {
     Text(t.name, sizeof t.name, f[1], path);
     PriceAndStock(f[2], f[3], path, t.price, t.stock);
     t.trapSpare1 = Num(f[4]);
@@ -456,10 +477,6 @@ int StageData::LoadTraps(int stage) {
     t.trapSpare3 = Num(f[8]);
     Text(t.text, sizeof t.text, f[9], path);
   }, BadPriceOrStock<TrapRecord, TRAP_COUNT>);
-  static const std::vector<TableSpec> over = {{"stagetxt\\%.3d\\trap.txt", 10, TRAP_COUNT, false, false, false}};
-  ok &= LoadPriceOverride<TrapRecord>(stage, OverrideCacheStage(stage), "stage\\%.3d\\trap.dat", over,
-                                      {{TrapRecords, TRAP_COUNT}}, 3, 4);
-  return ok;
 }
 
 int StageData::LoadSkills() {

@@ -31,6 +31,11 @@ class StageData {
   int LoadWeapons(int stage);
   int LoadTraps(int stage);
   int LoadSkills();
+  // The item tables alone, without a stage's overrides (the lobby shows them with no game running).
+  int LoadBuildingTable();
+  int LoadMethodTable();
+  int LoadWeaponTable();
+  int LoadTrapTable();
   int LoadGenerals(int stage);
   // The general table's cache "data\mandata.dat" made from its text when it is missing, the live
   // records left as they are: what is read from the cache before a game loads its tables (the

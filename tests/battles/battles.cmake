@@ -37,3 +37,7 @@ if(TARGET battles)
   target_include_directories(siege_bench PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(siege_bench PRIVATE ${lr_battle_libs})
 endif()
+# The duel's rules, special attack table and computer cards (no pictures).
+if(TARGET battles)
+  lr_test(duel_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/duel_rules_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
+endif()

@@ -5,6 +5,7 @@ lr_test(lobby_wire_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_wire_test.cpp LI
 lr_test(lobby_handlers_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_handlers_test.cpp LIBS ${lr_lobby_libs}
         TIMEOUT 60 LABELS tsan)
 lr_test(lobby_utils_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_utils_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
+lr_test(lobby_data_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_data_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
 lr_test(service_client_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/service_client_test.cpp LIBS ${lr_lobby_libs}
         TIMEOUT 120 LABELS tsan)
 # The test game service as a program (loopback only; ports, accounts and life on its command line).

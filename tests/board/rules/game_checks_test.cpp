@@ -1,6 +1,8 @@
 // The between-turns rules: a small consistent game passes, and each kind of damage is named.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -199,6 +201,16 @@ TEST(SelfPlaySettingsTest, ReadsOrRefusesEachSetting) {
   EXPECT_EQ(s.days, 40);
   EXPECT_EQ(s.saveDay, 12);
   EXPECT_EQ(s.clockStep, 16u);
+  EXPECT_EQ(s.winLine, -1);  // unset: the stage's own condition
+  for (const auto& [text, ok, line] : {std::tuple{"3", 1, 3}, {"0", 1, 0}, {"5", 0, 0}, {"-1", 0, 0}, {"x", 0, 0}}) {
+    setenv("LR_SELFPLAY_WIN", text, 1);
+    SelfPlaySettings w;
+    EXPECT_EQ(ReadSelfPlaySettings(&w), ok) << text;
+    if (ok) {
+      EXPECT_EQ(w.winLine, line) << text;
+    }
+  }
+  unsetenv("LR_SELFPLAY_WIN");
   for (const char* name : {"LR_SELFPLAY", "LR_SEED", "LR_SELFPLAY_DAYS", "LR_SELFPLAY_SAVE_DAY", "LR_SELFPLAY_STEP"})
     unsetenv(name);
   EXPECT_EQ(ReadSelfPlaySettings(&s), 1);  // no self-play asked for: nothing wrong, nothing active

@@ -6,7 +6,8 @@
 # gives the same digest and final game as the run that saved it (both reseeded that day); a run that
 # draws nothing plays the same game; over 120 days the
 # computer masters build, station generals, buy weapons, play cards, meet rivals' cities and visit
-# the bank, hospital, soldier draft and hotel.
+# the bank, hospital, soldier draft and hotel; a free game played to one of its map's win lines
+# ends by it.
 # Usage: self_play.sh [--short] GAME_DIR OUT_DIR DAYS SEED...
 #   each seed plays free map 0, 1 and the first story stage of master 0; --short plays free map 0
 #   only and skips the long game (for builds with the sanitizers: PROGRAM names their program).
@@ -124,5 +125,11 @@ if [ $short = 0 ]; then
   for i in 0 2; do
     [ "${uses[$i]:-0}" -gt 0 ] || { echo "120 days: no computer's rule used the ${names[$i]}"; exit 1; }
   done
+  # A free game played to the map's fourth win line (the best ranked after a year, kind 5), as a
+  # player picks it on the free-game screen, ends by that rule on day 360.
+  play year free:0 "$first" 400 LR_SELFPLAY_DRAW=0 LR_SELFPLAY_WIN=3
+  grep -Eq '^ending won winner [0-3] kind 5 goal 360 day 360 ' "$out/year/counts.txt" ||
+    { echo "the year's game did not end on day 360: $(tail -1 "$out/year/counts.txt")"; exit 1; }
+  grep -qx 'end day 360' "$out/year/digest.txt" || { echo "the year's game went past its end"; exit 1; }
 fi
 echo "self-play passed"
