@@ -38,51 +38,47 @@ enum class Outcome { Cancelled, GivesUp, Battle };
 constexpr int32_t kHpLoss[3][2] = {{20, 40}, {40, 20}, {30, 30}};
 constexpr int32_t kExperience[3][2] = {{12, 4}, {4, 12}, {8, 8}};
 
-bool IsLocal(int side) { return FieldWarSetup.sides[side].controller == CONTROL_LOCAL; }
-bool IsComputerSide(int side) {
+// The seat of the machine that plays a side's master as a human: his own seat while he holds one
+// (also on automatic play); -1 for a computer master or one whose player left.
+int32_t HumanSeatOf(int side) {
   const int32_t m = FieldWarSetup.sides[side].master;
-  return IsMasterIndex(m) && Masters.IsComputer(m);
+  const int32_t seat = SeatDecidingFor(m);
+  return seat >= 0 && seat < NET_SEATS && NetSeats[seat].inUse && NetSeats[seat].master == m ? seat : -1;
 }
 
-// Who fights the battle on this machine and how; the others wait for its result.
+// Who fights the battle and how; the other machines wait for its result. Every machine decides
+// alike from the seat table.
 int32_t RunOrWait(int32_t attacker, int32_t city) {
   const int32_t owner = FieldWarSetup.sides[1].master;
-  const int shown = MayFight(attacker, owner);
-  if (!NetGameFlag) return RunFieldWar(city, 0, shown);
-  const bool computer[2] = {IsComputerSide(0), IsComputerSide(1)};
-  const bool local[2] = {IsLocal(0), IsLocal(1)};
-  if (computer[0] && computer[1]) {
-    if (IsNetServer) {
-      const int32_t r = RunFieldWar(city, 0, 0);
-      SendFieldWarResult(r);
-      return r;
-    }
-  } else if ((local[0] && computer[1]) || (local[1] && computer[0])) {
-    const int32_t r = RunFieldWar(city, 0, 1);
-    SendFieldWarResult(r);
-    return r;
-  } else if (local[0] || local[1]) {
-    // Both fighters are humans, one of them here.
-    if (FieldWarLockStep) {
-      // Lock-step: the attacker's machine publishes the result; the defender's keeps its own when
-      // that message does not come (the attacker's player dropped).
-      const int32_t r = RunFieldWar(city, 1, 1);
-      if (local[0]) {
-        SendFieldWarResult(r);
-        return r;
-      }
-      NetChoice = r;
-      if (WaitForRemoteAction(1, 1, MSG_FIELD_WAR_RESULT) == 0 && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
-      return r;
-    }
-    // Without the lock-step the attacker's machine fights and the defender's watches.
-    if (local[0]) {
-      const int32_t r = RunFieldWar(city, 0, 1);
-      SendFieldWarResult(r);
-      return r;
-    }
+  if (!NetGameFlag) return RunFieldWar(city, 0, MayFight(attacker, owner));
+  const int32_t seat[2] = {HumanSeatOf(0), HumanSeatOf(1)};
+  int32_t runner = -1, lockStep = 0;
+  if (seat[0] < 0 && seat[1] < 0) {
+    for (int s = 0; s < NET_SEATS; ++s)
+      if (NetSeats[s].inUse && NetSeats[s].isServer) runner = s;
+  } else if (seat[0] >= 0 && seat[1] >= 0 && seat[0] != seat[1]) {
+    // Both fighters are humans on two machines: lock-step, or without it the attacker's machine
+    // fights and the defender's watches.
+    lockStep = FieldWarLockStep;
+    runner = seat[0];
+  } else {
+    runner = seat[0] >= 0 ? seat[0] : seat[1];
   }
-  // Neither fighter is this machine's player: watch until the result arrives.
+  const bool fighter = lockStep ? (OwnSeat == seat[0] || OwnSeat == seat[1]) : OwnSeat == runner;
+  if (fighter) {
+    const bool shown = seat[0] >= 0 || seat[1] >= 0;
+    const int32_t r = RunFieldWar(city, lockStep, shown ? 1 : 0);
+    if (!lockStep || OwnSeat == seat[0]) {
+      SendFieldWarResult(r);
+      return r;
+    }
+    // The defender's machine takes the attacker machine's result, and keeps its own when that
+    // message does not come (the attacker's player dropped).
+    NetChoice = r;
+    if (WaitForRemoteAction(1, 1, MSG_FIELD_WAR_RESULT) == 0 && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
+    return r;
+  }
+  // Neither fighter plays on this machine: watch until the result arrives.
   ShowFieldWarWait();
   NetChoice = -1;
   if (TakeNetResult(MSG_FIELD_WAR_RESULT) && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
@@ -200,6 +196,18 @@ int FieldWarEntry(int attacker, int city) {
   const int32_t owner = CityRecords[city].owner;
   FieldWarSide& a = FieldWarSetup.sides[0];
   FieldWarSide& d = FieldWarSetup.sides[1];
+  // Nothing of an earlier battle stays in the record: the set-up messages name only this one's
+  // generals (a receiver refuses a general of another master).
+  for (int i = 0; i < 2; ++i) {
+    FieldWarSide& s = FieldWarSetup.sides[i];
+    const int32_t m = i == 0 ? attacker : owner;
+    s = FieldWarSide{};
+    s.controller = IsMasterIndex(m) ? MasterRecords[m].controller : CONTROL_COMPUTER;
+    s.leader = -1;
+    s.onField = 1;
+    for (int32_t& c : s.warCards) c = -1;
+    for (int32_t& g : s.pool) g = -1;
+  }
   a.master = attacker;
   a.soldiers = kCommitted;
   d.master = owner;

@@ -135,6 +135,7 @@ class FieldWarModel {
              const int32_t (*minePerm)[FIELD_SLOTS] = nullptr);
   void SetView(FieldWarView* view) { view_ = view; }
   void SetLink(FieldWarLink* link) { link_ = link; }
+  FieldWarLink* Link() const { return link_; }
   // Permutations drawn the local way (each element swapped with a random one), side 0 then 1.
   static void DrawPermutations(const FieldDraw& draw, int32_t troop[2][FIELD_SLOTS], int32_t mine[2][FIELD_SLOTS]);
 

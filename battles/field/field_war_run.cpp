@@ -1,9 +1,12 @@
 #include "battles/field/field_war_run.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "battles/battle_records.h"
 #include "battles/field/field_war_entry.h"
+#include "battles/field/field_war_net.h"
 #include "board/rules/rules.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
@@ -59,12 +62,41 @@ void WriteFieldWarBack(const FieldWarModel& m) {
   }
 }
 
+namespace {
+
+// The step hashes of a lock-step battle, appended to the file LR_FIELDWAR_HASHES names.
+void WriteStepHashes(const FieldWarNetLink& link, int result) {
+  const char* path = std::getenv("LR_FIELDWAR_HASHES");
+  if (!path || !*path) return;
+  std::FILE* f = std::fopen(path, "ab");
+  if (!f) return;
+  for (size_t i = 0; i < link.stepHashes.size(); ++i) std::fprintf(f, "step %zu %08x\n", i, link.stepHashes[i]);
+  std::fprintf(f, "result %d\n", result);
+  std::fclose(f);
+}
+
+}  // namespace
+
 int RunFieldWar(int32_t city, int network, int shown) {
   static FieldWarModel model;  // lives for the program: the screen and the link hold on to it
   model = FieldWarModel{};
   ConnectFieldWarRecords(model);
-  model.Setup(FieldWarInputFromRecords(city, network), [](uint32_t n) { return RandomBelow(n); });
-  const int result = shown && ShownFieldWar ? ShownFieldWar(model, city) : model.RunQuick();
+  const FieldDraw draw = [](uint32_t n) { return RandomBelow(n); };
+  int result = 2;
+  if (network) {
+    FieldWarNetLink link(model, FieldWarOwnSide());
+    int32_t troop[2][FIELD_SLOTS], mine[2][FIELD_SLOTS];
+    const bool ok = link.Permutations(troop, mine);
+    model.Setup(FieldWarInputFromRecords(city, 1), draw, troop, mine);
+    model.SetLink(&link);
+    if (ok) result = shown && ShownFieldWar ? ShownFieldWar(model, city) : model.RunQuick();
+    else result = model.Finish();
+    model.SetLink(nullptr);
+    WriteStepHashes(link, result);
+  } else {
+    model.Setup(FieldWarInputFromRecords(city, 0), draw);
+    result = shown && ShownFieldWar ? ShownFieldWar(model, city) : model.RunQuick();
+  }
   WriteFieldWarBack(model);
   return result;
 }
