@@ -1,5 +1,6 @@
 #include "battles/battle_links.h"
 
+#include "battles/field/field_war_screen.h"
 #include "battles/screens/level_up.h"
 #include "battles/siege/siege_entry.h"
 #include "board/turn/battle_standins.h"
@@ -7,4 +8,5 @@
 void InstallBattles() {
   BattleEntry.siege = siege::EnterSiege;
   BattleEntry.levelUp = LevelUpScreen;
+  InstallFieldWarScreen();
 }

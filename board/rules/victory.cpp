@@ -94,20 +94,21 @@ void PayToll(int32_t master, int32_t city) {
     if (IsMasterIndex(owner) && MasterRecords[owner].inPlay) Masters.AddRelation(owner, master, 10);
     return;
   }
-  // Short of the toll: everything goes and the owner receives nothing.
+  // Short of the toll: everything goes, the owner receives nothing, and the most attached follower
+  // walks away; without one the master is out at the stage-end check.
   Masters.SetCash(master, 0);
   LoseFollowerOrGame(master);
 }
 
 void LoseFollowerOrGame(int32_t master) {
   if (!IsMasterIndex(master)) return;
+  char payer[sizeof MasterRecords[0].name + 1];
+  std::strcpy(payer, MasterName(master));
   const int32_t follower = BestAffinityFollower(master);
   if (follower < 0) {
     MarkEliminated(master);
     return;
   }
-  char payer[sizeof MasterRecords[0].name + 1];
-  std::strcpy(payer, MasterName(master));
   char followerName[sizeof GeneralRecords[0].name + 1] = {};
   std::memcpy(followerName, GeneralRecords[follower].name, sizeof GeneralRecords[follower].name);
   BuildMessageFromLine("msg\\fight.msg", 15, payer, followerName);
