@@ -3,6 +3,7 @@
 #include "battles/battle_records.h"
 
 #include "battles/field/field_war_net.h"
+#include "battles/siege/siege_net.h"
 
 #include <cstring>
 
@@ -322,4 +323,5 @@ void RegisterBattleMessages() {
   RegisterNetMessage(Record(MSG_SIEGE_RESULT, SIEGE_RESULT_SIZE, CheckSiegeResultMessage, ApplySiegeResult));
   RegisterNetMessage(Record(MSG_SIEGE_SETUP, SIEGE_SETUP_SIZE, CheckSiegeSetupMessage, ApplySiegeSetup));
   RegisterFieldWarMessages();
+  siege::RegisterSiegeMessages();
 }

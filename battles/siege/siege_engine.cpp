@@ -351,6 +351,7 @@ void SiegeModel::CheckGeneralCharges(bool silent) {
         continue;
       }
       chargeTargetIndex = draw(static_cast<uint32_t>(field[o].size()));
+      if (chargeChoice) chargeChoice(*this);
       generals[static_cast<size_t>(3 * s + l)].state = kAttacking;
       const SiegeSoldierUnit* target = nullptr;
       if (!field[o].empty() && chargeTargetIndex >= 0 &&

@@ -116,6 +116,8 @@ class SiegeModel {
   void PlayChosenCards();
   // The wall bonus of the defender's family-3 traps (round 1, tick 8).
   void ApplyWallTrapBonus();
+  // A shown charge's kills and target, right after they are drawn (the lock-step exchange).
+  std::function<void(SiegeModel&)> chargeChoice;
 
   // The state (public: this is a model the screen reads).
   SiegeDraw draw;

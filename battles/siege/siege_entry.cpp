@@ -255,7 +255,7 @@ const char* SiegeRunModeName(SiegeRunMode mode) {
   return "?";
 }
 
-void LaunchSiege(int attacker, int city) {
+SiegeBattleRun FightSiege(int attacker, int city) {
   const int32_t owner = OwnerOf(city);
   Meet(74);
   int32_t saved[2];
@@ -319,12 +319,19 @@ void LaunchSiege(int attacker, int city) {
   Cities.AddCitySoldiers(city, SiegeSetup.sides[1].soldiers);
   Cities.AddDefence(city, defence - Cities.GetDefence(city));
   if (result < BATTLE_ATTACKER_WON || result > BATTLE_DRAW) result = BATTLE_DEFENDER_WON;
+  return SiegeBattleRun{result, defence, ended};
+}
+
+void LaunchSiege(int attacker, int city) {
+  const SiegeBattleRun run = FightSiege(attacker, city);
+  const int32_t result = run.result;
+  const SiegeRunMode mode = LastSiegeRunMode;
   a_log("[siege] day %d: master %d at city %d, %s, result %d\n", GameState.DayCounter, attacker, city,
         SiegeRunModeName(mode), result);
   ++SiegeTally.fought;
   ++(result == BATTLE_ATTACKER_WON ? SiegeTally.won : result == BATTLE_DEFENDER_WON ? SiegeTally.held : SiegeTally.draw);
   // A game the link check ended has no aftermath: the result it stopped at is nobody's.
-  if (ended) return;
+  if (run.gameEnded) return;
   SiegeResultScreen(result, city);
   SiegeAftermath(attacker, city, result);
   Meet(79);

@@ -42,6 +42,14 @@ const char* SiegeRunModeName(SiegeRunMode mode);
 
 // The battle branch: launch, run or wait, give back, write back, result screen, aftermath.
 void LaunchSiege(int attacker, int city);
+// Its first part, up to the result screen: the launch, the battle run here or waited for by the
+// run-or-wait rule, the unplayed cards given back, the soldiers and the wall written back.
+struct SiegeBattleRun {
+  int32_t result;
+  int32_t defence;
+  bool gameEnded;  // the link check ended the game meanwhile: no aftermath
+};
+SiegeBattleRun FightSiege(int attacker, int city);
 // The aftermath of a fought siege: sappers, toll multiples, HP, experience with level-ups, fame and
 // relation, a follower leaving or the attacker out when he cannot pay, and the city's new owner.
 void SiegeAftermath(int attacker, int city, int32_t result);

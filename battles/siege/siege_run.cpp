@@ -4,6 +4,7 @@
 #include "battles/siege/siege_cards.h"
 #include "battles/siege/siege_engine.h"
 #include "battles/siege/siege_screen.h"
+#include "battles/siege/siege_net.h"
 #include "battles/siege/siege_setup.h"
 #include "board/board_globals.h"
 #include "foundation/picture_helpers.h"
@@ -66,17 +67,27 @@ int32_t RunSiegeBattle(int32_t map, int32_t city, int32_t* defence, int32_t maxD
     SiegeUnitSize = model.unitSize;
     view.Prepare();
     if (SiegeScreenOpened) SiegeScreenOpened(view);
+    // A network game: the exchange with the other player's machine and the watchers' counts.
+    SetUpSiegeNetRoles();
+    AttachSiegeNet(model);
+    RunSiegeOpening();
     view.Run();
+    EndSiegeNet();
     // A network game that ended mid-battle leaves the result as it stood (0 unless the end came).
   } else {
     model.SetUp(input, true);
     SiegeUnitSize = model.unitSize;
     model.OpeningMarch();
+    SetUpSiegeNetRoles();
+    AttachSiegeNet(model);
+    RunSiegeOpening();
     // At most 12 rounds of 20 ticks: the bound is never reached by a siege that ends as it should.
     RunSiegeOnVirtualClock(model, kTickMs + 1, 20 * kLastRound + 20, [](const SiegeModel& m) {
       SiegePhase = m.phase;
       SiegeTick = m.tick;
+      MarkSiegeSidesDropped();
     });
+    EndSiegeNet();
     if (!model.Over()) model.EndSiege(false);
   }
   SiegePhase = 0;

@@ -57,3 +57,12 @@ endif()
 if(TARGET battles)
   lr_test(duel_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/duel_rules_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
 endif()
+# Three machines of a network game: two players' siege in lock step and a watcher.
+if(TARGET battles AND TARGET lr_net_node_support)
+  add_executable(siege_node ${CMAKE_CURRENT_LIST_DIR}/siege_node.cpp)
+  target_include_directories(siege_node PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(siege_node PRIVATE lr_net_node_support ${lr_battle_libs} Threads::Threads)
+  lr_test(siege_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siege_network_test.cpp LIBS ${lr_battle_libs}
+          TIMEOUT 200)
+  add_dependencies(siege_network_test siege_node)
+endif()
