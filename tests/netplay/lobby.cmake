@@ -17,3 +17,7 @@ if(TARGET lr_picset_writer)
   lr_test(lobby_draw_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_draw_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
           TIMEOUT 60)
 endif()
+if(TARGET lr_picset_writer)
+  lr_test(lobby_resources_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_resources_test.cpp
+          LIBS lr_picset_writer ${lr_lobby_libs} TIMEOUT 60)
+endif()
