@@ -21,3 +21,4 @@ if(TARGET lr_picset_writer)
   lr_test(lobby_resources_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_resources_test.cpp
           LIBS lr_picset_writer ${lr_lobby_libs} TIMEOUT 60)
 endif()
+lr_test(lobby_input_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_input_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
