@@ -22,3 +22,7 @@ if(TARGET lr_picset_writer)
           LIBS lr_picset_writer ${lr_lobby_libs} TIMEOUT 60)
 endif()
 lr_test(lobby_input_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_input_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
+if(TARGET lr_picset_writer)
+  lr_test(lobby_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_loop_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
+          TIMEOUT 120 LABELS tsan)
+endif()
