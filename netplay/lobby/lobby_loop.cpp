@@ -17,6 +17,7 @@
 #include "netplay/lobby/lobby_resources.h"
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/lobby/lobby_utils.h"
+#include "netplay/lobby/login_screens.h"
 #include "netplay/net_game.h"
 #include "netplay/service/service_client.h"
 #include "platform/platform.h"
@@ -179,7 +180,7 @@ bool AskToReconnect(int32_t& savedId) {
 
 void SetLoginScreens(LoginScreensProc proc) { LoginScreens = proc; }
 
-int RunLoginScreens() { return LoginScreens ? LoginScreens() : 0; }
+int RunLobbyLogin() { return LoginScreens ? LoginScreens() : RunLoginScreens(); }
 
 void DrawLobbyPanels(int) {
   for (int p = 0; p < kLobbyPanels; ++p) {
@@ -216,7 +217,7 @@ int RunLobby() {
   } else {
     std::memset(&OwnLogin, 0, sizeof OwnLogin);
     std::memset(&OwnAccount, 0, sizeof OwnAccount);
-    if (!RunLoginScreens()) {
+    if (!RunLobbyLogin()) {
       StopClient();
       ForgetLogin();
       FreeLobbyResources();

@@ -10,11 +10,11 @@
 extern int32_t LoginKept;
 extern int32_t GameResultKept;
 
-// How the lobby logs in on a first visit (the login screens); 1 logged in, 0 left. Tests set their
+// How the lobby logs in on a first visit: the login screens; 1 logged in, 0 left. Tests set their
 // own; null restores the screens.
 using LoginScreensProc = int (*)();
 void SetLoginScreens(LoginScreensProc proc);
-int RunLoginScreens();
+int RunLobbyLogin();
 
 // -1 when the service client cannot start, else 0. A hosted or joined game record present on return
 // means a room's game is to be played, after which the caller enters the lobby again.
