@@ -82,6 +82,17 @@ void FieldOnPage(const char* field, int32_t size, int32_t x, int32_t y, bool mas
   TextOnPage(text, x, y);
 }
 
+// A form's background and its five fields at x 308: name, password, confirmation, nickname, text.
+void DrawFormPage(int32_t background, std::initializer_list<int32_t> rows) {
+  DrawOnPage(background);
+  const int32_t* y = rows.begin();
+  FieldOnPage(LoginForm.account, sizeof LoginForm.account, 308, y[0], false);
+  FieldOnPage(LoginForm.password, sizeof LoginForm.password, 308, y[1], true);
+  FieldOnPage(LoginConfirmation, sizeof LoginConfirmation, 308, y[2], true);
+  FieldOnPage(LoginForm.nickname, sizeof LoginForm.nickname, 308, y[3], false);
+  FieldOnPage(LoginForm.freeText, sizeof LoginForm.freeText, 308, y[4], false);
+}
+
 bool OverButton(int32_t frame) {
   A_PIC_FRAME* f = Frame(frame);
   if (!f || f->width <= 0) return false;
@@ -498,12 +509,7 @@ void ContractPageDraw() {
 }
 
 void NewAccountFormPage(int active) {
-  DrawOnPage(kNewBack);
-  FieldOnPage(LoginForm.account, sizeof LoginForm.account, 308, 214, false);
-  FieldOnPage(LoginForm.password, sizeof LoginForm.password, 308, 264, true);
-  FieldOnPage(LoginConfirmation, sizeof LoginConfirmation, 308, 314, true);
-  FieldOnPage(LoginForm.nickname, sizeof LoginForm.nickname, 308, 360, false);
-  FieldOnPage(LoginForm.freeText, sizeof LoginForm.freeText, 308, 410, false);
+  DrawFormPage(kNewBack, {214, 264, 314, 360, 410});
   if (LoginState.lastResult == -1) {
     LoginState.lastResult = 0;
     Message(kTextNoAnswer);
@@ -554,12 +560,7 @@ void AccountCreatedNoticePage() {
 }
 
 void ModifyAccountFormPage(int active) {
-  DrawOnPage(kModifyBack);
-  FieldOnPage(LoginForm.account, sizeof LoginForm.account, 308, 218, false);
-  FieldOnPage(LoginForm.password, sizeof LoginForm.password, 308, 265, true);
-  FieldOnPage(LoginConfirmation, sizeof LoginConfirmation, 308, 314, true);
-  FieldOnPage(LoginForm.nickname, sizeof LoginForm.nickname, 308, 363, false);
-  FieldOnPage(LoginForm.freeText, sizeof LoginForm.freeText, 308, 410, false);
+  DrawFormPage(kModifyBack, {218, 265, 314, 363, 410});
   if (LoginState.lastResult == -1) {
     LoginState.lastResult = 1;
     Message(kTextNoAnswer);

@@ -18,6 +18,7 @@
 #include "netplay/service/service_client.h"
 #include "platform/input.h"
 #include "support/test_support.h"
+#include "lobby_service_fixture.h"
 #include "test_game_service.h"
 #include "tools/picset_writer.h"
 
@@ -46,14 +47,6 @@ void WriteSmallSet(const std::string& base) {
   ASSERT_TRUE(w.write(base)) << w.error();
 }
 
-uint16_t FreeUdpPort() {
-  A_UDP_LISTENER l;
-  if (!l.start(0, [](A_UDP_LISTENER*, uint32_t, int32_t, int32_t, char*) {}, 0, a_inet_addr("127.0.0.1"))) return 0;
-  const uint16_t port = l.port();
-  l.wait_thread_end();
-  return port;
-}
-
 int LoginAsAlice() {
   std::strncpy(OwnLogin.account, "alice", sizeof OwnLogin.account);
   std::strncpy(OwnLogin.password, "s3cret-pw", sizeof OwnLogin.password);
@@ -77,14 +70,7 @@ class LobbyLoop : public screentest::ScreenTest {
     for (int i = 0; i < SKILL_COUNT; ++i) skills += "[" + std::to_string(i) + ",S,t]\r\n";
     lrtest::write_file(dir_ + "/data/genskill.txt", skills);
     service_.AddAccount("alice", "s3cret-pw", "Alice", 101, 4500, 1000);
-    TestGameService::Options o;
-    o.checkIpPort = FreeUdpPort();
-    ASSERT_EQ(service_.Start(o), 1);
-    lrtest::write_file(dir_ + "/client.ini",
-                       "login_server=127.0.0.1\nlogin_port=" + std::to_string(service_.LoginPort()) +
-                           "\nlobby_port=" + std::to_string(service_.LobbyPort()) + "\nchat_port=" +
-                           std::to_string(service_.ChatPort()) + "\ncheckip_port=" + std::to_string(o.checkIpPort) +
-                           "\ncheckip_wait_ms=100\nreply_timeout_ms=3000\nchat_poll_ms=100\n");
+    ASSERT_EQ(lobbytest::StartServiceFor(service_, dir_), 1);
     LoginKept = GameResultKept = 0;
     SetLoginScreens(LoginAsAlice);
   }

@@ -18,6 +18,7 @@
 #include "netplay/service/service_client.h"
 #include "platform/input.h"
 #include "support/test_support.h"
+#include "lobby_service_fixture.h"
 #include "test_game_service.h"
 #include "tools/picset_writer.h"
 
@@ -137,14 +138,6 @@ TEST_F(LoginFiles, TheRememberedAccountNameIsExactlyEightBytes) {
 
 // ---- Scripted logins ---------------------------------------------------------------------------------
 
-uint16_t FreeUdpPort() {
-  A_UDP_LISTENER l;
-  if (!l.start(0, [](A_UDP_LISTENER*, uint32_t, int32_t, int32_t, char*) {}, 0, a_inet_addr("127.0.0.1"))) return 0;
-  const uint16_t port = l.port();
-  l.wait_thread_end();
-  return port;
-}
-
 // "csnet\CLogin": every frame a small opaque box at its own place; the login page's buttons on a
 // row at y 420 (log in 300, modify 380, new account 460, leave 540).
 void WriteLoginSet(const std::string& base) {
@@ -171,14 +164,7 @@ class LoginRun : public screentest::ScreenTest {
     plat::set_write_dir(dir_);
     WriteLoginSet(dir_ + "/csnet/CLogin");
     service_.AddAccount("alice", "s3cret-pw", "Alice", 101, 4500, 1000);
-    TestGameService::Options o;
-    o.checkIpPort = FreeUdpPort();
-    ASSERT_EQ(service_.Start(o), 1);
-    lrtest::write_file(dir_ + "/client.ini",
-                       "login_server=127.0.0.1\nlogin_port=" + std::to_string(service_.LoginPort()) +
-                           "\nlobby_port=" + std::to_string(service_.LobbyPort()) + "\nchat_port=" +
-                           std::to_string(service_.ChatPort()) + "\ncheckip_port=" + std::to_string(o.checkIpPort) +
-                           "\ncheckip_wait_ms=100\nreply_timeout_ms=3000\nchat_poll_ms=100\n");
+    ASSERT_EQ(lobbytest::StartServiceFor(service_, dir_), 1);
     std::memset(&OwnLogin, 0, sizeof OwnLogin);
     std::memset(&OwnAccount, 0, sizeof OwnAccount);
     LobbyInput = LobbyInputRecord{};
