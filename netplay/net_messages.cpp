@@ -106,9 +106,7 @@ int CheckAck(const char* p, int32_t) {
 void ApplyAck(int32_t seat, const char* p, int32_t) {
   const int32_t s = W(p, 0), point = W(p, 4), counter = W(p, 8);
   if (s != seat) return;  // a machine announces only its own seat
-  if (counter < PassCounter[point]) return;  // left over from an earlier meeting at the point
-  RemoteAckArrived[point] = 1;
-  SyncAck[point][s] = 1;
+  NoteSyncAnnouncement(s, point, counter);
 }
 
 constexpr int32_t kCityVisitSize = 424 + 4 + 80 + 700;

@@ -737,6 +737,22 @@ TEST_F(NetMessagesTest, BarrierPassesOnceEverySeatAnnouncedAndDropsStaleAnnounce
   EXPECT_EQ(IsSyncPointPassed(6), 0);
 }
 
+// The others pass a meeting and announce the next one at the same point before this machine has
+// taken the first pass (both announcements come in one pump): the pass keeps the second for the
+// next meeting, which the others, gone on, never announce again.
+TEST_F(NetMessagesTest, AnAnnouncementOfTheNextMeetingOutlivesThisOnesPass) {
+  ClearSyncPoints();
+  SyncAck[7][OwnSeat] = 1;
+  for (int32_t counter : {0, 1})
+    for (int32_t seat : {0, 2}) Arrive(Packet(103, seat, Words({seat, 7, counter})));
+  EXPECT_EQ(IsSyncPointPassed(7), 1);
+  SyncAck[7][OwnSeat] = 1;  // this machine reaches the point again
+  EXPECT_EQ(IsSyncPointPassed(7), 1);
+  EXPECT_EQ(PassCounter[7], 2);
+  SyncAck[7][OwnSeat] = 1;  // nobody has announced the third meeting
+  EXPECT_EQ(IsSyncPointPassed(7), 0);
+}
+
 // A client that passed the last meeting sooner reports its turn-start sums while the server still
 // finishes the turn: they are compared with the server's own sums of that turn start, so the copies
 // agree; a report that really differs still calls for the masters' packs.
