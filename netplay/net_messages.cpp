@@ -395,7 +395,8 @@ void RegisterLayerMessages() {
   RegisterNetMessage(Decided(Fixed(105, 4, AnyWord, ApplyAnswer), kAnswer));
   RegisterNetMessage(Decided(Fixed(106, 4, AnyWord, ApplyChoice), kAnswer));
   RegisterNetMessage(BySender(Fixed(107, 8, CheckSpeed, ApplySpeed), 0));
-  RegisterNetMessage(Fixed(108, 16, AnyWord, ApplyOutcome));
+  // A building event's drawn values: from the machine that decides the master on the cell, in his turn.
+  RegisterNetMessage(Decided(Fixed(108, 16, AnyWord, ApplyOutcome), kTurnAction));
   RegisterNetMessage(Decided(Action(Fixed(109, 4 + 40 + 700, CheckWeapons, ApplyWeapons)), kMasterNamed));
   RegisterNetMessage(Decided(Fixed(110, 16, CheckVerdict, ApplyVerdict), kFromServer));
   RegisterNetMessage(Decided(Fixed(111, MASTER_COUNT * 424, CheckAllMasters, ApplyAllMasters), kFromServer));
@@ -408,7 +409,7 @@ void RegisterLayerMessages() {
   RegisterNetMessage({160, 4, 4, AnyWord, nullptr, 0, 1, 0});
   RegisterNetMessage(Decided(Fixed(170, 4, CheckVariant, ApplyVariant), kFromServer));
 
-  RegisterNetMessage(Fixed(701, sizeof(NormalEventRecord), CheckNormalEvent, ApplyNormalEvent));
+  RegisterNetMessage(Decided(Fixed(701, sizeof(NormalEventRecord), CheckNormalEvent, ApplyNormalEvent), kTurnAction));
 
   RegisterNetMessage(Decided(Action(Fixed(900, 40, CheckMethodUse, ApplyMethodUsed)), kTurnAction));
   RegisterNetMessage(Decided(Action(Fixed(901, 40, CheckMethodUse, ApplyMethodFailed)), kTurnAction));
