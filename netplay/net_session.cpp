@@ -126,7 +126,7 @@ uint32_t SessionMemberAddress(int32_t member) { return static_cast<uint32_t>(Mem
 
 int NetGameConfigured() { return Setting("LR_NET_MEMBER") != nullptr; }
 
-void RunLobby() {
+void EnterConfiguredRoom() {
   FreeRoomRecords();
   if (!NetGameConfigured() || LobbyUsed) return;
   LobbyUsed = true;
