@@ -36,5 +36,13 @@ int RunSelfPlay(const SelfPlaySettings& settings);
 void SelfPlayAfterTurn();
 // Called by the board loop when the stage ends (won or lost): notes how, for counts.txt.
 void SelfPlayStageEnded();
+// What the battles of this run came to, for counts.txt (the battles add to it).
+struct BattleTally {
+  int32_t duels = 0;             // fought to a result
+  int32_t duelResults[3] = {};   // the attacker won, the owner's fighter won, a draw
+  int32_t duelsRefused = 0;      // the owner gave up and paid in soldiers
+  int32_t killed = 0;            // generals who died in a battle's aftermath
+};
+extern BattleTally BattleCounts;
 // 1 while a self-play game runs (screens that would wait for a human close on their own anyway).
 int SelfPlayRunning();

@@ -45,6 +45,7 @@ struct DuelFighter {
   uint8_t heldCard[kDuelCards] = {};
   int32_t cardCount = 0, poolCount = 0;
   int32_t savedWeapon[PARTY_SLOTS] = {};
+  int32_t fighterWeapon = -1;  // the first fighter's, who need not stand in the pool
   int32_t computerCardsLeft = 0;
   // The computer's card play (duel_computer.*).
   int32_t computerCard = -1, cardUser = -1, cardValue = 0;
