@@ -74,6 +74,8 @@ void A_EXT_PEER::reset() {
   ask_time = damaged_time = rewind_time = 0;
   damaged_ever = false;
   resent_records = 0;
+  sent_time = 0;
+  tail_repeats = 0;
   last_queued_ = cursor_ = -1;
   head_ = tail_ = kept_ = 0;
   if (ring_) std::memset(ring_, 0, static_cast<size_t>(ring_size_ + A_EXT_RING_EXTRA));
@@ -233,6 +235,7 @@ int a_ext_queue(A_EXT_PEER* peer, A_EXT_LINK& link, const void* data, int32_t le
 int a_ext_flush(A_EXT_PEER* peer, A_EXT_LINK& link, int max) {
   std::lock_guard<std::mutex> g(peer->guard);
   int sent = 0;
+  const uint64_t now = plat::real_ms();
   while (sent < max && !peer->closing.load()) {
     char* rec = peer->next_unsent();
     if (!rec) break;
@@ -241,6 +244,8 @@ int a_ext_flush(A_EXT_PEER* peer, A_EXT_LINK& link, int max) {
     if (!link.send_frame(rec + A_EXT_FRAME_AT, carried + A_EXT_HEADER_SIZE + ANET_HEADER_SIZE)) return -1;
     if (peer->sent_any && diff(h.seq, peer->last_sent) <= 0) ++peer->resent_records;
     peer->mark_sent(rec);
+    peer->sent_time = now;
+    peer->tail_repeats = 0;
     a_net_print(" [s:%u:%d]", h.seq, carried);
     ++sent;
   }
@@ -271,6 +276,23 @@ void on_damaged(A_EXT_PEER* peer, A_EXT_LINK& link) {
   }
   send_request(link, n);
   a_net_print(" [要求重送 %u]", n);
+}
+
+// After a quiet spell, the last record once more (under the guard): should it have been lost, the
+// receiver takes it now or, missing others before it, sees the gap and asks.
+void repeat_tail(A_EXT_PEER* peer, A_EXT_LINK& link) {
+  if (peer->closing.load() || peer->sent_time == 0 || peer->tail_repeats >= A_EXT_TAIL_REPEATS) return;
+  const uint64_t now = plat::real_ms();
+  if (peer->has_unsent() || now - peer->sent_time < A_EXT_TAIL_AGAIN_MS << peer->tail_repeats) return;
+  char* rec = peer->last_sent_record();
+  if (!rec) return;
+  A_EXT_MSG_HEADER h = a_ext_read_header(rec + A_EXT_HEADER_AT);
+  const int32_t carried = static_cast<int32_t>(h.word >> 9);
+  if (!link.send_frame(rec + A_EXT_FRAME_AT, carried + A_EXT_HEADER_SIZE + ANET_HEADER_SIZE)) return;
+  ++peer->tail_repeats;
+  ++peer->resent_records;
+  peer->sent_time = now;
+  a_net_print(" [quiet: last message %u sent again]", h.seq);
 }
 
 }  // namespace
@@ -373,6 +395,7 @@ void a_ext_idle(A_EXT_PEER* peer, A_EXT_LINK& link) {
     std::lock_guard<std::mutex> g(peer->guard);
     // Ten records a tick: the rest follow at the next tick, which comes at once.
     if (!peer->closing.load() && peer->has_unsent()) link.more_to_send();
+    repeat_tail(peer, link);
     n = peer->expected;
     if (peer->last_asked != n && peer->damaged_asked != n) return;  // no request waits
     uint64_t now = plat::real_ms();

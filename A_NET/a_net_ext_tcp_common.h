@@ -37,6 +37,12 @@ constexpr int32_t A_EXT_PEER_SLOTS = 2 * A_EXT_MAX_PEERS;
 // kAskAgainMs.
 constexpr uint64_t A_EXT_ASK_GAP_MS = 500;
 constexpr uint64_t A_EXT_ASK_AGAIN_MS = 1000;
+// A lost last message leaves no later number to show the gap, and nothing acknowledges it: once
+// the sender has been quiet this long it sends its last message again (a copy the receiver already
+// has is dropped there), then after twice and four times as long, at most A_EXT_TAIL_REPEATS times
+// per quiet spell.
+constexpr uint64_t A_EXT_TAIL_AGAIN_MS = 500;
+constexpr int32_t A_EXT_TAIL_REPEATS = 3;
 
 uint32_t a_ext_word(uint32_t type, bool packed, uint32_t carried);
 A_EXT_MSG_HEADER a_ext_read_header(const char* p);
@@ -64,6 +70,8 @@ class A_EXT_PEER {
   // Makes the record numbered n the next unsent one; 0 when the ring no longer holds it.
   int rewind(uint32_t n);
   bool has_unsent() { return next_unsent() != nullptr; }
+  // The record last marked sent, or null.
+  char* last_sent_record() { return ring_ && kept_ > 0 && cursor_ >= 0 ? ring_ + cursor_ : nullptr; }
 
   std::mutex guard;               // each ring operation, and next-unsent/send/mark-sent as one unit
   std::atomic<int32_t> users{0};  // threads inside a send or a receive on this peer
@@ -85,6 +93,8 @@ class A_EXT_PEER {
   // gap limits how often the sender rewinds; it never loses a request); -1 none.
   int64_t rewind_due = -1;
   uint64_t resent_records = 0;  // records sent again after rewinds (for the curious and tests)
+  uint64_t sent_time = 0;        // when a data frame last went out (0 none yet)
+  int32_t tail_repeats = 0;      // copies of the last record sent since then
 
   int32_t ring_size() const { return ring_size_; }
   int32_t kept_records() const { return kept_; }
@@ -128,5 +138,6 @@ int a_ext_flush(A_EXT_PEER* peer, A_EXT_LINK& link, int max);
 // One event of the frame layer: a payload (size > 0) or a damaged frame (-3). unpack_buf holds
 // ANET_MAX_UNPACKED bytes.
 void a_ext_receive(A_EXT_PEER* peer, A_EXT_LINK& link, int32_t size, char* data, char* unpack_buf);
-// The idle tick: flush, and ask again for a resend that has not come.
+// The idle tick: flush, ask again for a resend that has not come, and send the last message again
+// after a quiet spell.
 void a_ext_idle(A_EXT_PEER* peer, A_EXT_LINK& link);

@@ -1,6 +1,6 @@
 # Removes the table caches the game wrote into GAME_DIR, so that rebuilt tables are read again.
 set(_caches "")
-foreach(name building method weapon mandata genskill trap book kongfu)
+foreach(name building method weapon mandata genskill trap book kongfu sattack)
   list(APPEND _caches ${GAME_DIR}/data/${name}.dat)
 endforeach()
 foreach(name building method weapon trap mandata master city book kongfu)

@@ -1,6 +1,7 @@
 """Message, talk, key, event and stage texts."""
 import random
 
+import battle_texts
 import horse_race
 import items
 import world
@@ -408,19 +409,6 @@ def talk_files(write, gens):
         hotel.append(f"[{k}][0][0{t}]")
     write("talk\\hoteltalk.txt", hotel, ["客棧武將的話：[關鍵字][0][表情數字+台詞]"])
 
-    shouts = ["看我的厲害！", "衝啊！跟我來！", "擋我者死！", "殺出一條血路！", "今日就是你的末日！",
-              "弟兄們，隨我破敵！", "燈火為證，此戰必勝！"]
-    anger = []
-    for g in range(175):
-        p = gens[g]["personality"]
-        anger.append(f"[{2 * g:03d}][{g}][2{shouts[(g + p) % len(shouts)]}]")
-        anger.append(f"[{2 * g + 1:03d}][{g}][2{shouts[(g + p + 3) % len(shouts)]}]")
-    # Charges in the field war ask key 10 with the general's number.
-    for g in range(175):
-        anger.append(f"[10][{g}][2{shouts[(g * 3 + 1) % len(shouts)]}]")
-    write("talk\\angertalk.txt", anger,
-          ["武將衝鋒的話：[武將編號乘二加零或一][武將編號][表情數字+台詞]；野戰用[10][武將編號][表情數字+台詞]"])
-
     field = []
     words = {"Batk": "全軍出擊！", "Bhold": "穩住陣腳，等敵人過來。", "Settrap": "我在後方埋下機關。",
              "Intrap": "糟了，中了埋伏！", "Nohp": "撐不住了，先撤下去。", "Win": "此戰大捷！",
@@ -632,6 +620,7 @@ def write_all(write, row, plans, gens, map_sites):
     write("msg\\winlose.msg", WINLOSE, ["勝負：[die或win][文字]"])
     write("msg\\cheat.txt", ["[" + c + "]" for c in CHEAT], ["主控台訊息"])
     talk_files(write, gens)
+    battle_texts.write_all(write, gens)
     horse_race.write_all(write, row)
     event_files(write)
     stage_files(write, plans, map_sites)

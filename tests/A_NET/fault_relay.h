@@ -2,6 +2,7 @@
 // faults are on, drops, damages or splits some of them (a seeded generator chooses which).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +45,9 @@ class FaultRelay {
   }
   uint16_t port() const { return port_; }
   void set_faults(bool on) { faults_ = on; }
+  // Frames from the client to the server, counted from 1 while faults are on, that are lost (set
+  // before the faults are turned on).
+  void lose_up(std::vector<int> frames) { lose_up_ = std::move(frames); }
 
  private:
   void accept_loop() {
@@ -59,8 +63,8 @@ class FaultRelay {
       sockets_.push_back(a);
       sockets_.push_back(b);
       uint32_t n = static_cast<uint32_t>(pumps_.size());
-      pumps_.emplace_back([this, a, b, n] { pump(a, b, seed_ + n); });
-      pumps_.emplace_back([this, a, b, n] { pump(b, a, seed_ + n + 1); });
+      pumps_.emplace_back([this, a, b, n] { pump(a, b, seed_ + n, true); });
+      pumps_.emplace_back([this, a, b, n] { pump(b, a, seed_ + n + 1, false); });
     }
   }
 
@@ -75,7 +79,7 @@ class FaultRelay {
   }
 
   // The senders are genuine, so their streams are whole frames back to back.
-  void pump(int from, int to, uint32_t seed) {
+  void pump(int from, int to, uint32_t seed, bool up) {
     std::mt19937 rng(seed);
     std::string buf;
     int counted = 0;  // frames of this direction while faults are on
@@ -100,6 +104,7 @@ class FaultRelay {
           ++counted;
           lose = rates_.dropEvery > 0 && counted % rates_.dropEvery == 0;
           damage = !lose && rates_.corruptEvery > 0 && counted % rates_.corruptEvery == 0;
+          if (up) lose = lose || std::find(lose_up_.begin(), lose_up_.end(), counted) != lose_up_.end();
         }
         if (lose || (faults_ && roll < rates_.drop)) {
           ++dropped;
@@ -132,6 +137,7 @@ class FaultRelay {
 
   uint16_t target_;
   Rates rates_;
+  std::vector<int> lose_up_;
   uint32_t seed_;
   int listener_ = -1;
   uint16_t port_ = 0;

@@ -171,6 +171,30 @@ TEST_F(ResendLogic, DamagedFrameSoonAfterAnotherIsStillAskedFor) {
   EXPECT_EQ(out.drops, 0);
 }
 
+TEST_F(ResendLogic, AQuietSenderSendsItsLastMessageAgain) {
+  auto f = send_messages(0, 3);
+  receive(f[0]);
+  receive(f[1]);  // message 2 is lost, and nothing follows it
+  a_ext_idle(&sender, out);
+  EXPECT_TRUE(flush().empty());
+  size_t before = out.frames.size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(A_EXT_TAIL_AGAIN_MS + 20));
+  a_ext_idle(&sender, out);
+  ASSERT_EQ(out.frames.size(), before + 1);
+  EXPECT_EQ(out.frames.back(), f[2]);
+  receive(out.frames.back());
+  // The next copy comes only after twice the wait, and the receiver drops it as one it has.
+  a_ext_idle(&sender, out);
+  EXPECT_EQ(out.frames.size(), before + 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * A_EXT_TAIL_AGAIN_MS + 20));
+  a_ext_idle(&sender, out);
+  ASSERT_EQ(out.frames.size(), before + 2);
+  receive(out.frames.back());
+  ASSERT_EQ(in.delivered.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(in.delivered[i], msg(i));
+  EXPECT_TRUE(in.requests().empty());
+}
+
 TEST_F(ResendLogic, RequestsThatCannotBeRewound) {
   send_messages(0, 3);
   request_at_sender(3);  // not sent yet: nothing to do

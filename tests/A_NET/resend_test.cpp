@@ -190,6 +190,53 @@ TEST_F(ExtTcp, AWindowOfEightRecoversFromPeriodicLossAndDamage) {
   }
 }
 
+// The last messages of a burst lost, and nothing sent after them: no later number shows the gap,
+// so the sender's own repeat of its last message after a quiet spell must bring them. Each row
+// loses frames of the client's direction, counted from the first message.
+TEST_F(ExtTcp, LostLastMessagesOfABurstArriveWithoutLaterTraffic) {
+  struct Row {
+    const char* name;
+    std::vector<int> lose;
+  };
+  constexpr uint32_t kMessages = 6;
+  const Row rows[] = {
+      {"the last message", {6}},
+      {"the last two", {5, 6}},
+      {"the last and its first repeat", {6, 7}},
+      {"the last, its first and second repeats", {6, 7, 8}},
+      {"a middle one and the last", {3, 6}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    reset_sides();
+    A_EXT_TCP server;
+    ASSERT_EQ(server.start_server(loopback(), 0, server_proc, kPollUs, kRing), 1);
+    FaultRelay relay(server.server().port(), FaultRelay::Rates{}, 5);
+    relay.lose_up(row.lose);
+    A_EXT_TCP client;
+    ASSERT_EQ(client.start_client(loopback(), relay.port(), client_proc, kPollUs, kRing), 1);
+    ASSERT_TRUE(wait_until([] { return g_server.news.load() == 1; }));
+    relay.set_faults(true);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t i = 0; i < kMessages; ++i) {
+      std::string m = message(i, size_of(i));
+      ASSERT_EQ(client.send(0, m.data(), static_cast<int32_t>(m.size()), 0), 1) << i;
+    }
+    // Repeats come 0.5, 1 and 2 s into the quiet spell.
+    const bool done = wait_until([] { return g_server.in.next.load() == kMessages; }, 10000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(done) << g_server.in.next.load() << " of " << kMessages;
+    EXPECT_LT(seconds, 6.0);
+    EXPECT_EQ(relay.dropped.load(), static_cast<int>(row.lose.size()));
+    EXPECT_EQ(g_server.in.errors.load(), 0);
+    EXPECT_EQ(g_server.offline.load(), 0);
+    client.close();
+    client.wait_thread_end();
+    server.close();
+    server.wait_thread_end();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Relay, ExtTcpFaults,
                          ::testing::Values(FaultCase{"dropped", {8, 0, 0}, 11}, FaultCase{"corrupted", {0, 8, 0}, 12},
                                            FaultCase{"split", {0, 0, 60}, 13}, FaultCase{"mixed", {5, 5, 30}, 14}),
@@ -295,12 +342,15 @@ TEST_F(ExtTcp, RequestForAnOverwrittenMessageDropsTheConnection) {
   ASSERT_TRUE(wait_until([] { return g_server.news.load() == 1; }));
   std::string m(300, 'o');
   for (int i = 0; i < 10; ++i) ASSERT_EQ(server.send(g_server.client_socket.load(), m.data(), 300, 0), 1);
-  ASSERT_TRUE(wait_until([] { return frames.load() == 10; }));
-  // Message 9 is still kept and can be sent again; message 0 was overwritten long ago.
+  ASSERT_TRUE(wait_until([] { return frames.load() >= 10; }));
+  // Message 9 is still kept and can be sent again; message 0 was overwritten long ago. (After a
+  // quiet spell the last message comes again by itself too, so frames are counted from here.)
+  const int before = frames.load();
   char req[A_EXT_HEADER_SIZE];
   a_ext_write_header(req, {a_ext_word(A_EXT_TYPE_RESEND, false, 0), 9});
   ASSERT_EQ(raw.send(req, A_EXT_HEADER_SIZE, 0), 1);
-  ASSERT_TRUE(wait_until([] { return frames.load() == 11; }));
+  ASSERT_TRUE(wait_until([before] { return frames.load() > before; }));
+  EXPECT_EQ(lost.load(), 0);
   a_ext_write_header(req, {a_ext_word(A_EXT_TYPE_RESEND, false, 0), 0});
   ASSERT_EQ(raw.send(req, A_EXT_HEADER_SIZE, 0), 1);
   ASSERT_TRUE(wait_until([] { return lost.load() == 1 && g_server.offline.load() == 1; }));

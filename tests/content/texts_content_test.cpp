@@ -514,6 +514,42 @@ TEST(ContentTalk, EveryKeyTheGameAsksForHasLines) {
     if (f.size() == 3 && f[0] == "10") charging.insert(std::atoi(f[1].c_str()));
   }
   EXPECT_EQ(charging.size(), 175u);
+
+  // The siege's lines: every key by every personality, each fitting a 64-byte talk buffer.
+  auto siege = key_counts("citywarpics\\citytalk.txt", 3);
+  for (int p : personalities) {
+    for (const char* word : {"Batk", "Bhold", "attack", "defend", "win", "lose"}) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%s%02d", word, p);
+      EXPECT_GT(siege[key], 0) << key;
+    }
+  }
+  expect_face_lines("citywarpics\\citytalk.txt");
+  // The duel's lines (no face: the duel shows none) and its 55 special attacks.
+  auto duel = key_counts("fight\\fighttalk.txt", 3);
+  for (int p : personalities) {
+    for (const char* word : {"Before", "Win", "Die", "Run"}) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%s%02d", word, p);
+      EXPECT_GT(duel[key], 0) << key;
+    }
+  }
+  const std::vector<std::string> attacks = meaningful_lines("fight\\sattack.txt");
+  EXPECT_EQ(attacks.size(), 55u);
+  for (const std::string& line : attacks) {
+    const Lines f = table_columns(line);
+    ASSERT_EQ(f.size(), 5u) << line;
+    EXPECT_LE(f[1].size(), 11u) << line;
+    EXPECT_EQ(single_byte_in(f[1]), "") << line;
+    EXPECT_TRUE(std::atoi(f[2].c_str()) >= 0 && std::atoi(f[2].c_str()) <= 9) << line;
+    EXPECT_GT(std::atoi(f[3].c_str()), 0) << line;
+    EXPECT_GT(std::atoi(f[4].c_str()), 0) << line;
+  }
+  for (const char* name : {"citywarpics\\citytalk.txt", "talk\\angertalk.txt", "talk\\fieldtalk.txt"}) {
+    for (const std::string& line : meaningful_lines(name)) {
+      EXPECT_LT(bracket_fields(line).back().size(), 64u) << name << ": " << line;
+    }
+  }
   auto anger = key_counts("talk\\angertalk.txt", 3);
   for (int k = 0; k < 350; ++k) {
     char key[8];
