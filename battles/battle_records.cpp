@@ -2,6 +2,8 @@
 // replaces ours.
 #include "battles/battle_records.h"
 
+#include "battles/duel/duel_net.h"
+
 #include <cstring>
 
 #include "a_lib/a_util.h"
@@ -314,6 +316,7 @@ NetMessageEntry Record(int32_t type, int32_t size, int (*check)(const char*, int
 }  // namespace
 
 void RegisterBattleMessages() {
+  RegisterDuelMessages();
   RegisterNetMessage(Record(MSG_DUEL_RESULT, DUEL_RESULT_SIZE, CheckDuel, ApplyDuel));
   RegisterNetMessage(Record(MSG_FIELD_WAR_RESULT, FIELD_WAR_RESULT_SIZE, CheckFieldResult, ApplyFieldResult));
   RegisterNetMessage(Record(MSG_FIELD_WAR_SETUP, FIELD_WAR_SETUP_SIZE, CheckFieldSetup, ApplyFieldSetup));

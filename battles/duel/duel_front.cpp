@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "battles/duel/duel_choice.h"
+#include "battles/duel/duel_net.h"
 #include "battles/duel/duel_rules.h"
 #include "battles/screens/battle_results.h"
 #include "board/board_globals.h"
@@ -225,7 +226,9 @@ int RunDuel(int attacker, int city) {
       result = FightDuel(warNames, city, DuelSide, 0);
       SendDuelResult(result);
     } else if (c0 != CONTROL_LOCAL && c1 != CONTROL_LOCAL) {
+      BeginDuelNet(DuelSide, -1, false);
       ShowDuelWait();
+      EndDuelNet();
       result = NetChoice;
     } else if (computer0 || computer1) {
       ShowBattles = 1;

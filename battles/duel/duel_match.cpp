@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "battles/duel/duel_computer.h"
+#include "battles/duel/duel_net.h"
 #include "battles/duel/special_attacks.h"
 #include "foundation/record_tables.h"
 
@@ -26,11 +27,12 @@ const SpecialAttackLook& SpecialLook(int32_t kind) {
   return kLooks[kind >= 0 && kind < kSpecialAttackKinds ? kind : 0];
 }
 
-void DuelMatch::Start(DuelSideRecord (&sides)[2], DuelDraw draw, int local, bool net) {
+void DuelMatch::Start(DuelSideRecord (&sides)[2], DuelDraw draw, int local, bool net, DuelLink* l) {
   SetUpDuelFight(f, sides, std::move(draw));
   f.shown = 1;
   localSide = local;
-  netDuel = net;
+  link = l;
+  netDuel = net && link && localSide >= 0;
   leftSide = 1;
   rightSide = 0;
   swapped = false;
@@ -38,8 +40,12 @@ void DuelMatch::Start(DuelSideRecord (&sides)[2], DuelDraw draw, int local, bool
     std::swap(leftSide, rightSide);
     swapped = true;
   }
+  // Both machines of a network duel start the deciding seat's strike first; otherwise the right side.
+  firstSide = netDuel ? (link->Deciding() ? localSide : 1 - localSide) : rightSide;
   phaseStart = f.now;
 }
+
+bool DuelMatch::OtherSideByComputer() const { return localSide < 0 || f.computerControlled[1 - localSide]; }
 
 void DuelMatch::Cue(DuelCue::Kind k, int side, int32_t value, std::string name) {
   cues_.push_back({k, side, value, std::move(name)});
@@ -71,6 +77,12 @@ void DuelMatch::Step() {
 
 void DuelMatch::StepIntro() {
   if (f.now - phaseStart < kDuelIntroMs) return;
+  if (netDuel) {
+    if (!readySent) link->SendReady();
+    readySent = true;
+    // The opening talk starts when both machines have ended their intro.
+    if (!OtherSideByComputer() && !link->AllReady()) return;
+  }
   f.phase = DUEL_TALK;
   phaseStart = f.now;
   for (DuelFighter& x : f.side) {
@@ -142,12 +154,94 @@ void DuelMatch::PrepareRound() {
     const int w = f.side[localSide].effect[7] ? 0 : 1;
     cardValue = f.draw(30) + Generals.GetIntelligence(user, w) / 4 + 1;
   }
-  char line[160];
-  std::snprintf(line, sizeof line, "round %d: hp %d %d gauge %d %d normal %d %d special %d/%d %d/%d", f.round + 1,
-                f.side[0].hp, f.side[1].hp, f.side[0].gauge, f.side[1].gauge, f.side[0].normalDamage,
-                f.side[1].normalDamage, f.side[0].specialId, f.side[0].specialDamage, f.side[1].specialId,
-                f.side[1].specialDamage);
-  trace.emplace_back(line);
+  roundAnim[0] = roundAnim[1] = -1;
+  if (link) {
+    // The watchers' HP come from the machine of the first side a person plays.
+    for (int s = 0; s < 2; ++s) {
+      if (f.sides[s].controller == CONTROL_COMPUTER) continue;
+      if (f.sides[s].controller == CONTROL_LOCAL) link->SendWatch(f.side[0].hp, f.side[1].hp);
+      break;
+    }
+  }
+  if (!netDuel) return;
+  DuelRoundState r = {};
+  for (int s = 0; s < 2; ++s) r.specialId[s] = -1;
+  if (link->Deciding()) {
+    for (int s = 0; s < 2; ++s) {
+      roundAnim[s] = f.draw(2);
+      r.normalDamage[s] = f.side[s].normalDamage;
+      r.strikeAnim[s] = roundAnim[s];
+      r.specialId[s] = f.side[s].specialId;
+      r.specialDamage[s] = f.side[s].specialDamage;
+    }
+  }
+  // The round as this machine prepares it (both machines count alike).
+  r.round = f.round;
+  r.card = cardUiState == 2 ? cardNumber : -1;
+  r.cardUser = cardUiState == 2 ? cardUserIndex : -1;
+  r.cardValue = cardUiState == 2 ? cardValue : 0;
+  if (!OtherSideByComputer()) {
+    link->SendRound(r);
+    awaitingRound = true;
+  }
+}
+
+void DuelMatch::AwaitRound() {
+  DuelRoundState r;
+  if (OtherSideByComputer()) {
+    // The other side's master passed to the computer: this machine goes on alone.
+    awaitingRound = false;
+    return;
+  }
+  if (!link->TakeRound(f.round, &r)) return;
+  awaitingRound = false;
+  if (!link->Deciding()) {
+    for (int s = 0; s < 2; ++s) {
+      f.side[s].normalDamage = r.normalDamage[s];
+      f.side[s].specialId = r.specialId[s];
+      f.side[s].specialDamage = r.specialDamage[s];
+      roundAnim[s] = r.strikeAnim[s];
+    }
+  }
+  const int other = 1 - localSide;
+  if (r.card >= 0 && !f.computerControlled[other]) {
+    DuelHold h;
+    h.kind = DuelHold::Card;
+    h.side = other;
+    h.card = r.card;
+    h.user = r.cardUser;
+    h.value = r.cardValue;
+    h.length = kCardShowMs;
+    remoteCard_ = h;
+  }
+}
+
+void DuelMatch::PlayQueuedCards() {
+  // Side 0's card first, then side 1's.
+  if (cardQueue.empty() && !queued_) {
+    queued_ = true;
+    for (int s = 0; s < 2; ++s) {
+      if (s == localSide && cardUiState == 2 && !f.computerControlled[s]) {
+        DuelHold h;
+        h.kind = DuelHold::Card;
+        h.side = s;
+        h.card = cardNumber;
+        h.user = cardUserIndex;
+        h.value = cardValue;
+        h.slot = cardSlot;
+        h.local = true;
+        h.length = kCardShowMs;
+        cardQueue.push_back(h);
+      } else if (remoteCard_.kind == DuelHold::Card && remoteCard_.side == s) {
+        cardQueue.push_back(remoteCard_);
+      }
+    }
+    remoteCard_ = DuelHold{};
+  }
+  if (cardQueue.empty()) return;
+  const DuelHold h = cardQueue.front();
+  cardQueue.erase(cardQueue.begin());
+  BeginHold(h);
 }
 
 bool DuelMatch::StartStrike(int s) {
@@ -170,13 +264,13 @@ bool DuelMatch::StartStrike(int s) {
     return true;
   }
   x.state = DUEL_STRIKING;
-  strike[s] = DuelStrikeAnim{true, false, f.draw(2), x.normalDamage, f.now};
+  const int32_t anim = roundAnim[s] >= 0 ? roundAnim[s] : f.draw(2);
+  strike[s] = DuelStrikeAnim{true, false, anim, x.normalDamage, f.now};
   return false;
 }
 
 void DuelMatch::StartStrikes() {
-  // The right side first (the deciding seat's side in a network duel: the screen passes it as right).
-  const int order[2] = {rightSide, leftSide};
+  const int order[2] = {firstSide, 1 - firstSide};
   for (int k = 0; k < 2; ++k) {
     if (StartStrike(order[k])) {
       pendingStrike = k == 0 ? order[1] : -1;
@@ -186,7 +280,7 @@ void DuelMatch::StartStrikes() {
 }
 
 void DuelMatch::SettleStrikes() {
-  const int order[2] = {rightSide, leftSide};
+  const int order[2] = {firstSide, 1 - firstSide};
   // Blows land first, then strikes settle, each in a fixed order: two blows that fell together count
   // together (both fighters at 0 is a draw).
   for (int s : order) {
@@ -218,28 +312,32 @@ void DuelMatch::StepFighting() {
   }
   ExpireDuelEffects(f);
   if (!roundPrepared) {
-    if (netDuel && f.round + 1 >= kNetRoundLimit) {
-      // The round table ends here: a network duel that lasts this long is a draw on both machines.
-      f.phase = DUEL_OVER;
-      EnterOver();
-      return;
+    if (!prepared_) {
+      if (netDuel && f.round + 1 >= kNetRoundLimit) {
+        // The round table ends here: a network duel that lasts this long is a draw on both machines.
+        f.phase = DUEL_OVER;
+        EnterOver();
+        return;
+      }
+      PrepareRound();
+      prepared_ = true;
+      queued_ = false;
     }
-    PrepareRound();
+    if (awaitingRound) {
+      AwaitRound();
+      if (awaitingRound) return;
+    }
+    PlayQueuedCards();
+    if (hold.kind != DuelHold::None) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "round %d: hp %d %d gauge %d %d normal %d %d special %d/%d %d/%d", f.round + 1,
+                  f.side[0].hp, f.side[1].hp, f.side[0].gauge, f.side[1].gauge, f.side[0].normalDamage,
+                  f.side[1].normalDamage, f.side[0].specialId, f.side[0].specialDamage, f.side[1].specialId,
+                  f.side[1].specialDamage);
+    trace.emplace_back(line);
     BeginDuelRound(f);
     roundPrepared = true;
-    if (localSide >= 0 && cardUiState == 2 && !f.computerControlled[localSide]) {
-      DuelHold h;
-      h.kind = DuelHold::Card;
-      h.side = localSide;
-      h.card = cardNumber;
-      h.user = cardUserIndex;
-      h.value = cardValue;
-      h.slot = cardSlot;
-      h.local = true;
-      h.length = kCardShowMs;
-      BeginHold(h);
-      return;
-    }
+    prepared_ = false;
   }
   for (int s = 0; s < 2; ++s) {
     DuelFighter& x = f.side[s];

@@ -56,10 +56,28 @@ struct DuelHold {
   int64_t start = 0, length = 0;
 };
 
+struct DuelRoundState;
+
+// The other machine of a network duel, as the model sees it (duel_net.* in a game, a direct link
+// between two models in tests).
+class DuelLink {
+ public:
+  virtual ~DuelLink() = default;
+  virtual void SendReady() = 0;
+  virtual bool AllReady() = 0;
+  virtual void SendRound(const DuelRoundState& r) = 0;
+  // The other machine's record of the round once it arrived.
+  virtual bool TakeRound(int32_t round, DuelRoundState* out) = 0;
+  // This machine computes the strikes (its numbers are used by both).
+  virtual bool Deciding() = 0;
+  // The HP for the watchers, once a round, from one fighting machine.
+  virtual void SendWatch(int32_t hp0, int32_t hp1) = 0;
+};
+
 class DuelMatch {
  public:
   // localSide: the side played on this machine (-1 none).
-  void Start(DuelSideRecord (&sides)[2], DuelDraw draw, int localSide, bool netDuel);
+  void Start(DuelSideRecord (&sides)[2], DuelDraw draw, int localSide, bool netDuel, DuelLink* link = nullptr);
   // Advances the fight's clock by ms (in whole steps; the remainder waits for the next call).
   void Advance(int64_t ms);
   void Step();
@@ -86,6 +104,12 @@ class DuelMatch {
   DuelHold hold;
   bool roundPrepared = false, roundReady = true;
   int pendingStrike = -1;  // a side whose strike waits for a special attack's presentation to end
+  DuelLink* link = nullptr;
+  bool readySent = false;
+  bool awaitingRound = false;        // this round's record from the other machine has not come
+  int32_t roundAnim[2] = {-1, -1};   // the deciding machine's strike choices (network duel)
+  int firstSide = 0;                 // whose strike starts first
+  std::vector<DuelHold> cardQueue;   // the round's card plays, side 0 first
   // Local card play: 0 none, 1 a card chosen and waiting for its user, 2 both chosen.
   int32_t cardUiState = 0, cardSlot = -1, cardNumber = -1, cardUserIndex = -1, cardValue = 0;
   int32_t endingLength = 0;
@@ -97,6 +121,9 @@ class DuelMatch {
   void StepFighting();
   void StepEnding();
   void PrepareRound();
+  void AwaitRound();
+  void PlayQueuedCards();
+  bool OtherSideByComputer() const;
   void StartStrikes();
   bool StartStrike(int s);
   void SettleStrikes();
@@ -105,5 +132,8 @@ class DuelMatch {
   void EnterOver();
   void Cue(DuelCue::Kind k, int side, int32_t value, std::string name = {});
   int64_t carry_ = 0;
+  bool prepared_ = false;  // this round's numbers are computed (cards and the round start may wait)
+  bool queued_ = false;    // this round's card plays are queued
+  DuelHold remoteCard_;
   std::vector<DuelCue> cues_;
 };

@@ -11,6 +11,7 @@
 #include "a_lib/a_util.h"
 #include "battles/duel/duel_front.h"
 #include "battles/duel/duel_match.h"
+#include "battles/duel/duel_net.h"
 #include "battles/duel/special_attacks.h"
 #include "battles/screens/battle_panels.h"
 #include "battles/screens/damage_popup.h"
@@ -49,6 +50,7 @@ void TalkLine(char* out, int size, const char* key, int32_t personality, Decor& 
   out[0] = 0;
   char name[16];
   std::snprintf(name, sizeof name, "%s%.2d", key, personality);
+  if (!FileExists(kTalkFile)) return;  // no talk file: silent fighters, and no error box for each line
   const int32_t n = TextReader.CountTalkLines(kTalkFile, name, -1);
   if (n <= 0) return;
   TextReader.GetTalkLine(out, size, kTalkFile, decor.Below(n), name, -1);
@@ -166,10 +168,13 @@ class DuelScreen {
     A_SURFACE* s = &BackSurface;
     const DuelFight& f = m_.f;
     const int64_t t = f.now - m_.phaseStart;
+    // Every frame is drawn whole (a pop-up leaves its clip behind).
+    s->set_clip(nullptr);
+    s->fill_rect(0, 0, 800, 600, 0x0842);
     if (f.phase == DUEL_INTRO) {
       Frame(&background_, static_cast<int32_t>(std::min<int64_t>(t / 55, 31)), 0, 0);
     } else {
-      if (!Frame(&background_, 31, 0, 0)) s->fill_rect(0, 0, 800, 600, 0x0842);
+      Frame(&background_, 31, 0, 0);
     }
     const int32_t slide = f.phase == DUEL_INTRO ? static_cast<int32_t>(-600 + std::min<int64_t>(t, 600)) : 0;
     Frame(&back_, 0, slide, 0);
@@ -184,6 +189,7 @@ class DuelScreen {
     DrawBubbles(t);
     DrawCards();
     popups_.TickDamageNumbers();
+    s->set_clip(nullptr);
   }
 
  private:
@@ -363,6 +369,17 @@ class DuelScreen {
   Decor decor_;
 };
 
+// The other machine through the message layer.
+class NetDuelLink : public DuelLink {
+ public:
+  void SendReady() override { SendRoundReady(); }
+  bool AllReady() override { return AllSidesReady(); }
+  void SendRound(const DuelRoundState& r) override { SendDuelRound(r); }
+  bool TakeRound(int32_t round, DuelRoundState* out) override { return TakeDuelRound(round, out); }
+  bool Deciding() override { return DuelNet.decidingSeat == OwnSeat; }
+  void SendWatch(int32_t hp0, int32_t hp1) override { SendWatchHp(hp0, hp1); }
+};
+
 int LocalSideOf(const DuelSideRecord (&sides)[2]) {
   int local = -1;
   for (int s = 0; s < 2; ++s)
@@ -387,7 +404,10 @@ int32_t FightDuel(int32_t warNamePicture, int32_t city, DuelSideRecord (&sides)[
   ResetInput();
   auto match = std::make_unique<DuelMatch>();
   DuelMatch& m = *match;
-  m.Start(sides, GameDuelDraw(), LocalSideOf(sides), netDuel != 0);
+  NetDuelLink link;
+  const int local = LocalSideOf(sides);
+  if (NetGameFlag) BeginDuelNet(sides, local, netDuel != 0);
+  m.Start(sides, GameDuelDraw(), local, netDuel != 0, NetGameFlag ? &link : nullptr);
   DuelScreen screen(m, warNamePicture, city);
   uint32_t last = GameClock();
   while (!m.finished) {
@@ -410,7 +430,9 @@ int32_t FightDuel(int32_t warNamePicture, int32_t city, DuelSideRecord (&sides)[
     FullRedraw = 1;
     PresentFrame(&CursorPictures, CursorFrame);
   }
+  if (NetGameFlag) EndDuelNet();
   const int32_t result = EndDuelRules(m.f);
+  a_log("[duel] result %d after %d rounds (states %d %d)", result, m.f.round, m.f.side[0].state, m.f.side[1].state);
   CursorVisible = 1;
   FullRedraw = 1;
   return result;
