@@ -56,6 +56,13 @@ void TalkLine(char* out, int size, const char* key, int32_t personality, Decor& 
   TextReader.GetTalkLine(out, size, kTalkFile, decor.Below(n), name, -1);
 }
 
+// The duel's pictures are optional: a set that is not there draws nothing (and raises no error box).
+void LoadIfPresent(PictureSet* set, const char* name) {
+  char file[96];
+  std::snprintf(file, sizeof file, "%s.pic1", name);
+  if (FileExists(file)) LoadPictureSet(set, name, -1, 0);
+}
+
 void PlayFightSound(const char* name) {
   char path[64];
   std::snprintf(path, sizeof path, "fight\\snd\\%s.wav", name);
@@ -65,19 +72,19 @@ void PlayFightSound(const char* name) {
 class DuelScreen {
  public:
   DuelScreen(DuelMatch& m, int32_t warNames, int32_t city) : m_(m), popups_(&digits_) {
-    LoadPictureSet(&background_, "fight\\background", -1, 0);
-    LoadPictureSet(&back_, "fight\\back", -1, 0);
-    LoadPictureSet(&talk_, "fight\\talkframe", -1, 0);
-    LoadPictureSet(&frames_, "fight\\interface", -1, 0);
-    LoadPictureSet(&bannersLeft_, "fight\\masterleft", -1, 0);
-    LoadPictureSet(&bannersRight_, "fight\\masterright", -1, 0);
-    LoadPictureSet(&cards_, "interface\\method", -1, 0);
-    LoadPictureSet(&digits_, "interface\\digital", -1, 0);
-    LoadPictureSet(&portraits_, "man\\general", -1, 0);
-    LoadPictureSet(&faces_, "interface\\general", -1, 0);
+    LoadIfPresent(&background_, "fight\\background");
+    LoadIfPresent(&back_, "fight\\back");
+    LoadIfPresent(&talk_, "fight\\talkframe");
+    LoadIfPresent(&frames_, "fight\\interface");
+    LoadIfPresent(&bannersLeft_, "fight\\masterleft");
+    LoadIfPresent(&bannersRight_, "fight\\masterright");
+    LoadIfPresent(&cards_, "interface\\method");
+    LoadIfPresent(&digits_, "interface\\digital");
+    LoadIfPresent(&portraits_, "man\\general");
+    LoadIfPresent(&faces_, "interface\\general");
     char name[40];
     std::snprintf(name, sizeof name, "city\\warname%.3d", warNames);
-    LoadPictureSet(&cityName_, name, -1, 0);
+    LoadIfPresent(&cityName_, name);
     cityFrame_ = city;
     LoadFighters();
     for (int s = 0; s < 2; ++s) {
@@ -104,7 +111,7 @@ class DuelScreen {
       char name[40];
       std::snprintf(name, sizeof name, "fight\\man%.3d%s", GeneralRecords[g].fightFigure,
                     s == m_.rightSide ? "right" : "left");
-      LoadPictureSet(&figures_[s], name, -1, 0);
+      LoadIfPresent(&figures_[s], name);
     }
   }
 
@@ -243,7 +250,7 @@ class DuelScreen {
       std::string key = std::string("fight\\effects\\") + look.file + (look.sided ? (right ? "right" : "left") : "");
       if (key != effectKey_) {
         if (effect_.frames) FreePictureSet(&effect_);
-        LoadPictureSet(&effect_, key.c_str(), -1, 0);
+        LoadIfPresent(&effect_, key.c_str());
         effectKey_ = key;
       }
       Frame(&effect_, static_cast<int32_t>(std::min<int64_t>(t / kEffectFrameMs, look.frames - 1)), 0, 0);
