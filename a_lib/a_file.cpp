@@ -2,20 +2,44 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "a_lib/a_util.h"
 #include "platform/platform.h"
 
 namespace {
 std::atomic<int32_t> g_open_files{0};
+std::atomic<int64_t> g_opened{0};
 
 void count_open() {
   g_open_files.fetch_add(1);
+  g_opened.fetch_add(1);
   a_register_file_check();
 }
 
 FILE* stream(void* h) { return static_cast<FILE*>(h); }
+
+// The files open for writing, by stream, with their full paths: their close is told to the watch.
+std::atomic<A_FILE_WRITE_WATCH> g_write_watch{nullptr};
+std::mutex g_writers_mutex;
+std::unordered_map<const void*, std::string> g_writers;
+
+void note_writer(const void* handle, const std::string& path) {
+  if (!g_write_watch.load()) return;
+  std::lock_guard<std::mutex> g(g_writers_mutex);
+  g_writers[handle] = path;
+}
+
+std::string take_writer(const void* handle) {
+  std::lock_guard<std::mutex> g(g_writers_mutex);
+  auto it = g_writers.find(handle);
+  if (it == g_writers.end()) return {};
+  std::string path = std::move(it->second);
+  g_writers.erase(it);
+  return path;
+}
 A_FILE_PKG* pkg(void* h) { return static_cast<A_FILE_PKG*>(h); }
 
 // Shared line reader over any byte source; see A_FILE::read_line for the rules.
@@ -43,6 +67,13 @@ int read_line_from(Next next, char* buffer, int max) {
 }  // namespace
 
 int32_t a_open_file_count() { return g_open_files.load(); }
+int64_t a_files_opened() { return g_opened.load(); }
+
+void a_set_file_write_watch(A_FILE_WRITE_WATCH watch) { g_write_watch.store(watch); }
+
+void a_note_file_written(const char* path) {
+  if (A_FILE_WRITE_WATCH watch = g_write_watch.load(); watch && path && *path) watch(path);
+}
 
 int A_FILE::open_write(const char* path) {
   package_ = 0;
@@ -57,6 +88,7 @@ int A_FILE::open_write(const char* path) {
   if (!f) return 0;
   handle_ = f;
   count_open();
+  note_writer(f, p);
   return 1;
 }
 
@@ -68,6 +100,7 @@ int A_FILE::open_update(const char* path) {
   if (!f) return open_read(path);
   handle_ = f;
   count_open();
+  note_writer(f, p);
   return 1;
 }
 
@@ -117,7 +150,9 @@ int A_FILE::close() {
   } else {
     std::fflush(stream(handle_));
     // The handle is gone even when the close reports an error, so it is counted down once only.
+    const std::string written = take_writer(handle_);
     ok = std::fclose(stream(handle_)) == 0 ? 1 : 0;
+    if (!written.empty()) a_note_file_written(written.c_str());
   }
   handle_ = nullptr;
   package_ = 0;

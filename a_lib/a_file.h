@@ -56,3 +56,11 @@ class A_FILE_PKG {
 
 // Files currently open through A_FILE (plain files, entries and the packages beneath them).
 int32_t a_open_file_count();
+// Opens through A_FILE since the program started (plain files and package entries).
+int64_t a_files_opened();
+
+// Told the full path of every file the program wrote (at the writer's close), removed or renamed
+// onto, so that what keeps a file's contents can let them go. One watcher; nullptr for none.
+using A_FILE_WRITE_WATCH = void (*)(const char* path);
+void a_set_file_write_watch(A_FILE_WRITE_WATCH watch);
+void a_note_file_written(const char* path);

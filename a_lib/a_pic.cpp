@@ -1,15 +1,22 @@
 // Picture frames and whole picture sets: index reads, frame loading with validation, drawing.
 #include "a_lib/a_pic.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
-#include <zlib.h>
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_pic_internal.h"
 #include "a_lib/a_util.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -91,6 +98,7 @@ void A_PIC_FRAME::free() {
   if (runs16) A_FREE(runs16);
   runs16 = nullptr;
   run16_count = 0;
+  run16_rows = 0;
   owned = 0;
   unpacked_size = 0;
   data = nullptr;
@@ -99,6 +107,10 @@ void A_PIC_FRAME::free() {
 bool A_PIC_FRAME::read_header(A_FILE& f, int32_t* packed) {
   uint8_t h[A_PIC_HEADER_SIZE + 4];
   if (f.read(h, sizeof h) != int32_t(sizeof h)) return false;
+  return parse_header(h, packed);
+}
+
+bool A_PIC_FRAME::parse_header(const uint8_t* h, int32_t* packed) {
   x_offset = rd_i16(h), y_offset = rd_i16(h + 2), width = rd_i16(h + 4), height = rd_i16(h + 6);
   bpp = rd_i16(h + 8), span_count = rd_i16(h + 10), mode = rd_i16(h + 12);
   unpacked_size = rd_i32(h + 14);
@@ -133,17 +145,13 @@ bool A_PIC_FRAME::spans_valid() const {
   return true;
 }
 
-int a_unpack_frame(A_FILE& f, A_PIC_FRAME& fr, int32_t packed, uint8_t* dest) {
-  uint8_t* in = static_cast<uint8_t*>(A_ALLOC(packed));
-  if (!in) return 0;
-  int ok = 0;
-  if (f.read(in, packed) == packed) {
-    unsigned long out_len = static_cast<unsigned long>(fr.unpacked_size);
-    const int z = a_uncompress(dest, &out_len, in, static_cast<unsigned long>(packed));
-    ok = z == Z_OK && out_len == static_cast<unsigned long>(fr.unpacked_size);
-  }
-  A_FREE(in);
-  if (!ok) return 0;
+namespace {
+
+// Unpacks `packed` bytes at `in` into dest (exactly fr.unpacked_size bytes) and checks the spans.
+int unpack_bytes(const uint8_t* in, A_PIC_FRAME& fr, int32_t packed, uint8_t* dest) {
+  unsigned long out_len = static_cast<unsigned long>(fr.unpacked_size);
+  const int z = a_uncompress(dest, &out_len, in, static_cast<unsigned long>(packed));
+  if (z != Z_OK || out_len != static_cast<unsigned long>(fr.unpacked_size)) return 0;
   fr.data = dest;
   if (!fr.spans_valid()) {
     fr.data = nullptr;
@@ -151,6 +159,16 @@ int a_unpack_frame(A_FILE& f, A_PIC_FRAME& fr, int32_t packed, uint8_t* dest) {
   }
   fr.prepare_runs16();
   return 1;
+}
+
+}  // namespace
+
+int a_unpack_frame(A_FILE& f, A_PIC_FRAME& fr, int32_t packed, uint8_t* dest) {
+  uint8_t* in = static_cast<uint8_t*>(A_ALLOC(packed));
+  if (!in) return 0;
+  const int ok = f.read(in, packed) == packed && unpack_bytes(in, fr, packed, dest);
+  A_FREE(in);
+  return ok;
 }
 
 bool a_frame_unpacks_to(const char* name, int32_t index, int32_t size) {
@@ -218,12 +236,32 @@ int a_load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t of
 
 namespace {
 
-int load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offset, void* buffer, int32_t buffer_size) {
-  A_FILE f;
-  if (!f.open_read(a_pic_file_name(name, ".pic1").c_str())) return A_LOAD_EMPTY;
+// Where a frame's bytes come from: the open ".pic1" file, or its mapping.
+struct FileSource {
+  A_FILE& f;
+  bool header(A_PIC_FRAME& fr, int32_t offset, int32_t* packed) { return f.seek(offset) && fr.read_header(f, packed); }
+  int unpack(A_PIC_FRAME& fr, int32_t packed, uint8_t* dest) { return a_unpack_frame(f, fr, packed, dest); }
+};
+struct MapSource {
+  const A_PIC_MAP& m;
+  int64_t at = 0;
+  bool header(A_PIC_FRAME& fr, int32_t offset, int32_t* packed) {
+    if (offset < 0 || m.size() - offset < A_PIC_HEADER_SIZE + 4) return false;
+    at = int64_t(offset) + A_PIC_HEADER_SIZE + 4;
+    return fr.parse_header(m.bytes() + offset, packed);
+  }
+  int unpack(A_PIC_FRAME& fr, int32_t packed, uint8_t* dest) {
+    return m.size() - at >= packed ? unpack_bytes(m.bytes() + at, fr, packed, dest) : 0;
+  }
+};
+
+// Loads one frame whose header lies at offset in the source: into buffer, or a block of its own.
+template <class Source>
+int load_frame_from(Source src, A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offset, void* buffer,
+                    int32_t buffer_size) {
   int32_t packed = 0;
   int status = A_LOAD_OK;
-  if (!f.seek(offset) || !fr.read_header(f, &packed)) {
+  if (!src.header(fr, offset, &packed)) {
     status = A_LOAD_BAD;
   } else if (packed != 0) {
     if (buffer && fr.unpacked_size > buffer_size) {
@@ -238,7 +276,7 @@ int load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offs
           a_register_pic_check();
         }
       }
-      if (!dest || !a_unpack_frame(f, fr, packed, dest)) {
+      if (!dest || !src.unpack(fr, packed, dest)) {
         if (fr.owned) {
           fr.data = dest;  // give the block back through free() so the counters stay balanced
           fr.free();
@@ -247,7 +285,6 @@ int load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offs
       }
     }
   }
-  f.close();
   if (status == A_LOAD_BAD) a_log("[bad picture frame : %s : %d]", name, index);
   if (status != A_LOAD_OK) {
     fr.free();
@@ -256,7 +293,66 @@ int load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offs
   return status;
 }
 
+int load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offset, void* buffer, int32_t buffer_size) {
+  A_FILE f;
+  if (!f.open_read(a_pic_file_name(name, ".pic1").c_str())) return A_LOAD_EMPTY;
+  const int status = load_frame_from(FileSource{f}, fr, name, index, offset, buffer, buffer_size);
+  f.close();
+  return status;
+}
+
 }  // namespace
+
+int a_load_frame_mapped(A_PIC_FRAME& fr, const A_PIC_MAP& map, const char* name, int32_t index, int32_t offset,
+                        void* buffer, int32_t buffer_size) {
+  release_for_load(fr, name, index);
+  if (offset < 0) return A_LOAD_EMPTY;
+  return load_frame_from(MapSource{map}, fr, name, index, offset, buffer, buffer_size);
+}
+
+int32_t a_load_frames(A_PIC_FRAME* frames, const char* name, int32_t first, int32_t count) {
+  if (!frames || count <= 0 || first < 0 || int64_t(first) + count > INT32_MAX / 4) return 0;
+  for (int32_t i = 0; i < count; ++i) release_for_load(frames[i], name, first + i);
+  const int32_t want = first + count;
+  int32_t* offsets = static_cast<int32_t*>(A_ALLOC(want * 4));
+  if (!offsets) return 0;
+  a_read_pic_index(name, offsets, want);  // -1 past the set's end or for an unreadable index
+  int32_t loaded = 0;
+  A_FILE f;
+  if (f.open_read(a_pic_file_name(name, ".pic1").c_str())) {
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t offset = offsets[first + i];
+      if (offset >= 0 && load_frame_from(FileSource{f}, frames[i], name, first + i, offset, nullptr, 0) == A_LOAD_OK)
+        ++loaded;
+    }
+    f.close();
+  }
+  A_FREE(offsets);
+  return loaded;
+}
+
+bool A_PIC_MAP::map(const char* name) {
+  unmap();
+  const std::string path = plat::resolve_read(a_pic_file_name(name, ".pic1").c_str());
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  void* p = MAP_FAILED;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);  // the mapping stays without the descriptor
+  if (p == MAP_FAILED) return false;
+  bytes_ = static_cast<const uint8_t*>(p);
+  size_ = st.st_size;
+  return true;
+}
+
+void A_PIC_MAP::unmap() {
+  if (bytes_) ::munmap(const_cast<uint8_t*>(bytes_), size_t(size_));
+  bytes_ = nullptr;
+  size_ = 0;
+}
 
 int A_PIC_FRAME::load_frame(const char* name, int32_t index, void* buffer, int32_t buffer_size) {
   return a_load_frame_status(*this, name, index, buffer, buffer_size) == A_LOAD_OK ? 1 : 0;

@@ -37,6 +37,9 @@ class A_PIC_FRAME {
   // A block of its own, null when the frame has none.
   uint8_t* runs16 = nullptr;
   int32_t run16_count = 0;
+  // Where in runs16 the table of each row's first run starts (height + 1 byte offsets, the last
+  // one the end of the runs), so a clipped draw starts at its first row; 0 when there is none.
+  int32_t run16_rows = 0;
 
   A_PIC_FRAME() = default;
   ~A_PIC_FRAME() { free(); }
@@ -62,6 +65,8 @@ class A_PIC_FRAME {
   // Reads the header at the file's current position; false on a short read or impossible values.
   // *packed receives the packed size.
   bool read_header(A_FILE& f, int32_t* packed);
+  // The same from the header's bytes (A_PIC_HEADER_SIZE + 4 of them).
+  bool parse_header(const uint8_t* h, int32_t* packed);
   // True when the spans of data fit the box and the unpacked size.
   bool spans_valid() const;
   // Builds runs16 from checked spans (frames that would otherwise convert or blend on RGB555
@@ -103,6 +108,7 @@ class A_PIC_CACHE {
   int32_t unit_size = 0;
   int32_t* frame_slot = nullptr;  // per frame: the start slot, -1 not loaded
   int32_t* offsets = nullptr;     // per frame: its offset in the ".pic1" file, read once at opening
+  class A_PIC_MAP* pic_map = nullptr;  // the ".pic1" file mapped at opening (null: read from the file)
   int16_t* units = nullptr;       // per frame: units it needs; -1 for a damaged frame
   uint8_t* memory = nullptr;      // slot_count x unit_size bytes
   A_CACHE_SLOT* slots = nullptr;
@@ -132,3 +138,7 @@ class A_PIC_CACHE {
 int32_t a_pic_frame_count(const char* name);
 int32_t a_read_pic_index(const char* name, int32_t* offsets, int32_t max);
 int a_read_pic_offset(const char* name, int32_t index, int32_t* offset);
+// Loads frames first .. first + count - 1 of a set into frames (constructed, empty), reading the
+// index once and the ".pic1" file through one opening. Each frame as load_frame loads it; returns
+// how many loaded.
+int32_t a_load_frames(A_PIC_FRAME* frames, const char* name, int32_t first, int32_t count);

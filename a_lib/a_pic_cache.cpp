@@ -42,6 +42,8 @@ void A_PIC_CACHE::free() {
   A_FREE(frame_slot);
   if (offsets) A_FREE(offsets);
   offsets = nullptr;
+  delete pic_map;
+  pic_map = nullptr;
   slots = nullptr;
   memory = nullptr;
   units = nullptr;
@@ -165,6 +167,14 @@ int A_PIC_CACHE::open_pic_cache(const char* set_name, int32_t slots_wanted, int3
     A_FREE(offsets);
     offsets = nullptr;
   }
+  // With the index known, the frames come from the mapped file: a fetch needs no file access.
+  if (offsets) {
+    pic_map = new (std::nothrow) A_PIC_MAP();
+    if (pic_map && !pic_map->map(name)) {
+      delete pic_map;
+      pic_map = nullptr;
+    }
+  }
   for (int32_t i = 0; i < frame_count; ++i) frame_slot[i] = -1;
   const int32_t now = int32_t(plat::ticks());
   for (int32_t i = 0; i < slot_count; ++i) {
@@ -218,8 +228,10 @@ A_PIC_FRAME* A_PIC_CACHE::get_cached_frame(int32_t index) {
     }
     A_CACHE_SLOT& start = slots[best];
     uint8_t* place = memory + int64_t(best) * unit_size;
-    const int status = offsets ? a_load_frame_at(start.frame, name, index, offsets[index], place, k * unit_size)
-                               : a_load_frame_status(start.frame, name, index, place, k * unit_size);
+    const int status =
+        pic_map   ? a_load_frame_mapped(start.frame, *pic_map, name, index, offsets[index], place, k * unit_size)
+        : offsets ? a_load_frame_at(start.frame, name, index, offsets[index], place, k * unit_size)
+                  : a_load_frame_status(start.frame, name, index, place, k * unit_size);
     if (status == A_LOAD_TOO_BIG && attempt == 0 && !damaged) {
       // The sizes file is stale: rebuild it and place the frame again with its true size.
       a_log("[frame sizes out of date, rebuilt : %s]", name);

@@ -26,6 +26,30 @@ int a_load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t of
 // 1 with fr.data = dest, or 0 with fr.data null.
 int a_unpack_frame(A_FILE& f, A_PIC_FRAME& fr, int32_t packed, uint8_t* dest);
 
+// A ".pic1" file mapped into memory once (fonts' frame caches fetch glyphs from it without a
+// file access). Empty when the file is no plain file on disk (a package entry) or cannot be mapped:
+// then frames are read from the file as before. The file must not change while it is mapped
+// (picture files never do while the program runs).
+class A_PIC_MAP {
+ public:
+  A_PIC_MAP() = default;
+  ~A_PIC_MAP() { unmap(); }
+  A_PIC_MAP(const A_PIC_MAP&) = delete;
+  A_PIC_MAP& operator=(const A_PIC_MAP&) = delete;
+  bool map(const char* name);  // the set's ".pic1"
+  void unmap();
+  bool mapped() const { return bytes_ != nullptr; }
+  const uint8_t* bytes() const { return bytes_; }
+  int64_t size() const { return size_; }
+
+ private:
+  const uint8_t* bytes_ = nullptr;
+  int64_t size_ = 0;
+};
+// a_load_frame_at with the frame read from the mapped file.
+int a_load_frame_mapped(A_PIC_FRAME& fr, const A_PIC_MAP& map, const char* name, int32_t index, int32_t offset,
+                        void* buffer, int32_t buffer_size);
+
 // Whether frame `index` of the set really unpacks to `size` bytes (its stream is inflated and
 // counted, nothing kept): a header that only claims a size larger than any cache is damaged.
 bool a_frame_unpacks_to(const char* name, int32_t index, int32_t size);

@@ -4,6 +4,7 @@
 // opaque runs hold finished RGB555 words (a plain copy), see-through runs (alpha 15 or less,
 // which the blend leaves alone) are dropped, and the rest keep their source pixels and go through
 // the same row function as before, so every drawn pixel is the one the span walk gives.
+#include <algorithm>
 #include <cstring>
 
 #include "a_lib/a_pic.h"
@@ -206,19 +207,35 @@ void A_PIC_FRAME::prepare_runs16() {
   if (runs16) A_FREE(runs16);
   runs16 = nullptr;
   run16_count = 0;
+  run16_rows = 0;
   if (!data || span_count == 0 || (bpp != 24 && bpp != 32) || (mode != 0 && mode != 1)) return;
   const Source src{mode, bpp / 8};
   int64_t size = 0;
   int32_t count = 0;
-  cut_runs(*this, src, [&](RunKind kind, int32_t, int32_t, const uint8_t*, int32_t n) {
+  // The row table needs the runs' rows inside the box and in order (checked spans give both).
+  bool ordered = true;
+  int32_t last_row = 0;
+  cut_runs(*this, src, [&](RunKind kind, int32_t row, int32_t, const uint8_t*, int32_t n) {
     size += kRunHeader + (kind == kOpaque ? padded(n * 2) : blend_bytes(n, src.bytes));
     ++count;
+    ordered = ordered && row >= last_row && row < height;
+    last_row = row;
   });
   if (count == 0 || size > A_PIC_MAX_UNPACKED) return;
-  uint8_t* block = static_cast<uint8_t*>(A_ALLOC(int32_t(size)));
+  const int64_t table = (size + 3) & ~int64_t(3);
+  const int64_t total = ordered ? table + (int64_t(height) + 1) * 4 : size;
+  uint8_t* block = static_cast<uint8_t*>(A_ALLOC(int32_t(total)));
   if (!block) return;
   uint8_t* out = block;
+  int32_t next_row = 0;
+  auto mark_rows = [&](int32_t upto) {  // rows before `upto` start at the current run
+    for (; ordered && next_row < upto; ++next_row) {
+      const uint32_t at = uint32_t(out - block);
+      std::memcpy(block + table + int64_t(next_row) * 4, &at, 4);
+    }
+  };
   cut_runs(*this, src, [&](RunKind kind, int32_t row, int32_t col, const uint8_t* px, int32_t n) {
+    mark_rows(row + 1);
     wr_u16(out, uint16_t(row)), wr_u16(out + 2, uint16_t(col)), wr_u16(out + 4, uint16_t(n)), wr_u16(out + 6, kind);
     out += kRunHeader;
     if (kind == kOpaque) {
@@ -229,9 +246,37 @@ void A_PIC_FRAME::prepare_runs16() {
       out += blend_bytes(n, src.bytes);
     }
   });
+  mark_rows(int32_t(height) + 1);
   runs16 = block;
   run16_count = count;
+  run16_rows = ordered ? int32_t(table) : 0;
 }
+
+namespace {
+
+// Draws the run at p (clipped to c unless the whole frame lies inside it); the next run.
+__attribute__((always_inline)) inline const uint8_t* draw_run(A_SURFACE* s, const A_RECT& c, int64_t bx, int64_t by,
+                                                              int32_t bytes, bool whole, const uint8_t* p) {
+  const int32_t row = rd_u16(p), col = rd_u16(p + 2), n = rd_u16(p + 4), kind = rd_u16(p + 6);
+  const uint8_t* px = p + kRunHeader;
+  const uint8_t* next = px + (kind == kOpaque ? padded(n * 2) : blend_bytes(n, bytes));
+  const int64_t ty = by + row, x0 = bx + col;
+  int32_t from = 0, to = n;
+  if (!whole) {
+    if (ty < c.top || ty >= c.bottom) return next;
+    if (x0 < c.left) from = int32_t(c.left - x0 < n ? c.left - x0 : n);
+    if (x0 + n > c.right) to = int32_t(c.right - x0 > from ? c.right - x0 : from);
+    if (to <= from) return next;
+  }
+  if (kind == kOpaque) {
+    a_copy_run(s->rows[ty] + (x0 + from) * 2, px + from * 2, size_t(to - from) * 2);
+  } else {
+    draw_blend(s->rows[ty], s->width, x0, px, from, to, bytes);
+  }
+  return next;
+}
+
+}  // namespace
 
 int a_draw_runs16(const A_PIC_FRAME& f, A_SURFACE* s, int32_t x, int32_t y) {
   if (!s->pixels) return 0;
@@ -241,23 +286,17 @@ int a_draw_runs16(const A_PIC_FRAME& f, A_SURFACE* s, int32_t x, int32_t y) {
   const int32_t bytes = f.bpp / 8;
   const bool whole = bx >= c.left && by >= c.top && bx + f.width <= c.right && by + f.height <= c.bottom;
   const uint8_t* p = f.runs16;
-  for (int32_t i = 0; i < f.run16_count; ++i) {
-    const int32_t row = rd_u16(p), col = rd_u16(p + 2), n = rd_u16(p + 4), kind = rd_u16(p + 6);
-    const uint8_t* px = p + kRunHeader;
-    p = px + (kind == kOpaque ? padded(n * 2) : blend_bytes(n, bytes));
-    const int64_t ty = by + row, x0 = bx + col;
-    int32_t from = 0, to = n;
-    if (!whole) {
-      if (ty < c.top || ty >= c.bottom) continue;
-      if (x0 < c.left) from = int32_t(c.left - x0 < n ? c.left - x0 : n);
-      if (x0 + n > c.right) to = int32_t(c.right - x0 > from ? c.right - x0 : from);
-      if (to <= from) continue;
-    }
-    if (kind == kOpaque) {
-      a_copy_run(s->rows[ty] + (x0 + from) * 2, px + from * 2, size_t(to - from) * 2);
-    } else {
-      draw_blend(s->rows[ty], s->width, x0, px, from, to, bytes);
-    }
+  if (whole || f.run16_rows <= 0) {
+    for (int32_t i = 0; i < f.run16_count; ++i) p = draw_run(s, c, bx, by, bytes, whole, p);
+    return 1;
   }
+  // Only the runs of the rows inside the clip.
+  auto first_run = [&](int64_t row) {
+    uint32_t at;
+    std::memcpy(&at, f.runs16 + f.run16_rows + std::clamp<int64_t>(row, 0, f.height) * 4, 4);
+    return f.runs16 + at;
+  };
+  const uint8_t* end = first_run(c.bottom - by);
+  for (p = first_run(c.top - by); p < end;) p = draw_run(s, c, bx, by, bytes, false, p);
   return 1;
 }

@@ -443,6 +443,7 @@ int a_delete_file(const char* path) {
   if (p.empty()) return 0;
   const int removed = std::remove(p.c_str()) == 0 ? 1 : 0;
   plat::forget_listings();
+  a_note_file_written(p.c_str());
   return removed;
 }
 

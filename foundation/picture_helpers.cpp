@@ -149,10 +149,10 @@ void LoadPictureSet(PictureSet* set, const char* name, int32_t first, int32_t co
   void* block;
   while (!(block = A_ALLOC(static_cast<int32_t>(count * record)))) plat::message_box("", "malloc error");
   auto* frames = static_cast<A_PIC_FRAME*>(block);
-  for (int32_t i = 0; i < count; ++i) {
-    new (&frames[i]) A_PIC_FRAME();
-    if (!frames[i].load_frame(name, first + i)) plat::message_box("", "load error");
-  }
+  for (int32_t i = 0; i < count; ++i) new (&frames[i]) A_PIC_FRAME();
+  // One reading of the index and one opening of the pictures for the whole set.
+  for (int32_t failed = count - a_load_frames(frames, name, first, count); failed > 0; --failed)
+    plat::message_box("", "load error");
   set->frames = frames;
   set->count = count;
   pool.lock();

@@ -1,9 +1,15 @@
 // The text file reader: meaningful lines, bracket fields, lookups, string helpers and twins.
 #include "foundation/textfile.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "a_lib/a_util.h"
 #include "platform/platform.h"
@@ -31,7 +37,9 @@ int WriteFileAtomically(const char* name, const void* data, int32_t size) {
   if (!f.open_write(tmp.c_str())) return 0;
   int ok = f.write(data, size);
   ok = f.close() && ok;
-  if (ok) ok = std::rename(plat::resolve_write(tmp.c_str()).c_str(), plat::resolve_write(name).c_str()) == 0;
+  const std::string target = plat::resolve_write(name);
+  if (ok) ok = std::rename(plat::resolve_write(tmp.c_str()).c_str(), target.c_str()) == 0;
+  if (ok) a_note_file_written(target.c_str());
   if (!ok) {
     a_delete_file(tmp.c_str());
     a_log("[text] cannot write %s", name);
@@ -77,18 +85,89 @@ int PieceText(const char* raw, int rawLen, char* text, int* rawCut) {
 
 constexpr int MEANINGFUL_MIN = 3;
 
+// ---- Text files kept -----------------------------------------------------------------------------
+// By full path: the bytes and what the file was when they were read. A file that changed since
+// (size, change times, device or inode) is read again; one the program wrote, removed or renamed
+// onto is let go when that happens (its change time may not move within one clock tick).
+struct KeptText {
+  std::shared_ptr<KeptTextBytes> text;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{}, ctime{};
+};
+constexpr off_t kKeptTextMax = 4 << 20;  // larger files are read from the file as they are used
+std::mutex KeptMutex;
+std::unordered_map<std::string, KeptText> Kept;
+
+bool SameFile(const struct stat& st, const KeptText& k) {
+  return st.st_dev == k.dev && st.st_ino == k.ino && st.st_size == k.size && st.st_mtim.tv_sec == k.mtime.tv_sec &&
+         st.st_mtim.tv_nsec == k.mtime.tv_nsec && st.st_ctim.tv_sec == k.ctime.tv_sec &&
+         st.st_ctim.tv_nsec == k.ctime.tv_nsec;
+}
+
+void ForgetKeptText(const char* path) {
+  std::lock_guard<std::mutex> g(KeptMutex);
+  for (auto it = Kept.begin(); it != Kept.end();) {
+    if (strcasecmp(it->first.c_str(), path) == 0)
+      it = Kept.erase(it);
+    else
+      ++it;
+  }
+}
+
+// The bytes of the plain file path names, kept or read now; null when it is no plain file on disk
+// (missing, a package entry, too large) or cannot be read.
+std::shared_ptr<KeptTextBytes> KeptTextFile(const char* path) {
+  static std::once_flag watching;
+  std::call_once(watching, [] { a_set_file_write_watch(ForgetKeptText); });
+  const std::string full = plat::resolve_read(path);
+  struct stat st;
+  if (full.empty() || ::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kKeptTextMax)
+    return nullptr;
+  {
+    std::lock_guard<std::mutex> g(KeptMutex);
+    auto it = Kept.find(full);
+    if (it != Kept.end() && SameFile(st, it->second)) return it->second.text;
+  }
+  A_FILE f;
+  if (!f.open_read(full.c_str())) return nullptr;
+  auto text = std::make_shared<KeptTextBytes>();
+  const int32_t size = f.size();
+  text->bytes.resize(static_cast<size_t>(size > 0 ? size : 0));
+  const bool ok = size >= 0 && f.read(text->bytes.data(), size) == size;
+  f.close();
+  if (!ok) return nullptr;
+  // Kept with what the file was before the read: a change during it is seen at the next use.
+  std::lock_guard<std::mutex> g(KeptMutex);
+  Kept[full] = KeptText{text, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  return text;
+}
+
 }  // namespace
 
 // ---- Files -------------------------------------------------------------------------------------
 
 int TextFileReader::ReadPiece(TextFileHandle& h, char* raw, int* textLen, char* text, int* rawCut) {
   int n = 0;
-  int c = h.file.getc();
-  if (c < 0) return -1;
-  while (c >= 0) {
-    raw[n++] = static_cast<char>(c);
-    if (c == '\n' || n == TEXT_LINE_MAX - 1) break;
-    c = h.file.getc();
+  if (h.kept) {
+    // The same piece the byte reads below give: through the first LF, at most 255 bytes.
+    const std::string& b = h.kept->bytes;
+    const size_t at = static_cast<size_t>(h.keptPos);
+    if (at >= b.size()) return -1;
+    const size_t room = std::min(b.size() - at, static_cast<size_t>(TEXT_LINE_MAX - 1));
+    const void* lf = std::memchr(b.data() + at, '\n', room);
+    n = static_cast<int>(lf ? static_cast<const char*>(lf) - (b.data() + at) + 1 : room);
+    std::memcpy(raw, b.data() + at, static_cast<size_t>(n));
+    h.keptPos += n;
+  } else {
+    int c = h.file.getc();
+    if (c < 0) return -1;
+    while (c >= 0) {
+      raw[n++] = static_cast<char>(c);
+      if (c == '\n' || n == TEXT_LINE_MAX - 1) break;
+      c = h.file.getc();
+    }
   }
   raw[n] = 0;
   *textLen = PieceText(raw, n, text, rawCut);
@@ -96,24 +175,42 @@ int TextFileReader::ReadPiece(TextFileHandle& h, char* raw, int* textLen, char* 
 }
 
 void TextFileReader::Rewind(TextFileHandle& h) {
-  h.file.seek(0);
+  if (h.kept)
+    h.keptPos = 0;
+  else
+    h.file.seek(0);
   h.cursor = 0;
 }
 
 int TextFileReader::CountLines(TextFileHandle& h) {
-  h.file.seek(0);
+  if (h.kept) {
+    const int32_t known = h.kept->lines.load();
+    if (known >= 0) {
+      Rewind(h);
+      return known;
+    }
+  }
+  Rewind(h);
   int count = 0;
   int textLen = 0;
   while (ReadPiece(h, line_, &textLen) >= 0) count += textLen >= MEANINGFUL_MIN;
   Rewind(h);
+  if (h.kept) h.kept->lines.store(count);
   return count;
+}
+
+int TextFileReader::OpenBytes(const char* path, TextFileHandle& h) {
+  h.kept = KeptTextFile(path);
+  h.keptPos = 0;
+  if (h.kept) return 1;
+  return h.file.open_read(path);
 }
 
 int TextFileReader::OpenPlainTextFile(const char* path, TextFileHandle& h) {
   h.lineCount = 0;
   h.cursor = 0;
   h.twin = 0;
-  if (!h.file.open_read(path)) {
+  if (!OpenBytes(path, h)) {
     char text[300];
     std::snprintf(text, sizeof text, "%s not found", path);
     plat::message_box("", text);
@@ -129,12 +226,12 @@ int TextFileReader::OpenTextFile(const char* path, TextFileHandle& h, const char
   h.cursor = 0;
   h.twin = 0;
   std::string twin = TwinName(path, extension);
-  if (twin != path && h.file.open_read(twin.c_str())) {
+  if (twin != path && OpenBytes(twin.c_str(), h)) {
     h.twin = 1;
     h.lineCount = CountLines(h);
     return 1;
   }
-  if (h.file.open_read(path)) {
+  if (OpenBytes(path, h)) {
     h.lineCount = CountLines(h);
     return 1;
   }
@@ -148,7 +245,10 @@ void TextFileReader::SeekTextLine(TextFileHandle& h, int32_t n) {
   if (n == h.cursor) return;
   if (n < h.cursor) Rewind(h);
   if (n >= h.lineCount) {
-    h.file.seek(h.file.size());
+    if (h.kept)
+      h.keptPos = static_cast<int32_t>(h.kept->bytes.size());
+    else
+      h.file.seek(h.file.size());
     return;
   }
   int textLen = 0;
@@ -175,6 +275,8 @@ int TextFileReader::ReadTextLine(char* dst, int dstSize, TextFileHandle& h, int3
 }
 
 void TextFileReader::CloseTextFile(TextFileHandle& h) {
+  h.kept.reset();
+  h.keptPos = 0;
   if (h.file.is_open()) h.file.close();
 }
 

@@ -3,14 +3,18 @@
 //
 // A physical line is read in pieces of at most 255 bytes. Its text ends at the first LF, the first
 // CR, or the first "//", whichever comes first; a line whose text has 3 bytes or more is meaningful.
-// Line numbers count meaningful lines only, from 0. Nothing is cached: each lookup opens, scans and
-// closes its file.
+// Line numbers count meaningful lines only, from 0. A file on disk is read once: its bytes are kept
+// while the file stays the same (its size, change time and identity; a write by the program itself
+// lets them go at once), and each lookup scans the kept bytes by the same rules as the file.
 //
 // Every lookup that writes text takes the destination's size, cuts at a character boundary and
 // always terminates.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "a_lib/a_file.h"
 
@@ -19,8 +23,16 @@ constexpr int TEXT_LINE_MAX = 256;  // buffer size of one line (255 bytes and th
 // The extension of every scrambled twin.
 constexpr const char* TWIN_EXTENSION = ".zt3";
 
+// A text file's bytes as read once, with its meaningful line count once counted (-1 before).
+struct KeptTextBytes {
+  std::string bytes;
+  std::atomic<int32_t> lines{-1};
+};
+
 struct TextFileHandle {
   A_FILE file;
+  std::shared_ptr<KeptTextBytes> kept;  // set: the lines come from these bytes, not from file
+  int32_t keptPos = 0;
   int32_t lineCount = 0;  // meaningful lines
   int32_t cursor = 0;     // number of the next meaningful line
   char twinExt[5] = {};
@@ -88,6 +100,9 @@ class TextFileReader {
   // the first CR dropped, cut at "//" or a NUL); the text goes to `text` when given, and `rawCut`
   // receives the number of raw bytes before the cut.
   int ReadPiece(TextFileHandle& h, char* raw, int* textLen, char* text = nullptr, int* rawCut = nullptr);
+  // Opens path's bytes (kept or read now) or, for a file that is not kept (a package entry), the
+  // file itself; 0 when neither opens.
+  int OpenBytes(const char* path, TextFileHandle& h);
   int CountLines(TextFileHandle& h);
   void Rewind(TextFileHandle& h);
   int Lookup(char* dst, int dstSize, const char* path, int32_t n, const char* key, int32_t number, int fields);

@@ -50,8 +50,31 @@ struct Pass {
   int32_t cell = -1;
   int32_t shiftX = 0, shiftY = 0;  // the moving view's offset of everything but the walker
   bool traceOnly = false;          // the ground layer already holds these pictures
+  bool collect = false;            // pictures are listed for the scene, drawn when all are known
 };
 Pass P;
+
+// One picture of a frame as the scene lists it, placed on the board picture.
+struct Placed {
+  const PictureSet* set;
+  const A_PIC_FRAME* f;
+  const uint8_t* data;
+  int32_t frame, x, y;  // the drawing position on the board picture
+  MapLook look;
+  uint32_t tint;
+  MapPaint paint;
+  int32_t object;
+  A_RECT box;  // on the board picture
+  bool operator==(const Placed& o) const {
+    return set == o.set && f == o.f && data == o.data && frame == o.frame && x == o.x && y == o.y &&
+           look == o.look && tint == o.tint && paint == o.paint && object == o.object && box.left == o.box.left &&
+           box.top == o.box.top && box.right == o.box.right && box.bottom == o.box.bottom;
+  }
+  // Drawn the same way every frame until what it shows changes, inside the board picture: the
+  // scene holds it.
+  bool held;
+};
+std::vector<Placed> Listed;  // this frame's pictures while P.collect
 
 A_RECT Intersect(const A_RECT& a, const A_RECT& b) {
   return A_RECT(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -79,6 +102,14 @@ void Put(const PictureSet* set, int32_t frame, int32_t x, int32_t y, MapLook loo
   if (!f || !f->data) return;
   A_SURFACE* s = P.surface;
   if (!s || s->discard_draws) return;  // nothing is shown: no clips to work out either
+  if (P.collect) {
+    const int32_t dx = ViewPictureX - BoardViewRect.left, dy = ViewPictureY - BoardViewRect.top;
+    const A_RECT r = *f->get_rect(x + dx, y + dy);
+    const bool held = paint == MapPaint::Static && look == MapLook::Plain && r.left >= 0 && r.top >= 0 &&
+                      r.right <= BoardPicture.width && r.bottom <= BoardPicture.height;
+    Listed.push_back(Placed{set, f, f->data, frame, x + dx, y + dy, look, tint, paint, P.object, r, held});
+    return;
+  }
   if (s != &BackSurface) {  // the city screen's surface keeps its own clip
     DrawLook(s, f, x, y, look, tint);
     return;
@@ -106,9 +137,13 @@ void Put(const PictureSet* set, int32_t frame, int32_t x, int32_t y, MapLook loo
 
 // The board picture's window behind the view (from the ground layer when it holds the ground);
 // with tint, darkened.
-void DrawBackground(bool dark, bool everyFrame, A_SURFACE* picture = &BoardPicture) {
+void TraceBackground(bool dark) {
   if (MapDrawTrace) MapDrawTrace({nullptr, -1, ViewPictureX, ViewPictureY, dark ? MapLook::Tinted : MapLook::Plain,
                                   DarkTint, MapPaint::Direct, -1, -1});
+}
+
+void DrawBackground(bool dark, bool everyFrame, A_SURFACE* picture = &BoardPicture) {
+  TraceBackground(dark);
   if (picture->width <= 0) return;
   const int32_t w = BoardViewRect.right - BoardViewRect.left, h = BoardViewRect.bottom - BoardViewRect.top;
   auto blit = [&](const A_RECT& clip) {
@@ -211,8 +246,32 @@ struct GroundLayer {
   const PictureSet* effectFrames = nullptr;
   std::vector<int32_t> order;      // the cells that hold ground, in drawing order
   std::vector<CellGround> ground;  // what is drawn in, per cell of `order`
+  std::vector<A_RECT> box;         // where, on the board picture, per cell of `order`
+  std::vector<int32_t> slot;       // per board cell, its place in `order` or -1
+  // This frame: the places in `order` of the cells the view drew, and where the layer holds
+  // ground the view leaves out (cells beyond its strips), in view coordinates.
+  std::vector<int32_t> drawn;
+  std::vector<uint8_t> seen;
+  std::vector<A_RECT> foreign;
 };
 GroundLayer Layer;
+
+// The scene: the ground layer with every held picture of the objects drawn in, in the drawing's
+// order (see ComposeScene).
+struct SceneLayer {
+  bool built = false;
+  A_SURFACE surface;
+  std::vector<Placed> held;    // what is drawn in, in drawing order
+  std::vector<A_RECT> stale;   // regions of the ground layer redrawn since
+};
+SceneLayer Scene;
+
+A_RECT Union(const A_RECT& a, const A_RECT& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  return A_RECT(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom));
+}
 
 CellGround GroundOf(int32_t cell) {
   const CellState& s = CellStates[cell];
@@ -251,8 +310,9 @@ void RedrawLayer(const A_RECT& region) {
   P = Pass{};
   P.surface = &Layer.surface;
   for (size_t i = 0; i < Layer.order.size(); ++i) {
+    if (Empty(Intersect(Layer.box[i], r))) continue;
     const IsoPoint at = PicturePosition(Layer.order[i]);
-    if (!Empty(Intersect(GroundBox(Layer.ground[i], at), r))) DrawGround(Layer.order[i], at.x, at.y, MapLook::Plain);
+    DrawGround(Layer.order[i], at.x, at.y, MapLook::Plain);
   }
   P = saved;
   MapDrawTrace = trace;
@@ -282,8 +342,16 @@ void BuildLayer() {
   };
   std::stable_sort(Layer.order.begin(), Layer.order.end(), [&](int32_t a, int32_t b) { return rank(a) < rank(b); });
   Layer.ground.clear();
-  for (int32_t cell : Layer.order) Layer.ground.push_back(GroundOf(cell));
+  Layer.box.clear();
+  Layer.slot.assign(size_t(BoardCellCount()), -1);
+  for (int32_t cell : Layer.order) {
+    Layer.slot[size_t(cell)] = int32_t(Layer.ground.size());
+    Layer.ground.push_back(GroundOf(cell));
+    Layer.box.push_back(GroundBox(Layer.ground.back(), PicturePosition(cell)));
+  }
+  Layer.seen.assign(Layer.order.size(), 0);
   RedrawLayer(A_RECT(0, 0, Layer.width, Layer.height));
+  Scene.built = false;
 }
 
 // Brings the layer up to the cells' ground; false when the view draws its ground itself.
@@ -303,27 +371,239 @@ bool GroundLayerReady(int32_t cell) {
     const CellGround now = GroundOf(Layer.order[i]);
     if (now == Layer.ground[i]) continue;
     const IsoPoint at = PicturePosition(Layer.order[i]);
-    const A_RECT before = GroundBox(Layer.ground[i], at), after = GroundBox(now, at);
+    const A_RECT after = GroundBox(now, at), region = Union(Layer.box[i], after);
     Layer.ground[i] = now;
-    RedrawLayer(Empty(before) ? after
-                : Empty(after) ? before
-                               : A_RECT(std::min(before.left, after.left), std::min(before.top, after.top),
-                                        std::max(before.right, after.right), std::max(before.bottom, after.bottom)));
+    Layer.box[i] = after;
+    RedrawLayer(region);
+    // Many changes before the next full frame: the scene is redrawn whole.
+    if (Scene.stale.size() < 64) Scene.stale.push_back(region);
+    else Scene.stale.assign(1, A_RECT(0, 0, Layer.width, Layer.height));
   }
   return true;
+}
+
+// View coordinates of a rectangle on the board picture.
+A_RECT OnView(const A_RECT& b) {
+  const int32_t dx = ViewPictureX - BoardViewRect.left, dy = ViewPictureY - BoardViewRect.top;
+  return A_RECT(b.left - dx, b.top - dy, b.right - dx, b.bottom - dy);
 }
 
 void DrawGroundStrips(int32_t from, int32_t cells, int32_t strips, bool targets, bool inLayer = false) {
   if (!CellStates || !MapCells) return;
   P.traceOnly = inLayer;
+  Layer.drawn.clear();
+  Layer.foreign.clear();
   WalkViewStrips(from, cells, strips, [&](int32_t cell) {
     const IsoPoint pos = CellScreenPosition(cell);
     const int32_t sx = pos.x - P.shiftX, sy = pos.y - P.shiftY;
     if (!CellVisible(sx, sy) || !CanHoldInfluence(cell)) return;
     const bool lit = !targets || (MethodPickMode == 0 && ReachArray && ReachArray[cell] != 0);
     DrawGround(cell, sx, sy, lit ? MapLook::Plain : MapLook::Tinted);
+    if (inLayer && Layer.slot[size_t(cell)] >= 0) Layer.drawn.push_back(Layer.slot[size_t(cell)]);
   });
   P.traceOnly = false;
+  if (!inLayer) return;
+  // The layer holds every cell's ground; the view draws only its strips' cells.
+  for (int32_t i : Layer.drawn) Layer.seen[size_t(i)] = 1;
+  const A_RECT view = ViewRect();
+  for (size_t i = 0; i < Layer.order.size(); ++i) {
+    if (Layer.seen[i]) continue;
+    const A_RECT r = Intersect(OnView(Layer.box[i]), view);
+    if (!Empty(r)) Layer.foreign.push_back(r);
+  }
+  for (int32_t i : Layer.drawn) Layer.seen[size_t(i)] = 0;
+}
+
+// The ground the view shows inside clip (view coordinates): the layer's pixels, and where the
+// layer holds ground the view leaves out, the board picture with the view's cells' ground.
+void DrawViewGround(const A_RECT& clip) {
+  const A_RECT view = ViewRect();
+  const int32_t w = view.right - view.left, h = view.bottom - view.top;
+  BackSurface.set_clip(&clip);
+  BackSurface.blit(view.left, view.top, &Layer.surface, ViewPictureX, ViewPictureY, w, h);
+  for (const A_RECT& f : Layer.foreign) {
+    const A_RECT r = Intersect(f, clip);
+    if (Empty(r)) continue;
+    BackSurface.set_clip(&r);
+    BackSurface.blit(view.left, view.top, &BoardPicture, ViewPictureX, ViewPictureY, w, h);
+    for (int32_t i : Layer.drawn) {
+      if (Empty(Intersect(OnView(Layer.box[size_t(i)]), r))) continue;
+      const IsoPoint at = PicturePosition(Layer.order[size_t(i)]);
+      const A_RECT b = OnView(A_RECT(at.x, at.y, at.x, at.y));
+      const CellGround& g = Layer.ground[size_t(i)];
+      ForGroundPictures(g.bits, g.frames, [&](const PictureSet* set, int32_t frame) {
+        const A_PIC_FRAME* f = SetFrame(set, frame);
+        if (f && f->data) f->draw_frame(&BackSurface, b.left, b.top);
+      });
+    }
+  }
+  BackSurface.set_clip(nullptr);
+}
+
+// Mends the view's ground where the layer holds more than the view draws (the plain drawing
+// without the scene: the whole view, or only its dirty rectangles).
+void MendViewGround() {
+  if (Layer.foreign.empty()) return;
+  if (P.dirtyMode == 0) {
+    for (const A_RECT& f : Layer.foreign) DrawViewGround(f);
+    return;
+  }
+  for (int32_t i = 0; i < ActiveDirtyRects.count; ++i) {
+    const DirtyRect& d = ActiveDirtyRects.rects[i];
+    for (const A_RECT& f : Layer.foreign) {
+      const A_RECT clip = Intersect(f, A_RECT(d.x1, d.y1, d.x2, d.y2));
+      if (!Empty(clip)) DrawViewGround(clip);
+    }
+  }
+}
+
+// ---- The scene -------------------------------------------------------------------------------
+// Most of a full frame's pictures are the same every frame: cities, buildings, venues, signs and
+// markers drawn plainly. The scene keeps them drawn into a copy of the ground layer; a full frame
+// lists its pictures without drawing them (P.collect), mends the scene where the held ones changed,
+// takes the view's window from it in one blit and then draws only the others (flags, pieces,
+// highlighted and animated pictures). One of those is drawn over the window where no held picture
+// comes after it on its box; elsewhere its box is drawn again as a whole, from the ground layer
+// through every picture in order. Every pixel is the one the drawing in order gives.
+
+bool IsOrdered(const std::vector<Placed>& v) {
+  for (size_t i = 1; i < v.size(); ++i)
+    if (v[i].object < v[i - 1].object) return false;
+  return true;
+}
+
+// The regions of the board picture where the held pictures `now` differ from the scene's, per
+// object; everything when the lists are not in object order.
+std::vector<A_RECT> ChangedRegions(const std::vector<Placed>& now) {
+  const std::vector<Placed>& was = Scene.held;
+  if (!IsOrdered(was) || !IsOrdered(now)) return {A_RECT(0, 0, Layer.width, Layer.height)};
+  std::vector<A_RECT> out;
+  size_t i = 0, j = 0;
+  while (i < was.size() || j < now.size()) {
+    const int32_t object = i == was.size()   ? now[j].object
+                           : j == now.size() ? was[i].object
+                                             : std::min(was[i].object, now[j].object);
+    size_t i2 = i, j2 = j;
+    while (i2 < was.size() && was[i2].object == object) ++i2;
+    while (j2 < now.size() && now[j2].object == object) ++j2;
+    if (!std::equal(was.begin() + i, was.begin() + i2, now.begin() + j, now.begin() + j2)) {
+      A_RECT r(0, 0, 0, 0);
+      for (size_t k = i; k < i2; ++k) r = Union(r, was[k].box);
+      for (size_t k = j; k < j2; ++k) r = Union(r, now[k].box);
+      if (!Empty(r)) out.push_back(r);
+    }
+    i = i2, j = j2;
+  }
+  return out;
+}
+
+// Redraws `region` of the scene: the ground layer's pixels, then the held pictures over them.
+void RedrawScene(const A_RECT& region, const std::vector<Placed>& held) {
+  const A_RECT r = Intersect(region, A_RECT(0, 0, Layer.width, Layer.height));
+  if (Empty(r)) return;
+  A_SURFACE* s = &Scene.surface;
+  s->set_clip(&r);
+  s->blit(r.left, r.top, &Layer.surface, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  for (const Placed& p : held)
+    if (!Empty(Intersect(p.box, r))) p.f->draw_frame(s, p.x, p.y);
+  s->set_clip(nullptr);
+}
+
+// Brings the scene up to this frame's held pictures.
+bool SceneReady(std::vector<Placed>& now) {
+  if (!Scene.built || Scene.surface.width != Layer.width || Scene.surface.height != Layer.height) {
+    if (Scene.surface.pixels) FreeSurface(&Scene.surface);
+    CreateSurface(&Scene.surface, Layer.width, Layer.height);
+    if (!Scene.surface.pixels) return false;
+    Scene.surface.set_color_key(Layer.surface.color_key);
+    Scene.stale.assign(1, A_RECT(0, 0, Layer.width, Layer.height));
+    Scene.held.clear();
+    Scene.built = true;
+  }
+  std::vector<A_RECT> regions = ChangedRegions(now);
+  regions.insert(regions.end(), Scene.stale.begin(), Scene.stale.end());
+  Scene.stale.clear();
+  for (const A_RECT& r : regions) RedrawScene(r, now);
+  Scene.held.swap(now);
+  return true;
+}
+
+// Draws one listed picture onto the back buffer inside clip (in view coordinates).
+void DrawListed(const Placed& p, const A_RECT& clip) {
+  const A_RECT at = OnView(A_RECT(p.x, p.y, p.x, p.y));
+  BackSurface.set_clip(&clip);
+  DrawLook(&BackSurface, p.f, at.left, at.top, p.look, p.tint);
+}
+
+// The frame from the listed pictures: the scene's window, then what it does not hold.
+void ComposeScene() {
+  std::vector<Placed> held;
+  for (const Placed& p : Listed)
+    if (p.held) held.push_back(p);
+  const A_RECT view = ViewRect();
+  const int32_t w = view.right - view.left, h = view.bottom - view.top;
+  auto onView = [&](const A_RECT& b) { return Intersect(OnView(b), view); };
+  if (!SceneReady(held)) {  // no memory for the scene: everything drawn as listed
+    DrawViewGround(view);
+    for (const Placed& p : Listed)
+      if (!Empty(onView(p.box))) DrawListed(p, onView(p.box));
+    BackSurface.set_clip(nullptr);
+    return;
+  }
+  BackSurface.set_clip(&view);
+  BackSurface.blit(view.left, view.top, &Scene.surface, ViewPictureX, ViewPictureY, w, h);
+  // The pictures the scene does not hold, in view; a held one after it on its box sends its box
+  // to the regions drawn again, and so does a region it meets.
+  struct Loose {
+    size_t index;
+    A_RECT box;  // in view coordinates
+    bool again;
+  };
+  std::vector<Loose> loose;
+  std::vector<size_t> heldInView;
+  for (size_t i = 0; i < Listed.size(); ++i) {
+    const A_RECT b = onView(Listed[i].box);
+    if (Empty(b)) continue;
+    if (Listed[i].held)
+      heldInView.push_back(i);
+    else
+      loose.push_back(Loose{i, b, false});
+  }
+  std::vector<A_RECT> again = Layer.foreign;  // the scene's ground is not the view's there
+  for (Loose& l : loose)
+    for (size_t k : heldInView)
+      if (k > l.index && !Empty(Intersect(onView(Listed[k].box), l.box))) {
+        l.again = true;
+        again.push_back(l.box);
+        break;
+      }
+  for (bool grew = !again.empty(); grew;) {
+    grew = false;
+    for (Loose& l : loose) {
+      if (l.again) continue;
+      for (size_t r = 0; r < again.size() && !l.again; ++r) l.again = !Empty(Intersect(again[r], l.box));
+      if (l.again) {
+        again.push_back(l.box);
+        grew = true;
+      }
+    }
+  }
+  for (const A_RECT& r : again) {
+    DrawViewGround(r);
+    for (const Placed& p : Listed) {
+      const A_RECT clip = Intersect(onView(p.box), r);
+      if (!Empty(clip)) DrawListed(p, clip);
+    }
+  }
+  for (const Loose& l : loose)
+    if (!l.again) DrawListed(Listed[l.index], l.box);
+  BackSurface.set_clip(nullptr);
+}
+
+// Whether a full frame of the plain or walking drawing goes through the scene.
+bool SceneFrame(bool layer) {
+  return layer && P.dirtyMode == 0 && !BackSurface.discard_draws && BoardViewRect.right > BoardViewRect.left &&
+         BoardViewRect.bottom > BoardViewRect.top;
 }
 
 // The look of a picture: dark when a target pick leaves it out, half when highlighted.
@@ -460,6 +740,10 @@ void UseGroundLayer(bool use) {
   Layer.order.clear();
   Layer.ground.clear();
   if (Layer.surface.pixels) FreeSurface(&Layer.surface);
+  Scene.built = false;
+  Scene.held.clear();
+  Scene.stale.clear();
+  if (Scene.surface.pixels) FreeSurface(&Scene.surface);
 }
 
 const PictureSet* BuildingPictures(int city, int32_t kind, int cityKind) {
@@ -511,9 +795,18 @@ void DrawBoardMap(int32_t cell) {
   P.dirtyMode = FullRedraw ? 0 : 1;
   StartDrawing(cell);
   const bool layer = GroundLayerReady(cell);
-  DrawBackground(false, false, layer ? &Layer.surface : &BoardPicture);
+  const bool scene = SceneFrame(layer);
+  if (scene)
+    TraceBackground(false);
+  else
+    DrawBackground(false, false, layer ? &Layer.surface : &BoardPicture);
   DrawGroundStrips(cell, 0, 0, false, layer);
+  if (layer && !scene) MendViewGround();
+  Listed.clear();
+  P.collect = scene;
   DrawObjectsAndAnimate(DrawMapObject, -1);
+  P.collect = false;
+  if (scene) ComposeScene();
   AdvanceClocks(true);
 }
 
@@ -559,7 +852,11 @@ void DrawBoardMapMoving(int32_t cell) {
   ViewPictureX += p * dx;
   ViewPictureY += p * dy;
   const bool layer = GroundLayerReady(cell);
-  DrawBackground(false, true, layer ? &Layer.surface : &BoardPicture);
+  const bool scene = SceneFrame(layer);
+  if (scene)
+    TraceBackground(false);
+  else
+    DrawBackground(false, true, layer ? &Layer.surface : &BoardPicture);
   const bool sliding = SlideState.linkActive || SlideState.warp;
   P.shiftX = p * dx;
   P.shiftY = p * dy;
@@ -567,8 +864,11 @@ void DrawBoardMapMoving(int32_t cell) {
     DrawGroundStrips(SlideState.anchorCell, SlideState.stripCells, SlideState.stripCount, false, layer);
   else
     DrawGroundStrips(cell, 0, 0, false, layer);
+  if (layer && !scene) MendViewGround();
   // The sliding piece is drawn last, over everything it passes.
   const int skip = sliding ? SlideState.pieceObject : -1;
+  Listed.clear();
+  P.collect = scene;
   DrawObjectsAndAnimate([](int i, int) { DrawMapObjectMoving(i); }, skip);
   if (skip >= 0 && skip < kMaxMapObjects && MapObjects[skip].kind != kObjEnd) {
     P.object = skip;
@@ -576,6 +876,8 @@ void DrawBoardMapMoving(int32_t cell) {
     P.object = -1;
     AdvanceObjectAnimation(MapObjects[skip]);
   }
+  P.collect = false;
+  if (scene) ComposeScene();
   AdvanceClocks(true);
 }
 

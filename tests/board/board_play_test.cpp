@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "board/board_links.h"
 #include "board/map/board_map.h"
 #include "board/map/board_pictures.h"
+#include "board/map/board_portraits.h"
 #include "board/map/map_draw.h"
 #include "board/map/map_view.h"
 #include "board/events/road_gates.h"
@@ -250,6 +252,133 @@ TEST_F(BoardPlayTest, GroundLayerDrawsWhatTheCellsWouldDraw) {
     ASSERT_EQ(changed, 12);
     const std::vector<uint8_t> mended = frame(true);
     EXPECT_TRUE(mended == frame(false));
+    FreeGameResources();
+    FreeBoardPictures();
+    GameState.stage = -1;
+  }
+  FreeSurface(&BackSurface);
+}
+
+// A full frame takes the pictures that stay the same from a scene kept up to date and draws only
+// the others (flags, pieces, highlighted pictures) itself; every frame must be the one that draws
+// every picture in order: after cities change, while some are highlighted, in the walking view,
+// and at other cameras. Each step starts from a scene the frame before brought up to date.
+TEST_F(BoardPlayTest, SceneDrawsWhatEveryPictureInOrderWouldDraw) {
+  if (!BackSurface.pixels) CreateSurface(&BackSurface, SCREEN_WIDTH, SCREEN_HEIGHT);
+  const size_t bytes = static_cast<size_t>(BackSurface.stride) * SCREEN_HEIGHT;
+  std::vector<MapObjectRecord> objects;
+  // Walking: the walking view; Dirty: a frame that redraws only some rectangles (along the view's
+  // edges and inside it) over an old one.
+  enum Mode { Plain, Walking, Dirty };
+  auto frame = [&](bool scene, Mode walking) {
+    std::copy(objects.begin(), objects.end(), MapObjects);
+    AnimCount8 = 3, AnimCount16 = 5;
+    AnimCount8Time = AnimCount16Time = GameClock();
+    if (!scene) UseGroundLayer(false);
+    BackSurface.fill_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0x1234);
+    FullRedraw = walking != Dirty;
+    ClearDirtyRects();
+    if (walking == Dirty) {
+      ActiveDirtyRects.count = 3;
+      ActiveDirtyRects.rects[0] = {0, 380, 420, 470};
+      ActiveDirtyRects.rects[1] = {300, 100, 520, 300};
+      ActiveDirtyRects.rects[2] = {600, 0, 800, 470};
+    }
+    if (walking == Walking)
+      DrawBoardMapMoving(BoardMap.cameraCell);
+    else
+      DrawBoardMap(BoardMap.cameraCell);
+    std::vector<uint8_t> pixels(BackSurface.pixels, BackSurface.pixels + bytes);
+    if (!scene) UseGroundLayer(true);
+    return pixels;
+  };
+  // The cities (object, city) whose cell is in view.
+  auto citiesInView = [] {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) {
+      const IsoPoint at = CellScreenPosition(MapObjects[i].cell);
+      if (MapObjects[i].kind == kObjCity && ObjectCityTable[i].city >= 0 && at.x > 0 && at.y > 0 && at.x < 760 &&
+          at.y < 460)
+        out.emplace_back(i, ObjectCityTable[i].city);
+    }
+    return out;
+  };
+  struct Step {
+    const char* what;
+    Mode walking;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"cities taken, raised and built on", Plain,
+       [&] {
+         int n = 0;
+         for (auto [object, c] : citiesInView()) {
+           CityRecords[c].owner = SeatTable[n % 4];
+           CityRecords[c].level = (n + 1) % 4;
+           for (int k = 0; k < std::clamp(CitySiteRecords[c].slotCount, 0, BUILDING_SLOTS); ++k)
+             CityRecords[c].buildings[k] = (n * 5 + k * 11) % BUILDING_COUNT;
+           ++n;
+         }
+         RefreshBuildingPictures();
+       }},
+      {"some cities highlighted", Plain,
+       [&] {
+         int n = 0;
+         for (auto [object, c] : citiesInView()) ObjectCityTable[object].highlight = n++ % 2;
+       }},
+      {"highlights gone, a building pulled down, a city lost", Plain,
+       [&] {
+         for (auto [object, c] : citiesInView()) ObjectCityTable[object].highlight = 0;
+         auto in = citiesInView();
+         ASSERT_GE(in.size(), 3u);
+         CityRecords[in[0].second].buildings[0] = -1;
+         CityRecords[in[2].second].owner = -1;
+       }},
+      {"ground and a city change together", Plain,
+       [&] {
+         for (int32_t cell = 0; cell < BoardCellCount(); ++cell) {
+           const IsoPoint at = CellScreenPosition(cell);
+           if (CanHoldInfluence(cell) && at.x > 200 && at.x < 600 && at.y > 100 && at.y < 400)
+             CellStates[cell].groundBits = 4, CellStates[cell].groundFrame[2] = 10;
+         }
+         CityRecords[citiesInView()[1].second].level = 3;
+       }},
+      {"a piece walks", Walking,
+       [&] { TurnPhase = 2, WalkState.progress = 3, WalkState.stepX = 4, WalkState.stepY = -2; }},
+      {"another camera", Plain,
+       [&] {
+         TurnPhase = 0;
+         CenterViewOnCell(3 * BoardMap.width + 4);
+       }},
+      {"a frame of dirty rectangles there", Dirty, [] { CityRecords[0].level = 2; }},
+      {"the far corner", Plain,
+       [&] { CenterViewOnCell((BoardMap.rows - 2) * BoardMap.width + BoardMap.columns - 3); }},
+      {"walking there", Walking, [&] { TurnPhase = 2; }},
+      {"the first cell", Plain,
+       [&] {
+         TurnPhase = 0;
+         CenterViewOnCell(0);
+       }},
+      {"the last cell", Plain, [&] { CenterViewOnCell((BoardMap.rows - 1) * BoardMap.width + BoardMap.columns - 1); }},
+  };
+  for (int map : {5, 11}) {
+    SCOPED_TRACE(map);
+    StartComputerGame(map);
+    CenterViewOnCell((BoardMap.rows / 2) * BoardMap.width + BoardMap.columns / 2);
+    objects.assign(MapObjects, MapObjects + kMaxMapObjects);
+    EXPECT_TRUE(frame(true, Plain) == frame(false, Plain));
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      frame(true, step.walking);  // the scene as the frame before leaves it
+      step.change();
+      objects.assign(MapObjects, MapObjects + kMaxMapObjects);
+      const std::vector<uint8_t> got = frame(true, step.walking);
+      EXPECT_TRUE(got == frame(false, step.walking));
+      // And the frame after, from the scene this one mended.
+      EXPECT_TRUE(frame(true, step.walking) == got);
+    }
+    TurnPhase = 0;
+    ClearDirtyRects();
     FreeGameResources();
     FreeBoardPictures();
     GameState.stage = -1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "a_lib/a_file.h"
+#include "a_lib/a_util.h"
 #include "foundation/textfile.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -298,6 +299,39 @@ TEST_F(Text, TwinIsPreferredAndNeverRewritten) {
   TextReader.ScrambleTextFile("talk\\missing.txt", ".txt", ".zt3");
   EXPECT_FALSE(lrtest::file_exists(dir_ + "/talk/missing.zt3"));
   EXPECT_TRUE(plat::message_boxes().empty());
+}
+
+// A file is read once and its lines come from the kept bytes; whoever changes it (the program in
+// place with the same size, another program, a write through a temporary file, a removal), the
+// next lookup reads what it holds now.
+TEST_F(Text, AFileIsReadOnceUntilItChanges) {
+  Write("msg/k.msg", "[first]\n[second]\n");
+  EXPECT_EQ(Fetch("msg\\k.msg", 1), "second");
+  const int64_t opened = a_files_opened();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Fetch("msg\\k.msg", 0), "first");
+    EXPECT_EQ(TextReader.CountMessages("msg\\k.msg"), 2);
+  }
+  EXPECT_EQ(a_files_opened(), opened);
+
+  const std::string sameSize = "[FIRST]\n[SECOND]\n";
+  A_FILE f;
+  ASSERT_EQ(f.open_write("msg\\k.msg"), 1);
+  f.write(sameSize.data(), static_cast<int32_t>(sameSize.size()));
+  f.close();
+  EXPECT_EQ(Fetch("msg\\k.msg", 1), "SECOND");
+
+  Write("msg/k.msg", "[other]\n");
+  EXPECT_EQ(Fetch("msg\\k.msg", 0), "other");
+  EXPECT_EQ(TextReader.CountMessages("msg\\k.msg"), 1);
+
+  const std::string swapped = "[swap]\n";
+  ASSERT_EQ(WriteFileAtomically("msg\\k.msg", swapped.data(), static_cast<int32_t>(swapped.size())), 1);
+  EXPECT_EQ(Fetch("msg\\k.msg", 0), "swap");
+
+  a_delete_file("msg\\k.msg");
+  EXPECT_EQ(Fetch("msg\\k.msg", 0), "out of index");
+  EXPECT_FALSE(plat::message_boxes().empty());
 }
 
 }  // namespace

@@ -17,6 +17,13 @@ for map in 0 7; do
   whole "$work/m${map}_c20_12.tga"
   whole "$work/m${map}_overview.tga"
   grep -q "^map $map: .*DrawBoardMap median .* ratio " <<<"$out" || fail "map $map: no benchmark line in: $out"
+  # The board keeps its ground and its unchanging pictures drawn in; the pictures drawn in order
+  # every frame must be the same, byte for byte.
+  timeout 60 "$tool" "$game" "$map" "$work/r$map" --camera 10 10 --camera 20 12 --full --reference \
+    >/dev/null 2>"$work/r$map.err" || fail "map $map: lr_mapshot --reference failed: $(cat "$work/r$map.err")"
+  for c in c10_10 c20_12; do
+    cmp -s "$work/m${map}_$c.tga" "$work/r${map}_$c.tga" || fail "map $map: $c differs from the reference drawing"
+  done
 done
 # A map that does not exist is refused with a message, not a crash.
 rc=0

@@ -1,6 +1,6 @@
 // lr_mapshot: renders a board with the game's own drawing code, for map authors and reviews.
 //
-//   lr_mapshot GAME_DIR MAP OUT_PREFIX [--camera X Y]... [--overview] [--full] [--bench N]
+//   lr_mapshot GAME_DIR MAP OUT_PREFIX [--camera X Y]... [--overview] [--full] [--bench N] [--reference]
 //
 // Sets up the free game of map MAP (the first four kings) headless, then for every --camera cell
 // (default: the camera of the map file) draws the board view as the board screen shows it and
@@ -8,6 +8,8 @@
 // first, so every kind of map object is drawn. --overview also writes OUT_PREFIX_overview.tga, the
 // map overview screen's picture. --bench N draws N full frames at the first camera and prints the
 // median time of one DrawBoardMap and of one plain copy of the 800 x 600 back buffer.
+// --reference draws every picture in order each frame, without the ground layer and the scene the
+// board keeps (its pictures must be the same, byte for byte).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,12 +44,13 @@ struct Options {
   std::string gameDir, prefix;
   int map = 0;
   std::vector<std::pair<int, int>> cameras;
-  bool overview = false, full = false;
+  bool overview = false, full = false, reference = false;
   int bench = 0;
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: lr_mapshot GAME_DIR MAP OUT_PREFIX [--camera X Y]... [--overview] [--full] [--bench N]\n");
+  std::fprintf(stderr, "usage: lr_mapshot GAME_DIR MAP OUT_PREFIX [--camera X Y]... [--overview] [--full] [--bench N] "
+               "[--reference]\n");
   return 2;
 }
 
@@ -121,6 +124,8 @@ int main(int argc, char** argv) {
       o.overview = true;
     } else if (a == "--full") {
       o.full = true;
+    } else if (a == "--reference") {
+      o.reference = true;
     } else if (a == "--bench" && i + 1 < argc) {
       o.bench = std::atoi(argv[++i]);
     } else {
@@ -145,6 +150,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (o.full) FillCities();
+  if (o.reference) UseGroundLayer(false);
   bool ok = true;
   if (o.cameras.empty()) o.cameras.emplace_back(BoardMap.cameraCell & (BoardMap.width - 1), BoardMap.cameraCell >> BoardMap.widthShift);
   for (auto [x, y] : o.cameras) {
