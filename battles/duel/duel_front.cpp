@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "a_lib/a_util.h"
 #include "battles/duel/duel_choice.h"
 #include "battles/duel/duel_net.h"
 #include "battles/duel/duel_rules.h"
@@ -199,7 +200,9 @@ void DuelAftermath(int32_t attacker, int32_t city, int32_t result) {
 int RunDuel(int attacker, int city) {
   if (!IsMasterIndex(attacker) || !IsCityIndex(city)) return 1;
   PlayMusicTrack(81, 1);
+  a_log("[duel] master %d challenges city %d", attacker, city);
   const Outcome outcome = ChooseFighters(attacker, city);
+  a_log("[duel] outcome %d", static_cast<int>(outcome));
   SyncBarrier(53, -1);
   if (outcome == Outcome::Cancelled) return 0;
   if (outcome == Outcome::GivesUp) {
@@ -225,11 +228,12 @@ int RunDuel(int attacker, int city) {
       ShowBattles = 0;
       result = FightDuel(warNames, city, DuelSide, 0);
       SendDuelResult(result);
-    } else if (c0 != CONTROL_LOCAL && c1 != CONTROL_LOCAL) {
+    } else if (!DuelSidePlayedHere(c0) && !DuelSidePlayedHere(c1)) {
       BeginDuelNet(DuelSide, -1, false);
       ShowDuelWait();
       EndDuelNet();
-      result = NetChoice;
+      // The wait leaves the result in its mailbox: taking it writes its value into NetChoice.
+      if (TakeNetResult(MSG_DUEL_RESULT)) result = NetChoice;
     } else if (computer0 || computer1) {
       ShowBattles = 1;
       result = FightDuel(warNames, city, DuelSide, 0);
@@ -237,15 +241,16 @@ int RunDuel(int attacker, int city) {
     } else {
       ShowBattles = 1;
       result = FightDuel(warNames, city, DuelSide, 1);
-      if (c0 == CONTROL_LOCAL) {
+      if (DuelSidePlayedHere(c0)) {
         SendDuelResult(result);
-      } else if (WaitForRemoteAction(1, 1, MSG_DUEL_RESULT) == 0 && !GameOverFlag) {
+      } else if (WaitForRemoteAction(1, 1, MSG_DUEL_RESULT, attacker) == 0 && !GameOverFlag) {
         result = NetChoice;
       }
       // Otherwise the attacker's machine left before its result came: the result fought here stands.
     }
   }
   if (result < 0 || result > 2) result = DUEL_DRAW;
+  a_log("[duel] result %d (controllers %d %d)", result, DuelSide[0].controller, DuelSide[1].controller);
   SyncBarrier(58, 6);
   // The cards nobody played go back to their masters.
   for (int k = 0; k < METHOD_SLOTS; ++k) {

@@ -159,7 +159,7 @@ void DuelMatch::PrepareRound() {
     // The watchers' HP come from the machine of the first side a person plays.
     for (int s = 0; s < 2; ++s) {
       if (f.sides[s].controller == CONTROL_COMPUTER) continue;
-      if (f.sides[s].controller == CONTROL_LOCAL) link->SendWatch(f.side[0].hp, f.side[1].hp);
+      if (DuelSidePlayedHere(f.sides[s].controller)) link->SendWatch(f.side[0].hp, f.side[1].hp);
       break;
     }
   }

@@ -67,8 +67,9 @@ int CheckDuelWatch(const char* p, int32_t size) {
 
 void ApplyDuelReady(int32_t seat, const char* p, int32_t size) {
   const int side = SideOfSeat(seat);
-  if (!DuelNet.active || side < 0 || side == DuelNet.localSide)
+  if (!DuelNet.watched || side < 0 || side == DuelNet.localSide)
     return Refuse("401 from a seat that fights no duel here", MSG_DUEL_READY, seat, size);
+  if (!DuelNet.active) return;  // a watcher sees the fighters' traffic relayed: not for him
   if (PayloadWord(p, 0) != side) return Refuse("401 names another side than its sender's", MSG_DUEL_READY, seat, size);
   if (PayloadWord(p, 4) != OwnSeat) return;  // meant for another machine
   DuelNet.ready[side] = 1;
@@ -76,8 +77,9 @@ void ApplyDuelReady(int32_t seat, const char* p, int32_t size) {
 
 void ApplyDuelRound(int32_t seat, const char* p, int32_t size) {
   const int side = SideOfSeat(seat);
-  if (!DuelNet.active || side < 0 || side == DuelNet.localSide)
+  if (!DuelNet.watched || side < 0 || side == DuelNet.localSide)
     return Refuse("407 from a seat that fights no duel here", MSG_DUEL_ROUND, seat, size);
+  if (!DuelNet.active) return;  // relayed to a watcher: not for him
   DuelRoundState r;
   std::memcpy(&r, p, sizeof r);
   // Only the deciding seat's numbers are used; the other machine's record carries its card play.
@@ -118,7 +120,8 @@ int32_t FindDecidingSeat() {
   return -1;
 }
 
-void AssignDuelSeats(const DuelSideRecord (&sides)[2]) {
+namespace {
+void FindDuelSeats(const DuelSideRecord (&sides)[2]) {
   DuelNet.seat[0] = DuelNet.seat[1] = -1;
   for (int i = 0; i < NET_SEATS; ++i) {
     if (!NetSeats[i].inUse) continue;
@@ -132,6 +135,11 @@ void AssignDuelSeats(const DuelSideRecord (&sides)[2]) {
     }
   }
   DuelNet.decidingSeat = FindDecidingSeat();
+}
+}  // namespace
+
+void AssignDuelSeats(const DuelSideRecord (&sides)[2]) {
+  FindDuelSeats(sides);
   if (DuelNet.decidingSeat < 0) {
     a_log("[duel] no seat fights this network duel: the game ends");
     GameOverFlag = 1;
@@ -144,7 +152,9 @@ void BeginDuelNet(const DuelSideRecord (&sides)[2], int localSide, bool fighting
   DuelNet.localSide = localSide;
   DuelNet.ready[0] = DuelNet.ready[1] = 0;
   std::memset(DuelNet.rounds, 0, sizeof DuelNet.rounds);
+  // A watcher knows the fighting seats too, to tell their relayed traffic from a stranger's.
   if (fighting) AssignDuelSeats(sides);
+  else FindDuelSeats(sides);
 }
 
 void EndDuelNet() {

@@ -390,7 +390,7 @@ class NetDuelLink : public DuelLink {
 int LocalSideOf(const DuelSideRecord (&sides)[2]) {
   int local = -1;
   for (int s = 0; s < 2; ++s)
-    if (sides[s].controller == CONTROL_LOCAL) local = s;
+    if (DuelSidePlayedHere(sides[s].controller)) local = s;
   return local;
 }
 

@@ -175,6 +175,16 @@ TEST_F(DuelNetTest, SeatsAndWhoMaySend) {
   ApplyDuelWatch(2, reinterpret_cast<const char*>(hp), 8);
   ApplyDuelRound(2, bytes.data(), 52);
   EXPECT_EQ(DuelNet.dropped, before + 7);  // with the 401 that lied about its side
+  // A watcher: the fighters' traffic reaches him through the relay and is passed over quietly; a
+  // stranger's is dropped.
+  BeginDuelNet(DuelSide, -1, false);
+  ApplyDuelRound(2, bytes.data(), 52);
+  ApplyDuelReady(0, reinterpret_cast<const char*>(lie), 8);
+  EXPECT_EQ(DuelNet.dropped, before + 7);
+  EXPECT_FALSE(TakeDuelRound(4, &out));
+  ApplyDuelRound(1, bytes.data(), 52);
+  EXPECT_EQ(DuelNet.dropped, before + 8);
+  EXPECT_EQ(GameOverFlag, 0);
 }
 
 // Two machines in one process: each model's messages go straight into the other's inbox.
