@@ -18,6 +18,7 @@
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/input_poll.h"
+#include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
@@ -93,6 +94,7 @@ class DuelScreen {
                decor_);
     }
     PlayFightSound("00");
+    for (int s = 0; s < 2; ++s) shownHp_[s] = m_.f.side[s].hp;
   }
   ~DuelScreen() {
     for (PictureSet* s : {&background_, &back_, &talk_, &frames_, &bannersLeft_, &bannersRight_, &cards_, &digits_,
@@ -116,8 +118,16 @@ class DuelScreen {
   }
 
   void Input() {
-    if (!m_.CardUsable()) return;
     const int32_t x = InputState.CursorX, y = InputState.CursorY;
+    // The card under the pointer, for its tip after 100 ms.
+    const int32_t k = x >= 416 && y >= 562 ? (x - 416) / 35 : -1;
+    const int32_t slot = m_.CardUsable() && k >= 0 && k < METHOD_SLOTS ? SlotOfButton(k) : -1;
+    if (slot != hoverSlot_) {
+      hoverSlot_ = slot;
+      hoverButton_ = k;
+      hoverSince_ = GameClock();
+    }
+    if (!m_.CardUsable()) return;
     if (InputState.RightButton == 2) m_.CancelCard();
     if (InputState.LeftButton != 2) return;
     if (y >= 562 && y < 600 && m_.cardUiState == 0) {
@@ -197,6 +207,12 @@ class DuelScreen {
     DrawCards();
     popups_.TickDamageNumbers();
     s->set_clip(nullptr);
+    if (hoverSlot_ >= 0 && m_.cardUiState == 0 && GameClock() - hoverSince_ >= 100) {
+      A_FONT* font = Writer.CurrentFont();  // the card draws in its own font
+      DrawMethodCard(1, f.sides[m_.localSide].warCards[hoverSlot_], 416 + 35 * hoverButton_ - 200, 515);
+      Writer.SetFont(font);
+      s->set_clip(nullptr);
+    }
   }
 
  private:
@@ -232,8 +248,16 @@ class DuelScreen {
     const A_PIC_FRAME* p = SetFrame(&figures_[side], frame);
     if (!p) return;
     const bool flash = f.now < m_.hitFlashUntil[side];
-    if (flash) p->draw_frame_tint(&BackSurface, kFighterX[pos], kFighterY, 0x7FFF);
-    else p->draw_frame(&BackSurface, kFighterX[pos], kFighterY);
+    if (flash) {
+      p->draw_frame_tint(&BackSurface, kFighterX[pos], kFighterY, 0x7FFF);
+    } else if (x.effect[14]) {
+      // The counter stance: a tint that pulses (0 to 150 and back, in steps of 20).
+      const int32_t level = static_cast<int32_t>((GameClock() / 40) % 16);
+      const int32_t v = (level < 8 ? level : 15 - level) * 20 * 31 / 150;
+      p->draw_frame_tint(&BackSurface, kFighterX[pos], kFighterY, static_cast<uint32_t>((v << 10) | (v << 5)));
+    } else {
+      p->draw_frame(&BackSurface, kFighterX[pos], kFighterY);
+    }
   }
 
   void DrawHold() {
@@ -287,13 +311,18 @@ class DuelScreen {
       char name[16] = {};
       std::memcpy(name, x.name, sizeof x.name);
       Writer.DrawShadowText(name, kNameX[pos], kNameY, 0x7FFF, 0, 0);
-      const int32_t hpW = std::clamp(kBarW * std::max(x.hp, 0) / 150, 0, kBarW + 60);
-      const int32_t gW = std::clamp(kBarW * x.gauge / 100, 0, kBarW);
+      // The bars move towards the real values a step each frame.
+      shownHp_[side] = Towards(shownHp_[side], std::max(x.hp, 0));
+      shownGauge_[side] = Towards(shownGauge_[side], x.gauge);
+      const int32_t hpW = std::clamp(kBarW * shownHp_[side] / 150, 0, kBarW + 60);
+      const int32_t gW = std::clamp(kBarW * shownGauge_[side] / 100, 0, kBarW);
+      const bool pulse = x.gauge > 99 || x.effect[1] || x.effect[12];
+      const uint16_t gaugeColour = pulse && (GameClock() / 150) % 2 ? 0x7FFF : kGaugeColour;
       const int32_t bx = pos == 0 ? kBarX : kBarX + 501 - kBarW;
       s->fill_rect(bx, kBarY, kBarW, kBarH, kBarBack);
       s->fill_rect(pos == 0 ? bx : bx + kBarW - std::min(hpW, kBarW), kBarY, std::min(hpW, kBarW), kBarH, kHpColour);
       s->fill_rect(bx, kBarY + 12, kBarW, 4, kBarBack);
-      s->fill_rect(pos == 0 ? bx : bx + kBarW - gW, kBarY + 12, gW, 4, x.gauge > 99 ? 0x7FFF : kGaugeColour);
+      s->fill_rect(pos == 0 ? bx : bx + kBarW - gW, kBarY + 12, gW, 4, gaugeColour);
       char force[8];
       std::snprintf(force, sizeof force, "%d", DuelForce(f, side));
       Writer.DrawShadowText(force, pos == 0 ? 125 : 710, 42, 0x7FE0, 0, 0);
@@ -322,6 +351,12 @@ class DuelScreen {
       const int64_t first = out0 && out1 ? 1000 : 1300;
       bubble(t < first ? winner : 1 - winner, talkText_[t < first ? winner : 1 - winner]);
     }
+  }
+
+  static int32_t Towards(int32_t shown, int32_t real) {
+    if (shown == real) return shown;
+    const int32_t step = std::max(1, std::abs(real - shown) / 6);
+    return shown < real ? std::min(real, shown + step) : std::max(real, shown - step);
   }
 
   static std::vector<std::string> WrapLines(const char* text, int per) {
@@ -374,6 +409,9 @@ class DuelScreen {
   int32_t loadedGeneral_[2] = {-2, -2};
   char talkText_[2][256] = {};
   Decor decor_;
+  int32_t shownHp_[2] = {}, shownGauge_[2] = {};
+  int32_t hoverSlot_ = -1, hoverButton_ = -1;
+  uint32_t hoverSince_ = 0;
 };
 
 // The other machine through the message layer.
@@ -423,8 +461,10 @@ int32_t FightDuel(int32_t warNamePicture, int32_t city, DuelSideRecord (&sides)[
       if (CheckNetLink()) break;
       for (int s = 0; s < 2; ++s) {
         const int32_t master = sides[s].master;
-        if (!m.f.computerControlled[s] && IsMasterIndex(master) && MasterRecords[master].controller == CONTROL_COMPUTER)
+        if (!m.f.computerControlled[s] && IsMasterIndex(master) && MasterRecords[master].controller == CONTROL_COMPUTER) {
           m.f.computerControlled[s] = 1;
+          DuelNet.seat[s] = -1;
+        }
       }
     }
     const uint32_t now = GameClock();

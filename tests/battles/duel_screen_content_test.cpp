@@ -70,7 +70,7 @@ TEST_F(DuelScreenTest, PlayedWithTheMouseFramesOfIntroSpecialCardAndEnd) {
   Sides();
   std::string script = "1000 shot duel_intro.tga\n5000 shot duel_special.tga\n";
   // Choose the card (first button) and then its user (the second pool button).
-  script += "7000 move 425 575\n+50 down left\n+50 up left\n+300 move 470 480\n+50 down left\n+50 up left\n";
+  script += "6500 move 425 575\n6800 shot duel_card_tip.tga\n7000 down left\n+50 up left\n+300 move 470 480\n+50 down left\n+50 up left\n";
   for (int t = 8000; t <= 30000; t += 500) script += std::to_string(t) + " shot duel_" + std::to_string(t) + ".tga\n";
   Script(script);
   ShowBattles = 1;
