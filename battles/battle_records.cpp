@@ -315,6 +315,11 @@ NetMessageEntry Record(int32_t type, int32_t size, int (*check)(const char*, int
 
 }  // namespace
 
+NetMessageEntry BattleMessageEntry(int32_t type, int32_t size, int (*check)(const char*, int32_t),
+                                   void (*apply)(int32_t, const char*, int32_t)) {
+  return Record(type, size, check, apply);
+}
+
 void RegisterBattleMessages() {
   RegisterDuelMessages();
   RegisterNetMessage(Record(MSG_DUEL_RESULT, DUEL_RESULT_SIZE, CheckDuel, ApplyDuel));

@@ -28,17 +28,6 @@ void Refuse(const char* why, int32_t type, int32_t seat, int32_t size) {
   DropNetMessage(why, type, seat, size);
 }
 
-NetMessageEntry Entry(int32_t type, int32_t size, int (*check)(const char*, int32_t),
-                      void (*apply)(int32_t, const char*, int32_t)) {
-  NetMessageEntry e{};
-  e.type = type;
-  e.minSize = e.maxSize = size;
-  e.check = check;
-  e.apply = apply;
-  e.relay = 1;
-  return e;
-}
-
 }  // namespace
 
 int CheckDuelReady(const char* p, int32_t size) {
@@ -107,9 +96,9 @@ void ApplyDuelWatch(int32_t seat, const char* p, int32_t size) {
 }
 
 void RegisterDuelMessages() {
-  RegisterNetMessage(Entry(MSG_DUEL_READY, 8, CheckDuelReady, ApplyDuelReady));
-  RegisterNetMessage(Entry(MSG_DUEL_ROUND, sizeof(DuelRoundState), CheckDuelRound, ApplyDuelRound));
-  RegisterNetMessage(Entry(MSG_DUEL_WATCH, 8, CheckDuelWatch, ApplyDuelWatch));
+  RegisterNetMessage(BattleMessageEntry(MSG_DUEL_READY, 8, CheckDuelReady, ApplyDuelReady));
+  RegisterNetMessage(BattleMessageEntry(MSG_DUEL_ROUND, sizeof(DuelRoundState), CheckDuelRound, ApplyDuelRound));
+  RegisterNetMessage(BattleMessageEntry(MSG_DUEL_WATCH, 8, CheckDuelWatch, ApplyDuelWatch));
 }
 
 int32_t FindDecidingSeat() {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "battles/duel/duel_match.h"
 #include "battles/duel/duel_net.h"
@@ -223,17 +224,27 @@ DuelDraw OwnGenerator(uint32_t seed) {
   };
 }
 
-TEST_F(DuelNetTest, TwoMachinesPlayOneDuelWithIdenticalTracesAndACardShownOnBoth) {
+// Machine A plays side 0 and decides; machine B plays side 1. Each has its own copy of the side
+// records and its own generator.
+struct TwoMachines {
+  explicit TwoMachines(const DuelSideRecord (&from)[2]) : linkA(&wire, 0, true), linkB(&wire, 1, false) {
+    std::memcpy(sides[0], from, sizeof sides[0]);
+    std::memcpy(sides[1], from, sizeof sides[1]);
+    sides[0][0].controller = CONTROL_LOCAL;
+    sides[1][1].controller = CONTROL_LOCAL;
+    a.Start(sides[0], OwnGenerator(1), 0, true, &linkA);
+    b.Start(sides[1], OwnGenerator(777), 1, true, &linkB);
+  }
+  auto parts() { return std::tie(sides, wire, a, b); }
   DuelSideRecord sides[2][2];
-  std::memcpy(sides[0], DuelSide, sizeof DuelSide);
-  std::memcpy(sides[1], DuelSide, sizeof DuelSide);
-  sides[0][0].controller = CONTROL_LOCAL;  // machine A plays side 0 and decides
-  sides[1][1].controller = CONTROL_LOCAL;  // machine B plays side 1
   Wire wire;
-  PairLink linkA(&wire, 0, true), linkB(&wire, 1, false);
+  PairLink linkA, linkB;
   DuelMatch a, b;
-  a.Start(sides[0], OwnGenerator(1), 0, true, &linkA);
-  b.Start(sides[1], OwnGenerator(777), 1, true, &linkB);
+};
+
+TEST_F(DuelNetTest, TwoMachinesPlayOneDuelWithIdenticalTracesAndACardShownOnBoth) {
+  TwoMachines m(DuelSide);
+  auto [sides, wire, a, b] = m.parts();
   bool cardChosen = false;
   for (int step = 0; step < 400000 && !(a.finished && b.finished); ++step) {
     if (!a.finished) a.Step();
@@ -264,16 +275,8 @@ TEST_F(DuelNetTest, TwoMachinesPlayOneDuelWithIdenticalTracesAndACardShownOnBoth
 }
 
 TEST_F(DuelNetTest, APlayerWhoLeftMidDuelLeavesTheOtherToFinishAgainstTheComputer) {
-  DuelSideRecord sides[2][2];
-  std::memcpy(sides[0], DuelSide, sizeof DuelSide);
-  std::memcpy(sides[1], DuelSide, sizeof DuelSide);
-  sides[0][0].controller = CONTROL_LOCAL;
-  sides[1][1].controller = CONTROL_LOCAL;
-  Wire wire;
-  PairLink linkA(&wire, 0, true), linkB(&wire, 1, false);
-  DuelMatch a, b;
-  a.Start(sides[0], OwnGenerator(1), 0, true, &linkA);
-  b.Start(sides[1], OwnGenerator(777), 1, true, &linkB);
+  TwoMachines m(DuelSide);
+  auto [sides, wire, a, b] = m.parts();
   int step = 0;
   for (; step < 400000 && a.f.round < 4; ++step) {
     a.Step();
@@ -289,16 +292,8 @@ TEST_F(DuelNetTest, APlayerWhoLeftMidDuelLeavesTheOtherToFinishAgainstTheCompute
 }
 
 TEST_F(DuelNetTest, ANetworkDuelThatReachesTheLastRoundIsADraw) {
-  DuelSideRecord sides[2][2];
-  std::memcpy(sides[0], DuelSide, sizeof DuelSide);
-  std::memcpy(sides[1], DuelSide, sizeof DuelSide);
-  sides[0][0].controller = CONTROL_LOCAL;
-  sides[1][1].controller = CONTROL_LOCAL;
-  Wire wire;
-  PairLink linkA(&wire, 0, true), linkB(&wire, 1, false);
-  DuelMatch a, b;
-  a.Start(sides[0], OwnGenerator(1), 0, true, &linkA);
-  b.Start(sides[1], OwnGenerator(777), 1, true, &linkB);
+  TwoMachines m(DuelSide);
+  auto [sides, wire, a, b] = m.parts();
   // Nobody is hurt: both fighters at full HP stay so.
   for (int step = 0; step < 2000000 && !(a.finished && b.finished); ++step) {
     if (a.f.phase == DUEL_FIGHTING) {
