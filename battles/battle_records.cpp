@@ -3,6 +3,7 @@
 #include "battles/battle_records.h"
 
 #include "battles/duel/duel_net.h"
+#include "battles/field/field_war_net.h"
 
 #include <cstring>
 
@@ -327,4 +328,5 @@ void RegisterBattleMessages() {
   RegisterNetMessage(Record(MSG_FIELD_WAR_SETUP, FIELD_WAR_SETUP_SIZE, CheckFieldSetup, ApplyFieldSetup));
   RegisterNetMessage(Record(MSG_SIEGE_RESULT, SIEGE_RESULT_SIZE, CheckSiegeResultMessage, ApplySiegeResult));
   RegisterNetMessage(Record(MSG_SIEGE_SETUP, SIEGE_SETUP_SIZE, CheckSiegeSetupMessage, ApplySiegeSetup));
+  RegisterFieldWarMessages();
 }

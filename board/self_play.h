@@ -44,5 +44,8 @@ struct BattleTally {
   int32_t killed = 0;            // generals who died in a battle's aftermath
 };
 extern BattleTally BattleCounts;
+// Called by the field war's entry: a field war fought (result 0 attacker won, 1 defender won, 2 a
+// draw) or one the owner gave up (-1), for counts.txt.
+void SelfPlayNoteFieldWar(int32_t result);
 // 1 while a self-play game runs (screens that would wait for a human close on their own anyway).
 int SelfPlayRunning();

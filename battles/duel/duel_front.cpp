@@ -194,7 +194,7 @@ void DuelAftermath(int32_t attacker, int32_t city, int32_t result) {
     Masters.AddRelation(owner, attacker, kRelationLoss);
   }
   // 6. An attacker who could not pay.
-  if (shortOfCash) FollowerLeavesOrOut(attacker);
+  if (shortOfCash) LoseFollowerOrGame(attacker);
 }
 
 int RunDuel(int attacker, int city) {
@@ -204,8 +204,12 @@ int RunDuel(int attacker, int city) {
   const Outcome outcome = ChooseFighters(attacker, city);
   a_log("[duel] outcome %d", static_cast<int>(outcome));
   SyncBarrier(53, -1);
-  if (outcome == Outcome::Cancelled) return 0;
+  if (outcome == Outcome::Cancelled) {
+    PlayMusicTrack(BoardMusicTrack, 1);
+    return 0;
+  }
   if (outcome == Outcome::GivesUp) {
+    PlayMusicTrack(BoardMusicTrack, 1);
     BattleCounts.duelsRefused += 1;
     DuelGiveUp(attacker, city);
     return 1;
@@ -257,7 +261,9 @@ int RunDuel(int attacker, int city) {
     if (DuelSide[0].warCards[k] >= 0) Masters.AddWarMethod(attacker, DuelSide[0].warCards[k]);
     if (DuelSide[1].warCards[k] >= 0 && IsMasterIndex(owner)) Masters.AddWarMethod(owner, DuelSide[1].warCards[k]);
   }
-  // A game that ended during the fight has no aftermath.
+  // The board's music again, as after every visit; a game that ended during the fight has no
+  // aftermath.
+  PlayMusicTrack(BoardMusicTrack, 1);
   if (GameOverFlag) return 1;
   BattleCounts.duels += 1;
   BattleCounts.duelResults[result] += 1;
