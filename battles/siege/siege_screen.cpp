@@ -104,13 +104,14 @@ void PickTalkLine(char* out, size_t size, const char* file, const char* key) {
   std::snprintf(out, size, "%s", line);
 }
 
-// A text with a leading face digit: the face (0-3, clamped) and the text after it.
+// A text with a leading face digit: the face (0-3) and the text after it. A line that does not
+// start with a digit keeps its first byte (it may be half of a two-byte character) and shows face 0;
+// a digit past 3 is taken as 3.
 int32_t FaceOf(const char* text, const char** rest) {
   *rest = text;
-  if (text[0] == '\0') return 0;
+  if (text[0] < '0' || text[0] > '9') return 0;
   *rest = text + 1;
-  const int32_t d = text[0] - '0';
-  return std::clamp(d, 0, 3);
+  return std::min(text[0] - '0', 3);
 }
 
 bool NetOver() { return NetGameFlag != 0 && CheckNetLink() != 0; }
@@ -336,6 +337,7 @@ struct SiegeScreenState {
     const int32_t trapDy = 53;
     Blit(smallInter, l == 0 ? 13 : 14, x + boxX, y + a);
     Blit(smallInter, kind + 15, x + boxX + 40, y + a + markDy);
+    BackSurface.set_clip(nullptr);
     DrawSpriteNumber(&BackSurface, digits.set(), lane.troopSkill, x + boxX + 95, y + a + skillDy, 0, -10, 0);
     if (IsGeneralIndex(lane.general)) {
       Writer.DrawTextOn(GeneralNameText(lane.general).text, x + boxX + 38, y + a + nameDy + (right ? 0 : 1),
@@ -370,6 +372,12 @@ struct SiegeScreenState {
     BackSurface.set_clip(nullptr);  // the button and card routines leave theirs
   }
 
+  // The damage numbers (their marking draws start from the whole screen).
+  void Numbers() {
+    BackSurface.set_clip(nullptr);
+    popups.TickDamageNumbers();
+  }
+
   void UpdateCounters() {
     wallCounter.SetCounterTarget(m.wall, 8, 5, 3);
     wallCounter.StepCounter(5);
@@ -377,6 +385,7 @@ struct SiegeScreenState {
       soldierCounter[s].SetCounterTarget(m.soldiers[s], 1000, 180, 3);
       soldierCounter[s].StepCounter(5);
     }
+    BackSurface.set_clip(nullptr);
     DrawSpriteNumber(&BackSurface, &cityDigits, soldiersShown[0], panel.x_ + 710, panel.y_ + 25, 0, -23, 0);
     DrawSpriteNumber(&BackSurface, &cityDigits, soldiersShown[1], panel.x_ + 170, panel.y_ + 25, 0, -23, 0);
   }
@@ -495,7 +504,7 @@ struct SiegeScreenState {
       portraitMover.StepMover(5);
       DrawGround(false);
       DrawField(true, false, true);
-      popups.TickDamageNumbers();
+      Numbers();
       DrawMissiles(true);
       if (withPanel) {
         DrawPanel(false);
@@ -562,7 +571,7 @@ struct SiegeScreenState {
       }
       DrawMissiles(true);
       DrawPanel(true);
-      popups.TickDamageNumbers();
+      Numbers();
       DrawPortrait();
       if (portraitMover.AtTarget()) {
         DrawBubble(side, cardName[side], kCardNameAt);
@@ -646,10 +655,11 @@ struct SiegeScreenState {
         }
       }
       DrawMissiles(true);
-      popups.TickDamageNumbers();
+      Numbers();
       DrawPanel(true);
       Choice(true);
       UpdateCounters();
+      BackSurface.set_clip(nullptr);
       if (struck && target != nullptr) floating.TickFloatingNumber(100, 10, 1, 35);
       if (portraitMover.AtTarget()) DrawBubble(side, line, kTalkTextAt);
       DrawPortrait();
@@ -885,7 +895,7 @@ void SiegeScreen::DrawFrameOfTick() {
   SiegePhase = m.phase;
   SiegeTick = m.tick;
   st.DrawMissiles(false);
-  st.popups.TickDamageNumbers();
+  st.Numbers();
   st.DrawPanel(false);
   st.UpdateCounters();
 }

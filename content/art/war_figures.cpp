@@ -248,11 +248,11 @@ std::vector<GeneralStats> StatsByPortrait(const std::string& generalTable, int p
   return out;
 }
 
-Canvas GeneralFrame(const GeneralLook& g, int state, int frame) {
+Canvas GeneralFrame(const GeneralLook& g, int state, int frame, bool shadow) {
   Canvas c(kFigureW, kFigureH);
   const float phase = frame / 8.0f * 2 * kPi;
   const float ax = kFigureAnchorX, ay = kFigureAnchorY;
-  c.ellipse(ax, ay + 1, g.mounted ? 22 : 13 * g.build, g.mounted ? 5 : 4, Hex(0x000000, 0.35f));
+  if (shadow) c.ellipse(ax, ay + 1, g.mounted ? 22 : 13 * g.build, g.mounted ? 5 : 4, Hex(0x000000, 0.35f));
 
   // Attack key frames: weapon angle, body lean and forward reach.
   static const float kSwing[8] = {-60, -115, -145, -35, 30, 38, 10, -40};
@@ -503,6 +503,46 @@ Canvas Scaled(const Canvas& c, float f) {
         }
       if (n == 0 || a <= 0) continue;
       out.at(x, y) = {r / a, g / a, b / a, a / n};
+    }
+  return out;
+}
+
+namespace {
+// Premultiplied bilinear sample; outside the canvas is transparent.
+Rgba Sample(const Canvas& c, float x, float y) {
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const float fx = x - x0, fy = y - y0;
+  float r = 0, g = 0, b = 0, a = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int sx = x0 + (k & 1), sy = y0 + (k >> 1);
+    if (sx < 0 || sy < 0 || sx >= c.width() || sy >= c.height()) continue;
+    const float wgt = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
+    const Rgba& p = c.at(sx, sy);
+    r += p.r * p.a * wgt;
+    g += p.g * p.a * wgt;
+    b += p.b * p.a * wgt;
+    a += p.a * wgt;
+  }
+  if (a <= 0.0001f) return {};
+  return {r / a, g / a, b / a, a};
+}
+}  // namespace
+
+Canvas Enlarged(const Canvas& c, float f) {
+  const int w = static_cast<int>(std::lround(c.width() * f)), h = static_cast<int>(std::lround(c.height() * f));
+  Canvas out(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.at(x, y) = Sample(c, (x + 0.5f) / f - 0.5f, (y + 0.5f) / f - 0.5f);
+  return out;
+}
+
+Canvas Rotated(const Canvas& c, float angleDeg, float px, float py) {
+  Canvas out(c.width(), c.height());
+  const float a = -angleDeg * kPi / 180.0f, ca = std::cos(a), sa = std::sin(a);
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) {
+      const float dx = x + 0.5f - px, dy = y + 0.5f - py;
+      out.at(x, y) = Sample(c, px + dx * ca - dy * sa - 0.5f, py + dx * sa + dy * ca - 0.5f);
     }
   return out;
 }

@@ -37,12 +37,12 @@ if(TARGET battles)
   target_include_directories(siege_bench PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(siege_bench PRIVATE ${lr_battle_libs})
 endif()
-# The shown siege with the built game's pictures, played with the mouse (stand-in pictures for the
-# siege's own sets the game's files do not hold yet; skipped without a game folder).
-if(TARGET battles AND LR_CONTENT AND TARGET lr_picset_writer)
+# The shown siege with the built game's pictures, played with the mouse (skipped without a game
+# folder).
+if(TARGET battles AND LR_CONTENT)
   lr_test(siege_screen_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siege_screen_content_test.cpp
           ${CMAKE_SOURCE_DIR}/tests/board/map_fixture.cpp
-          LIBS ${lr_battle_libs} lr_picset_writer TIMEOUT 120 LABELS content)
+          LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
 endif()
 # Siege war cards and skills on a small shown siege (no pictures).
 if(TARGET battles)
