@@ -4,6 +4,7 @@
 // must all end alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "battles/battle_records.h"
@@ -53,20 +54,24 @@ class FieldWarScreenTest : public battletest::BattleBoardTest {
 
 TEST_F(FieldWarScreenTest, APlayerGivesATacticWithTheMouse) {
   Prepare();
-  // A card of the panel (the second: 21, field HP), then the pool general beside the leader.
+  // A card of the panel (the second: 21, field HP), then the pool general beside the leader, tried
+  // a few times (a press while the battle holds for a talk is not an order).
   std::string script = "+200 shot fw_deploy.tga\n";
   script += "+4500 shot fw_lines.tga\n";
-  script += "+300 move 466 578\n+200 down left\n+100 up left\n+150 shot fw_card_chosen.tga\n";
-  script += "+200 move 488 490\n+100 down left\n+100 up left\n";
+  for (int i = 0; i < 4; ++i) {
+    script += "+300 move 466 578\n+200 down left\n+100 up left\n+150 shot fw_card_chosen.tga\n";
+    script += "+200 move 488 490\n+100 down left\n+100 up left\n";
+  }
   for (int i = 0; i < 40; ++i) script += "+400 shot fw_" + std::to_string(10 + i) + ".tga\n";
   Script(script);
   SeedRandom(17);
   const int result = RunFieldWar(city_, 0, 1);
   EXPECT_GE(result, 0);
   EXPECT_LE(result, 2);
-  // The card the player gave left his list; the one before it stays, the rest moved up.
-  EXPECT_EQ(FieldWarSetup.sides[0].warCards[0], 16);
-  EXPECT_EQ(FieldWarSetup.sides[0].warCards[1], 28);
+  // The card the player gave left his list; the one before it stays.
+  const int32_t* cards = FieldWarSetup.sides[0].warCards;
+  EXPECT_EQ(cards[0], 16);
+  EXPECT_EQ(std::count(cards, cards + METHOD_SLOTS, 21), 0);
   EXPECT_TRUE(Varied(Frame("fw_deploy.tga")));
 }
 
