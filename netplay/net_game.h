@@ -204,11 +204,11 @@ int32_t AgreeMapVariant(int32_t map);
 // ---- Session ---------------------------------------------------------------------------------------
 
 // Until the lobby exists: a network game named by settings (LR_NET_MEMBER, LR_NET_PLAYERS,
-// LR_NET_SERVER, LR_NET_PORT, LR_NET_MASTERS, LR_NET_MAP, LR_NET_KIND, LR_NET_BRIDGE). RunLobby
+// LR_NET_SERVER, LR_NET_PORT, LR_NET_MASTERS, LR_NET_MAP, LR_NET_KIND, LR_NET_BRIDGE). EnterConfiguredRoom
 // leaves the room record they describe once; StartOnlineSession connects the machines. For tests:
 // LR_NET_BIND (the address the game server listens on; every interface by default) and
 // LR_NET_GATHER_LIMIT (milliseconds the session waits for every member; 60 s by default).
 int NetGameConfigured();
-void RunLobby();
+void EnterConfiguredRoom();
 int StartOnlineSession();
 void EndOnlineSession();
