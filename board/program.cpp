@@ -110,7 +110,7 @@ int NextQueuedChar() {
 void OnlineLoop() {
   ShowLoadingScreen();
   do {
-    RunLobby();
+    EnterConfiguredRoom();
     if (!a_net_startup()) {
       plat::message_box("", "Internet Connect Error!");
     } else {
