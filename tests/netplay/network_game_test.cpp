@@ -132,6 +132,17 @@ TEST(NetworkGame, TwoThreeAndFourMachinesPlayAHundredTurnsAndAgree) {
   }
 }
 
+// A test may name the member that starts as the session's server: the others join it, and the
+// game is the same on every machine.
+TEST(NetworkGame, TheMemberTheSettingNamesStartsAsTheServer) {
+  NetworkGame game("server_member", 3);
+  game.SetAll("NODE_TURNS", "9");
+  game.SetAll("LR_NET_SERVER_MEMBER", "2");
+  const std::vector<NodeResult> r = game.Run(60);
+  ExpectSameGame(r, {0, 1, 2}, 9);
+  for (int m = 0; m < 3; ++m) EXPECT_EQ(r[m].Field(r[m].start, "server"), m == 2 ? "1" : "0") << "node " << m;
+}
+
 TEST(NetworkGame, ADamagedRecordIsFoundAndRepaired) {
   NetworkGame game("damage", 3);
   game.SetAll("NODE_TURNS", "12");
