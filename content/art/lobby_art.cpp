@@ -94,6 +94,7 @@ Canvas PageBase(const char* heading, int seed, float y0, float y1) {
   Centred(c, "網路大廳", 400, 132, "ukai", 22, Hex(0xE8D7A8));
   Panel(c, 150, y0, 650, y1);
   if (heading) Centred(c, heading, 400, y0 + 36, "ukai", 22, kGold);
+  c.dither_gradients();
   return c;
 }
 
@@ -125,7 +126,7 @@ void LoginSet() {
   FieldBox(login, 281, 368, 435, 389, "密碼");
   buttons(login, kLoginButtons, 4);
   // 9: a new account's name and password.
-  Canvas name = PageBase("申請新帳號", 2, 250, 550);
+  Canvas name = PageBase("申請新帳號", 2, 200, 550);
   FieldBox(name, 281, 413, 374, 434, "帳號");
   FieldBox(name, 281, 454, 435, 475, "密碼");
   buttons(name, kNameButtons, 2);
@@ -175,17 +176,20 @@ void LoginSet() {
 
 // ---- The lobby's frame -------------------------------------------------------------------------------
 
-// A panel background of the lobby: dark lacquer with a gold rim and a heading strip.
-Canvas LobbyPanel(int w, int h, const char* heading, int seed) {
+// A panel background of the lobby: dark lacquer with a gold rim and a heading strip. The screen
+// shows `shownW` x `shownH` of it (the right-hand panels reach past the screen's edge).
+Canvas LobbyPanel(int w, int h, const char* heading, int seed, int shownW = 0, int shownH = 0) {
   Canvas c(w, h);
+  const float sw = float(shownW ? shownW : w), sh = float(shownH ? shownH : h);
   c.vertical_gradient(0, float(h), Hex(0x2E1A12), Hex(0x1A0E0A));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) c.blend(x, y, Hex(0x000000), 0.18f * art::Noise(x / 4.0f, y / 40.0f, seed));
-  c.round_frame(2, 2, w - 2.0f, h - 2.0f, 6, 2.5f, kDeepGold);
+  c.round_frame(2, 2, sw - 2, sh - 2, 6, 2.5f, kDeepGold);
   if (heading) {
-    c.fill_rect(8, 6, w - 8.0f, 30, Hex(0x5A1A14));
+    c.fill_rect(8, 6, sw - 8, 30, Hex(0x5A1A14));
     c.text(heading, 16, 25, "ukai", 17, kGold);
   }
+  c.dither_gradients();
   return c;
 }
 
@@ -208,12 +212,16 @@ void ServerSet() {
   left.round_frame(13, 99, 257, 131, 3, 1, kDeepGold);
   left.text("將領", 16, 232, "ukai", 16, kGold);
   put(0, left, 0, 0);
-  put(1, LobbyPanel(560, 190, "個人資料", 12), 0, 0);
-  put(8, LobbyPanel(560, 190, "建立遊戲", 13), 0, 0);
-  Canvas chat = LobbyPanel(560, 220, "聊天", 14);
-  chat.fill_rect(14, 34, 546, 146, Hex(0x120A08, 0.9f));
+  put(1, LobbyPanel(560, 190, "個人資料", 12, 530), 0, 0);
+  put(8, LobbyPanel(560, 190, "建立遊戲", 13, 530), 0, 0);
+  Canvas chat = LobbyPanel(560, 190, "聊天", 14, 530);
+  chat.fill_rect(14, 34, 516, 146, Hex(0x120A08, 0.9f));
   chat.fill_rect(140, 152, 420, 172, Hex(0x120A08));
   put(11, chat, 0, 0);
+  // 14: the strip below the chat panel, where the exit button sits.
+  Canvas strip = LobbyPanel(560, 30, nullptr, 15, 530);
+  ButtonFace(strip, 434, 2, 90, 24, "離開大廳", 0);  // the exit button's own look while not pointed at
+  put(14, std::move(strip), 0, 0);
   // 43, 44: the exit button below the chat panel.
   for (int look = 1; look <= 2; ++look) {
     Canvas b(94, 26);
@@ -257,6 +265,7 @@ void ServerSet() {
   preview.draw(frames[1].first, 270, 0);
   preview.draw(frames[8].first, 270, 190);
   preview.draw(frames[11].first, 270, 380);
+  preview.draw(frames[14].first, 270, 570);
   art::SavePreview(PreviewDir, "lobby-frame", preview);
 }
 
