@@ -166,7 +166,8 @@ int A_FONT::load(const char* font_name, int32_t cache_slots) {
 
 void A_FONT::draw_text(A_SURFACE* s, int32_t x, int32_t y, const char* text, int32_t colour, int32_t shadow,
                        int32_t size, int32_t copy_flag, int32_t alpha) {
-  if (!s || !text || !loaded || (s->bpp != 16 && s->bpp != 32)) return;
+  // A surface that discards its drawing needs no glyphs fetched either.
+  if (!s || !text || !loaded || (s->bpp != 16 && s->bpp != 32) || s->discard_draws) return;
   A_LOCK_GUARD guard(g_text_lock);
   Scratch sc;
   const int32_t cell = size == 0 ? glyph_size : size;

@@ -2,6 +2,8 @@
 // replaces ours.
 #include "battles/battle_records.h"
 
+#include "battles/field/field_war_net.h"
+
 #include <cstring>
 
 #include "a_lib/a_util.h"
@@ -319,4 +321,5 @@ void RegisterBattleMessages() {
   RegisterNetMessage(Record(MSG_FIELD_WAR_SETUP, FIELD_WAR_SETUP_SIZE, CheckFieldSetup, ApplyFieldSetup));
   RegisterNetMessage(Record(MSG_SIEGE_RESULT, SIEGE_RESULT_SIZE, CheckSiegeResultMessage, ApplySiegeResult));
   RegisterNetMessage(Record(MSG_SIEGE_SETUP, SIEGE_SETUP_SIZE, CheckSiegeSetupMessage, ApplySiegeSetup));
+  RegisterFieldWarMessages();
 }

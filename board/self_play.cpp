@@ -147,6 +147,16 @@ std::string CountsText() {
   return text;
 }
 
+// Field wars: fought, then by result (attacker won, defender won, draw), then given up by the owner.
+int32_t FieldWarsNoted[5] = {};
+
+std::string FieldWarText() {
+  char text[96];
+  std::snprintf(text, sizeof text, "fieldwars %d %d %d %d %d\n", FieldWarsNoted[0], FieldWarsNoted[1],
+                FieldWarsNoted[2], FieldWarsNoted[3], FieldWarsNoted[4]);
+  return text;
+}
+
 // How the game ended, by the stage's victory condition, and who was put out of the game when.
 std::string EndingText() {
   char text[128];
@@ -184,6 +194,15 @@ std::string SpeedText(uint64_t ms, uint64_t frames) {
 }
 
 }  // namespace
+
+void SelfPlayNoteFieldWar(int32_t result) {
+  if (result >= 0 && result <= 2) {
+    ++FieldWarsNoted[0];
+    ++FieldWarsNoted[1 + result];
+  } else {
+    ++FieldWarsNoted[4];
+  }
+}
 
 int ReadSelfPlaySettings(SelfPlaySettings* out) {
   *out = SelfPlaySettings{};
@@ -264,6 +283,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     Run.saveOnReseed = 1;
   }
   ComputerCounts = ComputerPlayCounts{};
+  std::fill(std::begin(FieldWarsNoted), std::end(FieldWarsNoted), 0);
   plat::set_virtual_step(settings.clockStep);
   // Without drawing the screens run as before, but nothing reaches the back buffer, the screen
   // copy or the window: the game itself must not notice.
@@ -323,7 +343,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     if (!Run.failed) WriteDigest("end day " + std::to_string(Run.lastDay));
     // Counts, the final game (also when a check failed: the game as it was then) and the speed:
     // the first two repeat with the seed, the speed does not.
-    if (!WriteOut("counts.txt", CountsText() + VenueUseText() + EventTallyLine() + EndingText()) || !WriteOut("final.sav", Run.lastImage) ||
+    if (!WriteOut("counts.txt", CountsText() + VenueUseText() + FieldWarText() + EventTallyLine() + EndingText()) || !WriteOut("final.sav", Run.lastImage) ||
         !WriteOut("speed.txt", SpeedText(ms, frames)))
       result = result ? result : 1;
   } else {

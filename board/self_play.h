@@ -36,5 +36,8 @@ int RunSelfPlay(const SelfPlaySettings& settings);
 void SelfPlayAfterTurn();
 // Called by the board loop when the stage ends (won or lost): notes how, for counts.txt.
 void SelfPlayStageEnded();
+// Called by the field war's entry: a field war fought (result 0 attacker won, 1 defender won, 2 a
+// draw) or one the owner gave up (-1), for counts.txt.
+void SelfPlayNoteFieldWar(int32_t result);
 // 1 while a self-play game runs (screens that would wait for a human close on their own anyway).
 int SelfPlayRunning();

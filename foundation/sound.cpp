@@ -114,14 +114,16 @@ void SoundManagerType::StopAllWaves() {
 void SoundManagerType::SetEffectsVolume(int32_t percent) { effects_volume_ = percent; }
 
 bool SoundManagerType::guards_intact() const {
+  // Every byte is looked at (no early way out), so the loop runs in wide steps.
+  uint64_t all = ~uint64_t{0};
   for (const unsigned char* zone : {guard1_, guard2_}) {
-    for (int32_t i = 0; i < SOUND_GUARD_SIZE; i += 4) {
-      uint32_t word;
-      std::memcpy(&word, zone + i, 4);
-      if (word != 0xFFFFFFFFu) return false;
+    for (int32_t i = 0; i < SOUND_GUARD_SIZE; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, zone + i, 8);
+      all &= word;
     }
   }
-  return true;
+  return all == ~uint64_t{0};
 }
 
 void SoundManagerType::PlayMusic(const char* path, int loop) {

@@ -30,6 +30,11 @@ int SyncBarrier(int32_t point, int32_t line);
 // The same without popup and with a 10-second limit (start of a lobby game).
 int SyncBarrierQuiet(int32_t point);
 int IsSyncPointPassed(int32_t point);
+// A seat's announcement of a meeting at the point (its pass counter there). One for a later meeting
+// than this machine's counts now, as before, and is kept for that meeting too: it may arrive while this
+// machine still waits at the earlier one, whose pass would otherwise wipe it, and the seat that sent it
+// has passed on and never announces that meeting again.
+void NoteSyncAnnouncement(int32_t seat, int32_t point, int32_t counter);
 // Zeroes every point's acknowledgements and counters (before each network game).
 void ClearSyncPoints();
 // Waits with the PopupMessage box until a result of message `type` has been applied (0), until the

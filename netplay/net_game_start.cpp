@@ -43,7 +43,7 @@ int WaitForStartMessage(int32_t type) {
     PollInput();
     if (TakeNetResult(type)) return 1;
     if (CheckNetLink()) return 0;
-    if (plat::real_ms() - start > kStartWaitMs) {
+    if (plat::real_ms() - start > NetWaitMs("LR_NET_START_WAIT", kStartWaitMs)) {
       a_log("[net] message %d did not arrive: the game ends", type);
       GameOverFlag = 1;
       return 0;

@@ -21,6 +21,10 @@ SiegeSoldierUnit* AsBlock(SiegeUnit* unit) {
 
 SiegeModel::SiegeModel(SiegeDraw drawFn) : draw(std::move(drawFn)) {}
 
+void SiegeModel::Sound(const char* file) const {
+  if (sound) sound(file);
+}
+
 SiegeRoundInput SiegeModel::RoundInput() const {
   SiegeRoundInput in;
   for (int32_t s = 0; s < 2; ++s) {
@@ -60,7 +64,29 @@ void SiegeModel::SetUp(const SiegeInput& input, bool shown) {
       threshold[s][l] = ChargeThreshold(side.lanes[l].storedThreshold, side.lanes[l].laneSkill);
     }
     strength[s] = SiegeStrength(skill[0], skill[1], skill[2]);
+    SiegeCardSide& cs = cardSide[s];
+    cs = side.cards;
+    cs.card = cs.user = cs.value = -1;
+    cs.aiCandidate = cs.chosenSlot = cs.chosenPool = -1;
+    RebuildUsableCards(cs);
+    cs.cardCount = 0;
+    for (const int32_t c : cs.cards) {
+      if (c >= 0 && (view == nullptr || view->Card(c).type == kSiegeCardType)) ++cs.cardCount;
+    }
+    cs.poolCount = 0;
+    for (const int32_t g : cs.pool) cs.poolCount += g >= 0 ? 1 : 0;
+    for (int32_t l = 0; l < kLanes; ++l) {
+      cs.laneGeneral[l] = side.lanes[l].hasGeneral ? side.lanes[l].general : -1;
+      const int32_t skillKind = side.lanes[l].specialSkill - 26;
+      if (side.lanes[l].hasGeneral && skillKind >= 0 && skillKind < 4) cs.skill[skillKind] = true;
+    }
+    hasTraps[s] = false;
+    for (const int32_t t : traps[s].traps) hasTraps[s] = hasTraps[s] || t >= 0;
   }
+  localSide = input.localSide;
+  computer[0] = input.computer[0];
+  computer[1] = input.computer[1];
+  choiceState = 0;
   if (shown) PlaceUnits();
   if (talk) talk(SiegeTalk::kOpening, *this);
 }
@@ -141,6 +167,15 @@ void SiegeModel::StartRound() {
   ComputeTrapFireLosses(in, draw, fire);
   fireTargetIndex[0] = draw(static_cast<uint32_t>(field[1].size()));
   fireTargetIndex[1] = draw(static_cast<uint32_t>(field[0].size()));
+  if (view != nullptr) {
+    for (int32_t s = 0; s < 2; ++s) {
+      if (!computer[s] || !(round % 8 == 0 || round == 1)) continue;
+      AiPickSiegeCardGeneral(*this, s);
+      AiPickSiegeCard(*this, s);
+      ComputeSiegeCardValue(*this, s);
+    }
+    if (localSide >= 0 && localSide < 2) ComputeSiegeCardValue(*this, localSide);
+  }
   if (roundChoices) roundChoices(*this);
 }
 
@@ -157,6 +192,41 @@ void SiegeModel::MarchAll(int32_t speedOutside, int32_t speedAtWall) {
     int32_t cell = start;
     if (grid.cells[static_cast<size_t>(cell)] != unit) continue;
     unit->MarchStep(grid, cell, unit->column == kWallColumn ? speedAtWall : speedOutside);
+  }
+}
+
+void SiegeModel::OpeningMarch() {
+  marchSpeed = 2;
+  MarchAll(2, 2);
+}
+
+void SiegeModel::PlayChosenCards() {
+  for (int32_t s = 0; s < 2; ++s) {
+    SiegeCardSide& cs = cardSide[s];
+    if (view == nullptr || cs.card < 0 || cs.user < 0) continue;
+    const int32_t c = cs.card;
+    ++cardsPlayed;
+    if (playCard) {
+      playCard(*this, s, c);
+    } else {
+      ApplySiegeCard(*this, s, c, cs.value);
+    }
+    // The play is over for either side: the choice starts again (a computer's card stays played).
+    cs.card = cs.user = cs.value = -1;
+    cs.chosenSlot = cs.chosenPool = -1;
+    if (s == localSide) choiceState = 0;
+  }
+}
+
+void SiegeModel::ApplyWallTrapBonus() {
+  if (level[1][3] == -1) return;
+  wall += wallBonus;
+  if (!number) return;
+  for (size_t i = 3; i < 6; ++i) {
+    const int32_t t = trapUnits[i].trap;
+    if (trapPlaced[i] && !trapUnits[i].destroyed && TrapFamily(t) == 3 && TrapLevel(t) == level[1][3]) {
+      number(SiegeNumber::kWallBonus, wallBonus, trapUnits[i].screenX, trapUnits[i].screenY);
+    }
   }
 }
 
@@ -287,7 +357,11 @@ void SiegeModel::CheckGeneralCharges(bool silent) {
           static_cast<size_t>(chargeTargetIndex) < field[o].size()) {
         target = field[o][static_cast<size_t>(chargeTargetIndex)];
       }
-      ChargeBlow(target, chargeKills);
+      if (charge) {
+        charge(*this, s, l, target);
+      } else {
+        ChargeBlow(target, chargeKills);
+      }
     }
   }
 }
@@ -380,6 +454,10 @@ void SiegeModel::Tick() {
   if (t == 0) {
     roundFlag = false;
     ++round;
+    if (round == 5 && view != nullptr) {
+      ApplySiegeSkill(*this, 1, 0);
+      ApplySiegeSkill(*this, 0, 3);
+    }
     if (round >= kLastRound || soldiers[0] == 0 || soldiers[1] == 0) {
       EndSiege(false);
       ended = true;
@@ -397,6 +475,7 @@ void SiegeModel::Tick() {
       }
       CheckGeneralCharges(false);
       StartRound();
+      PlayChosenCards();
       for (int32_t s = 0; s < 2; ++s) {
         for (int32_t l = 0; l < kLanes; ++l) {
           if (lanes[s][l].hasGeneral) gauge[s][l] += 2;
@@ -404,11 +483,14 @@ void SiegeModel::Tick() {
       }
       if (phase == 2) {
         MarchAll(marchSpeed, marchSpeed);
+        Sound("citywarpics\\snd\\07.wav");
       } else {
         for (size_t i = 0; i < 3; ++i) trapUnits[i].fired = true;
         MarchAll(2, 0);
         marchSpeed = 2;
+        Sound("citywarpics\\snd\\05-1.wav");
       }
+      Sound("citywarpics\\snd\\04.wav");
       LaunchSoldierArrows(0);
       LaunchSoldierArrows(1);
     }
@@ -418,12 +500,23 @@ void SiegeModel::Tick() {
       wall = std::max(0, wall - breachDamage);
       wall = std::max(0, wall - breachWall);
     }
-    if (t == 8 && round == 1 && !wallDown && level[1][3] != -1) wall += wallBonus;
-    if (t == 16) wall = std::max(0, wall - engineDamage);
+    if (t == 8 && round == 1 && !wallDown) ApplyWallTrapBonus();
+    if (t == 11) Sound("citywarpics\\snd\\25.wav");
+    if (t == 16) {
+      if (roundFlag && !wallDown) Sound("citywarpics\\snd\\26.wav");
+      wall = std::max(0, wall - engineDamage);
+    }
     if (t == 19) {
+      Sound("citywarpics\\snd\\01.wav");
       DealRoundEndLosses();
       for (int32_t s = 0; s < 2; ++s) {
-        if (fireTarget[s] != nullptr) Explode(fireTarget[s]->column, fireTarget[s]->row, fire[s]);
+        if (fireTarget[s] != nullptr) {
+          Sound("citywarpics\\snd\\26.wav");
+          const SiegeSoldierUnit* target = fireTarget[s];
+          const bool anyone = !ExplosionArea(target->column, target->row).empty();
+          const int32_t dealt = Explode(target->column, target->row, fire[s]);
+          if (anyone && number) number(SiegeNumber::kFireLoss, -dealt, target->screenX, target->screenY);
+        }
         fireTarget[s] = nullptr;
       }
       RemoveDeadUnits();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battles/siege/siege_cards.h"
 #include "battles/siege/siege_formulas.h"
 #include "battles/siege/siege_missiles.h"
 #include "battles/siege/siege_units.h"
@@ -30,23 +31,32 @@ struct SiegeLaneInput {
   int32_t troopSkill = 0;      // troop skill for the city kind, with weapon
   int32_t storedThreshold = 0; // the general's charge threshold for the city kind
   bool laneSkill = false;      // his special skill is the city kind's lane skill
+  int32_t general = -1;        // the general's index (talk lines, voice, names), -1 none
+  int32_t personality = 0;
+  int32_t specialSkill = -1;
 };
 
 struct SiegeSideInput {
   int32_t soldiers = 0;
   SiegeLaneInput lanes[kLanes];
   SiegeTrapSide traps;
+  SiegeCardSide cards;  // war cards and pool (played only in a shown siege)
 };
 
 struct SiegeInput {
   SiegeSideInput sides[2];
   int32_t wall = 0;
   int32_t maxWall = 0;
+  int32_t localSide = -1;         // the side played at this machine, -1 none
+  bool computer[2] = {false, false};  // the computer chooses this side's cards
 };
 
 // The moments at which the siege's speakers talk (the lines are drawn by the caller, through the
 // game's generator, at exactly these points so both machines draw alike).
 enum class SiegeTalk : int32_t { kOpening = 0, kWallDown = 1, kEnd = 2 };
+
+// The numbers that jump up from the field (the screen shows them; the model says what and where).
+enum class SiegeNumber : int32_t { kWallBonus = 0, kReinforcement = 1, kCardLoss = 2, kFireLoss = 3 };
 
 class SiegeModel {
  public:
@@ -61,6 +71,7 @@ class SiegeModel {
   // The whole siege without display.
   void AutoResolve();
   bool Over() const { return phase == 0; }
+  bool Shown() const { return shown_; }
 
   // Pieces of the round, public for the screen and for tests.
   void PlaceUnits();
@@ -89,6 +100,22 @@ class SiegeModel {
   // wall's fall and at a shown end; and the round's card choices, right after the round's values.
   std::function<void(SiegeTalk, const SiegeModel&)> talk;
   std::function<void(SiegeModel&)> roundChoices;
+  // A card play at a round start (the card scene): it must call ApplySiegeCard once, when the scene
+  // reaches the card. Empty: the card applies at once.
+  std::function<void(SiegeModel&, int32_t side, int32_t card)> playCard;
+  // A shown charge (the charge scene): it must call ChargeBlow (target, chargeKills) once, at the
+  // effect's trigger frame. Empty: the blow falls at once.
+  std::function<void(SiegeModel&, int32_t side, int32_t lane, const SiegeSoldierUnit* target)> charge;
+  // A number to show at a screen point, and a sound file to play (both may be empty).
+  std::function<void(SiegeNumber, int32_t value, int32_t x, int32_t y)> number;
+  std::function<void(const char* file)> sound;
+
+  // The opening march of a shown siege (every unit on the grid two columns on, before round 1).
+  void OpeningMarch();
+  // The card plays of a round start, side 0 then side 1.
+  void PlayChosenCards();
+  // The wall bonus of the defender's family-3 traps (round 1, tick 8).
+  void ApplyWallTrapBonus();
 
   // The state (public: this is a model the screen reads).
   SiegeDraw draw;
@@ -127,11 +154,20 @@ class SiegeModel {
   std::vector<SiegeMissile> missiles;
   std::vector<SiegeDebris> debris;
   DecorativeRandom decor;
+  // Cards and skills (a shown siege only).
+  SiegeCardSide cardSide[2];
+  SiegeGeneralsView* view = nullptr;  // null: no card is played
+  int32_t localSide = -1;
+  bool computer[2] = {false, false};
+  int32_t choiceState = 0;  // the local player: 0 nothing chosen, 1 a card, 2 a card and its user
+  bool hasTraps[2] = {false, false};
+  int32_t cardsPlayed = 0;
   int32_t charges = 0;      // charges run (shown or silent)
   int32_t breachRound = 0;  // the round in which the attackers reached the wall, 0 not yet
 
  private:
   void MarchAll(int32_t speedOutside, int32_t speedAtWall);
+  void Sound(const char* file) const;
   bool shown_ = false;
 };
 

@@ -27,6 +27,9 @@ SiegeInput SiegeInputFromSetup(const SiegeSetupRecord& setup, int32_t city, int3
         lane.troopSkill = Generals.GetTroopSkill(g, kind, 1);
         lane.storedThreshold = GeneralRecords[g].troopValue[kind];
         lane.laneSkill = Generals.GetSpecialSkill(g) == kind + 23;
+        lane.general = g;
+        lane.personality = GeneralRecords[g].personality;
+        lane.specialSkill = Generals.GetSpecialSkill(g);
       }
       const int32_t t = side.laneTraps[l];
       if (IsTrapIndex(t)) {
@@ -34,6 +37,17 @@ SiegeInput SiegeInputFromSetup(const SiegeSetupRecord& setup, int32_t city, int3
         out.traps.power[l] = TrapRecords[t].siegePower;
       }
     }
+    SiegeCardSide& cards = out.cards;
+    for (int32_t k = 0; k < kCardSlots && k < METHOD_SLOTS; ++k) {
+      const int32_t c = side.warCards[k];
+      cards.cards[k] = (c >= 0 && c < WAR_METHOD_COUNT) ? c : -1;
+    }
+    for (int32_t k = 0; k < kPoolSlots && k < PARTY_SLOTS; ++k) {
+      cards.pool[k] = IsGeneralIndex(side.pool[k]) ? side.pool[k] : -1;
+      cards.gains[k] = side.gains[k];
+    }
+    if (side.controller == 0) in.localSide = s;  // both 0: the later side
+    in.computer[s] = side.controller == 2;
   }
   in.wall = defence;
   in.maxWall = maxDefence;

@@ -67,6 +67,11 @@ class SiegeUnit {
   int32_t side = 0;
   int32_t state = kStanding;
   uint32_t lastStepMs = 0;
+  // Drawing only (the screen's animation): the frame within the state's run, its clock, the state
+  // it was started for.
+  int32_t animStep = 0;
+  uint32_t animMs = 0;
+  int32_t animState = -1;
 
  protected:
   void InitAt(int32_t unitKind, int32_t unitSide, int32_t mx, int32_t my, int32_t face);
@@ -139,6 +144,7 @@ class SiegeTrapUnit : public SiegeUnit {
   int32_t animationRestarts = 0;  // each restart of an animation (the screen restarts its frames)
   bool fired = false;             // family 6
   bool destroyed = false;
+  bool glow = false;              // the trap-boost card's glow
 
  private:
   void Restart(int32_t newMode);

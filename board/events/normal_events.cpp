@@ -767,8 +767,9 @@ void ApplyPersonalEventEntry(int32_t, const char* payload, int32_t size) {
 }  // namespace
 
 void RegisterEventMessages() {
+  // Both events are decided by the machine that decides the moving master, in his turn.
   RegisterNetMessage({701, sizeof(NormalEventRecord), sizeof(NormalEventRecord), CheckNormalEventEntry,
-                      ApplyNormalEventEntry, 1, 0, 0});
+                      ApplyNormalEventEntry, 1, 0, 0, -1, 0, kTurnAction});
   RegisterNetMessage({801, sizeof(PersonalEventRecord), sizeof(PersonalEventRecord), CheckPersonalEventEntry,
-                      ApplyPersonalEventEntry, 1, 0, 0});
+                      ApplyPersonalEventEntry, 1, 0, 0, -1, 0, kTurnAction});
 }

@@ -732,6 +732,16 @@ void DrawObjectsAndAnimate(void (*draw)(int, int), int skip) {
   }
 }
 
+// Nothing reaches the back buffer (self-play without drawing) and nobody traces the drawing: a
+// board drawing only moves on what the game sees of it (the view's origin and the frame time, set
+// before this, the objects' animation frames and the clocks). True when it did so.
+bool AnimateWithoutDrawing(bool effects) {
+  if (!BackSurface.discard_draws || MapDrawTrace) return false;
+  for (int i = 0; i < kMaxMapObjects && MapObjects[i].kind != kObjEnd; ++i) AdvanceObjectAnimation(MapObjects[i]);
+  AdvanceClocks(effects);
+  return true;
+}
+
 }  // namespace
 
 void UseGroundLayer(bool use) {
@@ -794,6 +804,7 @@ void DrawBoardMap(int32_t cell) {
   P = Pass{};
   P.dirtyMode = FullRedraw ? 0 : 1;
   StartDrawing(cell);
+  if (AnimateWithoutDrawing(true)) return;
   const bool layer = GroundLayerReady(cell);
   const bool scene = SceneFrame(layer);
   if (scene)
@@ -851,6 +862,7 @@ void DrawBoardMapMoving(int32_t cell) {
   WalkOffset(&p, &dx, &dy);
   ViewPictureX += p * dx;
   ViewPictureY += p * dy;
+  if (AnimateWithoutDrawing(true)) return;
   const bool layer = GroundLayerReady(cell);
   const bool scene = SceneFrame(layer);
   if (scene)
@@ -908,6 +920,7 @@ void DrawBoardMapTargets(int32_t cell) {
   P.variant = Variant::Targets;
   P.dirtyMode = FullRedraw ? 0 : 1;
   StartDrawing(cell);
+  if (AnimateWithoutDrawing(false)) return;
   DrawBackground(true, false);
   DrawGroundStrips(cell, 0, 0, true);
   DrawObjectsAndAnimate(DrawMapObjectTargets, -1);

@@ -97,6 +97,13 @@ void PayToll(int32_t master, int32_t city) {
   // Short of the toll: everything goes, the owner receives nothing, and the most attached follower
   // walks away; without one the master is out at the stage-end check.
   Masters.SetCash(master, 0);
+  LoseFollowerOrGame(master);
+}
+
+void LoseFollowerOrGame(int32_t master) {
+  if (!IsMasterIndex(master)) return;
+  char payer[sizeof MasterRecords[0].name + 1];
+  std::strcpy(payer, MasterName(master));
   const int32_t follower = BestAffinityFollower(master);
   if (follower < 0) {
     MarkEliminated(master);

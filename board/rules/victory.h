@@ -7,6 +7,9 @@
 // The master pays the toll at another master's city; short of cash he loses all of it and his
 // most attached follower, or, with no follower, is marked in EliminatedMaster.
 void PayToll(int32_t master, int32_t city);
+// A master who could not pay what he owed: his most attached follower leaves him (message, sound,
+// popup), or without one he is out of the game at the stage-end check.
+void LoseFollowerOrGame(int32_t master);
 // 1 when the general died (HP 0): he leaves his party or garrison slot (a lord keeps his party
 // slot) and his death is shown with the cause's message.
 int32_t CheckGeneralDeath(int32_t general, int32_t cause);

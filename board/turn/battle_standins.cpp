@@ -29,10 +29,6 @@ int RunDuel(int master, int city) {
   NoteStandinCall("RunDuel", master, city);
   return NextAnswer(1);
 }
-int FieldWarEntry(int master, int city) {
-  NoteStandinCall("FieldWarEntry", master, city);
-  return NextAnswer(1);
-}
 int EnterSiege(int master, int city) {
   NoteStandinCall("EnterSiege", master, city);
   return NextAnswer(1);

@@ -308,7 +308,15 @@ int DefenderMeetOrGiveUp(int city, int kind) {
   UiUtility.hoverCallback = screenBelow;
   if (NetGameFlag && owner >= 0 && MasterRecords[owner].controller == CONTROL_LOCAL && result >= 0) {
     if (kind == 0) NetChoice = result == 1 ? 1 : -1;
-    else if (kind == 1) FieldWarSetup.sides[1].leader = result == 1 ? 0 : -1;
+    else if (kind == 1) {
+      // Meeting the attack is told by a leader the record may name (one of the city's garrison,
+      // who are the owner's); he picks the real one on his screen. Without one he cannot meet it.
+      int32_t first = -1;
+      for (int32_t g : CityRecords[city].garrison)
+        if (first < 0 && IsGeneralIndex(g)) first = g;
+      if (first < 0) result = 0;
+      FieldWarSetup.sides[1].leader = result == 1 ? first : -1;
+    }
     else SiegeSetup.sides[1].soldiers = result == 1 ? Cities.GetCitySoldiers(city) : 0;
     SendDefence(kind);
   }

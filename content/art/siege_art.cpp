@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "content/art/battle_pieces.h"
 #include "content/art/canvas.h"
-#include "content/art/masters.h"
 #include "content/art/war_figures.h"
 #include "tools/picset_writer.h"
 
@@ -28,8 +28,6 @@ std::string GameDir, TextDir;
 constexpr float kPi = 3.14159265f;
 constexpr int kPortraits = 175;
 
-const Rgba kGold = Hex(0xF2CF6B), kDeepGold = Hex(0xB8862E), kLacquer = Hex(0x7A1D1D), kInk = Hex(0x1B1412),
-           kPaper = Hex(0xF3E6C4), kWood = Hex(0x3A2418);
 
 struct P {
   float x, y;
@@ -150,12 +148,12 @@ void Tower(Canvas& c, float r0, float r1, float height, bool gate, bool broken) 
            ridge0.y + (ridge1.y - ridge0.y) * t - top, 1.0f, Hex(0x3A1E18, 0.7f));
   }
   c.line(ridge0.x, ridge0.y - top, ridge1.x, ridge1.y - top, 2.4f, Hex(0x2A1612));
-  c.disc(ridge0.x, ridge0.y - top - 1, 2, kGold);
-  c.disc(ridge1.x, ridge1.y - top - 1, 2, kGold);
+  c.disc(ridge0.x, ridge0.y - top - 1, 2, art::kBattleGold);
+  c.disc(ridge1.x, ridge1.y - top - 1, 2, art::kBattleGold);
   if (gate) {
     // A plaque over the gate.
     const P m = Iso(cf, (r0 + r1) / 2);
-    c.polygon({m.x - 9, m.y - h + 8, m.x + 9, m.y - h + 8 - 9, m.x + 9, m.y - h + 17 - 9, m.x - 9, m.y - h + 17}, kLacquer);
+    c.polygon({m.x - 9, m.y - h + 8, m.x + 9, m.y - h + 8 - 9, m.x + 9, m.y - h + 17 - 9, m.x - 9, m.y - h + 17}, art::kBattleLacquer);
   }
 }
 
@@ -315,102 +313,39 @@ void WallFlame() {
 
 // ---- the panel --------------------------------------------------------------------------------
 
-void WoodBand(Canvas& c, float x0, float y0, float x1, float y1, int seed) {
-  c.round_rect(x0, y0, x1, y1, 6, kWood);
-  for (int y = std::max(0, static_cast<int>(y0)); y < std::min(c.height(), static_cast<int>(y1)); ++y)
-    for (int x = std::max(0, static_cast<int>(x0)); x < std::min(c.width(), static_cast<int>(x1)); ++x) {
-      Rgba& p = c.at(x, y);
-      if (p.a <= 0) continue;
-      const float n = art::Noise(x * 0.02f, y * 0.35f, seed) * 0.12f;
-      p.r = std::min(1.0f, p.r + n);
-      p.g = std::min(1.0f, p.g + n * 0.7f);
-      p.b = std::min(1.0f, p.b + n * 0.4f);
-    }
-  c.round_frame(x0 + 2, y0 + 2, x1 - 2, y1 - 2, 5, 2.5f, kDeepGold);
-}
-void Well(Canvas& c, float x0, float y0, float x1, float y1) {
-  c.round_rect(x0, y0, x1, y1, 4, Hex(0x140C08, 0.85f));
-  c.round_frame(x0, y0, x1, y1, 4, 1.5f, Hex(0x8A6A3A, 0.9f));
-}
-void Label(Canvas& c, const std::string& t, float x, float baseline, float size, Rgba col = kGold) {
-  c.outlined_text(t, x, baseline, "ukai", size, col, kInk, 1.5f);
+void Label(Canvas& c, const std::string& t, float x, float baseline, float size, Rgba col = art::kBattleGold) {
+  c.outlined_text(t, x, baseline, "ukai", size, col, art::kBattleInk, 1.5f);
 }
 
 void Back() {
   Canvas c(800, 600);
   // Top band: the defender's count on the left, the attacker's on the right, round and wall bars between.
-  WoodBand(c, 0, 0, 800, 76, 3);
-  Well(c, 74, 18, 180, 58);
-  Well(c, 614, 18, 720, 58);
+  art::WoodBand(c, 0, 0, 800, 76, 3);
+  art::Well(c, 74, 18, 180, 58);
+  art::Well(c, 614, 18, 720, 58);
   Label(c, "守城", 20, 46, 22);
   Label(c, "攻城", 738, 46, 22);
   Label(c, "兵力", 578, 46, 14, Hex(0xD8C8A0));
   Label(c, "兵力", 188, 46, 14, Hex(0xD8C8A0));
-  Well(c, 301, 22, 532, 43);
-  Well(c, 301, 44, 532, 65);
+  art::Well(c, 301, 22, 532, 43);
+  art::Well(c, 301, 44, 532, 65);
   Label(c, "回合", 258, 38, 17);
   Label(c, "城防", 258, 61, 17);
   for (int k = 1; k < 11; ++k) c.line(304 + k * 20.4f, 23, 304 + k * 20.4f, 27, 1, Hex(0x8A6A3A));
   // Bottom band: banners and the city's name on the left, the generals and cards on the right.
-  WoodBand(c, 0, 456, 800, 600, 5);
-  WoodBand(c, 118, 404, 310, 470, 6);
-  c.round_rect(124, 410, 304, 466, 4, Hex(0x140C08, 0.5f));
-  Well(c, 400, 458, 796, 598);
-  for (int k = 0; k < 7; ++k) c.round_frame(403 + 55 * k, 459, 455 + 55 * k, 545, 3, 1, Hex(0x8A6A3A, 0.7f));
-  c.round_rect(402, 558, 794, 597, 3, Hex(0x2A1A10, 0.9f));
-  Label(c, "戰策", 406, 576, 13, Hex(0xD8C8A0));
-  // Crossed blades between the two banners.
-  c.line(176, 484, 228, 584, 4, Hex(0xC8CCD4));
-  c.line(228, 484, 176, 584, 4, Hex(0xC8CCD4));
-  c.line(178, 576, 190, 570, 5, Hex(0x5A3418));
-  c.line(226, 576, 214, 570, 5, Hex(0x5A3418));
-  c.disc(202, 534, 15, kLacquer);
-  c.ring(202, 534, 15, 2, kGold);
-  const float w = c.text_width("對", "ukai", 20);
-  c.outlined_text("對", 202 - w / 2, 541, "ukai", 20, kPaper, kInk, 1.5f);
+  art::BottomPanel(c, "對");
   picset::PicsetWriter pw(1, 24);
   art::AddFrame(pw, c);
   Save("citywarpics/back", pw);
 }
 
-uint32_t MasterColour(int m) { return m < 12 ? art::kMasters[m].colour : 0x707070; }
-const char* MasterName(int m) { return m < 12 ? art::kMasters[m].name : "無名"; }
-const char* MasterEmblem(int m) { return m < 12 ? art::kMasters[m].emblem : "無"; }
-
-// A master's war banner, 118 x 126: a swallow-tailed flag on a pole with the emblem and name.
-Canvas Banner(int m, bool attacker) {
-  Canvas c(118, 128);
-  const Rgba col = Hex(MasterColour(m));
-  c.line(8, 2, 8, 126, 4, Hex(0x4A2E18));
-  c.disc(8, 3, 3.5f, kGold);
-  std::vector<float> flag{10, 8, 112, 8, 112, 104, 86, 92, 61, 112, 36, 92, 10, 104};
-  c.polygon({flag[0] + 3, flag[1] + 4, flag[2] + 3, flag[3] + 4, flag[4] + 3, flag[5] + 4, flag[12] + 3, flag[13] + 4},
-            Hex(0x000000, 0.35f));
-  c.polygon(flag, col);
-  c.polygon({10, 8, 112, 8, 112, 20, 10, 20}, Shade(col, 0.3f));
-  for (int x = 14; x < 110; x += 8) c.disc(x, 14, 1.5f, kGold);
-  c.disc(61, 52, 24, Hex(0xF3E6C4, 0.92f));
-  c.ring(61, 52, 24, 2.5f, Shade(col, 0.4f));
-  const std::string em = MasterEmblem(m);
-  const float ew = c.text_width(em, "ukai", 32);
-  c.text(em, 61 - ew / 2, 64, "ukai", 32, Shade(col, 0.55f));
-  const std::string name = MasterName(m);
-  const float nw = c.text_width(name, "ukai", 15);
-  c.outlined_text(name, 61 - nw / 2, 94, "ukai", 15, kPaper, kInk, 1.5f);
-  c.round_rect(74, 110, 114, 127, 3, attacker ? Hex(0xA8200E) : Hex(0x2A4A7A));
-  const float lw = c.text_width(attacker ? "攻" : "守", "ukai", 13);
-  c.text(attacker ? "攻" : "守", 94 - lw / 2, 124, "ukai", 13, kPaper);
-  art::Outline(c, Hex(0x140C08, 0.7f));
-  return c;
-}
-
 void Banners() {
   picset::PicsetWriter left(1, 24);
-  for (int m = 0; m < 16; ++m) art::AddFrame(left, Banner(m, false), 2, 68);
+  for (int m = 0; m < 16; ++m) art::AddFrame(left, art::MasterWarBanner(m, "守", 0x2A4A7A), 2, 68);
   Save("citywarpics/masterleft", left);
   picset::PicsetWriter right(1, 24);
   for (int m = 0; m < 12; ++m) art::AddBlankFrame(right);
-  for (int m = 0; m < 16; ++m) art::AddFrame(right, Banner(m, true), 31, 68);
+  for (int m = 0; m < 16; ++m) art::AddFrame(right, art::MasterWarBanner(m, "攻", 0xA8200E), 31, 68);
   Save("citywarpics/masterright", right);
 }
 
@@ -422,14 +357,14 @@ void SmallInter() {
     Canvas c(124, 72);
     c.round_rect(2, 3, 124, 72, 6, Hex(0x000000, 0.35f));
     c.round_rect(0, 0, 121, 69, 6, Hex(0x1E140E, 0.82f));
-    c.round_frame(1, 1, 120, 68, 6, lead ? 2.5f : 1.5f, lead ? kGold : Hex(0x9A7A4A));
+    c.round_frame(1, 1, 120, 68, 6, lead ? 2.5f : 1.5f, lead ? art::kBattleGold : Hex(0x9A7A4A));
     c.line(36, 24, 116, 24, 1, Hex(0x9A7A4A, 0.6f));
     c.line(36, 48, 116, 48, 1, Hex(0x9A7A4A, 0.6f));
-    c.disc(18, 22, 13, lead ? kLacquer : Hex(0x3A4A5A));
-    c.ring(18, 22, 13, 1.5f, kGold);
+    c.disc(18, 22, 13, lead ? art::kBattleLacquer : Hex(0x3A4A5A));
+    c.ring(18, 22, 13, 1.5f, art::kBattleGold);
     const char* seal = lead ? "帥" : "將";
     const float sw = c.text_width(seal, "ukai", 16);
-    c.text(seal, 18 - sw / 2, 28, "ukai", 16, kPaper);
+    c.text(seal, 18 - sw / 2, 28, "ukai", 16, art::kBattlePaper);
     const float tw = c.text_width("器", "ukai", 12);
     c.round_rect(8, 51, 30, 66, 3, Hex(0x4A3A2A));
     c.text("器", 19 - tw / 2, 63, "ukai", 12, Hex(0xD8C8A0));
@@ -440,9 +375,9 @@ void SmallInter() {
   for (int k = 0; k < 3; ++k) {
     Canvas c(22, 20);
     c.round_rect(0, 0, 22, 20, 4, Hex(tones[k]));
-    c.round_frame(0.5f, 0.5f, 21.5f, 19.5f, 4, 1, kGold);
+    c.round_frame(0.5f, 0.5f, 21.5f, 19.5f, 4, 1, art::kBattleGold);
     const float kw = c.text_width(kinds[k], "ukai", 14);
-    c.text(kinds[k], 11 - kw / 2, 15, "ukai", 14, kPaper);
+    c.text(kinds[k], 11 - kw / 2, 15, "ukai", 14, art::kBattlePaper);
     art::AddFrame(w, c);
   }
   Save("citywarpics/smallinter", w);
@@ -485,10 +420,10 @@ Canvas Bubble(bool tailRight) {
   Canvas c(240, 140);
   const float x0 = tailRight ? 4 : 18, x1 = tailRight ? 222 : 236;
   c.round_rect(x0 + 3, 7, x1 + 3, 130, 16, Hex(0x000000, 0.3f));
-  if (tailRight) c.polygon({x1 - 30, 110, x1 + 14, 134, x1 - 8, 96}, kPaper);
-  else c.polygon({x0 + 30, 24, x0 - 14, 12, x0 + 8, 42}, kPaper);
-  c.round_rect(x0, 4, x1, 126, 16, kPaper);
-  c.round_frame(x0 + 1, 5, x1 - 1, 125, 15, 2.5f, kDeepGold);
+  if (tailRight) c.polygon({x1 - 30, 110, x1 + 14, 134, x1 - 8, 96}, art::kBattlePaper);
+  else c.polygon({x0 + 30, 24, x0 - 14, 12, x0 + 8, 42}, art::kBattlePaper);
+  c.round_rect(x0, 4, x1, 126, 16, art::kBattlePaper);
+  c.round_frame(x0 + 1, 5, x1 - 1, 125, 15, 2.5f, art::kBattleDeepGold);
   c.round_frame(x0 + 6, 10, x1 - 6, 120, 11, 1, Hex(0xC8A060, 0.6f));
   for (int y = 10; y < 122; ++y)
     for (int x = static_cast<int>(x0) + 4; x < static_cast<int>(x1) - 4; ++x) {
@@ -582,9 +517,11 @@ Canvas BladeStorm(int f) {
     for (int k = 0; k < 10; ++k) {
       const float a = k * 0.628f + t * 6, r = 90 * (1 - t) + 10;
       const float x = cx + std::cos(a) * r, y = cy - 20 + std::sin(a) * r * 0.5f;
-      c.line(x, y, x + std::cos(a + 1.6f) * 14, y + std::sin(a + 1.6f) * 7, 3, Hex(0xFFF0C0, 0.4f + 0.6f * t));
+      c.line(x, y, x + std::cos(a + 1.6f) * 18, y + std::sin(a + 1.6f) * 9, 4, Hex(0xFFF0C0, 0.6f + 0.4f * t));
+      c.disc(x, y, 2.5f, Hex(0xFFFFFF, 0.8f));
     }
-    c.glow(cx, cy - 20, 20 + 30 * t, Hex(0xFFD060, 0.5f * t));
+    c.glow(cx, cy - 20, 30 + 40 * t, Hex(0xFFD060, 0.35f + 0.5f * t));
+    c.ellipse(cx, cy, 50 + 20 * t, 16 + 6 * t, Hex(0xFFE8A0, 0.15f + 0.25f * t));
   } else {
     const float t = (f - 12) / 26.0f;
     const float r = 20 + t * 90, fade = 1 - t;
@@ -652,12 +589,13 @@ Canvas CavalryWave(int f) {
     for (int k = 0; k < 5; ++k) {  // a wedge of ghostly riders
       const float hx = x + std::abs(k - 2) * 26, hy = cy - 36 + (k - 2) * 14;
       const float gal = std::sin(f * 1.2f + k) * 3;
-      c.ellipse(hx, hy, 16, 7, Hex(0xC8E8FF, 0.55f));
-      c.polygon({hx - 12, hy - 3, hx - 22, hy - 16 + gal, hx - 16, hy - 18 + gal, hx - 6, hy - 6}, Hex(0xC8E8FF, 0.55f));
-      c.line(hx - 8, hy + 4, hx - 12 - gal, hy + 16, 2.5f, Hex(0xC8E8FF, 0.5f));
-      c.line(hx + 8, hy + 4, hx + 12 + gal, hy + 16, 2.5f, Hex(0xC8E8FF, 0.5f));
-      c.disc(hx + 2, hy - 14, 4, Hex(0xE8F4FF, 0.6f));
-      c.line(hx + 4, hy - 16, hx - 26, hy - 26, 2, Hex(0xFFFFFF, 0.6f));
+      c.glow(hx - 4, hy - 6, 34, Hex(0x7AB8FF, 0.35f));
+      c.ellipse(hx, hy, 18, 8, Hex(0xD8F0FF, 0.8f));
+      c.polygon({hx - 13, hy - 3, hx - 24, hy - 18 + gal, hx - 17, hy - 20 + gal, hx - 6, hy - 6}, Hex(0xD8F0FF, 0.8f));
+      c.line(hx - 9, hy + 4, hx - 14 - gal, hy + 18, 3, Hex(0xD8F0FF, 0.75f));
+      c.line(hx + 9, hy + 4, hx + 14 + gal, hy + 18, 3, Hex(0xD8F0FF, 0.75f));
+      c.disc(hx + 2, hy - 15, 4.5f, Hex(0xF0F8FF, 0.85f));
+      c.line(hx + 4, hy - 17, hx - 30, hy - 28, 2.4f, Hex(0xFFFFFF, 0.85f));
       for (int d = 0; d < 3; ++d) c.disc(hx + 20 + d * 10, hy + 14 - d * 2, 6 + d * 2, Hex(0xA89478, 0.35f - d * 0.1f));
     }
   } else {
@@ -742,7 +680,7 @@ void Wheel(Canvas& c, float x, float y, float r, float turn) {
 void Cart(Canvas& c, float x, float y, float len, float turn, int level) {
   c.round_rect(x - len / 2, y - 12, x + len / 2, y - 5, 2, Hex(0x7A4E2A));
   c.line(x - len / 2, y - 12, x + len / 2, y - 12, 1.4f, level >= 1 ? Hex(0x5A5E68) : Hex(0x5A3418));
-  if (level == 2) for (float k = x - len / 2 + 3; k < x + len / 2; k += 6) c.disc(k, y - 8.5f, 1, kGold);
+  if (level == 2) for (float k = x - len / 2 + 3; k < x + len / 2; k += 6) c.disc(k, y - 8.5f, 1, art::kBattleGold);
   Wheel(c, x - len / 2 + 6, y - 4, 5.5f, turn);
   Wheel(c, x + len / 2 - 6, y - 4, 5.5f, turn + 0.4f);
 }
@@ -808,7 +746,7 @@ Canvas TrapFrame(int id, int motion, int t) {
         const P tip{x + std::cos(arm) * 26, y - 30 - bounce + std::sin(arm) * 26};
         c.line(x - std::cos(arm) * 8, y - 30 - bounce - std::sin(arm) * 8, tip.x, tip.y, 2.6f, Hex(0x8A5A30));
         c.disc(tip.x, tip.y, 4, Hex(0x8A8272));
-        c.disc(x, y - 30 - bounce, 2, kGold);
+        c.disc(x, y - 30 - bounce, 2, art::kBattleGold);
       }
       break;
     }
@@ -917,7 +855,7 @@ Canvas TrapFrame(int id, int motion, int t) {
         if (motion == 1 && t < 3) for (int k = 0; k < 3; ++k) c.line(x + 22 + t * 8, y - 27 - k * 2, x + 30 + t * 8, y - 28 - k * 2, 1, Hex(0xFFFFFF, 0.6f));
       } else {
         c.round_rect(x - 14 - recoil, y - 30, x + 18 - recoil, y - 20, 5, Hex(0x3A3A40));
-        for (int k = 0; k < 3; ++k) c.line(x - 8 + k * 9 - recoil, y - 31, x - 8 + k * 9 - recoil, y - 19, 1.6f, kGold);
+        for (int k = 0; k < 3; ++k) c.line(x - 8 + k * 9 - recoil, y - 31, x - 8 + k * 9 - recoil, y - 19, 1.6f, art::kBattleGold);
         c.disc(x + 18 - recoil, y - 25, 4, Hex(0x1A1A1A));
         if (motion == 1 && t >= 3) c.disc(x + 20 - (t - 3) * 2, y - 30 - (t - 3) * 5, 3 + (t - 3) * 1.5f, Hex(0x8A8070, 0.5f - (t - 3) * 0.08f));
         if (motion == 1 && t < 3) {
@@ -986,32 +924,12 @@ void Generals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: siege_art GAME_DIR TEXT_DIR [PART]\n");
-    return 2;
-  }
-  GameDir = argv[1];
-  TextDir = argv[2];
-  const std::string part = argc > 3 ? argv[3] : "all";
   // The build runs the parts as separate steps, so they draw side by side.
-  if (part == "all" || part == "field") {
-    Ground();
-    WallFlame();
-  }
-  if (part == "all" || part == "panel") {
-    Back();
-    Banners();
-    SmallInter();
-    CityDigits();
-    TalkFrame();
-    TrapItems();
-    RockSmoke();
-    ChargeEffects();
-  }
-  if (part == "all" || part == "units") {
-    Soldiers();
-    Traps();
-  }
-  if (part == "all" || part == "generals") Generals();
-  return 0;
+  return art::RunBattleArt(argc, argv, "siege_art",
+                           {{"field", [] { Ground(), WallFlame(); }},
+                            {"panel",
+                             [] { Back(), Banners(), SmallInter(), CityDigits(), TalkFrame(), TrapItems(), RockSmoke(), ChargeEffects(); }},
+                            {"units", [] { Soldiers(), Traps(); }},
+                            {"generals", [] { Generals(); }}},
+                           &GameDir, &TextDir);
 }

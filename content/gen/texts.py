@@ -409,15 +409,6 @@ def talk_files(write, gens):
         hotel.append(f"[{k}][0][0{t}]")
     write("talk\\hoteltalk.txt", hotel, ["客棧武將的話：[關鍵字][0][表情數字+台詞]"])
 
-    field = []
-    words = {"Batk": "全軍出擊！", "Bhold": "穩住陣腳，等敵人過來。", "Settrap": "我在後方埋下機關。",
-             "Intrap": "糟了，中了埋伏！", "Nohp": "撐不住了，先撤下去。", "Win": "此戰大捷！",
-             "Lose": "撤退，撤退！", "Draw": "今日暫且罷兵。"}
-    faces = {"Batk": 2, "Bhold": 0, "Settrap": 1, "Intrap": 3, "Nohp": 3, "Win": 1, "Lose": 3, "Draw": 0}
-    for p in range(PERSONALITIES):
-        for w, t in words.items():
-            field.append(f"[{w}{p:02d}][0][{faces[w]}{t}]")
-    write("talk\\fieldtalk.txt", field, ["野戰中的話：[關鍵字+性格][0][表情數字+台詞]"])
 
 
 

@@ -536,6 +536,16 @@ void Generals() {
     small.round_frame(0, 0, small.w, small.h, 3, 2, kGoldLight);
     Save("man/general", 2 * n + 1, small);
   }
+  // The duel's faces ("fight\face2" left, "fight\face" right): the half-size face, the right one
+  // looking toward the left fighter.
+  for (int n = 0; n < kPortraits; ++n) {
+    Canvas small = Half(Portrait(n, 2));
+    Save("fight/face2", n, small);
+    Canvas mirrored(small.w, small.h);
+    for (int y = 0; y < small.h; ++y)
+      for (int x = 0; x < small.w; ++x) mirrored.px[static_cast<size_t>(y) * small.w + small.w - 1 - x] = small.px[static_cast<size_t>(y) * small.w + x];
+    Save("fight/face", n, mirrored);
+  }
 }
 
 // "interface\generaldead": portrait n of a general who fell, in grey behind a black mourning band.

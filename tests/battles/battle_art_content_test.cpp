@@ -147,3 +147,100 @@ TEST_F(BattleArt, EveryGeneralHasAFigureOfHisOwnThatMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BattleArt, DuelScreenFightersAndEffectsHaveEveryFrame) {
+  Load("fight\\background", 32);
+  EXPECT_EQ(W(31), 800);
+  EXPECT_EQ(H(31), 600);
+  ExpectMoving("fight\\background", 0, 31);
+  Load("fight\\back", 1);
+  EXPECT_EQ(W(0), 800);
+  for (const char* banners : {"fight\\masterleft", "fight\\masterright"}) {
+    Load(banners, 28);
+    for (int f = 0; f < 28; ++f) EXPECT_GT(W(f), 0) << banners << " " << f;
+  }
+  Load("fight\\interface", 2);
+  Load("fight\\talkframe", 2);
+  EXPECT_GE(H(0), 32 + 4 * 20);
+  Load("fight\\sfdigit", 10);
+  for (int d = 0; d < 10; ++d) EXPECT_LE(W(d), 12) << d;  // digits 12 pixels apart
+  Load("fight\\masterlight", 32);
+  for (const char* faces : {"fight\\face", "fight\\face2"}) {
+    Load(faces, 175);
+    for (int p = 0; p < 175; p += 29) EXPECT_GT(W(p), 0) << faces << " " << p;
+  }
+  for (int fig = 0; fig < 32; ++fig) {
+    for (const char* side : {"left", "right"}) {
+      char name[40];
+      std::snprintf(name, sizeof name, "fight\\man%03d%s", fig, side);
+      Load(name, 59);
+      if (fig % 8 == 0) {
+        ExpectMoving(name, 0, 33);   // entry
+        ExpectMoving(name, 33, 6);   // strike A
+        ExpectMoving(name, 39, 6);   // strike B
+        ExpectMoving(name, 45, 12);  // the fall
+      }
+      EXPECT_NE(Bytes(57), Bytes(58)) << name;
+      // Standing frames, drawn at (90, 120) and (410, 120), put the fighters on either side of the middle.
+      const A_PIC_FRAME* stand = F(57);
+      ASSERT_NE(stand, nullptr);
+      const int middle = stand->x_offset + stand->width / 2 + (side[0] == 'l' ? 90 : 410);
+      if (side[0] == 'l') EXPECT_LT(middle, 400) << name;
+      else EXPECT_GT(middle, 400) << name;
+    }
+  }
+  const struct {
+    const char* name;
+    int frames;
+    bool sided;
+  } effects[] = {{"dragon", 83, false}, {"tiger", 90, true}, {"star", 79, true}, {"thunder", 70, false},
+                 {"explo", 99, false},  {"fire", 58, true},  {"wind", 55, true}, {"air", 27, true},
+                 {"wolf", 51, true},    {"crow", 91, true}};
+  for (const auto& e : effects) {
+    for (const char* side : {"left", "right"}) {
+      if (!e.sided && side[0] == 'r') continue;
+      const std::string name = std::string("fight\\effects\\") + e.name + (e.sided ? side : "");
+      Load(name, e.frames);
+      ExpectMoving(name, 0, e.frames);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleArt, FieldWarFieldPanelSoldiersAndEffectsHaveEveryFrame) {
+  Load("fieldwar\\ground", 3);
+  for (int terrain = 0; terrain < 3; ++terrain) {
+    EXPECT_EQ(W(terrain), 800) << terrain;
+    EXPECT_EQ(H(terrain), 458) << terrain;
+  }
+  Load("fieldwar\\fieldwar", 8);
+  EXPECT_EQ(W(0), 396);
+  EXPECT_EQ(H(0), 140);
+  EXPECT_EQ(W(1), 91);
+  EXPECT_EQ(H(1), 68);
+  for (int f = 2; f < 8; ++f) EXPECT_GT(W(f), 0) << f;
+  Load("fieldwar\\fieldmaster", 16);
+  for (int m = 0; m < 16; ++m) EXPECT_LE(W(m), 91) << m;
+  const int effects[3] = {14, 12, 20};
+  for (int e = 0; e < 3; ++e) {
+    const std::string name = "fieldwar\\fieldwareffect" + std::to_string(e);
+    Load(name, effects[e]);
+    ExpectMoving(name, 0, effects[e]);
+  }
+  for (int kind = 0; kind < 3; ++kind) {
+    const std::string name = "warman\\soldier" + std::to_string(kind);
+    Load(name, 12);
+    ExpectMoving(name + " marching left", 0, 4);
+    ExpectMoving(name + " marching right", 4, 4);
+    ExpectMoving(name + " falling", 8, 4);
+    // Men stand about 12 pixels apart in their formation: a man is little wider than that.
+    EXPECT_LE(W(0), 24) << name;
+  }
+}
+
+}  // namespace

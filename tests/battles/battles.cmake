@@ -37,6 +37,17 @@ if(TARGET battles)
   target_include_directories(siege_bench PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(siege_bench PRIVATE ${lr_battle_libs})
 endif()
+# The shown siege with the built game's pictures, played with the mouse (skipped without a game
+# folder).
+if(TARGET battles AND LR_CONTENT)
+  lr_test(siege_screen_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siege_screen_content_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/board/map_fixture.cpp
+          LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
+endif()
+# Siege war cards and skills on a small shown siege (no pictures).
+if(TARGET battles)
+  lr_test(siege_cards_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siege_cards_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
+endif()
 # The duel's rules, special attack table and computer cards (no pictures).
 if(TARGET battles)
   lr_test(duel_rules_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/duel_rules_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)

@@ -170,10 +170,17 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
       CityRecords[city].owner = rival;
       const int32_t fame = Masters.GetFame(m);
       // The walk-by ends in payment (the toll goes from the passer to the owner) or in a battle
-      // entry, which ends it (the battle stand-ins answer "done").
+      // entry, which ends it (the battle stand-ins answer "done"; the field war, which the program
+      // has, is replaced here by one that notes its call and answers "done").
+      const BattleEntryFn fieldWar = BattleEntry.fieldWar;
+      BattleEntry.fieldWar = [](int master, int at) {
+        NoteStandinCall("FieldWarEntry", master, at);
+        return 1;
+      };
       Masters.SetCash(m, 9000000);
       const int32_t toll = ComputeToll(m, city), rivalCash = Masters.GetCash(rival);
       const std::vector<std::string> calls = ArriveOn(cell);
+      BattleEntry.fieldWar = fieldWar;
       if (calls.empty()) {
         EXPECT_EQ(Masters.GetCash(m), 9000000 - toll);
         EXPECT_EQ(Masters.GetCash(rival), std::min(rivalCash + toll, CASH_MAX));
@@ -354,9 +361,17 @@ TEST_F(BoardPlayTest, SceneDrawsWhatEveryPictureInOrderWouldDraw) {
       {"the far corner", Plain,
        [&] { CenterViewOnCell((BoardMap.rows - 2) * BoardMap.width + BoardMap.columns - 3); }},
       {"walking there", Walking, [&] { TurnPhase = 2; }},
+      {"a piece slides along a link", Walking,
+       [&] {
+         const int32_t from = MasterRecords[CurrentMaster].cell;
+         StartLinkSlide(from, from + ((from & (BoardMap.width - 1)) + 3 < BoardMap.columns ? 3 : -3));
+         SlideState.progress = 4;
+       }},
+      {"the slide drawn as a warp", Walking, [&] { SlideState.linkActive = 0, SlideState.warp = 1; }},
       {"the first cell", Plain,
        [&] {
          TurnPhase = 0;
+         SlideState.linkActive = SlideState.warp = 0;
          CenterViewOnCell(0);
        }},
       {"the last cell", Plain, [&] { CenterViewOnCell((BoardMap.rows - 1) * BoardMap.width + BoardMap.columns - 1); }},

@@ -1,0 +1,32 @@
+// The field war's two choice screens on the shared choice frame: the attacker picks the general who
+// leads his 1,000 soldiers and whether he takes the field or stays behind to lay mines; the city
+// owner does the same from the city's garrison. The choices are the sides' leader and on-field
+// words of the field-war record (FieldWarSetup).
+#pragma once
+
+#include <cstdint>
+
+#include "a_lib/a_graph.h"
+#include "foundation/picture_helpers.h"
+
+// The pictures and surfaces of both screens, held for the set-up: "interface\fieldselect", the
+// held-general card of "interface\citygenlist", the portraits, the pool list, the two leader panels
+// and the two row overlays (black: the side's leader; red: 50 HP or less).
+struct FieldWarChoiceResources {
+  FieldWarChoiceResources();
+  ~FieldWarChoiceResources();
+  FieldWarChoiceResources(const FieldWarChoiceResources&) = delete;
+  FieldWarChoiceResources& operator=(const FieldWarChoiceResources&) = delete;
+  PictureSet screen;
+  PictureSet genList;
+  PictureSet portraits;  // "man\general"
+  A_SURFACE pool;
+  A_SURFACE panels[2];
+};
+
+// The pool a side chooses from, packed and sorted by the troop skill of the city's type.
+int32_t FieldWarChoicePool(int32_t master, int32_t city, int side, int32_t out[7]);
+
+// 1 when the side is committed, 0 when the attacker cancelled or the owner asks again.
+int32_t SelectFieldWarAttackers(FieldWarChoiceResources& res, int32_t attacker, int32_t city);
+int32_t SelectFieldWarDefenders(FieldWarChoiceResources& res, int32_t attacker, int32_t city);

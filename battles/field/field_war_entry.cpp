@@ -1,0 +1,287 @@
+// The field war's front end: see field_war_entry.h.
+#include "battles/field/field_war_entry.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "a_lib/a_util.h"
+#include "battles/battle_records.h"
+#include "battles/field/field_war_choice.h"
+#include "battles/field/field_war_net.h"
+#include "battles/field/field_war_run.h"
+#include "battles/screens/battle_results.h"
+#include "board/board_text.h"
+#include "board/board_globals.h"
+#include "board/game_state.h"
+#include "board/map/influence.h"
+#include "board/rules/day_step.h"
+#include "board/rules/rules.h"
+#include "board/rules/victory.h"
+#include "board/self_play.h"
+#include "board/turn/battle_standins.h"
+#include "board/turn/walk_by.h"
+#include "foundation/input_poll.h"
+#include "foundation/popup.h"
+#include "foundation/record_tables.h"
+#include "foundation/sound.h"
+#include "foundation/textfile.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
+
+namespace {
+
+constexpr const char* kFightMessages = "msg\\fight.msg";
+constexpr int32_t kCommitted = 1000;
+constexpr int32_t kSoundFine = 82, kSoundPay = 43;
+
+enum class Outcome { Cancelled, GivesUp, Battle };
+
+// The aftermath table by result: attacker won, defender won, draw.
+constexpr int32_t kHpLoss[3][2] = {{20, 40}, {40, 20}, {30, 30}};
+constexpr int32_t kExperience[3][2] = {{12, 4}, {4, 12}, {8, 8}};
+
+// The seat of the machine that plays a side's master as a human: his own seat while he holds one
+// (also on automatic play); -1 for a computer master or one whose player left.
+int32_t HumanSeatOf(int side) {
+  const int32_t m = FieldWarSetup.sides[side].master;
+  const int32_t seat = SeatDecidingFor(m);
+  return seat >= 0 && seat < NET_SEATS && NetSeats[seat].inUse && NetSeats[seat].master == m ? seat : -1;
+}
+
+// Who fights the battle and how, as every machine reads it from the seat table: the seat of the
+// one human fighter, the attacker's seat when two humans meet (both in lock-step), the server's
+// when both are computers.
+struct Runner {
+  int32_t seat = -1;
+  int32_t lockStep = 0;
+  int32_t seats[2] = {-1, -1};
+};
+
+Runner FindRunner() {
+  Runner r;
+  r.seats[0] = HumanSeatOf(0);
+  r.seats[1] = HumanSeatOf(1);
+  if (r.seats[0] < 0 && r.seats[1] < 0) {
+    for (int s = 0; s < NET_SEATS; ++s)
+      if (NetSeats[s].inUse && NetSeats[s].isServer) r.seat = s;
+  } else if (r.seats[0] >= 0 && r.seats[1] >= 0 && r.seats[0] != r.seats[1]) {
+    r.lockStep = FieldWarLockStep;
+    r.seat = r.seats[0];
+  } else {
+    r.seat = r.seats[0] >= 0 ? r.seats[0] : r.seats[1];
+  }
+  return r;
+}
+
+int32_t WatchedRunner = -1;
+// The watch ends when the machine that fights the battle left: another takes it up.
+bool RunnerLeft() { return FindRunner().seat != WatchedRunner; }
+
+int32_t RunOrWait(int32_t attacker, int32_t city) {
+  const int32_t owner = FieldWarSetup.sides[1].master;
+  if (!NetGameFlag) return RunFieldWar(city, 0, MayFight(attacker, owner));
+  for (;;) {
+    const Runner r = FindRunner();
+    const bool fighter = r.lockStep ? (OwnSeat == r.seats[0] || OwnSeat == r.seats[1]) : OwnSeat == r.seat;
+    if (fighter) {
+      const bool shown = r.seats[0] >= 0 || r.seats[1] >= 0;
+      const int32_t result = RunFieldWar(city, r.lockStep, shown ? 1 : 0);
+      if (!r.lockStep || OwnSeat == r.seats[0]) {
+        SendFieldWarResult(result);
+        return result;
+      }
+      // The defender's machine takes the attacker machine's result, and keeps its own when that
+      // message does not come (the attacker's player dropped).
+      NetChoice = result;
+      if (WaitForRemoteAction(1, 1, MSG_FIELD_WAR_RESULT) == 0 && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
+      return result;
+    }
+    // Neither fighter plays on this machine: watch until the result arrives.
+    WatchedRunner = r.seat;
+    ShowBattleWait(BattleKind::FieldWar, RunnerLeft);
+    NetChoice = -1;
+    if (TakeNetResult(MSG_FIELD_WAR_RESULT) && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
+    if (GameOverFlag || CheckNetLink() || r.seat < 0) return -1;  // the game ended while waiting
+    a_log("[fieldwar] seat %d left before its result: the battle is fought again\n", r.seat);
+  }
+}
+
+void GiveBackAndCountLosses(int32_t attacker, int32_t city, const int32_t before[2]) {
+  const int32_t owner = CityRecords[city].owner;
+  for (int i = 0; i < METHOD_SLOTS; ++i) {
+    const int32_t a = FieldWarSetup.sides[0].warCards[i], b = FieldWarSetup.sides[1].warCards[i];
+    if (a >= 0) Masters.AddWarMethod(attacker, a);
+    if (b >= 0 && IsMasterIndex(owner)) Masters.AddWarMethod(owner, b);
+  }
+  Masters.AddSoldiers(attacker, FieldWarSetup.sides[0].soldiers);
+  Cities.AddCitySoldiers(city, FieldWarSetup.sides[1].soldiers);
+  for (int s = 0; s < 2; ++s) FieldWarSetup.sides[s].soldiers = std::max(0, before[s] - FieldWarSetup.sides[s].soldiers);
+}
+
+void ShowFine(int32_t city, int32_t fine) {
+  char amount[24];
+  TextFileReader::FormatEvenNumber(fine, amount, sizeof amount);
+  const int32_t first = CityRecords[city].garrison[0];
+  BuildMessageFromLine(kFightMessages, 18, IsGeneralIndex(first) ? GeneralNameText(first).text : "",
+                       CityNameText(city).text, amount);
+  SoundManager.PlaySoundEffect(kSoundFine, 0);
+  ShowMessagePopup(0, 1);
+}
+
+}  // namespace
+
+int32_t FieldWarGiveUpFine(int32_t citySoldiers, int network) {
+  int32_t fine = network ? std::min<int32_t>(800, citySoldiers / 10 + 500) : 300 + RandomBelow(500);
+  if (fine >= citySoldiers) fine = citySoldiers - 1;
+  return std::max(0, fine);
+}
+
+void FillFieldWarSide(int32_t attacker, int32_t city, int side) {
+  FieldWarSide& s = FieldWarSetup.sides[side];
+  const int32_t master = side == 0 ? attacker : CityRecords[city].owner;
+  s.master = master;
+  s.controller = IsMasterIndex(master) ? MasterRecords[master].controller : CONTROL_COMPUTER;
+  for (int i = 0; i < PARTY_SLOTS; ++i) s.pool[i] = -1, s.gains[i] = 0;
+  int n = 0;
+  if (side == 0) {
+    for (int32_t g : MasterRecords[attacker].party)
+      if (IsGeneralIndex(g) && n < PARTY_SLOTS) s.pool[n++] = g;
+    Masters.AddSoldiers(attacker, -kCommitted);
+  } else {
+    const bool seated = IsMasterIndex(master) && MasterRecords[master].inPlay != 0;
+    if (seated) {
+      for (int32_t g : MasterRecords[master].party)
+        if (IsGeneralIndex(g) && n < PARTY_SLOTS) s.pool[n++] = g;
+    } else {
+      for (int32_t g : CityRecords[city].garrison)
+        if (IsGeneralIndex(g) && n < PARTY_SLOTS) s.pool[n++] = g;
+    }
+    Cities.AddCitySoldiers(city, -std::min(kCommitted, Cities.GetCitySoldiers(city)));
+  }
+  for (int32_t& c : s.warCards) c = -1;
+  if (!IsMasterIndex(master)) return;
+  int k = 0;
+  for (int32_t& card : MasterRecords[master].warMethods) {
+    if (card < 0 || card >= WAR_METHOD_COUNT || WarMethodRecords[card].cardType != WAR_CARD_FIELD_WAR) continue;
+    s.warCards[k++] = card;
+    card = -1;
+  }
+  Masters.PackWarMethods(master);
+}
+
+void FieldWarExperience(int32_t attacker, int32_t city, int32_t result) {
+  if (result < 0 || result > 2) return;
+  const int32_t owner = CityRecords[city].owner;
+  const int32_t toll = ComputeToll(attacker, city);
+  const int32_t amount = result == 0 ? 0 : (result == 2 ? toll / 2 : (IsTollTripled(attacker, city) ? 3 : 2) * toll);
+  const NameText attackerName = MasterNameText(attacker);
+  const char* name = attackerName.text;
+  char text[24];
+  TextFileReader::FormatEvenNumber(amount, text, sizeof text);
+  const int32_t line = result == 0 ? 8 : (result == 2 ? 11 : (IsTollTripled(attacker, city) ? 10 : 9));
+  bool short_ = false;
+  if (result == 0) {
+    BuildMessageFromLine(kFightMessages, line, name);
+  } else {
+    BuildMessageFromLine(kFightMessages, line, name, text);
+    short_ = Masters.GetCash(attacker) < amount;
+    if (amount != 0) {
+      SoundManager.PlaySoundEffect(kSoundPay, 0);
+      const int32_t paid = std::min(amount, Masters.GetCash(attacker));
+      Masters.AddCash(attacker, -paid);
+      if (IsMasterIndex(owner)) Masters.AddCash(owner, paid);
+    }
+  }
+  ShowMessagePopup(0, 1);
+  PanelRedrawFlag = 1;
+  // HP and experience of both leaders; in a network game experience only in a hosted-record game,
+  // added alike on every machine.
+  for (int s = 0; s < 2; ++s) {
+    const int32_t g = FieldWarSetup.sides[s].leader;
+    if (!IsGeneralIndex(g)) continue;
+    Generals.AddHp(g, -kHpLoss[result][s], 1);
+    if ((!NetGameFlag || HostFlag) && Generals.AddGeneralExperience(g, kExperience[result][s]))
+      BattleEntry.levelUp(g);
+  }
+  if (result != 2 && IsMasterIndex(owner)) {
+    Masters.AddFame(attacker, result == 0 ? 5 : -7);
+    Masters.AddFame(owner, result == 0 ? -7 : 5);
+    Masters.AddRelation(owner, attacker, -3);
+  }
+  if (short_) LoseFollowerOrGame(attacker);
+}
+
+int FieldWarEntry(int attacker, int city) {
+  if (!IsMasterIndex(attacker) || !IsCityIndex(city)) return 1;
+  PlayMusicTrack(81, 1);
+  ResetFieldWarExchange();
+  const int32_t owner = CityRecords[city].owner;
+  FieldWarSide& a = FieldWarSetup.sides[0];
+  FieldWarSide& d = FieldWarSetup.sides[1];
+  // Nothing of an earlier battle stays in the record: the set-up messages name only this one's
+  // generals (a receiver refuses a general of another master).
+  for (int i = 0; i < 2; ++i) {
+    FieldWarSide& s = FieldWarSetup.sides[i];
+    const int32_t m = i == 0 ? attacker : owner;
+    s = FieldWarSide{};
+    s.controller = IsMasterIndex(m) ? MasterRecords[m].controller : CONTROL_COMPUTER;
+    s.leader = -1;
+    s.onField = 1;
+    for (int32_t& c : s.warCards) c = -1;
+    for (int32_t& g : s.pool) g = -1;
+  }
+  a.master = attacker;
+  a.soldiers = kCommitted;
+  d.master = owner;
+  d.soldiers = std::min(kCommitted, Cities.GetCitySoldiers(city));
+  Outcome outcome = Outcome::Battle;
+  {
+    FieldWarChoiceResources res;
+    if (!SelectFieldWarAttackers(res, attacker, city)) {
+      outcome = Outcome::Cancelled;
+    } else {
+      SyncBarrier(60, -1);
+      if (NetGameFlag && IsMasterIndex(owner) && MasterRecords[owner].controller == CONTROL_LOCAL)
+        StartDecisionTimer(4, 5, 5);
+      else
+        DecisionTimeUp = 0;
+      WalkByTimedOut = 0;
+      // Bounded like the walk-by: an owner who keeps cancelling his screen gives up.
+      for (int round = 0;; ++round) {
+        if (round >= 8 || DefenderChoiceFieldWar(attacker, city) == 0) {
+          outcome = Outcome::GivesUp;
+          break;
+        }
+        if (SelectFieldWarDefenders(res, attacker, city)) break;
+        if (GameOverFlag) {
+          outcome = Outcome::Cancelled;
+          break;
+        }
+      }
+    }
+  }
+  SyncBarrier(63, -1);
+  if (outcome == Outcome::Cancelled) return GameOverFlag ? 1 : 0;
+  if (outcome == Outcome::GivesUp) {
+    const int32_t fine = FieldWarGiveUpFine(Cities.GetCitySoldiers(city), NetGameFlag);
+    ShowFine(city, fine);
+    Cities.AddCitySoldiers(city, -fine);
+    SelfPlayNoteFieldWar(-1);
+    return 1;
+  }
+  SyncBarrier(64, -1);
+  FillFieldWarSide(attacker, city, 0);
+  FillFieldWarSide(attacker, city, 1);
+  const int32_t before[2] = {a.soldiers, d.soldiers};
+  if (MayFight(attacker, owner)) PlayMusicTrack(160 + 10 * RandomBelow(2), 1);
+  SyncBarrier(65, 6);
+  const int32_t result = RunOrWait(attacker, city);
+  SyncBarrier(68, 6);
+  if (result < 0) return 1;  // the game ended
+  GiveBackAndCountLosses(attacker, city, before);
+  SelfPlayNoteFieldWar(result);
+  FieldWarResultScreen(result, city);
+  FieldWarExperience(attacker, city, result);
+  SyncBarrier(69, -1);
+  return 1;
+}
