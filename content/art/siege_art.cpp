@@ -334,6 +334,7 @@ void Back() {
   for (int k = 1; k < 11; ++k) c.line(304 + k * 20.4f, 23, 304 + k * 20.4f, 27, 1, Hex(0x8A6A3A));
   // Bottom band: banners and the city's name on the left, the generals and cards on the right.
   art::BottomPanel(c, "對");
+  Label(c, "戰策", 406, 576, 13, Hex(0xD8C8A0));
   picset::PicsetWriter pw(1, 24);
   art::AddFrame(pw, c);
   Save("citywarpics/back", pw);
@@ -737,7 +738,12 @@ Canvas TrapFrame(int id, int motion, int t) {
         }
         if (motion == 1) { c.line(x + 14 + throwT * 10, y - 8, x + 36, y - 6 + throwT * 2, 5, Hex(0x8A5A30, throwT)); }
       } else if (lv == 1) {
-        for (int k = 0; k < 4; ++k) c.disc(x - 9 + (k % 2) * 10 + (k / 2) * 5, y - 17 - (k / 2) * 6 - bounce, 5, Hex(0x8A8272));
+        for (int k = 0; k < 4; ++k) {  // boulders, each with its own dark side and rim
+          const float bx = x - 9 + (k % 2) * 10 + (k / 2) * 5, by = y - 17 - (k / 2) * 6 - bounce;
+          c.disc(bx, by, 5.2f, Hex(0x3A342C));
+          c.disc(bx, by, 4.4f, Hex(0x7A7264));
+          c.disc(bx - 1.2f, by - 1.4f, 2.4f, Hex(0xA49C8C));
+        }
         if (motion == 1) c.disc(x + 18 + throwT * 12, y - 28 + throwT * 10, 5, Hex(0x8A8272, throwT));
       } else {
         const float arm = motion == 1 ? -kPi / 2 + std::sin(ph) * 1.3f : -2.3f;
