@@ -1,5 +1,7 @@
 #include "A_NET/a_net.h"
 
+#include "A_NET/a_net_thread.h"
+
 // ---- A_EXT_TCP ---------------------------------------------------------------------------------
 
 A_EXT_TCP::~A_EXT_TCP() {
@@ -19,9 +21,18 @@ int A_EXT_TCP::start_client(uint32_t server_addr, uint16_t port, A_EXT_TCP_CLIEN
   return client_.start(server_addr, port, proc, timeout_us, ring_size);
 }
 
-int A_EXT_TCP::send(int32_t socket, const void* data, int32_t length, int compress) {
-  if (mode_.load() == 1) return server_.send(socket, data, length, compress);
-  return client_.send(data, length, compress);
+int A_EXT_TCP::send(int32_t socket, const void* data, int32_t length, int compress, bool wait) {
+  if (mode_.load() == 1) return server_.send(socket, data, length, compress, wait);
+  return client_.send(data, length, compress, wait);
+}
+
+int A_EXT_TCP::wait_send_room(int32_t socket) {
+  if (mode_.load() == 1) {
+    if (a_net_on_receive_thread(static_cast<A_PURE_TCP_SERVER*>(&server_))) return 1;
+    return server_.wait_send_room(socket);
+  }
+  if (a_net_on_receive_thread(static_cast<A_PURE_TCP_CLIENT*>(&client_))) return 1;
+  return client_.wait_send_room();
 }
 
 int A_EXT_TCP::is_running() { return (mode_.load() == 1 ? server_.state() : client_.state()) == 1; }

@@ -19,8 +19,12 @@ class A_EXT_TCP {
                    int32_t ring_size);
   int start_client(uint32_t server_addr, uint16_t port, A_EXT_TCP_CLIENT_PROC proc, int32_t timeout_us,
                    int32_t ring_size);
-  // Server mode: to the client on that socket; client mode: to the server (socket ignored).
-  int send(int32_t socket, const void* data, int32_t length, int compress);
+  // Server mode: to the client on that socket; client mode: to the server (socket ignored). With
+  // `wait` false the message is handed over without waiting for a slow peer to take it.
+  int send(int32_t socket, const void* data, int32_t length, int compress, bool wait = true);
+  // What a send with `wait` false left out: waits (holding no lock) while that peer holds more than
+  // a send may leave behind; returns at once on the receive thread. 0 when the peer was given up.
+  int wait_send_room(int32_t socket);
   int is_running();
   void close();
   void wait_thread_end();

@@ -67,7 +67,7 @@ A_EXT_PEER* A_EXT_TCP_CLIENT::acquire() {
   return peer_;
 }
 
-int A_EXT_TCP_CLIENT::send(const void* data, int32_t length, int compress) {
+int A_EXT_TCP_CLIENT::send(const void* data, int32_t length, int compress, bool wait) {
   if (state() != 1) return 0;
   A_EXT_PEER* peer = acquire();
   if (!peer) return 0;
@@ -81,7 +81,7 @@ int A_EXT_TCP_CLIENT::send(const void* data, int32_t length, int compress) {
   peer->users.fetch_sub(1);
   // Off the receive thread, wait (holding no lock) until the socket took the bytes, as a blocking
   // send would; a server that takes nothing for the send time-out is given up.
-  if (queued && !link.on_receive_thread() && !wait_send_room()) a_net_print("線路狀況太差, 離線\n");
+  if (queued && wait && !link.on_receive_thread() && !wait_send_room()) a_net_print("線路狀況太差, 離線\n");
   return queued;
 }
 

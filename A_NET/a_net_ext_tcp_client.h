@@ -12,8 +12,10 @@ class A_EXT_TCP_CLIENT : public A_PACKET_TCP_CLIENT {
   ~A_EXT_TCP_CLIENT() override;
 
   int start(uint32_t server_addr, uint16_t port, A_EXT_TCP_CLIENT_PROC proc, int32_t timeout_us, int32_t ring_size);
-  // Queues one message and sends what is due (up to ten records). 1 when queued.
-  int send(const void* data, int32_t length, int compress);
+  // Queues one message and sends what is due (up to ten records). 1 when queued. Off the receive
+  // thread it then waits until the socket took the bytes, unless `wait` is false (the caller then
+  // waits with wait_send_room once it holds no lock of its own).
+  int send(const void* data, int32_t length, int compress, bool wait = true);
   // Waits for the thread, then frees the peer.
   void wait_thread_end();
   bool has_peer();

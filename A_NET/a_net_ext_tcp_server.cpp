@@ -74,7 +74,7 @@ void A_EXT_TCP_SERVER::free_slot(int32_t slot) {
   delete p;  // waits until no send uses it
 }
 
-int A_EXT_TCP_SERVER::send(int32_t socket, const void* data, int32_t length, int compress) {
+int A_EXT_TCP_SERVER::send(int32_t socket, const void* data, int32_t length, int compress, bool wait) {
   A_EXT_PEER* peer = acquire(socket);
   if (!peer) {
     if (socket == 0) {
@@ -95,7 +95,7 @@ int A_EXT_TCP_SERVER::send(int32_t socket, const void* data, int32_t length, int
   release(peer);
   // Off the receive thread a send may wait for a slow client to take its bytes, holding no lock
   // that the receive thread needs; the receive thread never waits.
-  if (queued && !link.on_receive_thread()) wait_send_room(socket);
+  if (queued && wait && !link.on_receive_thread()) wait_send_room(socket);
   return queued;
 }
 

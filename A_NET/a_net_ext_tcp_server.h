@@ -13,8 +13,10 @@ class A_EXT_TCP_SERVER : public A_PACKET_TCP_SERVER {
   ~A_EXT_TCP_SERVER() override;
 
   int start(uint32_t bind_addr, uint16_t port, A_EXT_TCP_SERVER_PROC proc, int32_t timeout_us, int32_t ring_size);
-  // Queues one message for the client on that socket and sends what is due. 1 when queued.
-  int send(int32_t socket, const void* data, int32_t length, int compress);
+  // Queues one message for the client on that socket and sends what is due. 1 when queued. Off
+  // the receive thread it then waits (holding no lock) while the client holds too much, unless
+  // `wait` is false: the caller then waits with wait_send_room once it holds no lock of its own.
+  int send(int32_t socket, const void* data, int32_t length, int compress, bool wait = true);
   // Waits for the threads, then frees every peer.
   void wait_thread_end();
   int32_t peer_count();

@@ -95,8 +95,8 @@ class A_PACKET_TCP_SERVER : public A_PURE_TCP_SERVER {
   static void release_reader(A_TCP_CLIENT_ENTRY* e);
   static void reader(A_PURE_TCP_SERVER* server, A_TCP_CLIENT_ENTRY* client, int32_t size, char* data);
   A_PACKET_TCP_SERVER_PROC user_ = nullptr;
-  std::atomic<int32_t> idle_timeout_ms_{ANET_IDLE_TIMEOUT_MS};
-  std::atomic<int32_t> partial_timeout_ms_{ANET_PARTIAL_TIMEOUT_MS};
+  std::atomic<int32_t> idle_timeout_ms_{a_net_setting_ms("LR_NET_IDLE_TIMEOUT", ANET_IDLE_TIMEOUT_MS, 0)};
+  std::atomic<int32_t> partial_timeout_ms_{a_net_setting_ms("LR_NET_PARTIAL_TIMEOUT", ANET_PARTIAL_TIMEOUT_MS, 0)};
 };
 
 class A_PACKET_TCP_CLIENT : public A_PURE_TCP_CLIENT {

@@ -28,6 +28,14 @@ std::atomic<bool> g_quiet{!verbose_setting()};
 std::mutex g_print_mutex;
 }  // namespace
 
+int32_t a_net_setting_ms(const char* name, int32_t fallback, int32_t least) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  char* end = nullptr;
+  const long ms = std::strtol(v, &end, 10);
+  return *end == 0 && ms >= least && ms <= (1L << 30) ? static_cast<int32_t>(ms) : fallback;
+}
+
 int a_net_startup() {
   std::lock_guard<std::mutex> g(g_startup_mutex);
   if (g_startup_count == 0) {

@@ -27,6 +27,9 @@ uint32_t a_resolve_host(const char* name);
 // How long one send may wait for a stalled peer before it fails and the connection is dropped.
 constexpr int32_t A_NET_SEND_TIMEOUT_MS = 10000;
 constexpr int32_t A_NET_CONNECT_TIMEOUT_MS = 10000;
+// A time-out in ms from the setting `name` (tests: LR_NET_SEND_TIMEOUT, LR_NET_IDLE_TIMEOUT,
+// LR_NET_PARTIAL_TIMEOUT), or `fallback` when it is unset or not a number of at least `least`.
+int32_t a_net_setting_ms(const char* name, int32_t fallback, int32_t least = 1);
 // Bytes taken by one receive call.
 constexpr int32_t A_NET_RECV_SIZE = 102400;
 
@@ -210,7 +213,7 @@ class A_PURE_TCP_SERVER {
   int32_t count_ = 0;
   std::mutex table_mutex_;
   std::atomic<int32_t> max_clients_{1 << 30};
-  std::atomic<int32_t> send_timeout_ms_{A_NET_SEND_TIMEOUT_MS};
+  std::atomic<int32_t> send_timeout_ms_{a_net_setting_ms("LR_NET_SEND_TIMEOUT", A_NET_SEND_TIMEOUT_MS)};
   std::atomic<int64_t> outbound_cap_{A_NET_OUTBOUND_CAP};
   std::atomic<int> wake_{-1};
   std::atomic<bool> again_{false};  // set on the receive thread: its next wait returns at once
@@ -273,7 +276,7 @@ class A_PURE_TCP_CLIENT {
   std::mutex send_mutex_;    // held around every use of out_; the socket is closed only under it
   std::mutex socket_mutex_;  // shutdown and close of the socket never meet
   A_NET_OUTBOX out_;
-  std::atomic<int32_t> send_timeout_ms_{A_NET_SEND_TIMEOUT_MS};
+  std::atomic<int32_t> send_timeout_ms_{a_net_setting_ms("LR_NET_SEND_TIMEOUT", A_NET_SEND_TIMEOUT_MS)};
   std::atomic<int64_t> outbound_cap_{A_NET_OUTBOUND_CAP};
   std::atomic<bool> again_{false};  // set on the receive thread: its next wait returns at once
 };

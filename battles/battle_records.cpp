@@ -2,6 +2,7 @@
 // replaces ours.
 #include "battles/battle_records.h"
 
+#include "battles/duel/duel_net.h"
 #include "battles/field/field_war_net.h"
 #include "battles/siege/siege_net.h"
 
@@ -316,7 +317,13 @@ NetMessageEntry Record(int32_t type, int32_t size, int (*check)(const char*, int
 
 }  // namespace
 
+NetMessageEntry BattleMessageEntry(int32_t type, int32_t size, int (*check)(const char*, int32_t),
+                                   void (*apply)(int32_t, const char*, int32_t)) {
+  return Record(type, size, check, apply);
+}
+
 void RegisterBattleMessages() {
+  RegisterDuelMessages();
   RegisterNetMessage(Record(MSG_DUEL_RESULT, DUEL_RESULT_SIZE, CheckDuel, ApplyDuel));
   RegisterNetMessage(Record(MSG_FIELD_WAR_RESULT, FIELD_WAR_RESULT_SIZE, CheckFieldResult, ApplyFieldResult));
   RegisterNetMessage(Record(MSG_FIELD_WAR_SETUP, FIELD_WAR_SETUP_SIZE, CheckFieldSetup, ApplyFieldSetup));

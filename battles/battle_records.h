@@ -150,5 +150,10 @@ void SendSiegeResult(int32_t result, int32_t defence);
 void SendFieldWarResult(int32_t result);
 void SendDuelResult(int32_t result);
 
+// A battle message's entry in the layer's table: a fixed size, its checks and its applier, relayed.
+struct NetMessageEntry;
+NetMessageEntry BattleMessageEntry(int32_t type, int32_t size, int (*check)(const char*, int32_t),
+                                   void (*apply)(int32_t, const char*, int32_t));
+
 // Puts the battle messages in the message layer's table.
 void RegisterBattleMessages();

@@ -32,6 +32,8 @@
 #include "venues/minigames/horse_race.h"
 #include "venues/stores/store_visit.h"
 
+BattleTally BattleCounts;
+
 namespace {
 
 constexpr int kSelfPlaySaveSlot = 8;
@@ -155,6 +157,16 @@ std::string CountsText() {
   std::snprintf(sieges, sizeof sieges, "sieges %d %d %d %d %d %d %d\ntaken %d\n", t.fought, t.won, t.held, t.draw,
                 t.stopped, t.givenUp, t.fell, t.taken);
   return text + std::string(sieges);
+}
+
+// The duels fought (then by result: attacker won, owner won, draw; then those the owner refused) and
+// the generals killed in battles.
+std::string BattleText() {
+  const BattleTally& b = BattleCounts;
+  char text[128];
+  std::snprintf(text, sizeof text, "duels %d %d %d %d %d\nkilled %d\n", b.duels, b.duelResults[0], b.duelResults[1],
+                b.duelResults[2], b.duelsRefused, b.killed);
+  return text;
 }
 
 // Field wars: fought, then by result (attacker won, defender won, draw), then given up by the owner.
@@ -295,6 +307,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     Run.saveOnReseed = 1;
   }
   ComputerCounts = ComputerPlayCounts{};
+  BattleCounts = BattleTally{};
   std::fill(std::begin(FieldWarsNoted), std::end(FieldWarsNoted), 0);
   plat::set_virtual_step(settings.clockStep);
   // Without drawing the screens run as before, but nothing reaches the back buffer, the screen
@@ -360,7 +373,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     if (!Run.failed) WriteDigest("end day " + std::to_string(Run.lastDay));
     // Counts, the final game (also when a check failed: the game as it was then) and the speed:
     // the first two repeat with the seed, the speed does not.
-    if (!WriteOut("counts.txt", CountsText() + VenueUseText() + FieldWarText() + EventTallyLine() + EndingText()) || !WriteOut("final.sav", Run.lastImage) ||
+    if (!WriteOut("counts.txt", CountsText() + VenueUseText() + FieldWarText() + EventTallyLine() + BattleText() + EndingText()) || !WriteOut("final.sav", Run.lastImage) ||
         !WriteOut("speed.txt", SpeedText(ms, frames)))
       result = result ? result : 1;
   } else {

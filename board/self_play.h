@@ -38,6 +38,14 @@ int RunSelfPlay(const SelfPlaySettings& settings);
 void SelfPlayAfterTurn();
 // Called by the board loop when the stage ends (won or lost): notes how, for counts.txt.
 void SelfPlayStageEnded();
+// What the battles of this run came to, for counts.txt (the battles add to it).
+struct BattleTally {
+  int32_t duels = 0;             // fought to a result
+  int32_t duelResults[3] = {};   // the attacker won, the owner's fighter won, a draw
+  int32_t duelsRefused = 0;      // the owner gave up and paid in soldiers
+  int32_t killed = 0;            // generals who died in a battle's aftermath
+};
+extern BattleTally BattleCounts;
 // Called by the field war's entry: a field war fought (result 0 attacker won, 1 defender won, 2 a
 // draw) or one the owner gave up (-1), for counts.txt.
 void SelfPlayNoteFieldWar(int32_t result);

@@ -35,7 +35,46 @@ int32_t ParseNumber(const char* text, int32_t size) {
   return static_cast<int32_t>(v);
 }
 
+// Connections this thread's sends handed bytes to without waiting, and its depth in the send lock.
+constexpr int kSentToLimit = 32;
+thread_local int32_t SentTo[kSentToLimit];
+thread_local int SentToCount = 0;
+thread_local int SendLockDepth = 0;
+
 }  // namespace
+
+void BNetSendLock::lock() {
+  mutex_.lock();
+  ++SendLockDepth;
+}
+
+void BNetSendLock::unlock() {
+  --SendLockDepth;
+  mutex_.unlock();
+  if (SendLockDepth == 0 && SentToCount > 0) owner_->WaitForSentBytes();
+}
+
+void B_NET::NoteSentTo(int32_t target) {
+  for (int i = 0; i < SentToCount; ++i)
+    if (SentTo[i] == target) return;
+  if (SentToCount < kSentToLimit) SentTo[SentToCount++] = target;
+}
+
+void B_NET::WaitForSentBytes() {
+  int32_t targets[kSentToLimit];
+  const int n = SentToCount;
+  std::memcpy(targets, SentTo, sizeof(int32_t) * n);
+  SentToCount = 0;
+  A_EXT_TCP* tcp;
+  {
+    std::lock_guard<std::recursive_mutex> g(sendLock_.mutex_);
+    tcp = tcp_;
+    if (!tcp) return;
+    sentWaiters_.fetch_add(1);  // the transport is not deleted until this wait has ended
+  }
+  for (int i = 0; i < n; ++i) tcp->wait_send_room(targets[i]);
+  sentWaiters_.fetch_sub(1);
+}
 
 int32_t BridgePortFor(int32_t number) {
   int32_t base = BRIDGE_PORT_BASE;
@@ -62,19 +101,19 @@ void B_NET::ReadBridgeConfig(const BridgePair pairs[4], int32_t ownMember, int32
 int B_NET::IsRunning() { return tcp_ && tcp_->is_running() ? 1 : 0; }
 
 A_EXT_TCP& B_NET::Tcp() {
-  std::lock_guard<std::recursive_mutex> g(sendLock_);
+  std::lock_guard g(sendLock_);
   if (!tcp_) tcp_ = new A_EXT_TCP;
   return *tcp_;
 }
 
 int32_t B_NET::Clients(BridgeClientEntry out[]) {
-  std::lock_guard<std::recursive_mutex> g(sendLock_);
+  std::lock_guard g(sendLock_);
   std::memcpy(out, clients_, sizeof(BridgeClientEntry) * clientCount_);
   return clientCount_;
 }
 
 int B_NET::RemoveClient(int32_t number) {
-  std::lock_guard<std::recursive_mutex> g(sendLock_);
+  std::lock_guard g(sendLock_);
   for (int32_t i = 0; i < clientCount_; ++i) {
     if (clients_[i].number != number) continue;
     clients_[i] = clients_[--clientCount_];
@@ -94,7 +133,7 @@ int B_NET::BridgeConnect(int32_t ownNumber, uint32_t localAddress, uint16_t port
   mode_ = 1;
   linkFlag_.store(0);
   {
-    std::lock_guard<std::recursive_mutex> g(sendLock_);
+    std::lock_guard g(sendLock_);
     clientCount_ = 0;
   }
   if (!BridgeModeFor(ownMember_))
@@ -149,8 +188,10 @@ int B_NET::SendBridgePacket(int32_t type, int32_t target, const void* payload, i
   BridgeHeader h{type, ownNumber_, target, compressed};
   std::memcpy(packet, &h, sizeof h);
   if (size > 0) std::memcpy(packet + sizeof h, payload, size);
-  std::lock_guard<std::recursive_mutex> g(sendLock_);
-  return tcp_ ? tcp_->send(0, packet, static_cast<int32_t>(sizeof h) + size, 0) : 0;
+  std::lock_guard g(sendLock_);
+  if (!tcp_ || !tcp_->send(0, packet, static_cast<int32_t>(sizeof h) + size, 0, false)) return 0;
+  NoteSentTo(0);
+  return 1;
 }
 
 int B_NET::BridgeSend(int32_t target, const void* data, int32_t size, int compressAllowed) {
@@ -158,9 +199,13 @@ int B_NET::BridgeSend(int32_t target, const void* data, int32_t size, int compre
     a_net_print(" [send error!! data size too big]\n");
     return 0;
   }
-  std::lock_guard<std::recursive_mutex> g(sendLock_);
+  std::lock_guard g(sendLock_);
   const bool bridge = mode_ == 1 ? BridgeModeFor(ownMember_) : BridgeModeFor(ServerIndex());
-  if (!bridge) return tcp_ && tcp_->send(target, data, size, compressAllowed) ? 1 : 0;
+  if (!bridge) {
+    if (!tcp_ || !tcp_->send(target, data, size, compressAllowed, false)) return 0;
+    NoteSentTo(target);
+    return 1;
+  }
   if (mode_ == 0) target = ServerNumber();
   if (compressAllowed) {
     static thread_local unsigned char packed[BRIDGE_SEND_LIMIT + 1024];
@@ -176,7 +221,7 @@ int B_NET::BridgeSend(int32_t target, const void* data, int32_t size, int compre
 void B_NET::BridgeClose() {
   linkFlag_.store(1);
   {
-    std::lock_guard<std::recursive_mutex> g(sendLock_);
+    std::lock_guard g(sendLock_);
     const bool bridge = mode_ == 1 ? BridgeModeFor(ownMember_) : BridgeModeFor(ServerIndex());
     if (bridge && IsRunning()) {
       if (mode_ == 0) {
@@ -199,7 +244,10 @@ void B_NET::CloseAndWait() {
   tcp_->close();
   tcp_->wait_thread_end();
   // A fresh object for every open: the old one's buffers are given back now, not at exit.
-  std::lock_guard<std::recursive_mutex> g(sendLock_);
+  std::lock_guard g(sendLock_);
+  // A thread waiting for its sent bytes sees the connection closed and leaves; no other starts
+  // while the lock is held.
+  while (sentWaiters_.load() != 0) Sleep(1);
   delete tcp_;
   tcp_ = nullptr;
   clientCount_ = 0;
@@ -227,7 +275,7 @@ void B_NET::OnDirectServer(A_TCP_CLIENT_ENTRY* client, int32_t size, char* data)
   if (!client) return;
   if (size == A_NET_NEW_CLIENT) {
     {
-      std::lock_guard<std::recursive_mutex> g(sendLock_);
+      std::lock_guard g(sendLock_);
       if (clientCount_ < 16) clients_[clientCount_++] = {client->socket, client->addr};
     }
     if (serverProc_) serverProc_(client->socket, size, data);
@@ -270,7 +318,7 @@ void B_NET::OnBridgeServer(int32_t size, char* packet) {
     for (;;) {
       int32_t number;
       {
-        std::lock_guard<std::recursive_mutex> g(sendLock_);
+        std::lock_guard g(sendLock_);
         if (clientCount_ == 0) break;
         number = clients_[0].number;
         clients_[0] = clients_[--clientCount_];
@@ -292,7 +340,7 @@ void B_NET::OnBridgeServer(int32_t size, char* packet) {
     for (const BridgePair& p : pairs_)
       if (p.number == number) address = p.address;
     {
-      std::lock_guard<std::recursive_mutex> g(sendLock_);
+      std::lock_guard g(sendLock_);
       if (number < 0 || address == -1 || clientCount_ >= BRIDGE_MAX_CLIENTS) return;
       for (int32_t i = 0; i < clientCount_; ++i)
         if (clients_[i].number == number) return;
@@ -311,7 +359,7 @@ void B_NET::OnBridgeServer(int32_t size, char* packet) {
   }
   bool known = false;
   {
-    std::lock_guard<std::recursive_mutex> g(sendLock_);
+    std::lock_guard g(sendLock_);
     for (int32_t i = 0; i < clientCount_; ++i) known = known || clients_[i].number == h.sender;
   }
   if (!known) return;  // not a connection of this game

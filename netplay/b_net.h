@@ -53,6 +53,24 @@ struct BridgeClientEntry {
 using BNetServerProc = void (*)(int32_t connection, int32_t size, char* data);
 using BNetClientProc = void (*)(int32_t size, char* data);
 
+class B_NET;
+
+// The transport's send lock: a recursive mutex that also notes, per thread, the connections a send
+// under it handed bytes to without waiting for them to be taken. When the thread's outermost hold
+// ends, it waits for those connections as a blocking send would (a slow one for at most the send
+// time-out), holding no lock: the receive thread's relays never wait behind one slow client.
+class BNetSendLock {
+ public:
+  explicit BNetSendLock(B_NET* owner) : owner_(owner) {}
+  void lock();
+  void unlock();
+
+ private:
+  friend class B_NET;
+  B_NET* owner_;
+  std::recursive_mutex mutex_;
+};
+
 inline int32_t BridgeConnectionNumber(int32_t member, int32_t room) { return member + 4 * room; }
 // The bridge port of a connection number; the base may be moved by a setting (LR_BRIDGE_PORT).
 int32_t BridgePortFor(int32_t number);
@@ -90,7 +108,9 @@ class B_NET {
   int32_t Clients(BridgeClientEntry out[BRIDGE_MAX_CLIENTS + 13]);
   // The send lock: building a message in the one send buffer and handing it over is one
   // critical section for every thread (the layer takes it around its own sends too).
-  std::recursive_mutex& SendLock() { return sendLock_; }
+  BNetSendLock& SendLock() { return sendLock_; }
+  // Waits for the connections this thread's sends left bytes with (BNetSendLock, once released).
+  void WaitForSentBytes();
 
   // Receive procedures of the underlying object (public for the trampolines only).
   void OnDirectServer(A_TCP_CLIENT_ENTRY* client, int32_t size, char* data);
@@ -100,6 +120,8 @@ class B_NET {
 
  private:
   bool BridgeModeFor(int32_t member) const { return !IsDirectAddress(static_cast<uint32_t>(pairs_[member & 3].address)); }
+  // Notes a connection a send of this thread handed bytes to without waiting.
+  static void NoteSentTo(int32_t target);
   int SendBridgePacket(int32_t type, int32_t target, const void* payload, int32_t size, int compressed);
   // Removes a connection; 1 when it was in the table.
   int RemoveClient(int32_t number);
@@ -110,7 +132,8 @@ class B_NET {
   A_EXT_TCP& Tcp();
 
   A_EXT_TCP* tcp_ = nullptr;
-  std::recursive_mutex sendLock_;
+  BNetSendLock sendLock_{this};
+  std::atomic<int32_t> sentWaiters_{0};  // threads in WaitForSentBytes: the transport stays
   BridgeClientEntry clients_[16] = {};
   int32_t clientCount_ = 0;
   int32_t mode_ = 0;  // 1 opened as server

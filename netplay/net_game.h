@@ -30,6 +30,11 @@ int SyncBarrier(int32_t point, int32_t line);
 // The same without popup and with a 10-second limit (start of a lobby game).
 int SyncBarrierQuiet(int32_t point);
 int IsSyncPointPassed(int32_t point);
+// A seat's announcement of a meeting at the point (its pass counter there). One for a later meeting
+// than this machine's counts now, as before, and is kept for that meeting too: it may arrive while this
+// machine still waits at the earlier one, whose pass would otherwise wipe it, and the seat that sent it
+// has passed on and never announces that meeting again.
+void NoteSyncAnnouncement(int32_t seat, int32_t point, int32_t counter);
 // Zeroes every point's acknowledgements and counters (before each network game).
 void ClearSyncPoints();
 // Waits with the PopupMessage box until a result of message `type` has been applied (0), until the
@@ -199,11 +204,11 @@ int32_t AgreeMapVariant(int32_t map);
 // ---- Session ---------------------------------------------------------------------------------------
 
 // Until the lobby exists: a network game named by settings (LR_NET_MEMBER, LR_NET_PLAYERS,
-// LR_NET_SERVER, LR_NET_PORT, LR_NET_MASTERS, LR_NET_MAP, LR_NET_KIND, LR_NET_BRIDGE). RunLobby
+// LR_NET_SERVER, LR_NET_PORT, LR_NET_MASTERS, LR_NET_MAP, LR_NET_KIND, LR_NET_BRIDGE). EnterConfiguredRoom
 // leaves the room record they describe once; StartOnlineSession connects the machines. For tests:
 // LR_NET_BIND (the address the game server listens on; every interface by default) and
 // LR_NET_GATHER_LIMIT (milliseconds the session waits for every member; 60 s by default).
 int NetGameConfigured();
-void RunLobby();
+void EnterConfiguredRoom();
 int StartOnlineSession();
 void EndOnlineSession();

@@ -43,7 +43,7 @@ int WaitForStartMessage(int32_t type) {
     PollInput();
     if (TakeNetResult(type)) return 1;
     if (CheckNetLink()) return 0;
-    if (plat::real_ms() - start > kStartWaitMs) {
+    if (plat::real_ms() - start > NetWaitMs("LR_NET_START_WAIT", kStartWaitMs)) {
       a_log("[net] message %d did not arrive: the game ends", type);
       GameOverFlag = 1;
       return 0;
@@ -346,7 +346,13 @@ void StartAccountGame() {
 
   // Account items and generals of every member, checked before they are taken.
   int32_t nextSlot = 0;
-  auto skipped = [](int32_t g) { return g == 0 || g == 30 || g == 60 || g == 90 || g == 110 || g == 130 || g == 150; };
+  // Account generals never take the place of a playing master's own general.
+  auto skipped = [](int32_t g) {
+    if (g == 0 || g == 30 || g == 60 || g == 90 || g == 110 || g == 130 || g == 150) return true;
+    for (const MasterRecord& r : MasterRecords)
+      if (r.defined && r.ownGeneral == g) return true;
+    return false;
+  };
   for (int i = 0; i < room->memberCount && i < 4; ++i) {
     const int32_t m = room->members[i].master;
     if (!IsMasterIndex(m) || !MasterRecords[m].defined) continue;
@@ -410,8 +416,11 @@ void StartAccountGame() {
         char line[TEXT_LINE_MAX];
         TextReader.ReadTextLine(line, sizeof line, h, n);
         int32_t v[6] = {-1, 0, 0, -1, -1, -1};
-        TextFileReader::BracketInts(line, '[', v, 6, 0);
-        if (!IsCityIndex(v[0])) continue;
+        // A line that is not a whole city line, or names a city this map lacks, is left out.
+        if (TextFileReader::BracketInts(line, '[', v, 6, 0) < 6 || !IsCityIndex(v[0]) || !CityRecords[v[0]].exists) {
+          a_log("%s line %d names no city of this map: left out", path, n);
+          continue;
+        }
         int32_t reserve[GENERAL_COUNT];
         const int count = Masters.ListReserveGenerals(m, reserve);
         for (int k = 0; k < v[2] && k < count; ++k) Cities.StationGeneral(v[0], reserve[k]);

@@ -94,7 +94,7 @@ int32_t KeptMessageCount() {
 }
 
 void SendKeptMessagesTo(int32_t connection, int32_t seat) {
-  std::lock_guard<std::recursive_mutex> s(BNet.SendLock());
+  std::lock_guard s(BNet.SendLock());
   std::deque<std::vector<char>> copy;
   {
     std::lock_guard<std::mutex> g(KeptLock);

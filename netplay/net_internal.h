@@ -54,6 +54,9 @@ extern int32_t RemoteActionReplaying;
 
 // The address the game server listens on: every interface (0), or LR_NET_BIND (tests: 127.0.0.1).
 uint32_t NetBindAddress();
+// A wait of the session in milliseconds: the setting `name` when it holds a positive number (tests:
+// LR_NET_START_WAIT, LR_NET_REJOIN_WAIT), else `fallback`.
+uint64_t NetWaitMs(const char* name, uint64_t fallback);
 
 // The running session (net_session.cpp).
 int32_t SessionRoom();

@@ -127,7 +127,7 @@ int SendPieces(int32_t type, const Piece* pieces, int count, bool quiet, bool to
     NetRecorder(name, type, total);
     return 1;
   }
-  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  std::lock_guard g(BNet.SendLock());
   if (!NetSendBuffer) return 1;
   int32_t total = 0;
   for (int i = 0; i < count; ++i) total += pieces[i].length > 0 ? pieces[i].length : 0;
@@ -149,7 +149,7 @@ int SendPieces(int32_t type, const Piece* pieces, int count, bool quiet, bool to
 
 int SendAll(const void* packet, int32_t size, bool quiet) {
   BridgeClientEntry clients[16];
-  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  std::lock_guard g(BNet.SendLock());
   const int32_t n = BNet.Clients(clients);
   for (int32_t i = 0; i < n; ++i) {
     if (NetSendCutHook) NetSendCutHook(packet, size, i);
@@ -205,12 +205,12 @@ void InitNetBuffers() {
   for (NetSeat& s : NetSeats) s.inUse = 0;
   NetHeaderSize = 52;
   OwnSeat = -1;
-  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  std::lock_guard g(BNet.SendLock());
   if (!NetSendBuffer) NetSendBuffer = new char[NET_SEND_BUFFER_SIZE];
 }
 
 void FreeNetBuffers() {
-  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  std::lock_guard g(BNet.SendLock());
   delete[] NetSendBuffer;
   NetSendBuffer = nullptr;
 }
@@ -297,12 +297,12 @@ int ServerSendToAll(const void* packet, int32_t size) { return SendAll(packet, s
 int ServerSendToAllQuiet(const void* packet, int32_t size) { return SendAll(packet, size, true); }
 
 int ClientSendToServer(const void* packet, int32_t size) {
-  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  std::lock_guard g(BNet.SendLock());
   if (!BNet.BridgeSend(BNet.ServerNumber(), packet, size, 1)) a_net_print("[net] send to the server failed\n");
   return 1;
 }
 int ClientSendToServerQuiet(const void* packet, int32_t size) {
-  std::lock_guard<std::recursive_mutex> g(BNet.SendLock());
+  std::lock_guard g(BNet.SendLock());
   BNet.BridgeSend(BNet.ServerNumber(), packet, size, 1);
   return 1;
 }

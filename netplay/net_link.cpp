@@ -152,7 +152,8 @@ int CheckNetLink() {
       SendNetMessage(kOfferEnd, &zero, 4);
     }
   } else {
-    WaitMs(2000);
+    // The new server opens first: a client waits before it joins (2 s, or LR_NET_REJOIN_WAIT ms).
+    WaitMs(static_cast<int>(NetWaitMs("LR_NET_REJOIN_WAIT", 2000)));
     const int32_t member = SeatMember[elected];
     for (int t = 0; t < kReconnectTries && !ok; ++t) {
       ok = BNet.BridgeJoin(ownNumber, SessionMemberAddress(member), SessionPort(), NetClientReceive, 1000000, 1024000);

@@ -106,9 +106,7 @@ int CheckAck(const char* p, int32_t) {
 void ApplyAck(int32_t seat, const char* p, int32_t) {
   const int32_t s = W(p, 0), point = W(p, 4), counter = W(p, 8);
   if (s != seat) return;  // a machine announces only its own seat
-  if (counter < PassCounter[point]) return;  // left over from an earlier meeting at the point
-  RemoteAckArrived[point] = 1;
-  SyncAck[point][s] = 1;
+  NoteSyncAnnouncement(s, point, counter);
 }
 
 constexpr int32_t kCityVisitSize = 424 + 4 + 80 + 700;
@@ -397,7 +395,8 @@ void RegisterLayerMessages() {
   RegisterNetMessage(Decided(Fixed(105, 4, AnyWord, ApplyAnswer), kAnswer));
   RegisterNetMessage(Decided(Fixed(106, 4, AnyWord, ApplyChoice), kAnswer));
   RegisterNetMessage(BySender(Fixed(107, 8, CheckSpeed, ApplySpeed), 0));
-  RegisterNetMessage(Fixed(108, 16, AnyWord, ApplyOutcome));
+  // A building event's drawn values: from the machine that decides the master on the cell, in his turn.
+  RegisterNetMessage(Decided(Fixed(108, 16, AnyWord, ApplyOutcome), kTurnAction));
   RegisterNetMessage(Decided(Action(Fixed(109, 4 + 40 + 700, CheckWeapons, ApplyWeapons)), kMasterNamed));
   RegisterNetMessage(Decided(Fixed(110, 16, CheckVerdict, ApplyVerdict), kFromServer));
   RegisterNetMessage(Decided(Fixed(111, MASTER_COUNT * 424, CheckAllMasters, ApplyAllMasters), kFromServer));
@@ -410,7 +409,7 @@ void RegisterLayerMessages() {
   RegisterNetMessage({160, 4, 4, AnyWord, nullptr, 0, 1, 0});
   RegisterNetMessage(Decided(Fixed(170, 4, CheckVariant, ApplyVariant), kFromServer));
 
-  RegisterNetMessage(Fixed(701, sizeof(NormalEventRecord), CheckNormalEvent, ApplyNormalEvent));
+  RegisterNetMessage(Decided(Fixed(701, sizeof(NormalEventRecord), CheckNormalEvent, ApplyNormalEvent), kTurnAction));
 
   RegisterNetMessage(Decided(Action(Fixed(900, 40, CheckMethodUse, ApplyMethodUsed)), kTurnAction));
   RegisterNetMessage(Decided(Action(Fixed(901, 40, CheckMethodUse, ApplyMethodFailed)), kTurnAction));

@@ -12,7 +12,7 @@
 // A message another seat decides, a moment that is not open, or a second copy is dropped (logged).
 enum NetDecision : uint8_t {
   kAnyMoment = 0,   // acknowledgements, chat, speed choices: checked by their own seat words
-  kTurnAction = 1,  // the moving master's cards: from the seat that decides for him, in his turn
+  kTurnAction = 1,  // the moving master's cards, city visit and events: from the seat that decides for him, in his turn
   kTurnRoll = 2,    // his roll: the same, and once a turn
   kAnswer = 3,      // an answer a wait asks for by type (and by the master it waits on)
   kVisitResult = 4, // a venue's result: from the seat that decides the visitor, while the visit is open, once

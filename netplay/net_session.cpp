@@ -121,12 +121,17 @@ uint32_t NetBindAddress() {
   return v ? a_inet_addr(v) : 0;
 }
 
+uint64_t NetWaitMs(const char* name, uint64_t fallback) {
+  const int ms = SettingInt(name, 0);
+  return ms > 0 ? static_cast<uint64_t>(ms) : fallback;
+}
+
 uint16_t SessionPort() { return Port; }
 uint32_t SessionMemberAddress(int32_t member) { return static_cast<uint32_t>(Members[member & 3].address); }
 
 int NetGameConfigured() { return Setting("LR_NET_MEMBER") != nullptr; }
 
-void RunLobby() {
+void EnterConfiguredRoom() {
   FreeRoomRecords();
   if (!NetGameConfigured() || LobbyUsed) return;
   LobbyUsed = true;
@@ -134,6 +139,8 @@ void RunLobby() {
   const int own = SettingInt("LR_NET_MEMBER", 0);
   const bool bridge = SettingInt("LR_NET_BRIDGE", 0) != 0;
   const uint32_t server = a_inet_addr(Setting("LR_NET_SERVER") ? Setting("LR_NET_SERVER") : "127.0.0.1");
+  // The member that starts as the session's server (the room's host): member 0 unless set.
+  const int host = SettingInt("LR_NET_SERVER_MEMBER", 0);
   int32_t masters[4] = {0, 1, 2, 3};
   if (const char* list = Setting("LR_NET_MASTERS"))
     std::sscanf(list, "%d,%d,%d,%d", &masters[0], &masters[1], &masters[2], &masters[3]);
@@ -141,7 +148,7 @@ void RunLobby() {
   for (int i = 0; i < 4; ++i) {
     // Every copy on one machine shares the server's address; a bridge game has none.
     members[i].address = bridge ? i : static_cast<int32_t>(server);
-    members[i].role = i == 0 ? 0 : 1;
+    members[i].role = i == (host >= 0 && host < count ? host : 0) ? 0 : 1;
     members[i].master = static_cast<int16_t>(masters[i]);
   }
   const char* kind = Setting("LR_NET_KIND");

@@ -34,6 +34,23 @@ int32_t RemoteAckArrived[SYNC_POINTS];
 
 namespace {
 
+// Per point and seat, the highest pass counter announced beyond this machine's own (-1 none).
+int32_t AheadAck[SYNC_POINTS][NET_SEATS];
+
+// A meeting at the point ended (passed or abandoned): the announcements already made for the next.
+void StartNextMeeting(int32_t point) {
+  RemoteAckArrived[point] = 0;
+  std::memset(SyncAck[point], 0, sizeof SyncAck[point]);
+  ++PassCounter[point];
+  for (int s = 0; s < NET_SEATS; ++s) {
+    if (AheadAck[point][s] >= PassCounter[point]) {
+      SyncAck[point][s] = 1;
+      RemoteAckArrived[point] = 1;
+    }
+    if (AheadAck[point][s] <= PassCounter[point]) AheadAck[point][s] = -1;
+  }
+}
+
 constexpr uint32_t kBarrierLimitMs = 30000;
 constexpr uint32_t kQuietLimitMs = 10000;
 constexpr uint32_t kReannounceMs = 3000;
@@ -64,9 +81,7 @@ void Announce(int32_t point) {
 }
 
 void Abandon(int32_t point) {
-  RemoteAckArrived[point] = 0;
-  std::memset(SyncAck[point], 0, sizeof SyncAck[point]);
-  ++PassCounter[point];
+  StartNextMeeting(point);
   a_log("[net] sync point %d abandoned (counter now %d)", point, PassCounter[point]);
 }
 
@@ -90,7 +105,16 @@ void PollForWait() {
 
 }  // namespace
 
+void NoteSyncAnnouncement(int32_t seat, int32_t point, int32_t counter) {
+  if (point < 0 || point >= SYNC_POINTS || seat < 0 || seat >= NET_SEATS) return;
+  if (counter < PassCounter[point]) return;  // left over from an earlier meeting at the point
+  RemoteAckArrived[point] = 1;
+  SyncAck[point][seat] = 1;
+  if (counter > PassCounter[point] && counter > AheadAck[point][seat]) AheadAck[point][seat] = counter;
+}
+
 void ClearSyncPoints() {
+  std::memset(AheadAck, 0xFF, sizeof AheadAck);
   std::memset(SyncAck, 0, sizeof SyncAck);
   std::memset(PassCounter, 0, sizeof PassCounter);
   std::memset(RemoteAckArrived, 0, sizeof RemoteAckArrived);
@@ -102,9 +126,7 @@ int IsSyncPointPassed(int32_t point) {
   for (int s = 0; s < NET_SEATS; ++s)
     if (NetSeats[s].inUse && !SyncAck[point][s]) return 0;
   if (!RemoteAckArrived[point]) return 0;
-  ++PassCounter[point];
-  std::memset(SyncAck[point], 0, sizeof SyncAck[point]);
-  RemoteAckArrived[point] = 0;
+  StartNextMeeting(point);
   return 1;
 }
 

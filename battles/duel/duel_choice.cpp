@@ -60,6 +60,9 @@ class DuelChoice : public ChoiceMember {
       if (computerChooses && IsMasterIndex(attacker_)) Computer.ChooseDuelGeneralAi(attacker_, 0, &Fighter());
     } else if (!computerChooses) {
       Fighter() = -1;  // a human owner picks; a computer owner's pick came with the walk-by
+    } else if (Fighter() == -1 && IsCityIndex(city_)) {
+      // A human on automatic play met the duel in a human's form (no pick yet): his computer picks now.
+      Computer.ChooseDuelDefenderAi(city_, DuelSide[0].fighter, &Fighter());
     }
     DrawAll();
   }

@@ -79,6 +79,7 @@ void SetUpDuelFight(DuelFight& f, DuelSideRecord (&sides)[2], DuelDraw draw) {
       x.savedWeapon[i] = g >= 0 ? GeneralRecords[g].weapon : -1;
       if (g >= 0) ++x.poolCount;
     }
+    x.fighterWeapon = IsGeneralIndex(x.general) ? GeneralRecords[x.general].weapon : -1;
     f.computerControlled[s] = sides[s].controller == CONTROL_COMPUTER ? 1 : 0;
   }
 }
@@ -329,6 +330,13 @@ int32_t EndDuelRules(DuelFight& f) {
   if (!f.sides) return f.result;
   // The weapons go back first, so that the HP written next are measured against the fighter's own
   // maximum, not the one a card 8 exchange left him.
+  for (int s = 0; s < 2; ++s) {
+    const int32_t fighter = f.sides[s].fighter;
+    if (IsGeneralIndex(fighter)) {
+      GeneralRecords[fighter].weapon = f.side[s].fighterWeapon;
+      Generals.FitHpToMax(fighter);
+    }
+  }
   for (int s = 0; s < 2; ++s)
     for (int i = 0; i < PARTY_SLOTS; ++i) {
       const int32_t g = PoolGeneral(f, s, i);

@@ -32,6 +32,12 @@ constexpr int32_t kSleepRounds = 4;           // card 11 and skill 15 last until
 constexpr int32_t kNoFlightRounds = 5;        // card 0
 constexpr int32_t kFlightFromRound = 7;       // flight needs round > 6
 
+// A side whose controller word is this machine's person: at the screen or on automatic play (an
+// automatic player fights on his own machine; the other machines see a remote human).
+inline bool DuelSidePlayedHere(int32_t controller) {
+  return controller == CONTROL_LOCAL || controller == CONTROL_AUTO;
+}
+
 struct DuelFighter {
   int32_t general = -1;
   char name[12] = {};
@@ -45,6 +51,7 @@ struct DuelFighter {
   uint8_t heldCard[kDuelCards] = {};
   int32_t cardCount = 0, poolCount = 0;
   int32_t savedWeapon[PARTY_SLOTS] = {};
+  int32_t fighterWeapon = -1;  // the first fighter's, who need not stand in the pool
   int32_t computerCardsLeft = 0;
   // The computer's card play (duel_computer.*).
   int32_t computerCard = -1, cardUser = -1, cardValue = 0;

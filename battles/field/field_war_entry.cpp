@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "a_lib/a_util.h"
 #include "battles/battle_records.h"
 #include "battles/field/field_war_choice.h"
+#include "battles/field/field_war_net.h"
 #include "battles/field/field_war_run.h"
 #include "battles/screens/battle_results.h"
 #include "board/board_text.h"
@@ -46,43 +48,62 @@ int32_t HumanSeatOf(int side) {
   return seat >= 0 && seat < NET_SEATS && NetSeats[seat].inUse && NetSeats[seat].master == m ? seat : -1;
 }
 
-// Who fights the battle and how; the other machines wait for its result. Every machine decides
-// alike from the seat table.
+// Who fights the battle and how, as every machine reads it from the seat table: the seat of the
+// one human fighter, the attacker's seat when two humans meet (both in lock-step), the server's
+// when both are computers.
+struct Runner {
+  int32_t seat = -1;
+  int32_t lockStep = 0;
+  int32_t seats[2] = {-1, -1};
+};
+
+Runner FindRunner() {
+  Runner r;
+  r.seats[0] = HumanSeatOf(0);
+  r.seats[1] = HumanSeatOf(1);
+  if (r.seats[0] < 0 && r.seats[1] < 0) {
+    for (int s = 0; s < NET_SEATS; ++s)
+      if (NetSeats[s].inUse && NetSeats[s].isServer) r.seat = s;
+  } else if (r.seats[0] >= 0 && r.seats[1] >= 0 && r.seats[0] != r.seats[1]) {
+    r.lockStep = FieldWarLockStep;
+    r.seat = r.seats[0];
+  } else {
+    r.seat = r.seats[0] >= 0 ? r.seats[0] : r.seats[1];
+  }
+  return r;
+}
+
+int32_t WatchedRunner = -1;
+// The watch ends when the machine that fights the battle left: another takes it up.
+bool RunnerLeft() { return FindRunner().seat != WatchedRunner; }
+
 int32_t RunOrWait(int32_t attacker, int32_t city) {
   const int32_t owner = FieldWarSetup.sides[1].master;
   if (!NetGameFlag) return RunFieldWar(city, 0, MayFight(attacker, owner));
-  const int32_t seat[2] = {HumanSeatOf(0), HumanSeatOf(1)};
-  int32_t runner = -1, lockStep = 0;
-  if (seat[0] < 0 && seat[1] < 0) {
-    for (int s = 0; s < NET_SEATS; ++s)
-      if (NetSeats[s].inUse && NetSeats[s].isServer) runner = s;
-  } else if (seat[0] >= 0 && seat[1] >= 0 && seat[0] != seat[1]) {
-    // Both fighters are humans on two machines: lock-step, or without it the attacker's machine
-    // fights and the defender's watches.
-    lockStep = FieldWarLockStep;
-    runner = seat[0];
-  } else {
-    runner = seat[0] >= 0 ? seat[0] : seat[1];
-  }
-  const bool fighter = lockStep ? (OwnSeat == seat[0] || OwnSeat == seat[1]) : OwnSeat == runner;
-  if (fighter) {
-    const bool shown = seat[0] >= 0 || seat[1] >= 0;
-    const int32_t r = RunFieldWar(city, lockStep, shown ? 1 : 0);
-    if (!lockStep || OwnSeat == seat[0]) {
-      SendFieldWarResult(r);
-      return r;
+  for (;;) {
+    const Runner r = FindRunner();
+    const bool fighter = r.lockStep ? (OwnSeat == r.seats[0] || OwnSeat == r.seats[1]) : OwnSeat == r.seat;
+    if (fighter) {
+      const bool shown = r.seats[0] >= 0 || r.seats[1] >= 0;
+      const int32_t result = RunFieldWar(city, r.lockStep, shown ? 1 : 0);
+      if (!r.lockStep || OwnSeat == r.seats[0]) {
+        SendFieldWarResult(result);
+        return result;
+      }
+      // The defender's machine takes the attacker machine's result, and keeps its own when that
+      // message does not come (the attacker's player dropped).
+      NetChoice = result;
+      if (WaitForRemoteAction(1, 1, MSG_FIELD_WAR_RESULT) == 0 && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
+      return result;
     }
-    // The defender's machine takes the attacker machine's result, and keeps its own when that
-    // message does not come (the attacker's player dropped).
-    NetChoice = r;
-    if (WaitForRemoteAction(1, 1, MSG_FIELD_WAR_RESULT) == 0 && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
-    return r;
+    // Neither fighter plays on this machine: watch until the result arrives.
+    WatchedRunner = r.seat;
+    ShowBattleWait(BattleKind::FieldWar, RunnerLeft);
+    NetChoice = -1;
+    if (TakeNetResult(MSG_FIELD_WAR_RESULT) && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
+    if (GameOverFlag || CheckNetLink() || r.seat < 0) return -1;  // the game ended while waiting
+    a_log("[fieldwar] seat %d left before its result: the battle is fought again\n", r.seat);
   }
-  // Neither fighter plays on this machine: watch until the result arrives.
-  ShowFieldWarWait();
-  NetChoice = -1;
-  if (TakeNetResult(MSG_FIELD_WAR_RESULT) && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
-  return -1;  // the game ended while waiting
 }
 
 void GiveBackAndCountLosses(int32_t attacker, int32_t city, const int32_t before[2]) {
@@ -193,6 +214,7 @@ void FieldWarExperience(int32_t attacker, int32_t city, int32_t result) {
 int FieldWarEntry(int attacker, int city) {
   if (!IsMasterIndex(attacker) || !IsCityIndex(city)) return 1;
   PlayMusicTrack(81, 1);
+  ResetFieldWarExchange();
   const int32_t owner = CityRecords[city].owner;
   FieldWarSide& a = FieldWarSetup.sides[0];
   FieldWarSide& d = FieldWarSetup.sides[1];

@@ -18,7 +18,9 @@
 #include "netplay/net_messages.h"
 #include "platform/platform.h"
 
-FieldWarNetLink* ActiveFieldWarLink = nullptr;
+FieldWarExchange FieldExchange;
+
+void ResetFieldWarExchange() { FieldExchange = FieldWarExchange{}; }
 
 int FieldWarOwnSide() {
   for (int s = 0; s < 2; ++s)
@@ -67,14 +69,13 @@ void WriteWords(char* out, const int32_t* words, int n) { std::memcpy(out, words
 
 }  // namespace
 
-FieldWarNetLink::FieldWarNetLink(FieldWarModel& m, int ownSide) : m_(m), own_(ownSide) { ActiveFieldWarLink = this; }
+FieldWarNetLink::FieldWarNetLink(FieldWarModel& m, int ownSide) : m_(m), own_(ownSide) {}
 
-FieldWarNetLink::~FieldWarNetLink() {
-  if (ActiveFieldWarLink == this) ActiveFieldWarLink = nullptr;
-}
+FieldWarNetLink::~FieldWarNetLink() { ResetFieldWarExchange(); }
 
 bool FieldWarNetLink::WaitFor(FieldWarModel* m, int32_t type, int mode, const std::function<bool()>& done) {
-  uint32_t start = GameClock();
+  // Real time, as every wait for another machine measures it.
+  uint64_t start = plat::real_ms();
   for (;;) {
     if (mode == 0 && drawFrame) {
       drawFrame();
@@ -88,9 +89,9 @@ bool FieldWarNetLink::WaitFor(FieldWarModel* m, int32_t type, int mode, const st
     // Past the layer's longest wait the machine waited on counts as gone, as in every other wait:
     // the server hands its master to the computer (then the step completes without it) or a
     // client takes the server for lost.
-    if (GameClock() - start > RemoteWaitLimitMs()) {
+    if (plat::real_ms() - start > RemoteWaitLimitMs()) {
       if (!GiveUpRemoteWait(type)) return false;
-      start = GameClock();
+      start = plat::real_ms();
     }
   }
 }
@@ -103,7 +104,7 @@ void FieldWarNetLink::MarkSidesDropped(FieldWarModel& m) {
     if (MasterRecords[r.master].controller != CONTROL_COMPUTER) continue;
     r.controller = CONTROL_COMPUTER;
     m.controller[m.PositionOf(s)] = CONTROL_COMPUTER;
-    a_log("[fieldwar] side %d passed to the computer at step %d\n", s, stepCounter_);
+    a_log("[fieldwar] side %d passed to the computer at step %d\n", s, FieldExchange.stepCounter);
   }
 }
 
@@ -121,51 +122,22 @@ bool FieldWarNetLink::Permutations(int32_t troop[2][FIELD_SLOTS], int32_t mine[2
     SendNetMessage(MSG_FIELD_PERMUTATIONS, words, static_cast<int32_t>(sizeof words));
     return true;
   }
-  awaitPerms_ = true;
-  bool dropped = false;
-  const bool ok = WaitFor(nullptr, MSG_FIELD_PERMUTATIONS, -1, [&] {
-    dropped = RecordSideDropped(0);
-    return permsIn_ || dropped;
-  });
-  awaitPerms_ = false;
+  FieldWarExchange& x = FieldExchange;
+  const bool ok = WaitFor(nullptr, MSG_FIELD_PERMUTATIONS, -1, [&] { return x.permsIn || RecordSideDropped(0); });
   if (!ok) return false;
-  if (!permsIn_) {
+  if (!x.permsIn) {
     drawHere();  // the attacker's machine left before it sent them: this one draws
     return true;
   }
   for (int s = 0; s < 2; ++s) {
-    std::copy(perms_ + FIELD_SLOTS * s, perms_ + FIELD_SLOTS * (s + 1), troop[s]);
-    std::copy(perms_ + 2 * FIELD_SLOTS + FIELD_SLOTS * s, perms_ + 2 * FIELD_SLOTS + FIELD_SLOTS * (s + 1), mine[s]);
+    std::copy(x.perms + FIELD_SLOTS * s, x.perms + FIELD_SLOTS * (s + 1), troop[s]);
+    std::copy(x.perms + 2 * FIELD_SLOTS + FIELD_SLOTS * s, x.perms + 2 * FIELD_SLOTS + FIELD_SLOTS * (s + 1), mine[s]);
   }
   return true;
 }
 
-bool FieldWarNetLink::TakePermutations(const int32_t* words) {
-  if (!awaitPerms_ || permsIn_) return false;
-  std::copy(words, words + 4 * FIELD_SLOTS, perms_);
-  permsIn_ = true;
-  return true;
-}
-
-bool FieldWarNetLink::TakeStep(int32_t step, int side, int32_t card, int32_t user, const int32_t* orders) {
-  if (side == own_ || side < 0 || side > 1) return false;
-  const int64_t ahead = static_cast<int64_t>(step) - stepCounter_;
-  if (ahead < 0 || ahead >= FIELD_STEP_ENTRIES) return false;
-  FieldStepEntry& e = Entry(step);
-  if (e.flag[side]) return false;  // a second copy
-  e.card[side] = card;
-  e.user[side] = user;
-  std::copy(orders, orders + FIELD_CARDS, e.orders[side]);
-  e.flag[side] = 1;  // last, once the data is in
-  return true;
-}
-
-void FieldWarNetLink::TakeShared(int32_t type, int32_t seat, std::vector<int32_t> values) {
-  shared_.push_back({type, seat, std::move(values)});
-}
-
 bool FieldWarNetLink::CompleteStep(FieldWarModel& m) {
-  FieldStepEntry& e = Entry(stepCounter_);
+  FieldStepEntry& e = FieldExchange.Entry(FieldExchange.stepCounter);
   const int other = 1 - own_;
   const int pos = m.PositionOf(other);
   const bool computer = m.controller[pos] == CONTROL_COMPUTER;
@@ -181,15 +153,15 @@ bool FieldWarNetLink::CompleteStep(FieldWarModel& m) {
     }
   }
   e = FieldStepEntry{};
-  ++stepCounter_;
+  ++FieldExchange.stepCounter;
   return true;
 }
 
 bool FieldWarNetLink::Exchange(FieldWarModel& m, int mode) {
   const int pos = m.PositionOf(own_);
-  int32_t words[4 + FIELD_CARDS] = {stepCounter_, own_, m.orderCard[pos], m.orderUser[pos]};
+  int32_t words[4 + FIELD_CARDS] = {FieldExchange.stepCounter, own_, m.orderCard[pos], m.orderUser[pos]};
   std::copy(m.cards[pos], m.cards[pos] + FIELD_CARDS, words + 4);
-  Entry(stepCounter_).flag[own_] = 1;
+  FieldExchange.Entry(FieldExchange.stepCounter).flag[own_] = 1;
   if (m.controller[m.PositionOf(1 - own_)] != CONTROL_COMPUTER)
     SendNetMessage(MSG_FIELD_STEP, words, static_cast<int32_t>(sizeof words));
   return WaitFor(&m, MSG_FIELD_STEP, mode, [&] { return CompleteStep(m); });
@@ -230,9 +202,10 @@ bool FieldWarNetLink::Share(FieldWarModel& m, int actingPosition, int type, std:
   std::vector<int32_t> got;
   bool local = false;
   const bool ok = WaitFor(&m, type, -1, [&] {
-    while (!shared_.empty() && static_cast<int>(got.size()) < (type == MSG_FIELD_SHARED ? wanted : 1)) {
-      Shared s = std::move(shared_.front());
-      shared_.pop_front();
+    std::deque<FieldWarExchange::Shared>& queue = FieldExchange.shared;
+    while (!queue.empty() && static_cast<int>(got.size()) < (type == MSG_FIELD_SHARED ? wanted : 1)) {
+      FieldWarExchange::Shared s = std::move(queue.front());
+      queue.pop_front();
       if (s.type != type || !SpeaksFor(s.seat, side)) {
         DropNetMessage("a shared field-war number out of turn", s.type, s.seat, 0);
         continue;
@@ -310,11 +283,32 @@ int CheckPermutations(const char* p, int32_t size) {
     if (!IsPermutationOf(p + 4 * FIELD_SLOTS * k, FIELD_SLOTS)) return 0;
   return 1;
 }
+// This machine plays a side of the battle in the record (the others keep nothing of it).
+bool Fighting() { return FieldWarOwnSide() >= 0; }
+
 void ApplyPermutations(int32_t seat, const char* p, int32_t size) {
-  int32_t words[4 * FIELD_SLOTS];
-  for (int i = 0; i < 4 * FIELD_SLOTS; ++i) words[i] = PayloadWord(p, 4 * i);
-  if (!ActiveFieldWarLink || !SpeaksFor(seat, 0) || !ActiveFieldWarLink->TakePermutations(words))
+  FieldWarExchange& x = FieldExchange;
+  if (!Fighting() || !SpeaksFor(seat, 0) || x.permsIn || FieldWarOwnSide() == 0) {
     DropNetMessage("field-war permutations nobody waits for", MSG_FIELD_PERMUTATIONS, seat, size);
+    return;
+  }
+  for (int i = 0; i < 4 * FIELD_SLOTS; ++i) x.perms[i] = PayloadWord(p, 4 * i);
+  x.permsIn = true;
+}
+
+// A step of the other side, stored when its step lies in the table's window (and once).
+bool TakeStep(int32_t step, int side, int32_t card, int32_t user, const int32_t* orders) {
+  FieldWarExchange& x = FieldExchange;
+  if (side == FieldWarOwnSide()) return false;
+  const int64_t ahead = static_cast<int64_t>(step) - x.stepCounter;
+  if (ahead < 0 || ahead >= FIELD_STEP_ENTRIES) return false;
+  FieldStepEntry& e = x.Entry(step);
+  if (e.flag[side]) return false;
+  e.card[side] = card;
+  e.user[side] = user;
+  std::copy(orders, orders + FIELD_CARDS, e.orders[side]);
+  e.flag[side] = 1;  // last, once the data is in
+  return true;
 }
 
 int CheckStep(const char* p, int32_t size) {
@@ -329,22 +323,21 @@ void ApplyStep(int32_t seat, const char* p, int32_t size) {
   const int side = PayloadWord(p, 4);
   int32_t orders[FIELD_CARDS];
   for (int i = 0; i < FIELD_CARDS; ++i) orders[i] = PayloadWord(p, 16 + 4 * i);
-  if (!ActiveFieldWarLink || !SpeaksFor(seat, side) ||
-      !ActiveFieldWarLink->TakeStep(PayloadWord(p, 0), side, PayloadWord(p, 8), PayloadWord(p, 12), orders))
+  if (!Fighting() || !SpeaksFor(seat, side) || !TakeStep(PayloadWord(p, 0), side, PayloadWord(p, 8), PayloadWord(p, 12), orders))
     DropNetMessage("a field-war step out of its window or from another seat", MSG_FIELD_STEP, seat, size);
 }
 
 // Shared numbers: queued for the wait that takes them (which checks the acting side's seat).
 template <int32_t Type, int Words, int Skip>
 void ApplyShared(int32_t seat, const char* p, int32_t size) {
-  if (!ActiveFieldWarLink || !(SpeaksFor(seat, 0) || SpeaksFor(seat, 1))) {
+  if (!Fighting() || !(SpeaksFor(seat, 0) || SpeaksFor(seat, 1)) || seat == OwnSeat) {
     DropNetMessage("a shared field-war number from a seat that plays neither side", Type, seat, size);
     return;
   }
   std::vector<int32_t> values;
   for (int i = 0; i < Words; ++i) values.push_back(PayloadWord(p, 4 * i));
   (void)Skip;
-  ActiveFieldWarLink->TakeShared(Type, seat, std::move(values));
+  FieldExchange.shared.push_back({Type, seat, std::move(values)});
 }
 int CheckOneWord(const char*, int32_t size) { return size == 4; }
 int CheckLayout(const char*, int32_t size) { return size == FIELD_LAYOUT_BYTES; }

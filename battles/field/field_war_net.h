@@ -50,16 +50,6 @@ class FieldWarNetLink : public FieldWarLink {
   // The screen's frame, drawn while a wait of mode 0 goes on (none: the wait sleeps).
   std::function<void()> drawFrame;
 
-  // ---- For the appliers (UI thread) --------------------------------------------------------------
-  int ownSide() const { return own_; }
-  int32_t stepCounter() const { return stepCounter_; }
-  FieldStepEntry& Entry(int32_t step) { return table_[((step % FIELD_STEP_ENTRIES) + FIELD_STEP_ENTRIES) % FIELD_STEP_ENTRIES]; }
-  // A step message of the other side: stored when its step lies in the table's window.
-  bool TakeStep(int32_t step, int side, int32_t card, int32_t user, const int32_t* orders);
-  bool TakePermutations(const int32_t* words);
-  void TakeShared(int32_t type, int32_t seat, std::vector<int32_t> values);
-  bool awaitingPermutations() const { return awaitPerms_; }
-
   // Hashes of the model after each step, for comparing the machines (LR_FIELDWAR_HASHES names a file).
   std::vector<uint32_t> stepHashes;
 
@@ -72,19 +62,28 @@ class FieldWarNetLink : public FieldWarLink {
 
   FieldWarModel& m_;
   int own_;
-  int32_t stepCounter_ = 0;
-  FieldStepEntry table_[FIELD_STEP_ENTRIES];
-  bool awaitPerms_ = false, permsIn_ = false;
-  int32_t perms_[4 * FIELD_SLOTS] = {};
+};
+
+// What has arrived for the battle of the record FieldWarSetup, kept from its entry to its end (a
+// message may come before this machine reached the battle): the step table, the permutations and
+// the shared numbers in arrival order. Taken only on a machine that plays one of the sides.
+struct FieldWarExchange {
+  int32_t stepCounter = 0;
+  FieldStepEntry table[FIELD_STEP_ENTRIES];
+  bool permsIn = false;
+  int32_t perms[4 * FIELD_SLOTS] = {};
   struct Shared {
     int32_t type, seat;
     std::vector<int32_t> values;
   };
-  std::deque<Shared> shared_;
+  std::deque<Shared> shared;
+  FieldStepEntry& Entry(int32_t step) {
+    return table[((step % FIELD_STEP_ENTRIES) + FIELD_STEP_ENTRIES) % FIELD_STEP_ENTRIES];
+  }
 };
-
-// The battle the appliers speak to (nullptr outside a lock-step battle).
-extern FieldWarNetLink* ActiveFieldWarLink;
+extern FieldWarExchange FieldExchange;
+// Empties it: at a field war's entry and after its battle.
+void ResetFieldWarExchange();
 
 // The side whose controller word is 0 on this machine (-1 none).
 int FieldWarOwnSide();

@@ -32,7 +32,7 @@ constexpr int kTicksPerStep = 10;
 constexpr int32_t kFieldH = 458;
 constexpr int32_t kOrderX = 404, kOrderY = 460, kOrderW = 396, kOrderH = 140;
 constexpr int32_t kPanelW = 91, kPanelH = 68;
-constexpr int32_t kPanelX[2] = {8, 701}, kPanelY = 464;
+constexpr int32_t kPanelX[2] = {8, 701}, kPanelY = 36;  // the field's top corners, clear of the talk
 constexpr int32_t kCardX = 415, kCardStep = 35, kCardY = 562;
 constexpr int32_t kPoolX = 404, kPoolStep = 56, kPoolY = 460;
 constexpr int32_t kFaceX[2] = {137, 563}, kFaceY = 78;
@@ -310,6 +310,7 @@ class FieldWarScreen : public FieldWarView {
   void Draw() {
     FullRedraw = 1;
     const uint32_t now = GameClock();
+    BackSurface.set_clip(nullptr);
     BackSurface.fill_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0);
     if (const A_PIC_FRAME* f = SetFrame(&ground_, terrain_)) RedrawFrameObject(f, 0, 0);
     else if (const A_PIC_FRAME* f0 = SetFrame(&ground_, 0)) RedrawFrameObject(f0, 0, 0);
@@ -386,14 +387,14 @@ class FieldWarScreen : public FieldWarView {
     RedrawSurface(s, x, kPanelY);
     const int side = m_.SideAt(p);
     const int32_t master = FieldWarSetup.sides[side].master;
-    if (IsMasterIndex(master)) RedrawFrame(&banners_, master, x, kPanelY - 28);
+    if (IsMasterIndex(master)) RedrawFrame(&banners_, master, x, kPanelY - 30);
     // The field HP bar of a general on the field.
     if (g.cell >= 0 && g.maxHp > 0) {
       RedrawValueBar(&pics_, kFrameHpBar, CellX(g.cell) - 12, CellY(g.cell) - 40, g.hp, g.maxHp);
       RedrawValueBar(&pics_, kFrameHpBar, x + 2, kPanelY + kPanelH - 6, g.hp, g.maxHp);
     }
     BattleDigits digits;
-    RedrawSpriteNumber(digits.set(), m_.PositionSoldiers(p), x + kPanelW - 6, kPanelY - 16, DIGITS_TABLE, -8, 0);
+    RedrawSpriteNumber(digits.set(), m_.PositionSoldiers(p), x + kPanelW - 6, kPanelY + kPanelH + 4, DIGITS_TABLE, -8, 0);
   }
   void DrawOrderPanel() {
     if (local_ < 0) return;

@@ -4,6 +4,9 @@
 // own random choices (which clash sound, which line of talk) come from a generator of its own, so
 // a shown battle computes the same battle as one resolved at once.
 //
+// Places: the field (0, 0)-(800, 458); the generals' panels (91 x 68) at (8, 36) and (701, 36) with
+// the master's banner above and the soldiers left below; the order panel at (404, 460)-(800, 600).
+//
 // Pictures (a set that is missing draws nothing):
 // - "fieldwar\ground": frame = terrain (0-2), the field, 800 x 458 at (0, 0).
 // - "fieldwar\fieldwar": 0 order panel (396 x 140), 1 general panel (91 x 68), 2 a mine, 3 the

@@ -150,7 +150,7 @@ void SeedWatchValues(BattleKind kind) {
   WatchPanelChanged = 0;
 }
 
-void ShowBattleWait(BattleKind kind) {
+void ShowBattleWait(BattleKind kind, bool (*stop)()) {
   SeedWatchValues(kind);
   PictureSet set;
   LoadPictureSet(&set, kWaitSet, -1, 0);
@@ -164,7 +164,7 @@ void ShowBattleWait(BattleKind kind) {
     else PollInput();
     if (CheckNetLink()) break;
     // The result stays in its mailbox for the entry to take.
-    if (NetResultWaiting(type)) break;
+    if (NetResultWaiting(type) || (stop && stop())) break;
     RedrawBoardScreen();
     UpdateNetChat();
     DrawWaitPanel(kind, set);

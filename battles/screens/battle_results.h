@@ -26,8 +26,8 @@ int32_t BattleResultType(BattleKind kind);
 // Seeds the kind's running values from its battle record.
 void SeedWatchValues(BattleKind kind);
 // Modal until the kind's result message has been applied (it is left for the entry to take) or the
-// game ended. The chat stays usable.
-void ShowBattleWait(BattleKind kind);
+// game ended, or `stop` says so (the machine that fights the battle left). The chat stays usable.
+void ShowBattleWait(BattleKind kind, bool (*stop)() = nullptr);
 inline void ShowSiegeWait() { ShowBattleWait(BattleKind::Siege); }
 inline void ShowFieldWarWait() { ShowBattleWait(BattleKind::FieldWar); }
 inline void ShowDuelWait() { ShowBattleWait(BattleKind::Duel); }

@@ -163,6 +163,7 @@ struct SiegeScreenState {
   const SiegeUnit* effectAt = nullptr;
   FloatingNumber floating;
   bool inScene = false;
+  bool wallFallen = false;  // the fallen wall's ground, from the wall's talk on
   int32_t scene = -1;
   uint32_t frameNow = 0;  // the clock read once per frame for everything drawn in it
   std::function<void(int32_t)> watcher;
@@ -173,7 +174,7 @@ struct SiegeScreenState {
 
   // ---- Drawing --------------------------------------------------------------------------------
   void DrawGround(bool darkened) {
-    const PictureSet& g = ground[m.wallDown ? 1 : 0];
+    const PictureSet& g = ground[m.wallDown || wallFallen ? 1 : 0];
     BackSurface.set_clip(nullptr);  // whatever a drawing routine left
     if (SetFrame(&g, 0) == nullptr) {
       BackSurface.fill_rect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, darkened ? (kFieldColour >> 1) & 0x3DEF : kFieldColour);
@@ -724,6 +725,7 @@ struct SiegeScreenState {
         PickPair("Batk%.2d", "Bhold%.2d");
         break;
       case SiegeTalk::kWallDown:
+        wallFallen = true;
         PickPair("attack%.2d", "defend%.2d");
         ShowTalk(0, 0, kTalkMs, talk[0], true);
         ShowTalk(1, 0, kTalkMs, talk[1], true);

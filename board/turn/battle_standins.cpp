@@ -25,7 +25,7 @@ int NextAnswer(int otherwise) {
 
 }  // namespace
 
-int RunDuel(int master, int city) {
+int DuelStandin(int master, int city) {
   NoteStandinCall("RunDuel", master, city);
   return NextAnswer(1);
 }
@@ -43,5 +43,5 @@ void LevelUpWithoutPanel(int32_t general) {
   for (int k = 0; k < 3; ++k) Generals.AddTroopSkill(general, gain[3 + k], k);
 }
 
-BattleEntries BattleEntry = {RunDuel, FieldWarEntry, EnterSiegeStandin, LevelUpWithoutPanel};
+BattleEntries BattleEntry = {DuelStandin, FieldWarEntry, EnterSiegeStandin, LevelUpWithoutPanel};
 SiegeTallyCounts SiegeTally = {};

@@ -31,7 +31,9 @@ struct BattleEntries {
 };
 extern BattleEntries BattleEntry;
 
-int RunDuel(int master, int city);
+// The duel is the battles' own (battles/duel/duel_front.h); its stand-in serves tests of the board
+// that do not install the battles.
+int DuelStandin(int master, int city);
 int FieldWarEntry(int master, int city);
 int EnterSiegeStandin(int master, int city);
 

@@ -270,7 +270,7 @@ void Fighters() {
       frames.push_back(c);
       places.push_back({x, y});
     };
-    auto big = [&](int state, int f) { return art::Enlarged(art::GeneralFrame(look, state, f), 2.0f); };
+    auto big = [&](int state, int f) { return art::GeneralFrame(look, state, f, true, 2.0f); };
     for (int f = 0; f < 33; ++f) {
       if (f < 26) add(big(1, f % 8), -120 + (kLeftX + 120) * Ease(f / 25.0f), kGroundY);
       else add(big(0, f - 26), kLeftX, kGroundY);
@@ -284,7 +284,7 @@ void Fighters() {
     for (int f = 0; f < 6; ++f) add(big(2, kPose[f]), kLeftX + kLeap[f], kGroundY + kRise[f]);
     // The fall: reeling back (45-49), toppling over slowly (50-53), down (54-56).
     static const float kTilt[12] = {-3, -6, -8, -10, -12, -20, -32, -46, -60, -76, -86, -90};
-    const Canvas bare = art::Enlarged(art::GeneralFrame(look, 0, 0, false), 2.0f);
+    const Canvas bare = art::GeneralFrame(look, 0, 0, false, 2.0f);
     const float px = art::kFigureAnchorX * 2.0f, py = art::kFigureAnchorY * 2.0f;
     auto toppled = [&](float tilt) {
       // Turned about the feet, with its shadow spreading on the ground.

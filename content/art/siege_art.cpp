@@ -334,6 +334,7 @@ void Back() {
   for (int k = 1; k < 11; ++k) c.line(304 + k * 20.4f, 23, 304 + k * 20.4f, 27, 1, Hex(0x8A6A3A));
   // Bottom band: banners and the city's name on the left, the generals and cards on the right.
   art::BottomPanel(c, "對");
+  Label(c, "戰策", 406, 576, 13, Hex(0xD8C8A0));
   picset::PicsetWriter pw(1, 24);
   art::AddFrame(pw, c);
   Save("citywarpics/back", pw);
@@ -517,9 +518,11 @@ Canvas BladeStorm(int f) {
     for (int k = 0; k < 10; ++k) {
       const float a = k * 0.628f + t * 6, r = 90 * (1 - t) + 10;
       const float x = cx + std::cos(a) * r, y = cy - 20 + std::sin(a) * r * 0.5f;
-      c.line(x, y, x + std::cos(a + 1.6f) * 14, y + std::sin(a + 1.6f) * 7, 3, Hex(0xFFF0C0, 0.4f + 0.6f * t));
+      c.line(x, y, x + std::cos(a + 1.6f) * 18, y + std::sin(a + 1.6f) * 9, 4, Hex(0xFFF0C0, 0.6f + 0.4f * t));
+      c.disc(x, y, 2.5f, Hex(0xFFFFFF, 0.8f));
     }
-    c.glow(cx, cy - 20, 20 + 30 * t, Hex(0xFFD060, 0.5f * t));
+    c.glow(cx, cy - 20, 30 + 40 * t, Hex(0xFFD060, 0.35f + 0.5f * t));
+    c.ellipse(cx, cy, 50 + 20 * t, 16 + 6 * t, Hex(0xFFE8A0, 0.15f + 0.25f * t));
   } else {
     const float t = (f - 12) / 26.0f;
     const float r = 20 + t * 90, fade = 1 - t;
@@ -587,12 +590,13 @@ Canvas CavalryWave(int f) {
     for (int k = 0; k < 5; ++k) {  // a wedge of ghostly riders
       const float hx = x + std::abs(k - 2) * 26, hy = cy - 36 + (k - 2) * 14;
       const float gal = std::sin(f * 1.2f + k) * 3;
-      c.ellipse(hx, hy, 16, 7, Hex(0xC8E8FF, 0.55f));
-      c.polygon({hx - 12, hy - 3, hx - 22, hy - 16 + gal, hx - 16, hy - 18 + gal, hx - 6, hy - 6}, Hex(0xC8E8FF, 0.55f));
-      c.line(hx - 8, hy + 4, hx - 12 - gal, hy + 16, 2.5f, Hex(0xC8E8FF, 0.5f));
-      c.line(hx + 8, hy + 4, hx + 12 + gal, hy + 16, 2.5f, Hex(0xC8E8FF, 0.5f));
-      c.disc(hx + 2, hy - 14, 4, Hex(0xE8F4FF, 0.6f));
-      c.line(hx + 4, hy - 16, hx - 26, hy - 26, 2, Hex(0xFFFFFF, 0.6f));
+      c.glow(hx - 4, hy - 6, 34, Hex(0x7AB8FF, 0.35f));
+      c.ellipse(hx, hy, 18, 8, Hex(0xD8F0FF, 0.8f));
+      c.polygon({hx - 13, hy - 3, hx - 24, hy - 18 + gal, hx - 17, hy - 20 + gal, hx - 6, hy - 6}, Hex(0xD8F0FF, 0.8f));
+      c.line(hx - 9, hy + 4, hx - 14 - gal, hy + 18, 3, Hex(0xD8F0FF, 0.75f));
+      c.line(hx + 9, hy + 4, hx + 14 + gal, hy + 18, 3, Hex(0xD8F0FF, 0.75f));
+      c.disc(hx + 2, hy - 15, 4.5f, Hex(0xF0F8FF, 0.85f));
+      c.line(hx + 4, hy - 17, hx - 30, hy - 28, 2.4f, Hex(0xFFFFFF, 0.85f));
       for (int d = 0; d < 3; ++d) c.disc(hx + 20 + d * 10, hy + 14 - d * 2, 6 + d * 2, Hex(0xA89478, 0.35f - d * 0.1f));
     }
   } else {
@@ -734,7 +738,12 @@ Canvas TrapFrame(int id, int motion, int t) {
         }
         if (motion == 1) { c.line(x + 14 + throwT * 10, y - 8, x + 36, y - 6 + throwT * 2, 5, Hex(0x8A5A30, throwT)); }
       } else if (lv == 1) {
-        for (int k = 0; k < 4; ++k) c.disc(x - 9 + (k % 2) * 10 + (k / 2) * 5, y - 17 - (k / 2) * 6 - bounce, 5, Hex(0x8A8272));
+        for (int k = 0; k < 4; ++k) {  // boulders, each with its own dark side and rim
+          const float bx = x - 9 + (k % 2) * 10 + (k / 2) * 5, by = y - 17 - (k / 2) * 6 - bounce;
+          c.disc(bx, by, 5.2f, Hex(0x3A342C));
+          c.disc(bx, by, 4.4f, Hex(0x7A7264));
+          c.disc(bx - 1.2f, by - 1.4f, 2.4f, Hex(0xA49C8C));
+        }
         if (motion == 1) c.disc(x + 18 + throwT * 12, y - 28 + throwT * 10, 5, Hex(0x8A8272, throwT));
       } else {
         const float arm = motion == 1 ? -kPi / 2 + std::sin(ph) * 1.3f : -2.3f;

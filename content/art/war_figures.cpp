@@ -26,8 +26,26 @@ Pt Along(Pt p, float angleDeg, float len) {
   return {p.x + std::cos(a) * len, p.y + std::sin(a) * len};
 }
 
+// Draws on a canvas with every coordinate and size multiplied by a scale, so a figure drawn in
+// its own units comes out sharp at any size.
+struct Pen {
+  Canvas& c;
+  float s;
+  void disc(float x, float y, float r, Rgba col) { c.disc(x * s, y * s, r * s, col); }
+  void ellipse(float x, float y, float rx, float ry, Rgba col) { c.ellipse(x * s, y * s, rx * s, ry * s, col); }
+  void glow(float x, float y, float r, Rgba col) { c.glow(x * s, y * s, r * s, col); }
+  void line(float x0, float y0, float x1, float y1, float w, Rgba col) { c.line(x0 * s, y0 * s, x1 * s, y1 * s, w * s, col); }
+  void round_rect(float x0, float y0, float x1, float y1, float r, Rgba col) {
+    c.round_rect(x0 * s, y0 * s, x1 * s, y1 * s, r * s, col);
+  }
+  void polygon(std::vector<float> xy, Rgba col) {
+    for (float& v : xy) v *= s;
+    c.polygon(xy, col);
+  }
+};
+
 // A weapon held at `hand`, pointing at angleDeg (0 right, -90 up).
-void DrawWeapon(Canvas& c, Weapon w, Pt hand, float angle, float drawBow) {
+void DrawWeapon(Pen c, Weapon w, Pt hand, float angle, float drawBow) {
   switch (w) {
     case Weapon::Sword: {
       const Pt tip = Along(hand, angle, 20), guard = Along(hand, angle, 3), pommel = Along(hand, angle, -4);
@@ -108,7 +126,7 @@ void DrawWeapon(Canvas& c, Weapon w, Pt hand, float angle, float drawBow) {
 }
 
 // The back banner of a general: a small flag on a pole that flutters with phase.
-void DrawBanner(Canvas& c, Pt base, float phase, Rgba cloth, Rgba trim) {
+void DrawBanner(Pen c, Pt base, float phase, Rgba cloth, Rgba trim) {
   const Pt top{base.x - 4, base.y - 30};
   c.line(base.x, base.y, top.x, top.y, 1.6f, Hex(0x4A2E18));
   std::vector<float> flag;
@@ -128,7 +146,7 @@ void DrawBanner(Canvas& c, Pt base, float phase, Rgba cloth, Rgba trim) {
   c.disc(top.x, top.y - 1, 1.6f, kGoldTrim);
 }
 
-void DrawHead(Canvas& c, const GeneralLook& g, Pt head) {
+void DrawHead(Pen c, const GeneralLook& g, Pt head) {
   const float r = 6.2f;
   c.disc(head.x, head.y, r, g.skin);
   // Hair at the back of the head (facing right: the left half).
@@ -163,7 +181,7 @@ void DrawHead(Canvas& c, const GeneralLook& g, Pt head) {
   }
 }
 
-void DrawHorse(Canvas& c, Pt belly, float phase, bool moving, Rgba coat, Rgba mane) {
+void DrawHorse(Pen c, Pt belly, float phase, bool moving, Rgba coat, Rgba mane) {
   const float bob = moving ? std::sin(phase * 2) * 1.2f : 0;
   const float bx = belly.x, by = belly.y + bob;
   // Legs: a gallop when moving, a stamp of one hoof when standing.
@@ -248,8 +266,9 @@ std::vector<GeneralStats> StatsByPortrait(const std::string& generalTable, int p
   return out;
 }
 
-Canvas GeneralFrame(const GeneralLook& g, int state, int frame, bool shadow) {
-  Canvas c(kFigureW, kFigureH);
+Canvas GeneralFrame(const GeneralLook& g, int state, int frame, bool shadow, float scale) {
+  Canvas out(static_cast<int>(kFigureW * scale), static_cast<int>(kFigureH * scale));
+  Pen c{out, scale};
   const float phase = frame / 8.0f * 2 * kPi;
   const float ax = kFigureAnchorX, ay = kFigureAnchorY;
   if (shadow) c.ellipse(ax, ay + 1, g.mounted ? 22 : 13 * g.build, g.mounted ? 5 : 4, Hex(0x000000, 0.35f));
@@ -369,8 +388,9 @@ Canvas GeneralFrame(const GeneralLook& g, int state, int frame, bool shadow) {
   DrawWeapon(c, g.weapon, hand, angle, drawBow);
   c.line(shoulder.x + 2, shoulder.y + 2, hand.x, hand.y, 3.2f, g.robe);
   c.disc(hand.x, hand.y, 1.9f, g.skin);
-  Outline(c, Hex(0x140C08, 0.85f));
-  return c;
+  Outline(out, Hex(0x140C08, 0.85f));
+  if (scale >= 1.5f) Outline(out, Hex(0x140C08, 0.6f));
+  return out;
 }
 
 void DrawSoldier(Canvas& c, float x, float y, int kind, int step, float attack, Rgba tunic, float s) {
@@ -527,14 +547,6 @@ Rgba Sample(const Canvas& c, float x, float y) {
   return {r / a, g / a, b / a, a};
 }
 }  // namespace
-
-Canvas Enlarged(const Canvas& c, float f) {
-  const int w = static_cast<int>(std::lround(c.width() * f)), h = static_cast<int>(std::lround(c.height() * f));
-  Canvas out(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) out.at(x, y) = Sample(c, (x + 0.5f) / f - 0.5f, (y + 0.5f) / f - 0.5f);
-  return out;
-}
 
 Canvas Rotated(const Canvas& c, float angleDeg, float px, float py) {
   Canvas out(c.width(), c.height());

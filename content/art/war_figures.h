@@ -36,9 +36,10 @@ GeneralLook LookOf(int portrait, const GeneralStats& s);
 std::vector<GeneralStats> StatsByPortrait(const std::string& generalTable, int portraits);
 
 // One frame of a general, facing right, feet at (kFigureAnchorX, kFigureAnchorY) of a
-// kFigureW x kFigureH canvas. state: 0 standing, 1 walking, 2 attacking; frame 0-7.
+// kFigureW x kFigureH canvas, everything times scale. state: 0 standing, 1 walking, 2 attacking;
+// frame 0-7.
 constexpr int kFigureW = 96, kFigureH = 96, kFigureAnchorX = 48, kFigureAnchorY = 84;
-Canvas GeneralFrame(const GeneralLook& look, int state, int frame, bool shadow = true);
+Canvas GeneralFrame(const GeneralLook& look, int state, int frame, bool shadow = true, float scale = 1.0f);
 
 // A soldier of troop kind 0 (spear), 1 (bow), 2 (horse), facing right, feet at (x, y); step
 // 0-3 walks (-1 stands), attack 0..1 thrusts or draws. Tint colours the tunic.
@@ -50,8 +51,6 @@ Canvas Mirror(const Canvas& c);
 void Outline(Canvas& c, Rgba ink);
 // Everything scaled by f (box filter down, nearest up).
 Canvas Scaled(const Canvas& c, float f);
-// Everything scaled by f with bilinear sampling (for enlarging).
-Canvas Enlarged(const Canvas& c, float f);
 // The canvas turned by angleDeg (clockwise on screen) about (px, py), into a canvas of the same size.
 Canvas Rotated(const Canvas& c, float angleDeg, float px, float py);
 

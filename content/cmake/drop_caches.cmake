@@ -9,4 +9,6 @@ foreach(name building method weapon trap mandata master city book kongfu)
 endforeach()
 # The horse tables: the race rewrites horseData.dat after every race, but a new source wins.
 list(APPEND _caches ${GAME_DIR}/horseData/horseData.dat ${GAME_DIR}/horseData/horseItem.dat)
+# The lobby's text table and contract are cached beside their texts the same way.
+list(APPEND _caches ${GAME_DIR}/csnet/jstr.dat ${GAME_DIR}/csnet/jcon.dat)
 file(REMOVE ${_caches})

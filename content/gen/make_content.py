@@ -369,6 +369,28 @@ def assign_stage(stage, gens_base, rng):
     return mp, masters, human, free, gens, sites, city_owner, garrison
 
 
+# Buildings a computer master's city may start with in an account game.
+COMPUTER_CITY_BUILDINGS = [0, 1, 4, 6, 7, 9, 10, 11, 12, 14, 17]
+
+
+def computer_cities(stage, sites, devs):
+    """The cities the computer master of an account game on this free stage starts with: a quarter
+    of the map's cities (at least two) spread round the board, each with one or two generals,
+    soldiers within its capacity and buildings within its slots."""
+    rng = random.Random(stage * 104729 + 3)  # its own draws: the other tables stay as they are
+    n = len(sites)
+    count = max(2, n // 4)
+    offset = rng.randrange(n // count)
+    lines = []
+    for k in range(count):
+        c = (k * n) // count + offset
+        slots = sites[c][2]
+        soldiers = (devs[c] // 5) * rng.randint(4, 8) // 10 // 10 * 10
+        built = rng.sample(COMPUTER_CITY_BUILDINGS, rng.randint(1, slots)) if slots else []
+        lines.append(row(c, soldiers, rng.randint(1, 2), *(built + [-1] * (3 - len(built)))))
+    return lines
+
+
 def stage_tables(stage, gens_base):
     rng = random.Random(stage * 7919 + 17)
     mp, masters, human, free, gens, sites, owner, garrison = assign_stage(stage, gens_base, rng)
@@ -419,7 +441,7 @@ def stage_tables(stage, gens_base):
 
     write(d + "citystatic.txt", [row(i, *s) for i, s in enumerate(sites)],
           ["城市位置：編號，X，Y，建築格數，城市圖樣"])
-    clines = []
+    clines, devs = [], []
     names = world.CITY_NAMES
     base = (mp * 5) % len(names)
     for i, s in enumerate(sites):
@@ -434,6 +456,10 @@ def stage_tables(stage, gens_base):
             bl[0] = rng.choice([0, 4, 6, 9, 11, 14, 17])
         gar = garrison[i] + [-1] * (5 - len(garrison[i]))
         clines.append(row(i, name, owner[i], ctype, dev, soldiers, 0, *bl, *gar))
+        devs.append(dev)
+    if free:
+        write("stage\\%04dnpccity.txt" % stage, computer_cities(stage, sites, devs),
+              ["帳號對戰中電腦主公的城池：城市，兵力，駐守武將數，三格建築(-1無)"])
     desc = read_map_description(mp)
     if desc and desc["gates"]:
         # Opening a gate costs more as the story goes on and hands over no city.

@@ -6,8 +6,11 @@ two far corners, a bridge and a market street cost no step; cities and venues li
 Every board is checked with the map builder (lr_mapbuild) before it is kept; a board that fails is
 drawn again from the next seed.
 
-    python3 content/gen/make_maps.py BUILD/tools/lr_mapbuild
+    python3 content/gen/make_maps.py BUILD/tools/lr_mapbuild [--fresh]
 
+Maps 3, 5, 9, 10 and 12 are kept as shipped (SHIPPED): drawn from an earlier seed, with a venue or
+two then moved to a plot that keeps a road cell of its own, which the builder asks for since.
+--fresh draws them anew like the others (other boards: the stage tables and saved games change).
 Then run make_content.py so the stage tables take the new city sites and start positions."""
 import os
 import random
@@ -25,6 +28,9 @@ NAMES = ["Lantern Plain", "Twin Rivers", "Cloud Ridge", "Thousand Sails", "Red G
          "Old Post Road", "Star Basin", "Misty Forest", "Golden Bell Road", "Twin Towers Pass", "Eastern Harbours",
          "The Whole Road"]
 DIRS = {(0, 1): "down", (-1, 0): "left", (0, -1): "up", (1, 0): "right"}
+# Boards as shipped: map -> (seed, {venue: the plot's bottom-right cell it was moved to}).
+SHIPPED = {3: (0, {"hospital": (1, 19)}), 5: (0, {"bank": (13, 4)}), 9: (4, {"hotel": (8, 19)}),
+           10: (2, {"event1": (7, 14)}), 12: (14, {"bank": (15, 1), "weapon": (20, 16)})}
 
 
 def town_frame(size, kind, slots):
@@ -34,8 +40,9 @@ def town_frame(size, kind, slots):
 
 
 class Board:
-    def __init__(self, m, rng):
+    def __init__(self, m, rng, moves=None):
         self.m, self.rng = m, rng
+        self.moves = moves or {}  # venue name -> (x, y) it stands at instead
         self.cols = rng.choice([28, 30, 30, 32])
         self.rows = rng.choice([26, 28, 30])
         self.road = set()
@@ -335,7 +342,8 @@ class Board:
                 for i, (x, y, size, kind, slots) in enumerate(cities)]
         out.append("")
         out.append("# Venues on 2 x 2 plots")
-        out += [f"venue {name} {x} {y} {v}" for name, x, y, v in venues]
+        out += [f"venue {name} {self.moves.get(name, (x, y))[0]} {self.moves.get(name, (x, y))[1]} {v}"
+                for name, x, y, v in venues]
         out.append("")
         out.append("# Start positions of the free game's four seats")
         facing = ["right", "down", "left", "up"]
@@ -343,11 +351,13 @@ class Board:
         return "\n".join(out) + "\n", len(cities), len(venues)
 
 
-def build(mapbuild, m):
+def build(mapbuild, m, fresh):
     want = CITY_COUNTS[m]
-    for seed in range(200):
+    shipped = m in SHIPPED and not fresh
+    seeds, moves = ([SHIPPED[m][0]], SHIPPED[m][1]) if shipped else (range(200), {})
+    for seed in seeds:
         rng = random.Random(m * 1000 + seed)
-        text, cities, venues = Board(m, rng).text(want)
+        text, cities, venues = Board(m, rng, moves).text(want)
         if cities < want or venues < len(VENUES):
             continue
         with tempfile.TemporaryDirectory() as tmp:
@@ -358,14 +368,16 @@ def build(mapbuild, m):
             if r.returncode != 0:
                 continue
         return text, seed
+    if shipped:
+        raise SystemExit(f"map {m}: the shipped board no longer passes the map builder (try --fresh)")
     raise SystemExit(f"map {m}: no board passed the map builder")
 
 
 def main():
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 2 or sys.argv[2:] not in ([], ["--fresh"]):
         raise SystemExit(__doc__)
     for m in range(3, 13):
-        text, seed = build(sys.argv[1], m)
+        text, seed = build(sys.argv[1], m, sys.argv[2:] == ["--fresh"])
         with open(os.path.join(MAPS_DIR, "map%03d.txt" % m), "w", encoding="utf-8") as f:
             f.write(text)
         print(f"map {m}: seed {seed}")

@@ -2,3 +2,18 @@
 if(TARGET battles)
   lr_test(field_war_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_war_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
 endif()
+# The shown battle with the built game's pictures: played with the mouse, and alike at any clock step.
+if(TARGET battles AND LR_CONTENT)
+  lr_test(field_war_screen_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_war_screen_content_test.cpp
+          ${CMAKE_SOURCE_DIR}/tests/board/map_fixture.cpp
+          LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
+endif()
+# Lock-step field wars between real processes on loopback.
+if(TARGET battles AND TARGET lr_net_node_support)
+  add_executable(field_war_node ${CMAKE_CURRENT_LIST_DIR}/field_war_node.cpp)
+  target_include_directories(field_war_node PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(field_war_node PRIVATE lr_net_node_support ${lr_battle_libs} Threads::Threads)
+  lr_test(field_war_network_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_war_network_test.cpp LIBS ${lr_battle_libs}
+          TIMEOUT 200)
+  add_dependencies(field_war_network_test field_war_node)
+endif()

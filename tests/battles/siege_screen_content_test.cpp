@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "a_lib/a_pic.h"
@@ -144,6 +145,63 @@ TEST_F(SiegeScreenTest, PlayedWithTheMouseAgainstTheComputer) {
 }  // namespace
 
 namespace {
+
+// A small shown siege on the screen, for the scenes on their own.
+struct SmallShownSiege {
+  siege::SiegeModel model{siege::GameDraw()};
+  std::unique_ptr<SiegeScreen> screen;
+  SmallShownSiege(int32_t city) {
+    screen = std::make_unique<SiegeScreen>(model, 0, city);
+    siege::SiegeInput in;
+    in.sides[0].soldiers = 1200;
+    in.sides[1].soldiers = 600;
+    for (int s = 0; s < 2; ++s) {
+      siege::SiegeLaneInput& lane = in.sides[s].lanes[0];
+      lane.hasGeneral = true;
+      lane.general = 10 * s;
+      lane.portrait = GeneralRecords[lane.general].portrait;
+      lane.troopSkill = 60;
+      lane.storedThreshold = 3;
+    }
+    in.wall = 100;
+    in.maxWall = 100;
+    model.SetUp(in, true);
+    screen->Prepare();
+  }
+};
+
+// The charge strikes at its effect's frame, not when the scene starts: the target, and the block
+// below it, lose K / 3 each some frames in; against an empty field the scene plays without a blow.
+TEST_F(SiegeScreenTest, ChargeStrikesAtItsFrameAndNotWithoutATarget) {
+  SmallShownSiege siege(city_);
+  siege::SiegeModel& m = siege.model;
+  ASSERT_EQ(m.field[1].size(), 6u);
+  siege::SiegeSoldierUnit* target = m.field[1][0];
+  std::vector<int32_t> men;
+  siege.screen->SetFrameWatcher([&](int32_t scene) {
+    if (scene == 2) men.push_back(target->men);
+  });
+  m.chargeKills = 150;
+  m.generals[0].state = siege::kAttacking;
+  const uint32_t t0 = GameClock();
+  m.charge(m, 0, 0, target);
+  ASSERT_GT(men.size(), 5u);
+  EXPECT_EQ(men.front(), 100);
+  EXPECT_EQ(men.back(), 50);
+  const size_t struck = static_cast<size_t>(std::find(men.begin(), men.end(), 50) - men.begin());
+  EXPECT_GE(struck, 3u);  // some frames of the effect before the blow
+  EXPECT_EQ(m.field[1][1]->men, 50);
+  EXPECT_EQ(m.soldiers[1], 500);
+  EXPECT_EQ(m.generals[0].state, siege::kStanding);
+  EXPECT_LT(GameClock() - t0, 12000u);
+
+  const int32_t before = m.soldiers[1];
+  m.generals[0].state = siege::kAttacking;
+  m.charge(m, 0, 0, nullptr);
+  EXPECT_EQ(siege.screen->ScenesPlayed(2), 2);
+  EXPECT_EQ(m.soldiers[1], before);
+  EXPECT_EQ(m.generals[0].state, siege::kStanding);
+}
 
 // Not a timed test (run by hand with --gtest_also_run_disabled_tests): the busiest tick of a shown
 // siege at the largest armies the records allow, drawn with the game's pictures (the model's tick

@@ -148,6 +148,66 @@ TEST_P(BoardContentTest, EveryVenueKeepsARoadCellOfItsOwn) {
   std::memset(CitySiteRecords, 0, sizeof CitySiteRecords);
 }
 
+// Every gate can be opened and every road reached: the stage prices each gate of its map (a gate
+// without a row in "openroadcity.txt" is never offered), and from the masters' start cells,
+// opening each gate once a road cell beside it is reached, every road cell is reached.
+TEST_P(BoardContentTest, EveryGateIsOfferedAndEveryRoadReached) {
+  const StageMap sm = GetParam();
+  const std::string starts = GamePath("stage/%03d/masterpos.txt", sm.stage);
+  if (!lrtest::file_exists(starts)) GTEST_SKIP() << "no stage tables in the game folder";
+  ASSERT_EQ(LoadBoardMapFile(GamePath("map/data/%03d_map%03d.dat", sm.stage, sm.map).c_str(), 0, 0), 1);
+  const std::string priced = GamePath("stage/%03d/openroadcity.txt", sm.stage);
+  std::vector<int> offered;
+  if (lrtest::file_exists(priced))
+    for (const auto& r : NumberRows(priced))
+      if (!r.empty()) offered.push_back(r[0]);
+  const int32_t n = BoardCellCount();
+  // A road cell, open or closed by a gate (IsRoadCell leaves closed ones out).
+  auto road = [&](int32_t c) { return c >= 0 && c < n && MapCells[c].roadCode != -1; };
+  std::vector<int> closedBy(static_cast<size_t>(n), -1);
+  for (int32_t c = 0; c < n; ++c) {
+    if (!road(c) || MapCells[c].blocking == -1) continue;
+    closedBy[c] = MapCells[c].blocking;
+    EXPECT_NE(std::find(offered.begin(), offered.end(), closedBy[c]), offered.end())
+        << "gate " << closedBy[c] << " at (" << c % BoardMap.width << ", " << c / BoardMap.width << ") is never offered";
+  }
+  std::vector<char> seen(static_cast<size_t>(n), 0);
+  std::vector<int32_t> todo;
+  for (const auto& r : NumberRows(starts)) {
+    ASSERT_EQ(r.size(), 4u);
+    const int32_t c = r[1] + r[2] * BoardMap.width;
+    ASSERT_TRUE(c >= 0 && c < n && IsRoadCell(c));
+    EXPECT_EQ(closedBy[c], -1) << "start (" << r[1] << ", " << r[2] << ") behind a gate";
+    if (!seen[c]) seen[c] = 1, todo.push_back(c);
+  }
+  ASSERT_FALSE(todo.empty());
+  auto open = [&](int gate) {
+    for (int32_t c = 0; c < n; ++c)
+      if (closedBy[c] == gate) closedBy[c] = -1;
+  };
+  while (!todo.empty()) {
+    const int32_t c = todo.back();
+    todo.pop_back();
+    std::vector<int32_t> next;
+    for (int d = 0; d < 4; ++d) next.push_back(NeighbourCell(c, d));
+    if (CellLinkId(c)) next.push_back(FindLinkPartner(c));
+    if (CellWarpId(c)) next.push_back(FindWarpPartner(c));
+    for (int32_t m : next) {
+      if (!road(m) || seen[m]) continue;
+      if (closedBy[m] != -1) {
+        // A master stopping beside the gate may open it.
+        if (std::find(offered.begin(), offered.end(), closedBy[m]) == offered.end()) continue;
+        open(closedBy[m]);
+      }
+      seen[m] = 1;
+      todo.push_back(m);
+    }
+  }
+  for (int32_t c = 0; c < n; ++c)
+    EXPECT_TRUE(!road(c) || seen[c]) << "road (" << c % BoardMap.width << ", " << c / BoardMap.width
+                                           << ") cannot be reached";
+}
+
 TEST(BoardContent, EveryStoryMasterAndTwoFreeMapsHaveABoard) {
   std::vector<int> stages;
   for (const StageMap& sm : StagesWithMaps()) stages.push_back(sm.stage);

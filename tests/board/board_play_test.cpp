@@ -361,9 +361,17 @@ TEST_F(BoardPlayTest, SceneDrawsWhatEveryPictureInOrderWouldDraw) {
       {"the far corner", Plain,
        [&] { CenterViewOnCell((BoardMap.rows - 2) * BoardMap.width + BoardMap.columns - 3); }},
       {"walking there", Walking, [&] { TurnPhase = 2; }},
+      {"a piece slides along a link", Walking,
+       [&] {
+         const int32_t from = MasterRecords[CurrentMaster].cell;
+         StartLinkSlide(from, from + ((from & (BoardMap.width - 1)) + 3 < BoardMap.columns ? 3 : -3));
+         SlideState.progress = 4;
+       }},
+      {"the slide drawn as a warp", Walking, [&] { SlideState.linkActive = 0, SlideState.warp = 1; }},
       {"the first cell", Plain,
        [&] {
          TurnPhase = 0;
+         SlideState.linkActive = SlideState.warp = 0;
          CenterViewOnCell(0);
        }},
       {"the last cell", Plain, [&] { CenterViewOnCell((BoardMap.rows - 1) * BoardMap.width + BoardMap.columns - 1); }},

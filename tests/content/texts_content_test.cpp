@@ -740,6 +740,37 @@ TEST(ContentStages, GateTablesNameRealCities) {
   }
 }
 
+// An account game plays a free map's stage; its computer master starts with the cities listed for
+// that stage: real cities of the map, each once, with soldiers the city can hold, a garrison of one
+// to five generals and buildings only in the city's slots.
+TEST(ContentStages, AccountGameComputerCitiesFitTheirStage) {
+  for (int s = kStoryStages; s < kStages; ++s) {
+    char name[40];
+    std::snprintf(name, sizeof name, "stage\\%04dnpccity.txt", s);
+    SCOPED_TRACE(name);
+    Table listed = load_table(name, {6, 1, 64, {}});
+    Table sites = load_table(stage_dir("stagetxt", s) + "citystatic.txt", {5, 1, 64, {}});
+    Table cities = load_table(stage_dir("stagetxt", s) + "city.txt", {15, 1, 64, {{2, 8}}});
+    ASSERT_EQ(cities.rows.size(), sites.rows.size());
+    std::set<int> seen;
+    for (size_t r = 0; r < listed.rows.size(); ++r) {
+      const int c = listed.num(r, 1), soldiers = listed.num(r, 2), generals = listed.num(r, 3);
+      ASSERT_TRUE(c >= 0 && c < static_cast<int>(sites.rows.size())) << "row " << r << ": no city " << c;
+      EXPECT_TRUE(seen.insert(c).second) << "city " << c << " listed twice";
+      EXPECT_TRUE(soldiers > 0 && soldiers <= cities.num(c, 5) / 5) << "city " << c << " soldiers " << soldiers;
+      EXPECT_TRUE(generals >= 1 && generals <= 5) << "city " << c << " generals " << generals;
+      std::set<int> built;
+      for (int k = 0; k < 3; ++k) {
+        const int b = listed.num(r, 4 + k);
+        EXPECT_TRUE(b >= -1 && b < 47) << "city " << c << " building " << b;
+        if (b < 0) continue;
+        EXPECT_LT(k, sites.num(c, 4)) << "city " << c << " building beyond its slots";
+        EXPECT_TRUE(built.insert(b).second) << "city " << c << " building " << b << " twice";
+      }
+    }
+  }
+}
+
 TEST(ContentStages, FreeGameTextsAndOverviews) {
   for (int m = 0; m <= 12; ++m) {
     std::string name = "one\\Map0" + std::to_string(m) + ".txt";

@@ -1,10 +1,11 @@
 // The game start of a joined-record (account) game on the real game folder, with a small joined
 // record made here: three members (this machine, another player, one played by the computer), their
-// account items and generals, some of them out of range. Nothing is sent: the network services
-// report their calls.
+// account items and generals, some of them out of range, and the computer master's cities from the
+// game folder's lists. Nothing is sent: the network services report their calls.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "board/board_globals.h"
@@ -12,8 +13,10 @@
 #include "board/game_state.h"
 #include "board/map/board_map.h"
 #include "board/map/board_pictures.h"
+#include "board/screens/free_map_info.h"
 #include "foundation/record_tables.h"
 #include "foundation/records.h"
+#include "foundation/textfile.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_layer.h"
@@ -26,6 +29,7 @@
 namespace {
 
 constexpr int32_t kOwn = 2, kOther = 5, kComputer = 4;
+constexpr int kComputerGenerals = 20;
 
 class AccountGameTest : public ::testing::Test {
  protected:
@@ -78,6 +82,13 @@ class AccountGameTest : public ::testing::Test {
     g.weapon = 99;  // no such weapon
     std::memset(g.name, 'A', sizeof g.name);  // no terminator
     own.generals[1].portrait = GENERAL_COUNT;  // out of range: not taken
+    // The computer's account: enough generals for every city any stage lists for him.
+    for (int k = 0; k < kComputerGenerals; ++k) {
+      GeneralRecord& c = room_.accounts[2].generals[k];
+      c.portrait = 40 + k;
+      c.weapon = -1;
+      std::snprintf(c.name, sizeof c.name, "c%d", k);
+    }
     for (int i = 0; i < NET_SEATS; ++i) MemberSeat[i] = i < 2 ? i : -1;  // the computer's member has no seat
     for (int i = 0; i < 4; ++i) {
       SessionSeats[i] = SeatRecord{};
@@ -102,17 +113,24 @@ class AccountGameTest : public ::testing::Test {
     FreeSurface(&ScreenCopy);
     plat::destroy_window(window_);
   }
+  // Starts the account game on a map as this machine, the game's server, would.
+  void StartOn(int32_t map) {
+    room_.map = static_cast<int16_t>(map);
+    plat::clear_message_boxes();
+    SeatNetPlayers();
+    HostFlag = 0;
+    StartAccountGame();
+  }
   JoinedGame room_{};
   std::string dir_;
   plat::Window* window_ = nullptr;
 };
 
 TEST_F(AccountGameTest, MembersItemsAndGeneralsComeFromTheJoinedRecordChecked) {
-  SeatNetPlayers();
-  HostFlag = 0;
+  StartOn(1);
   ASSERT_EQ(OwnMaster, kOwn);
   ASSERT_EQ(IsNetServer.load(), 1);
-  StartAccountGame();
+  EXPECT_TRUE(plat::message_boxes().empty()) << plat::message_boxes().front().text;
   EXPECT_EQ(GameState.stage, 1 + kFreeStageBase);
   EXPECT_GT(BoardMap.pictureWidth, 800);
   // Who plays whom, on this machine.
@@ -147,6 +165,15 @@ TEST_F(AccountGameTest, MembersItemsAndGeneralsComeFromTheJoinedRecordChecked) {
   EXPECT_TRUE(taken.place == PLACE_RESERVE || taken.place == PLACE_PARTY) << taken.place;
   EXPECT_EQ(taken.weapon, -1);
   EXPECT_LT(strnlen(taken.name, sizeof taken.name), sizeof taken.name);
+  // The computer's account generals come next, passing over the playing masters' own generals.
+  EXPECT_EQ(GeneralRecords[3].owner, kComputer);
+  for (int32_t m : {kOwn, kOther, kComputer}) {
+    const int32_t own = MasterRecords[m].ownGeneral;
+    ASSERT_TRUE(IsGeneralIndex(own)) << m;
+    EXPECT_EQ(GeneralRecords[own].owner, m) << m;
+    EXPECT_EQ(GeneralRecords[own].place, PLACE_PARTY) << m;
+    EXPECT_EQ(MasterRecords[m].party[0], own) << m;
+  }
   int fromAccount = 0;
   for (int x = 0; x < GENERAL_COUNT; ++x) fromAccount += GeneralRecords[x].owner == kOwn && x != r.ownGeneral;
   EXPECT_EQ(fromAccount, 1);
@@ -159,6 +186,64 @@ TEST_F(AccountGameTest, MembersItemsAndGeneralsComeFromTheJoinedRecordChecked) {
     if (m >= 0) {
       EXPECT_TRUE(IsRoadCell(MasterRecords[m].cell)) << m;
     }
+  }
+}
+
+// On every map an account game can be played on, the computer master starts with the cities his
+// stage lists: no message box, each listed city his with its garrison, soldiers and buildings as
+// listed, every other city without a lord.
+TEST_F(AccountGameTest, TheComputerMasterTakesHisListedCitiesOnEveryMap) {
+  for (int32_t map = 0; map < kFreeMapCount; ++map) {
+    SCOPED_TRACE("map " + std::to_string(map));
+    StartOn(map);
+    ASSERT_TRUE(plat::message_boxes().empty()) << plat::message_boxes().front().text;
+    char path[40];
+    std::snprintf(path, sizeof path, "stage\\%04dnpccity.txt", map + kFreeStageBase);
+    TextFileHandle h;
+    ASSERT_TRUE(TextReader.OpenTextFile(path, h, ".txt"));
+    std::set<int32_t> listed;
+    int32_t stationed = 0;
+    for (int n = 0; n < h.lineCount; ++n) {
+      char line[TEXT_LINE_MAX];
+      TextReader.ReadTextLine(line, sizeof line, h, n);
+      int32_t v[6];
+      ASSERT_EQ(TextFileReader::BracketInts(line, '[', v, 6, 0), 6) << line;
+      const int32_t c = v[0];
+      ASSERT_TRUE(IsCityIndex(c) && CityRecords[c].exists) << line;
+      listed.insert(c);
+      const CityRecord& r = CityRecords[c];
+      EXPECT_EQ(r.owner, kComputer) << line;
+      EXPECT_EQ(Cities.GetCitySoldiers(c), v[1]) << line;  // within what the city can hold
+      int garrison = 0;
+      for (int32_t g : r.garrison) {
+        if (g < 0) continue;
+        ++garrison;
+        EXPECT_EQ(GeneralRecords[g].owner, kComputer) << line;
+        EXPECT_EQ(GeneralRecords[g].place, c) << line;
+      }
+      EXPECT_EQ(garrison, v[2]) << line;
+      stationed += garrison;
+      for (int k = 0; k < BUILDING_SLOTS; ++k) {
+        EXPECT_EQ(r.buildings[k], v[3 + k]) << line;
+        if (r.buildings[k] >= 0) {
+          EXPECT_LT(k, CitySiteRecords[c].slotCount) << line;
+        }
+      }
+    }
+    TextReader.CloseTextFile(h);
+    EXPECT_FALSE(listed.empty());
+    EXPECT_LE(stationed, kComputerGenerals);
+    for (int c = 0; c < CITY_COUNT; ++c) {
+      if (!listed.count(c)) {
+        EXPECT_EQ(CityRecords[c].owner, -1) << "city " << c;
+      }
+    }
+    // The generals no city took follow his own general in his party.
+    EXPECT_EQ(MasterRecords[kComputer].party[0], MasterRecords[kComputer].ownGeneral);
+    EXPECT_EQ(MasterRecords[kComputer].party[1] >= 0, stationed < kComputerGenerals);
+    FreeGameResources();
+    FreeBoardPictures();
+    FreeNetBuffers();
   }
 }
 

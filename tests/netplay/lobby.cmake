@@ -17,3 +17,16 @@ if(TARGET lr_picset_writer)
   lr_test(lobby_draw_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_draw_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
           TIMEOUT 60)
 endif()
+if(TARGET lr_picset_writer)
+  lr_test(lobby_resources_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_resources_test.cpp
+          LIBS lr_picset_writer ${lr_lobby_libs} TIMEOUT 60)
+endif()
+lr_test(lobby_input_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_input_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
+if(TARGET lr_picset_writer)
+  lr_test(lobby_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_loop_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
+          TIMEOUT 120 LABELS tsan)
+endif()
+if(TARGET lr_picset_writer)
+  lr_test(login_screens_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/login_screens_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
+          TIMEOUT 120 LABELS tsan)
+endif()

@@ -23,6 +23,7 @@
 #include "board/rules/day_step.h"
 #include "board/turn/walk.h"
 #include "board/events/normal_events.h"
+#include "board/events/personal_events.h"
 #include "platform/platform.h"
 #include "netplay/net_fixture.h"
 #include "board/map_fixture.h"
@@ -345,6 +346,40 @@ TEST_F(NetMessagesTest, HostileMessagesAreDroppedAndChangeNothing) {
   }
 }
 
+// A turn's results speak for the moving master (seat 2's here): from any other seat they are dropped
+// and change nothing; from his seat they are taken.
+TEST_F(NetMessagesTest, TurnResultsAreTakenOnlyFromTheSeatOfTheMovingMaster) {
+  RegisterEventMessages();  // the board's own entries of 701 and 801
+  OpenNetTurn();
+  PersonalEventRecord personal{};
+  personal.type = -1;
+  struct Row {
+    const char* name;
+    int32_t type;
+    Bytes payload;
+  };
+  const std::vector<Row> rows = {
+      {"city visit", 104, CityVisit()},
+      {"building event values", 108, Words({1, 2, 0, 0})},
+      {"normal event", 701, EventRecord(3, 1, true)},
+      {"personal event", 801, Raw(&personal, sizeof personal)},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ClearNetMailbox();
+    const Snapshot before = Snapshot::Take();
+    const int32_t dropped = NetDroppedCount();
+    Deliver(Packet(r.type, 0, r.payload));  // the server's seat, which does not decide master 2
+    EXPECT_EQ(NetDroppedCount(), dropped + 1);
+    EXPECT_EQ(NetResultWaiting(r.type), 0);
+    EXPECT_TRUE(Snapshot::Take() == before);
+    EXPECT_TRUE(Deliver(Packet(r.type, 2, r.payload)));
+    EXPECT_EQ(NetDroppedCount(), dropped + 1);
+    EXPECT_EQ(NetResultWaiting(r.type), 1);
+  }
+  ClearNetMailbox();
+}
+
 TEST_F(NetMessagesTest, GoodMessagesAreApplied) {
   EXPECT_TRUE(Deliver(Packet(102, 2, Words({1, 4, 7}))));
   EXPECT_EQ(DieFace1, 1);
@@ -372,7 +407,7 @@ TEST_F(NetMessagesTest, GoodMessagesAreApplied) {
   EXPECT_EQ(UseMap, 2);
 
   NormalEventArrived = 0;
-  EXPECT_TRUE(Deliver(Packet(701, 0, EventRecord(5, 0, true))));
+  EXPECT_TRUE(Deliver(Packet(701, 2, EventRecord(5, 0, true))));  // from the moving master's seat
   EXPECT_EQ(NormalEventArrived, 1);
   EXPECT_EQ(NormalEvent.kind, 5);
 
@@ -735,6 +770,22 @@ TEST_F(NetMessagesTest, BarrierPassesOnceEverySeatAnnouncedAndDropsStaleAnnounce
   for (int s = 0; s < NET_SEATS; ++s) NetSeats[s].inUse = s == OwnSeat;
   SyncAck[6][OwnSeat] = 1;
   EXPECT_EQ(IsSyncPointPassed(6), 0);
+}
+
+// The others pass a meeting and announce the next one at the same point before this machine has
+// taken the first pass (both announcements come in one pump): the pass keeps the second for the
+// next meeting, which the others, gone on, never announce again.
+TEST_F(NetMessagesTest, AnAnnouncementOfTheNextMeetingOutlivesThisOnesPass) {
+  ClearSyncPoints();
+  SyncAck[7][OwnSeat] = 1;
+  for (int32_t counter : {0, 1})
+    for (int32_t seat : {0, 2}) Arrive(Packet(103, seat, Words({seat, 7, counter})));
+  EXPECT_EQ(IsSyncPointPassed(7), 1);
+  SyncAck[7][OwnSeat] = 1;  // this machine reaches the point again
+  EXPECT_EQ(IsSyncPointPassed(7), 1);
+  EXPECT_EQ(PassCounter[7], 2);
+  SyncAck[7][OwnSeat] = 1;  // nobody has announced the third meeting
+  EXPECT_EQ(IsSyncPointPassed(7), 0);
 }
 
 // A client that passed the last meeting sooner reports its turn-start sums while the server still

@@ -14,6 +14,7 @@
 // dice roll, race blobs, start items, packs and weapons for another seat's master).
 //
 // The report ends with the turns per second this machine played.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -163,6 +164,7 @@ int main() {
   const int damageTurn = lrnode::Env("NODE_DAMAGE_TURN", -1);
   const int cutTurn = lrnode::Env("NODE_CUT_TURN", -1);
   const bool hostile = lrnode::Env("NODE_HOSTILE", 0) == 1;
+  const int turnFloorMs = lrnode::Env("NODE_TURN_MS", 0);  // each turn lasts this long at least
   CutAfter = lrnode::Env("NODE_CUT_AFTER", 0);
   if (cutTurn >= 0) NetSendCutHook = CutRoll;
   if (!lrnode::JoinSession(Out, 1000, RegisterVenueMessages)) return 2;
@@ -179,7 +181,9 @@ int main() {
   int seat = 0;
   int turn = 0;
   const auto started = std::chrono::steady_clock::now();
+  std::vector<double> turnMs;  // each whole turn's time, for a pace one stalled turn does not skew
   for (; turn < turns && !GameOverFlag; ++turn) {
+    const auto turnStart = std::chrono::steady_clock::now();
     while (masters[seat] < 0) seat = (seat + 1) % NET_SEATS;
     CurrentMaster = masters[seat];
     if (turn == cutTurn) {
@@ -240,8 +244,13 @@ int main() {
         ActOut(CurrentMaster, StepsLeft, turn);
       }
     }
+    while (std::chrono::steady_clock::now() - turnStart < std::chrono::milliseconds(turnFloorMs)) {
+      PumpNetMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     SyncBarrier(4, -1);
     seat = (seat + 1) % NET_SEATS;
+    turnMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - turnStart).count());
   }
   int32_t sums[3];
   ComputeDataChecksums(sums);
@@ -249,6 +258,10 @@ int main() {
                sums[0], sums[1], sums[2], lrnode::GameFingerprint());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::fprintf(Out, "rate %.2f turns per second\n", seconds > 0 ? turn / seconds : 0.0);
+  if (!turnMs.empty()) {
+    std::sort(turnMs.begin(), turnMs.end());
+    std::fprintf(Out, "pace median %.3f ms a turn\n", turnMs[turnMs.size() / 2]);
+  }
   std::fprintf(Out, "seats %d %d %d %d server %d dropped %d\n", NetSeats[0].inUse, NetSeats[1].inUse, NetSeats[2].inUse,
                NetSeats[3].inUse, IsNetServer.load(), NetDroppedCount());
   // Every machine writes its report before any of them leaves: a leaving machine is a drop.

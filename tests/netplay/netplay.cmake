@@ -18,6 +18,9 @@ add_dependencies(netplay_network_game_test netplay_node)
 add_executable(netplay_bridge_server ${CMAKE_CURRENT_LIST_DIR}/bridge_server.cpp)
 target_include_directories(netplay_bridge_server PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(netplay_bridge_server PRIVATE ${lr_netplay_libs} Threads::Threads)
+# A client that reads nothing holds neither the relays nor the other clients.
+lr_test(netplay_send_lock_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/send_lock_test.cpp LIBS ${lr_netplay_libs}
+        TIMEOUT 60 LABELS tsan)
 lr_test(netplay_bridge_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/bridge_test.cpp LIBS ${lr_netplay_libs}
         TIMEOUT 60 LABELS tsan)
 

@@ -132,6 +132,17 @@ TEST(NetworkGame, TwoThreeAndFourMachinesPlayAHundredTurnsAndAgree) {
   }
 }
 
+// A test may name the member that starts as the session's server: the others join it, and the
+// game is the same on every machine.
+TEST(NetworkGame, TheMemberTheSettingNamesStartsAsTheServer) {
+  NetworkGame game("server_member", 3);
+  game.SetAll("NODE_TURNS", "9");
+  game.SetAll("LR_NET_SERVER_MEMBER", "2");
+  const std::vector<NodeResult> r = game.Run(60);
+  ExpectSameGame(r, {0, 1, 2}, 9);
+  for (int m = 0; m < 3; ++m) EXPECT_EQ(r[m].Field(r[m].start, "server"), m == 2 ? "1" : "0") << "node " << m;
+}
+
 TEST(NetworkGame, ADamagedRecordIsFoundAndRepaired) {
   NetworkGame game("damage", 3);
   game.SetAll("NODE_TURNS", "12");
@@ -226,6 +237,7 @@ std::map<std::string, int> DropsOf(const NodeResult& r, int seat) {
 TEST(NetworkGame, AHostileSeatedMemberIsDroppedAndTheOthersPlayOn) {
   NetworkGame game("hostile", 3);
   game.SetAll("NODE_TURNS", "30");
+  game.SetAll("NODE_TURN_MS", "40");  // a game's turn takes its animations' time at least
   game.Set(2, "NODE_HOSTILE", "1");
   const std::vector<NodeResult> r = game.Run(90);
   ExpectSameGame(r, {0, 1}, 30);
@@ -271,15 +283,21 @@ TEST(NetworkGame, AHostileSeatedMemberIsDroppedAndTheOthersPlayOn) {
   // few percent; the bound here leaves room for a loaded test machine.
   NetworkGame plain("hostile_baseline", 3);
   plain.SetAll("NODE_TURNS", "30");
+  plain.SetAll("NODE_TURN_MS", "40");
   const std::vector<NodeResult> p = plain.Run(90);
   ExpectSameGame(p, {0, 1, 2}, 30);
-  auto rate = [](const NodeResult& n) {
+  auto figure = [](const NodeResult& n, const char* prefix, const char* key) {
     for (const std::string& line : n.lines)
-      if (line.rfind("rate ", 0) == 0) return std::stod(n.Field(line, "rate"));
+      if (line.rfind(prefix, 0) == 0) return std::stod(n.Field(line, key));
     return 0.0;
   };
-  std::printf("turns per second: %.2f with the hostile member, %.2f without\n", rate(r[0]), rate(p[0]));
-  EXPECT_GT(rate(r[0]), 0.5 * rate(p[0]));
+  std::printf("turns per second: %.2f with the hostile member, %.2f without; median turn %.2f ms and %.2f ms\n",
+              figure(r[0], "rate ", "rate"), figure(p[0], "rate ", "rate"), figure(r[0], "pace ", "median"),
+              figure(p[0], "pace ", "median"));
+  // The pace is the median turn, of turns that take 40 ms at least as a game's would: one turn
+  // stalled by the machine's load does not count, a cost the hostile member adds to every turn does.
+  EXPECT_LT(figure(r[0], "pace ", "median"), 1.5 * figure(p[0], "pace ", "median"));
+  EXPECT_GT(figure(p[0], "pace ", "median"), 0.0);
 }
 
 TEST(NetworkGame, BelowTwoPlayersTheGameEnds) {

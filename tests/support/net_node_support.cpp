@@ -34,7 +34,7 @@ bool JoinSession(FILE* out, uint32_t seedBase, void (*moreLinks)()) {
   PopupLinks.redrawBoardScreen = [] {};
   a_net_set_quiet(true);  // the transport's trace would drown the test's output
   a_net_startup();
-  RunLobby();
+  EnterConfiguredRoom();
   if (StartOnlineSession() != 1) {
     std::fprintf(out, "session failed\n");
     return false;

@@ -138,7 +138,7 @@ bool AwaitRemotePlay(HorseRaceState& r, int32_t seat, RacePlay* play) {
     HorseNetPlay p;
     while (TakeHorseNetPlay(r.turn + 1, &p)) {
       if (!SenderMaySpeakFor(r.seats[seat], p.sender)) {
-        a_log("[horse] play for turn %d from seat %d refused: not that seat's machine", p.turn, p.sender);
+        DropNetMessage("not the machine of the race seat whose play it is", p.type, p.sender, p.type == kPassType ? 4 : 12);
         continue;
       }
       play->horse = p.type == kPassType ? -1 : p.horse;

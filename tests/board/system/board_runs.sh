@@ -45,10 +45,18 @@ cat > "$out/human.script" <<'SCRIPT'
 +500 click 358 300
 SCRIPT
 
-# Free game, every seat on computer control; it ends itself after forty turns.
+# Free game, every seat on computer control; it ends itself after forty turns. Battles shown on
+# the way make the game's length vary, so the quit at the start menu is tried again later (a click
+# there during the game lands on nothing).
 { echo "500 press Escape"; cat "$here/free_setup.input"; cat <<'SCRIPT'; } > "$out/selfplay.script"
 +6000 shot selfplay_turn.tga
 +600000 move 790 590
++500 shot selfplay_back.tga
++500 click 358 300
++200000 move 790 590
++500 shot selfplay_back.tga
++500 click 358 300
++200000 move 790 590
 +500 shot selfplay_back.tga
 +500 click 358 300
 SCRIPT

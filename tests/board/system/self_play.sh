@@ -141,11 +141,12 @@ if [ $short = 0 ]; then
   for seed in 1 2 3 4 5 6 7 8; do
     play siege_$seed free:0 "$seed" 120 LR_SELFPLAY_DRAW=0 LR_SELFPLAY_SOLDIERS=30000
     [ "$(selfplay_count "$out/siege_$seed" taken)" -gt 0 ] || continue
+    # Each run in a folder of its own (a seed tried before left its saves and ratings file there).
+    rm -rf "$out/siege_again" "$out/siege_saver" "$out/siege_loader"
     SELFPLAY_STEP=5 play siege_again free:0 "$seed" 120 LR_SELFPLAY_DRAW=0 LR_SELFPLAY_SOLDIERS=30000
     for f in digest.txt counts.txt final.sav; do
       cmp "$out/siege_$seed/$f" "$out/siege_again/$f" || { echo "siege seed $seed: two runs differ in $f"; exit 1; }
     done
-    rm -rf "$out/siege_saver" "$out/siege_loader"
     play siege_saver free:0 "$seed" 120 LR_SELFPLAY_DRAW=0 LR_SELFPLAY_SOLDIERS=30000 LR_SELFPLAY_SAVE_DAY=60
     mkdir -p "$out/siege_loader/write/history"
     cp "$out/siege_saver/write/history/hx6v.008" "$out/siege_loader/write/history/"

@@ -1,0 +1,72 @@
+// The duel between two humans on two machines (message group 4): 401 "my intro ended", 407 the
+// round's numbers (the deciding machine's damages, strike choices and special attacks, used by
+// both, and each machine's own card play), 420 the fighters' HP for the watchers. Every message
+// comes through the layer's checked entry: its size, every index, and who may send it (a fighting
+// seat while its duel runs; 420 only from a seat that decides one of the two sides); anything else
+// is dropped and logged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "battles/battle_records.h"
+
+constexpr int32_t MSG_DUEL_READY = 401;
+constexpr int32_t MSG_DUEL_ROUND = 407;
+constexpr int32_t MSG_DUEL_WATCH = 420;
+constexpr int kDuelRoundSlots = 100;
+
+struct DuelRoundState {
+  int32_t normalDamage[2];
+  int32_t strikeAnim[2];
+  int32_t specialId[2];
+  int32_t specialDamage[2];
+  int32_t round;
+  int32_t card;       // the sender's pending card, -1 none
+  int32_t cardUser;   // pool index of its user, -1 none
+  int32_t cardValue;
+  uint8_t arrived;
+  uint8_t padding[3];
+};
+static_assert(sizeof(DuelRoundState) == 52);
+static_assert(offsetof(DuelRoundState, round) == 32 && offsetof(DuelRoundState, card) == 36 &&
+              offsetof(DuelRoundState, arrived) == 48);
+
+// The network side of the running duel (UI thread: the appliers run there).
+struct DuelNetState {
+  bool active = false;          // a network duel is being fought on this machine
+  bool watched = false;         // a duel is under way (420 may come)
+  int32_t seat[2] = {-1, -1};   // DuelSeat
+  int32_t decidingSeat = -1;
+  int localSide = -1;
+  uint8_t ready[2] = {};        // RoundReady
+  DuelRoundState rounds[kDuelRoundSlots] = {};
+  int32_t dropped = 0;          // messages refused by the checks of the running duel
+};
+extern DuelNetState DuelNet;
+
+void RegisterDuelMessages();
+
+// The seats of both sides (by the owner of each side's first pool general) and the deciding seat:
+// the server if it fights, else the first fighting seat; -1 ends the game.
+void AssignDuelSeats(const DuelSideRecord (&sides)[2]);
+int32_t FindDecidingSeat();
+// Starts and ends the duel's network state (round table cleared, ready flags cleared).
+void BeginDuelNet(const DuelSideRecord (&sides)[2], int localSide, bool fighting);
+void EndDuelNet();
+
+void SendRoundReady();
+bool AllSidesReady();
+void SendDuelRound(const DuelRoundState& r);
+// The other side's record of `round` when it has arrived (its arrival flag is then cleared).
+bool TakeDuelRound(int32_t round, DuelRoundState* out);
+void SendWatchHp(int32_t hp0, int32_t hp1);
+
+// The static checks of each payload (sizes and ranges), for the table and the tests.
+int CheckDuelReady(const char* p, int32_t size);
+int CheckDuelRound(const char* p, int32_t size);
+int CheckDuelWatch(const char* p, int32_t size);
+// The appliers (UI thread), with the sender's seat: they check who may send it now.
+void ApplyDuelReady(int32_t seat, const char* p, int32_t size);
+void ApplyDuelRound(int32_t seat, const char* p, int32_t size);
+void ApplyDuelWatch(int32_t seat, const char* p, int32_t size);

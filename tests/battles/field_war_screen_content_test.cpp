@@ -1,0 +1,94 @@
+// The shown field war with the built game's pictures, fonts and texts over a free game: a battle
+// the human plays with the mouse (a tactic card given to a pool general, frames kept in the test's
+// scratch folder), and the same battle shown at several clock steps and resolved at once, which
+// must all end alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "battles/battle_records.h"
+#include "battles/field/field_war_entry.h"
+#include "battles/field/field_war_screen.h"
+#include "battle_board_fixture.h"
+#include "foundation/input_poll.h"
+#include "platform/platform.h"
+
+namespace {
+
+class FieldWarScreenTest : public battletest::BattleBoardTest {
+ protected:
+  void SetUp() override {
+    SetUpBoard("interface/fieldselect");
+    InstallFieldWarScreen();
+  }
+  // The human attacks the rival's city: his first party general leads on the field with three
+  // cards; the rival's stays behind and lays mines.
+  void Prepare() {
+    CityRecords[city_].owner = kRival;
+    for (int s = 0; s < 2; ++s) {
+      const int32_t m = s == 0 ? kHuman : kRival;
+      FieldWarSide& f = FieldWarSetup.sides[s];
+      f = FieldWarSide{};
+      f.master = m;
+      f.controller = MasterRecords[m].controller;
+      f.leader = MasterRecords[m].party[0];
+      f.onField = s == 0 ? 1 : 0;
+      f.soldiers = 1000;
+      for (int32_t& c : f.warCards) c = -1;
+      for (int k = 0; k < PARTY_SLOTS; ++k) f.pool[k] = MasterRecords[m].party[k];
+    }
+    const int32_t cards[2][4] = {{16, 21, 28, 23}, {25, 19, 30, 22}};
+    for (int s = 0; s < 2; ++s)
+      for (int i = 0; i < 4; ++i) FieldWarSetup.sides[s].warCards[i] = cards[s][i];
+  }
+  std::string Outcome(int result) const {
+    std::string o = std::to_string(result);
+    for (const FieldWarSide& s : FieldWarSetup.sides) {
+      o += " " + std::to_string(s.soldiers);
+      for (int32_t c : s.warCards) o += "," + std::to_string(c);
+    }
+    return o;
+  }
+};
+
+TEST_F(FieldWarScreenTest, APlayerGivesATacticWithTheMouse) {
+  Prepare();
+  // A card of the panel (the second: 21, field HP), then the pool general beside the leader, tried
+  // a few times (a press while the battle holds for a talk is not an order).
+  std::string script = "+200 shot fw_deploy.tga\n";
+  script += "+4500 shot fw_lines.tga\n";
+  for (int i = 0; i < 4; ++i) {
+    script += "+300 move 466 578\n+200 down left\n+100 up left\n+150 shot fw_card_chosen.tga\n";
+    script += "+200 move 488 490\n+100 down left\n+100 up left\n";
+  }
+  for (int i = 0; i < 40; ++i) script += "+400 shot fw_" + std::to_string(10 + i) + ".tga\n";
+  Script(script);
+  SeedRandom(17);
+  const int result = RunFieldWar(city_, 0, 1);
+  EXPECT_GE(result, 0);
+  EXPECT_LE(result, 2);
+  // The card the player gave left his list; the one before it stays.
+  const int32_t* cards = FieldWarSetup.sides[0].warCards;
+  EXPECT_EQ(cards[0], 16);
+  EXPECT_EQ(std::count(cards, cards + METHOD_SLOTS, 21), 0);
+  EXPECT_TRUE(Varied(Frame("fw_deploy.tga")));
+}
+
+TEST_F(FieldWarScreenTest, TheSameBattleEndsAlikeShownAtAnyClockStepAndResolvedAtOnce) {
+  std::string first;
+  for (uint32_t step : {1u, 3u, 7u, 0u}) {
+    SCOPED_TRACE(step);
+    Prepare();
+    Script("");
+    SeedRandom(23);
+    plat::set_virtual_step(step ? step : 1);
+    const int result = RunFieldWar(city_, 0, step ? 1 : 0);
+    plat::set_virtual_step(1);
+    const std::string o = Outcome(result);
+    if (first.empty()) first = o;
+    EXPECT_EQ(o, first);
+  }
+}
+
+}  // namespace
