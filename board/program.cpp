@@ -31,6 +31,7 @@
 #include "foundation/stage_data.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
+#include "netplay/lobby/lobby_loop.h"
 #include "netplay/net_digest.h"
 #include "netplay/net_game.h"
 #include "platform/input.h"
@@ -110,7 +111,11 @@ int NextQueuedChar() {
 void OnlineLoop() {
   ShowLoadingScreen();
   do {
-    EnterConfiguredRoom();
+    if (NetGameConfigured()) {
+      EnterConfiguredRoom();
+    } else if (RunLobby() < 0 || (!HostedGameRecord && !JoinedGameRecord)) {
+      break;  // the lobby was left, or its service cannot be reached
+    }
     if (!a_net_startup()) {
       plat::message_box("", "Internet Connect Error!");
     } else {

@@ -1,6 +1,8 @@
 // Self-play games: set-up from settings, the per-day checks and digest, the end at the day limit.
 #include "board/self_play.h"
 
+#include "board/turn/battle_standins.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "a_lib/a_file.h"
 #include "board/events/event_window.h"
 #include "board/board_globals.h"
+#include "board/turn/battle_standins.h"
 #include "board/turn/board_loop.h"
 #include "board/computer/computer_player.h"
 #include "board/rules/game_checks.h"
@@ -21,6 +24,7 @@
 #include "foundation/input_poll.h"
 #include "foundation/picture_helpers.h"
 #include "foundation/presenter.h"
+#include "foundation/record_tables.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 #include "venues/studies/book_store.h"
@@ -146,7 +150,13 @@ std::string CountsText() {
                 static_cast<long long>(c.cardsPlayed), StoreVisitCount(31), StoreVisitCount(34), StoreVisitCount(35),
                 StoreVisitCount(36), WalkByRuns, StoreVisitCount(30), StoreVisitCount(37), StoreVisitCount(38),
                 StoreVisitCount(39), BookStudyCount(), KongfuStudyCount(), HorseRacesRun, DiceGameCount());
-  return text;
+  // Sieges fought and how they ended, then the entries without a battle (stopped by the owner's
+  // card, given up, fallen at once), and the cities that changed hands by a siege.
+  const SiegeTallyCounts& t = SiegeTally;
+  char sieges[160];
+  std::snprintf(sieges, sizeof sieges, "sieges %d %d %d %d %d %d %d\ntaken %d\n", t.fought, t.won, t.held, t.draw,
+                t.stopped, t.givenUp, t.fell, t.taken);
+  return text + std::string(sieges);
 }
 
 // The duels fought (then by result: attacker won, owner won, draw; then those the owner refused) and
@@ -233,11 +243,13 @@ int ReadSelfPlaySettings(SelfPlaySettings* out) {
     return 0;
   }
   long seed = out->seed, days = out->days, saveDay = out->saveDay, step = out->clockStep, draw = out->draw,
-       winLine = out->winLine;
+       winLine = out->winLine, chest = out->warChest;
   if (!ReadNumber("LR_SEED", 0, 0xFFFFFFFFL, &seed) || !ReadNumber("LR_SELFPLAY_DAYS", 1, 100000, &days) ||
       !ReadNumber("LR_SELFPLAY_SAVE_DAY", 0, 100000, &saveDay) || !ReadNumber("LR_SELFPLAY_STEP", 1, 1000, &step) ||
-      !ReadNumber("LR_SELFPLAY_DRAW", 0, 1, &draw) || !ReadNumber("LR_SELFPLAY_WIN", 0, kMapWinLines - 1, &winLine))
+      !ReadNumber("LR_SELFPLAY_DRAW", 0, 1, &draw) || !ReadNumber("LR_SELFPLAY_WIN", 0, kMapWinLines - 1, &winLine) ||
+      !ReadNumber("LR_SELFPLAY_SOLDIERS", 0, SOLDIERS_MAX, &chest))
     return 0;
+  out->warChest = static_cast<int32_t>(chest);
   out->draw = static_cast<int>(draw);
   out->winLine = static_cast<int>(winLine);
   out->seed = static_cast<uint32_t>(seed);
@@ -344,6 +356,11 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
   if (ok) {
     Run.running = 1;
     PutSeatsOnComputer();
+    // A war chest for a new game: masters with large armies besiege their rivals' cities (the
+    // computer weighs a siege by its army against the city's strength).
+    if (settings.loadSlot < 0 && settings.warChest > 0)
+      for (int32_t m : SeatTable)
+        if (IsMasterIndex(m)) Masters.AddSoldiers(m, settings.warChest);
     const uint64_t startMs = plat::real_ms();
     const uint64_t startFrames = PresentedFrames;
     // The board loop checks and writes the first day as it opens (SelfPlayAfterTurn).

@@ -17,13 +17,15 @@ struct SelfPlaySettings {
   int32_t saveDay = -1;  // on reaching this day: save to slot 8 and out/day_D.sav, then reseed
   uint32_t clockStep = 1;  // virtual milliseconds per clock reading
   int draw = 1;            // 0: nothing is drawn or presented (the game is the same)
+  int32_t warChest = 0;    // soldiers every master is given at the start of a new game
   int winLine = -1;        // a free game: -1 the stage's own condition, 0-4 that win line of the map
   std::string outDir;  // digest.txt, counts.txt, speed.txt and final.sav go here ("" = the writable folder)
 };
 
 // Reads LR_SELFPLAY ("story:M", "free:MAP" or "load:SLOT"), LR_SEED, LR_SELFPLAY_DAYS,
 // LR_SELFPLAY_SAVE_DAY, LR_SELFPLAY_STEP, LR_SELFPLAY_DRAW, LR_SELFPLAY_WIN (a free game plays
-// that win line of its map, as a player picks one on the free-game screen) and LR_SELFPLAY_OUT. A loaded game is reseeded with
+// that win line of its map, as a player picks one on the free-game screen), LR_SELFPLAY_SOLDIERS (a
+// war chest of soldiers for every master of a new game) and LR_SELFPLAY_OUT. A loaded game is reseeded with
 // LR_SEED once its board opens, as the run that saved it was reseeded on its save day, so both go
 // on alike. Returns 0 and says why on stderr when a setting is malformed.
 int ReadSelfPlaySettings(SelfPlaySettings* out);

@@ -14,10 +14,16 @@ set(lr_font_log ${CMAKE_BINARY_DIR}/content-work/fonts.log)
 set(lr_font_outputs "")
 # lr_font(name size face [builder options...])
 function(lr_font name size face)
-  set(base ${LR_GAME_DIR}/font/${name})
+  # A name with a folder ("csnet/fter12_1") lies in that folder of the game, others in font/.
+  if(name MATCHES "/")
+    set(base ${LR_GAME_DIR}/${name})
+  else()
+    set(base ${LR_GAME_DIR}/font/${name})
+  endif()
   string(REGEX REPLACE ":[0-9]+$" "" face_file ${face})
   add_custom_command(OUTPUT ${base}.idx1 ${base}.pic1 ${base}.fts
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/content-work
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LR_GAME_DIR}/csnet
     COMMAND lr_fontbuild ${base} --size ${size} --face ${face} --fallback ${LR_FONT_UMING} ${ARGN}
             --texts ${lr_font_texts} --log ${lr_font_log}
     DEPENDS lr_fontbuild ${face_file} ${lr_font_text_files}
@@ -35,4 +41,6 @@ lr_font(pop16_2 16 ${LR_FONT_ZENHEI})
 lr_font(midblack14_2 14 ${LR_FONT_ZENHEI} --bold 42)
 lr_font(midblack16_2 16 ${LR_FONT_ZENHEI} --bold 48)
 lr_font(wpop24_2 24 ${LR_FONT_ZENHEI} --bold 40)
+# The internet lobby's own text font.
+lr_font(csnet/fter12_1 12 ${LR_FONT_ZENHEI})
 add_custom_target(fonts ALL DEPENDS ${lr_font_outputs})

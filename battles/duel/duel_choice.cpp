@@ -27,13 +27,6 @@ constexpr int32_t kPanelX = 53, kPanelY[2] = {88, 354}, kPanelW = 249, kPanelH =
 constexpr int32_t kBannerX = 124, kBannerY[2] = {42, 522};
 constexpr int32_t kMarkerX[2] = {46, 45}, kMarkerY[2] = {82, 348};
 constexpr int32_t kSoundMove = 73;
-constexpr int32_t kGrey = 0x4210;
-
-// Copies the screen background under a surface placed at (x, y), so the surface redraws whole.
-void Backdrop(A_SURFACE* s, const PictureSet* set, int32_t x, int32_t y) {
-  s->clear();
-  if (const A_PIC_FRAME* f = SetFrame(set, 0)) f->draw_frame(s, -x, -y);
-}
 
 // Half strength towards black (the overlay on a row whose general is chosen).
 void Shade(A_SURFACE* s, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -42,15 +35,6 @@ void Shade(A_SURFACE* s, int32_t x, int32_t y, int32_t w, int32_t h) {
     for (int32_t c = std::max(0, x); c < std::min(s->width, x + w); ++c)
       if (px[c] != SURFACE_COLOUR_KEY) px[c] = static_cast<uint16_t>((px[c] >> 1) & 0x3DEF);
   }
-}
-
-void SkillText(A_SURFACE* s, int32_t g, int32_t x, int32_t y) {
-  const int32_t skill = GeneralRecords[g].specialSkill;
-  if (!IsSkillIndex(skill)) return;
-  if (Generals.GetSpecialSkill(g) != -1)
-    Writer.DrawShadowTextOn(SkillName(skill).text, x, y, COLOUR_WHITE, COLOUR_SHADOW, s);
-  else
-    Writer.DrawTextOn(SkillName(skill).text, x, y, kGrey, s);
 }
 
 class DuelChoice : public ChoiceMember {
@@ -136,12 +120,12 @@ class DuelChoice : public ChoiceMember {
     for (int i = 0; i < count_; ++i) {
       const int32_t g = pool_[i], y = kPoolY + 10 + kRowH * i;
       if (IsSkillIndex(GeneralRecords[g].specialSkill) && MouseInRect(kPoolX + 134, y - 2, kPoolX + 190, y + 12))
-        return Tip(tip, GeneralRecords[g].specialSkill, kPoolX + 134, y - 2, kPoolX + 134, y + 14);
+        return SetHoverTip(tip, GeneralRecords[g].specialSkill, kPoolX + 134, y - 2, kPoolX + 134, y + 14);
     }
     const int32_t f = DuelSide[side_].fighter;
     if (IsGeneralIndex(f) && IsSkillIndex(GeneralRecords[f].specialSkill) &&
         MouseInRect(kPanelX + 162, kPanelY[side_] + 9, kPanelX + 218, kPanelY[side_] + 23))
-      return Tip(tip, GeneralRecords[f].specialSkill, kPanelX + 162, kPanelY[side_] + 9, kPanelX + 162,
+      return SetHoverTip(tip, GeneralRecords[f].specialSkill, kPanelX + 162, kPanelY[side_] + 9, kPanelX + 162,
                  kPanelY[side_] + 25);
     return 0;
   }
@@ -166,15 +150,6 @@ class DuelChoice : public ChoiceMember {
 
  private:
   int32_t& Fighter() { return DuelSide[side_].fighter; }
-  // The skill's field (anchor) and where its card goes.
-  static int32_t Tip(HoverTip* tip, int32_t skill, int32_t fieldX, int32_t fieldY, int32_t cardX, int32_t cardY) {
-    tip->item = skill;
-    tip->anchorX = fieldX;
-    tip->anchorY = fieldY;
-    tip->cardX = cardX;
-    tip->cardY = cardY;
-    return 1;
-  }
 
   void DrawAll() {
     DrawPool();
@@ -185,21 +160,13 @@ class DuelChoice : public ChoiceMember {
   void DrawPool() {
     A_SURFACE* s = &res_.pool;
     const PictureSet* set = &res_.screen;
-    Backdrop(s, set, kPoolX, kPoolY);
+    ChoiceBackdrop(s, set, kPoolX, kPoolY);
     BattleDigits digits;
     const PictureSet* d = digits.set();
     for (int i = 0; i < count_; ++i) {
       const int32_t g = pool_[i], y = 10 + kRowH * i;
       if (const A_PIC_FRAME* row = SetFrame(set, kRowFrame)) row->draw_frame(s, 0, y - 10);
-      Writer.DrawTextOn(GeneralNameText(g).text, 13, y + 9, COLOUR_NAME, s);
-      SkillText(s, g, 134, y - 2);
-      DrawSpriteNumber(s, d, GeneralRecords[g].level, 249, y, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumber(s, d, Generals.GetHp(g, 1), 313, y, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumberFromLeft(s, d, Generals.GetMaxHp(g, 1), 334, y, DIGITS_TABLE, 8, 0);
-      DrawSpriteNumber(s, d, Generals.GetForce(g, 1), 142, y + 26, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumber(s, d, Generals.GetIntelligence(g, 1), 199, y + 26, DIGITS_TABLE, -8, 0);
-      for (int k = 0; k < 3; ++k)
-        DrawSpriteNumber(s, d, Generals.GetTroopSkill(g, k, 1), 256 + 57 * k, y + 26, DIGITS_TABLE, -8, 0);
+      DrawPoolRowFigures(s, d, g, y);
       if (const A_PIC_FRAME* m = SetFrame(set, kForceMarker)) m->draw_frame(s, 101, y + 21);
       // The side's current fighter is shaded.
       if (g == DuelSide[side_].fighter) {
@@ -214,14 +181,14 @@ class DuelChoice : public ChoiceMember {
   void DrawPanel(int side) {
     A_SURFACE* s = &res_.panels[side];
     const PictureSet* set = &res_.screen;
-    Backdrop(s, set, kPanelX, kPanelY[side]);
+    ChoiceBackdrop(s, set, kPanelX, kPanelY[side]);
     const int32_t g = DuelSide[side].fighter;
     if (!IsGeneralIndex(g)) return;
     BattleDigits digits;
     const PictureSet* d = digits.set();
     if (const A_PIC_FRAME* p = SetFrame(&res_.portraits, 2 * GeneralRecords[g].portrait)) p->draw_frame(s, 9, 40);
     Writer.DrawTextOn(GeneralNameText(g).text, 24, 9, COLOUR_NAME, s);
-    SkillText(s, g, 162, 9);
+    DrawSkillNameOn(s, g, 162, 9);
     DrawSpriteNumber(s, d, GeneralRecords[g].level, 161, 42, DIGITS_TABLE, -8, 0);
     DrawSpriteNumber(s, d, Generals.GetHp(g, 1), 151, 68, DIGITS_TABLE, -8, 0);
     DrawSpriteNumberFromLeft(s, d, Generals.GetMaxHp(g, 1), 172, 68, DIGITS_TABLE, 8, 0);

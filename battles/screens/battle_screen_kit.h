@@ -38,3 +38,19 @@ uint32_t PopupDelayMs();
 constexpr int32_t COLOUR_WHITE = 0x7FFF;
 constexpr int32_t COLOUR_SHADOW = 0x0000;
 constexpr int32_t COLOUR_NAME = 0x7F2D;
+constexpr int32_t kSkillGrey = 0x4210;  // a skill the general has not reached yet
+
+// ---- Shared by the set-up screens' pool lists ----------------------------------------------------
+
+struct HoverTip;
+// Copies the screen background (frame 0 of the set) under a surface placed at (x, y), so the surface
+// redraws whole.
+void ChoiceBackdrop(A_SURFACE* s, const PictureSet* set, int32_t x, int32_t y);
+// The general's special skill's name: white with a shadow when he can use it, grey while his level
+// is below it, nothing without a skill.
+void DrawSkillNameOn(A_SURFACE* s, int32_t general, int32_t x, int32_t y);
+// The figures of a pool row whose text line is at y: name, skill, level, HP and maximum, force,
+// intelligence and the three troop skills (with weapon).
+void DrawPoolRowFigures(A_SURFACE* s, const PictureSet* digits, int32_t general, int32_t y);
+// Fills a hover tip: the item, the field it belongs to and where its card goes; returns 1.
+int32_t SetHoverTip(HoverTip* tip, int32_t item, int32_t fieldX, int32_t fieldY, int32_t cardX, int32_t cardY);

@@ -612,6 +612,15 @@ void ApplyNormalEvent() {
   }
 }
 
+int AwaitEventRecord(int32_t type, volatile int32_t& arrived) {
+  int waited = WaitForRemoteAction(1, 1, type);
+  if (waited == 1 && IsNetServer) return 1;
+  if (waited == 1) waited = WaitForRemoteAction(1, 0, type);
+  const bool taken = waited == 0 && arrived;
+  arrived = 0;
+  return taken ? 0 : -1;
+}
+
 int IsEventDecidedElsewhere(int32_t master) {
   if (!NetGameFlag || !ValidMaster(master)) return 0;
   return !DecidesHere(master);
@@ -682,15 +691,17 @@ void RunNormalEvent() {
   const uint32_t t0 = GameClock();
   NormalEventTarget = NormalEventLander = CurrentMaster;
   if (!ValidMaster(CurrentMaster)) return;
-  if (IsEventDecidedElsewhere(CurrentMaster)) {
+  bool decideHere = !IsEventDecidedElsewhere(CurrentMaster);
+  if (!decideHere) {
     // Another machine decides and sends the record (kind -1: no event). The record may have
     // arrived already, while this machine still met the arrival's sync point: the flag is cleared
     // once it is taken, never before the wait.
     BuildMessageLine(&PopupMessage, "");
-    const bool taken = WaitForRemoteAction(1, 0, 701) == 0 && NormalEventArrived;
-    NormalEventArrived = 0;
-    if (!taken || NormalEvent.kind == -1) return;
-  } else {
+    const int waited = AwaitEventRecord(701, NormalEventArrived);
+    if (waited < 0 || (waited == 0 && NormalEvent.kind == -1)) return;
+    decideHere = waited == 1;
+  }
+  if (decideHere) {
     ChooseNormalEvent();
     if (NormalEvent.kind == -1) {
       if (NetGameFlag) SendNetMessage(701, &NormalEvent, sizeof NormalEvent);

@@ -86,6 +86,11 @@ void BuildNormalEventMessage();
 void ApplyNormalEvent();
 // 1 when another machine of a network game decides this master's events.
 int IsEventDecidedElsewhere(int32_t master);
+// Waits for the record of an event another machine decides (701 or 801); `arrived` is its arrival
+// flag, cleared once taken. 1: this machine decides it after all (the deciding machine dropped during
+// the wait and this one is the server now, deciding for the computer in its place); 0: the record
+// came; -1: it did not. A client whose deciding machine dropped waits again, for the server's record.
+int AwaitEventRecord(int32_t type, volatile int32_t& arrived);
 // Game message group 7 (700 the tables, 701 the event); checks sizes and indices, queues nothing
 // larger than a record, raises NormalEventArrived.
 extern volatile int32_t NormalEventArrived;

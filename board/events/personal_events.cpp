@@ -355,14 +355,16 @@ void RunPersonalEvent() {
   const uint32_t t0 = GameClock();
   PersonalEventMaster = CurrentMaster;
   if (!ValidMaster(PersonalEventMaster)) return;
-  if (IsEventDecidedElsewhere(PersonalEventMaster)) {
+  bool decideHere = !IsEventDecidedElsewhere(PersonalEventMaster);
+  if (!decideHere) {
     // The record may have arrived before this wait began: the flag is cleared once it is taken.
     PopupMessage.full[0] = PopupMessage.text[0] = 0;
-    const bool taken = WaitForRemoteAction(1, 0, 801) == 0 && PersonalEventArrived;
-    PersonalEventArrived = 0;
-    if (!taken || PersonalEvent.type == -1) return;
-    ComputePersonalEvent();
-  } else if (!DrawPersonalEvent()) {
+    const int waited = AwaitEventRecord(801, PersonalEventArrived);
+    if (waited < 0 || (waited == 0 && PersonalEvent.type == -1)) return;
+    decideHere = waited == 1;
+    if (!decideHere) ComputePersonalEvent();
+  }
+  if (decideHere && !DrawPersonalEvent()) {
     // No line of the file fits this board: the other machines hear "no event" (type -1).
     PersonalEvent.type = -1;
     if (NetGameFlag) SendNetMessage(801, &PersonalEvent, sizeof PersonalEvent);

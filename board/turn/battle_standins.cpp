@@ -29,7 +29,7 @@ int DuelStandin(int master, int city) {
   NoteStandinCall("RunDuel", master, city);
   return NextAnswer(1);
 }
-int EnterSiege(int master, int city) {
+int EnterSiegeStandin(int master, int city) {
   NoteStandinCall("EnterSiege", master, city);
   return NextAnswer(1);
 }
@@ -43,4 +43,5 @@ void LevelUpWithoutPanel(int32_t general) {
   for (int k = 0; k < 3; ++k) Generals.AddTroopSkill(general, gain[3 + k], k);
 }
 
-BattleEntries BattleEntry = {DuelStandin, FieldWarEntry, EnterSiege, LevelUpWithoutPanel};
+BattleEntries BattleEntry = {DuelStandin, FieldWarEntry, EnterSiegeStandin, LevelUpWithoutPanel};
+SiegeTallyCounts SiegeTally = {};

@@ -35,7 +35,15 @@ extern BattleEntries BattleEntry;
 // that do not install the battles.
 int DuelStandin(int master, int city);
 int FieldWarEntry(int master, int city);
-int EnterSiege(int master, int city);
+int EnterSiegeStandin(int master, int city);
+
+// What the siege entries did since the program began, for the self-play report: sieges fought,
+// then by result (attacker won, owner held, draw), then the entries that ended without a battle
+// (stopped by a card, given up, fallen at once); and the cities that changed hands by a siege.
+struct SiegeTallyCounts {
+  int32_t fought, won, held, draw, stopped, givenUp, fell, taken;
+};
+extern SiegeTallyCounts SiegeTally;
 
 // The level-up stand-in: adds the general's row of the per-level gains, shows nothing.
 void LevelUpWithoutPanel(int32_t general);

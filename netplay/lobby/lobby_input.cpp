@@ -169,9 +169,7 @@ void CopyPanelsToScreen() {
   for (int p = 0; p < kLobbyPanels; ++p) {
     const LobbyPanelPlace& at = kLobbyPanelPlaces[p];
     if (!LobbyRes.panels[p].pixels) continue;
-    // The chat panel shows its top 190 rows: the last 30 of the screen belong to the frame.
-    const int32_t h = p == kChatPanel ? 190 : at.height;
-    BackSurface.blit_raw(at.x, at.y, &LobbyRes.panels[p], 0, 0, at.width, h);
+    BackSurface.blit(at.x, at.y, &LobbyRes.panels[p], 0, 0, at.width, at.height);
   }
 }
 

@@ -43,6 +43,7 @@ char KeptPassword[sizeof(LoginRecord::password)];
 
 // The background frame each panel stand-in draws (frames of "csnet\CServer").
 constexpr int32_t kPanelFrames[kLobbyPanels] = {0, 1, 8, 11};
+constexpr int32_t kChatStrip = 14;
 
 void FreeGameRecords() {
   delete HostedGameRecord;
@@ -187,6 +188,9 @@ void DrawLobbyPanels(int) {
     if (!LobbyRes.panels[p].pixels) continue;
     if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kPanelFrames[p])) f->draw_frame(&LobbyRes.panels[p], 0, 0);
   }
+  // The chat panel's strip below its lines, where the exit button lies.
+  if (LobbyRes.panels[kChatPanel].pixels)
+    if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kChatStrip)) f->draw_frame(&LobbyRes.panels[kChatPanel], 0, 190);
   CopyPanelsToScreen();
 }
 

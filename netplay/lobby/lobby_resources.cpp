@@ -73,6 +73,7 @@ int LoadLobbyResources() {
   for (auto& panel : LobbyRes.panels) FreeSurface(&panel);
   for (int p = 0; p < kLobbyPanels; ++p) {
     CreateSurface(&LobbyRes.panels[p], kLobbyPanelPlaces[p].width, kLobbyPanelPlaces[p].height);
+    LobbyRes.panels[p].set_color_key(-1);  // copied whole to the screen
     LobbyRes.panels[p].clear();
   }
   LobbyRes.loaded = 1;

@@ -119,7 +119,7 @@ void Present() {
 
 void PageToBack() {
   BackSurface.set_clip(nullptr);
-  BackSurface.blit_raw(0, 0, &Page, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+  BackSurface.blit(0, 0, &Page, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 // The current page drawn without input (behind a modal entry or message).
@@ -337,6 +337,7 @@ void ClearAccountForm() {
 
 int CreateLoginPage() {
   CreateSurface(&Page, SCREEN_WIDTH, SCREEN_HEIGHT);
+  Page.set_color_key(-1);  // the page is copied whole
   if (!Pictures.load_pic("csnet\\CLogin")) {
     plat::message_box("Warnning", "Cannot found CLogin.");
     FreeSurface(&Page);

@@ -37,6 +37,11 @@ if(TARGET battles)
   target_include_directories(siege_bench PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(siege_bench PRIVATE ${lr_battle_libs})
 endif()
+# The siege entry: who runs the battle, the entry's paths, the aftermath, the set-up screens.
+if(TARGET battles AND LR_CONTENT)
+  lr_test(siege_entry_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/siege_entry_content_test.cpp
+          LIBS ${lr_battle_libs} TIMEOUT 120 LABELS content)
+endif()
 # The shown siege with the built game's pictures, played with the mouse (skipped without a game
 # folder).
 if(TARGET battles AND LR_CONTENT)

@@ -10,6 +10,7 @@
 #include "foundation/input_poll.h"
 #include "foundation/screen_fixture.h"
 #include "netplay/lobby/lobby_input.h"
+#include "netplay/lobby/lobby_resources.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
@@ -107,6 +108,23 @@ TEST_F(LobbyInputTest, TheChoiceListTakesTheFirstPressAfterARelease) {
   // Upwards the rows lie above the rectangle.
   Script("+50 up left\n+50 move 120 145\n+50 click 120 145\n");
   EXPECT_EQ(RunLobbyChoiceList(texts, 4, 100, 200, 200, 220, 0), 1);
+}
+
+TEST_F(LobbyInputTest, ThePanelsAreCopiedWholeToTheirPlaces) {
+  for (int p = 0; p < kLobbyPanels; ++p) {
+    CreateSurface(&LobbyRes.panels[p], kLobbyPanelPlaces[p].width, kLobbyPanelPlaces[p].height);
+    LobbyRes.panels[p].set_color_key(-1);
+    // The surfaces' usual colour key (pure green) must come through as well.
+    LobbyRes.panels[p].fill_rect(0, 0, kLobbyPanelPlaces[p].width, kLobbyPanelPlaces[p].height, p == 1 ? 0x03E0 : 0x1000 + p);
+  }
+  fill_back(0);
+  CopyPanelsToScreen();
+  EXPECT_EQ(back_pixel(10, 590), 0x1000);
+  EXPECT_EQ(back_pixel(799, 0), 0x03E0);
+  EXPECT_EQ(back_pixel(400, 379), 0x1002);
+  EXPECT_EQ(back_pixel(400, 569), 0x1003);
+  EXPECT_EQ(back_pixel(400, 599), 0x1003) << "the strip below the chat lines is the chat panel's too";
+  for (auto& panel : LobbyRes.panels) FreeSurface(&panel);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // effects and the checks on the event message.
 #include "board/events/normal_events.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "board/events/personal_events.h"
 #include "board/rules/rules.h"
+#include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
@@ -281,6 +285,43 @@ TEST_F(NormalEventTest, RunOnOneMachineAppliesTheEvent) {
   RunNormalEvent();
   EXPECT_EQ(Masters.GetCash(1), 1500);
   EXPECT_NE(std::string(PopupMessage.full).find("500"), std::string::npos);
+}
+
+// In a network game the machine deciding the moving master drops while the others wait for his
+// event. The server, now deciding for the computer in his place, draws and sends the event itself (it
+// used to wait for a message nobody would send, 180 s); a client waits again for the server's.
+TEST_F(NormalEventTest, TheServerDecidesTheEventOfAMachineThatDroppedDuringTheWait) {
+  static std::vector<std::string> calls;
+  for (const bool server : {true, false}) {
+    SCOPED_TRACE(server ? "server" : "client");
+    EventFile("[0,1,5,0,9,9,0,500,0,0,-1,found %s]\r\n");
+    MasterRecords[1].baseLuck = 0;
+    Masters.SetLuck(1, 100);
+    Masters.SetCash(1, 1000);
+    MasterRecords[1].controller = CONTROL_REMOTE;  // decided on another machine
+    NetGameFlag = 1;
+    IsNetServer.store(server ? 1 : 0);
+    calls.clear();
+    NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
+      calls.push_back(std::string(service) + " " + std::to_string(a) + " " + std::to_string(b));
+      if (std::string(service) != "WaitForRemoteAction" || a != 1) return 0;
+      MasterRecords[1].controller = CONTROL_COMPUTER;  // his machine dropped during the wait
+      return 1;
+    };
+    NormalEventArrived = 0;
+    RunNormalEvent();
+    NetRecorder = nullptr;
+    NetGameFlag = 0;
+    IsNetServer.store(0);
+    const bool sent = std::find(calls.begin(), calls.end(), "SendNetMessage 701 168") != calls.end();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "WaitForRemoteAction 1 -1");
+    EXPECT_EQ(sent, server);
+    EXPECT_EQ(Masters.GetCash(1), server ? 1500 : 1000);
+    if (!server) {
+      EXPECT_EQ(calls.size() > 1 ? calls[1] : "", "WaitForRemoteAction 0 -1");
+    }
+  }
 }
 
 // A bad event on a computer master who holds card 37: he passes it on when he is poor (no draw),

@@ -131,5 +131,40 @@ if [ $short = 0 ]; then
   grep -Eq '^ending won winner [0-3] kind 5 goal 360 day 360 ' "$out/year/counts.txt" ||
     { echo "the year's game did not end on day 360: $(tail -1 "$out/year/counts.txt")"; exit 1; }
   grep -qx 'end day 360' "$out/year/digest.txt" || { echo "the year's game went past its end"; exit 1; }
+
+  # Sieges: computers besiege rivals' cities and cities change hands. With a war chest of 30,000
+  # soldiers each (the computer weighs a siege by its army against the city) a seed whose 120 days
+  # hold a siege that takes a city (the first of the seeds tried) plays the same game twice, and a
+  # game of it saved half way, loaded and played on takes a city after the load and ends as the
+  # saver did.
+  found=0
+  for seed in 1 2 3 4 5 6 7 8; do
+    play siege_$seed free:0 "$seed" 120 LR_SELFPLAY_DRAW=0 LR_SELFPLAY_SOLDIERS=30000
+    [ "$(selfplay_count "$out/siege_$seed" taken)" -gt 0 ] || continue
+    # Each run in a folder of its own (a seed tried before left its saves and ratings file there).
+    rm -rf "$out/siege_again" "$out/siege_saver" "$out/siege_loader"
+    SELFPLAY_STEP=5 play siege_again free:0 "$seed" 120 LR_SELFPLAY_DRAW=0 LR_SELFPLAY_SOLDIERS=30000
+    for f in digest.txt counts.txt final.sav; do
+      cmp "$out/siege_$seed/$f" "$out/siege_again/$f" || { echo "siege seed $seed: two runs differ in $f"; exit 1; }
+    done
+    play siege_saver free:0 "$seed" 120 LR_SELFPLAY_DRAW=0 LR_SELFPLAY_SOLDIERS=30000 LR_SELFPLAY_SAVE_DAY=60
+    mkdir -p "$out/siege_loader/write/history"
+    cp "$out/siege_saver/write/history/hx6v.008" "$out/siege_loader/write/history/"
+    if [ -f "$out/siege_saver/day_60.horse" ]; then
+      mkdir -p "$out/siege_loader/write/horseData"
+      cp "$out/siege_saver/day_60.horse" "$out/siege_loader/write/horseData/horseData.dat"
+    fi
+    play siege_loader load:8 "$seed" 120 LR_SELFPLAY_DRAW=0
+    cmp <(sed -n '/^day 60:/,$p' "$out/siege_saver/digest.txt") <(sed -n '/^day 60:/,$p' "$out/siege_loader/digest.txt") ||
+      { echo "siege seed $seed: the game loaded on day 60 went another way"; exit 1; }
+    cmp "$out/siege_saver/final.sav" "$out/siege_loader/final.sav" ||
+      { echo "siege seed $seed: the game loaded on day 60 ends another way"; exit 1; }
+    [ "$(selfplay_count "$out/siege_loader" taken)" -gt 0 ] || continue
+    echo "sieges, seed $seed: $(grep -E '^(sieges|taken)' "$out/siege_$seed/counts.txt" | tr '\n' ' ')replayed the same;" \
+      "loaded on day 60: $(grep -E '^(sieges|taken)' "$out/siege_loader/counts.txt" | tr '\n' ' ')the same final game"
+    found=1
+    break
+  done
+  [ $found = 1 ] || { echo "120 days: no seed of 1-8 has a city taken by a siege (and again after a load)"; exit 1; }
 fi
 echo "self-play passed"
