@@ -31,6 +31,8 @@ namespace {
 constexpr const char* kTalkFile = "fight\\fighttalk.txt";
 // Fighter frames: entry 0-32, the two strikes 33-38 and 39-44, the fall 45-56, standing 57, fallen 58.
 constexpr int32_t kEntryFrames = 33, kStrikeFirst[2] = {33, 39}, kFallFirst = 45, kFallFrames = 12;
+// A strike's twelve steps show its six pictures, each for two steps.
+constexpr int32_t kStrikePictures = 6;
 constexpr int32_t kStandFrame = 57, kFallenFrame = 58;
 constexpr int32_t kFighterX[2] = {90, 410}, kFighterY = 120;  // left, right
 constexpr int32_t kNameX[2] = {78, 665}, kNameY = 22;
@@ -243,7 +245,7 @@ class DuelScreen {
       frame = k < kFallFrames ? kFallFirst + static_cast<int32_t>(k) : kFallenFrame;
     } else if (m_.strike[side].active) {
       const int64_t k = std::min<int64_t>((f.now - m_.strike[side].start) / kStrikeFrameMs, kStrikeFrames - 1);
-      frame = kStrikeFirst[m_.strike[side].anim] + static_cast<int32_t>(k);
+      frame = kStrikeFirst[m_.strike[side].anim] + static_cast<int32_t>(k * kStrikePictures / kStrikeFrames);
     }
     const A_PIC_FRAME* p = SetFrame(&figures_[side], frame);
     if (!p) return;
