@@ -162,7 +162,7 @@ class DuelScreen {
           const int32_t g = m_.f.side[c.side].general;
           const int32_t p = IsGeneralIndex(g) ? GeneralRecords[g].personality : 0;
           const bool woman = p == 5 || p == 10;
-          char n[8];
+          char n[16];
           if (c.name == "shout") std::snprintf(n, sizeof n, "%.2d", woman ? 27 + decor_.Below(2) : 23 + decor_.Below(4));
           else if (c.value == DUEL_DEFEATED) std::snprintf(n, sizeof n, "%.2d", woman ? 17 + decor_.Below(2) : 14 + decor_.Below(3));
           else std::snprintf(n, sizeof n, "%.2d", woman ? 21 + decor_.Below(2) : 19 + decor_.Below(2));

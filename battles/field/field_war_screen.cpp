@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "a_lib/a_pic.h"
+#include "a_lib/a_util.h"
 #include "battles/battle_records.h"
 #include "battles/field/field_war_run.h"
 #include "battles/screens/battle_panels.h"
@@ -178,7 +179,7 @@ class FieldWarScreen : public FieldWarView {
     if (line[0] >= '0' && line[0] <= '3') face = line[0] - '0';
     if (line[0] != '\0') std::memmove(line, line + 1, std::strlen(line));
     talk_ = TalkState{true, position, face};
-    std::snprintf(talk_.text, sizeof talk_.text, "%s", line);
+    a_copy_cut(talk_.text, sizeof talk_.text, line);  // cut at a character boundary
     Hold(PopupDelayMs());
     talk_.on = false;
   }
