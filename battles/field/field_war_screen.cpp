@@ -30,7 +30,6 @@ namespace {
 
 constexpr uint32_t kTickMs = 40;
 constexpr int kTicksPerStep = 10;
-constexpr int32_t kFieldH = 458;
 constexpr int32_t kOrderX = 404, kOrderY = 460, kOrderW = 396, kOrderH = 140;
 constexpr int32_t kPanelW = 91, kPanelH = 68;
 constexpr int32_t kPanelX[2] = {8, 701}, kPanelY = 36;  // the field's top corners, clear of the talk
@@ -81,7 +80,7 @@ struct Effect {
 
 class FieldWarScreen : public FieldWarView {
  public:
-  FieldWarScreen(FieldWarModel& m, int32_t city) : m_(m), city_(city) {
+  FieldWarScreen(FieldWarModel& m, int32_t city) : m_(m) {
     for (int p = 1; p >= 0 && local_ < 0; --p)
       if (m.controller[p] == CONTROL_LOCAL) local_ = p;
     // A lock-step battle holds the attacker at position 1 on every machine: the defender's
@@ -483,7 +482,6 @@ class FieldWarScreen : public FieldWarView {
   }
 
   FieldWarModel& m_;
-  int32_t city_;
   int local_ = -1;
   bool mirror_ = false;
   uint32_t rng_ = 1;
