@@ -1,6 +1,6 @@
 // The lock-step field war between real processes on loopback, each with the real session, message
 // layer and field-war link (field_war_node): two scripted players fight to the end with the same
-// model hash at every step; a machine that stalls past the Part's ten-second step time-out makes the
+// model hash at every step; a machine that stalls past the ten-second step time-out makes the
 // other wait, not go on alone; a fighter whose process dies mid-battle leaves the other to finish
 // against the computer, and a watching third machine gets that result.
 #include <gtest/gtest.h>

@@ -252,7 +252,7 @@ TEST(FieldWarModel, MinesFollowTheFormulaAndAreFixedInANetworkGame) {
     EXPECT_EQ(lo, r.low) << r.wits << " " << r.skill;
     EXPECT_EQ(hi, r.high) << r.wits << " " << r.skill;
   }
-  // Laid where the Part's slots put them: columns 21-22 for position 0, 3-4 for position 1.
+  // Laid in their slots: columns 21-22 for position 0, 3-4 for position 1.
   FieldWarModel m;
   TestDraw draw(5);
   m.Setup(Input(0, 0, 1000, 0, 1), std::ref(draw));
