@@ -37,7 +37,7 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "venues/venue_visit.h"
-#include "netplay/net_end_standin.h"
+#include "netplay/net_end.h"
 #include "board/map/board_portraits.h"
 
 
@@ -119,16 +119,14 @@ void OnlineLoop() {
     if (!a_net_startup()) {
       plat::message_box("", "Internet Connect Error!");
     } else {
+      // Cleared before the session connects: a machine that starts sooner may send the game's
+      // first messages while this one still shows the match screen.
+      TurnedToAiMaster = -1;
+      ClearNetMailbox();
+      ClearNetBuffers();
       if (StartOnlineSession() == 1) {
-        if (HostedGameRecord) {
-          HostFlag = 1;
-        } else if (JoinedGameRecord) {
-          HostFlag = 0;
-          NetEndScreenFlag = 0;
-        }
-        TurnedToAiMaster = -1;
-        ClearNetMailbox();
-        ClearNetBuffers();
+        HostFlag = HostedGameRecord ? 1 : 0;
+        NetEndScreenFlag = 0;  // the account game's win flag
         PrepareNetGameData();
         PlayOneGame(1);
         WriteNetDigestEnd();

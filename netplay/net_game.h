@@ -193,6 +193,9 @@ void ArrangeNetSeats(const int32_t masters[NET_SEATS]);
 // the network seat of their master (seats no network seat holds last); otherwise 0, 1, 2, 3.
 void SharedSeatOrder(int32_t order[4]);
 void PrepareNetGameData();
+// Fame, base luck, cash and soldiers of the masters of a stage game from "data\stage%d.txt"; every
+// master's stratagem cards are cleared (they are dealt later).
+void ApplyStageMasterValues(int32_t stage);
 void StartLanGame(int32_t stage);
 void StartAccountGame();
 void DistributeStartItems();
@@ -203,12 +206,15 @@ int32_t AgreeMapVariant(int32_t map);
 
 // ---- Session ---------------------------------------------------------------------------------------
 
-// Until the lobby exists: a network game named by settings (LR_NET_MEMBER, LR_NET_PLAYERS,
-// LR_NET_SERVER, LR_NET_PORT, LR_NET_MASTERS, LR_NET_MAP, LR_NET_KIND, LR_NET_BRIDGE). EnterConfiguredRoom
-// leaves the room record they describe once; StartOnlineSession connects the machines. For tests:
-// LR_NET_BIND (the address the game server listens on; every interface by default) and
-// LR_NET_GATHER_LIMIT (milliseconds the session waits for every member; 60 s by default).
+// A test room without the lobby: settings name the room record (LR_NET_MEMBER, LR_NET_PLAYERS,
+// LR_NET_SERVER, LR_NET_PORT, LR_NET_MASTERS, LR_NET_MAP, LR_NET_KIND, LR_NET_BRIDGE, LR_NET_ROOM,
+// LR_NET_SERVER_MEMBER). EnterConfiguredRoom leaves the record they describe once, where the lobby
+// would leave the one the game service sent; the online session then runs as for any room.
+// LR_NET_BIND names the address the game server listens on (every interface by default).
 int NetGameConfigured();
 void EnterConfiguredRoom();
+// The online session (online_session.h): connects the room's machines and shows the match screen
+// until the game can start. 1: the game starts; 0: no room record; -1: it failed (already ended).
 int StartOnlineSession();
+// Closes the session's connections after the game and frees what the session holds.
 void EndOnlineSession();

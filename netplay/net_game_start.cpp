@@ -95,28 +95,6 @@ void SetStartValues(int m, int32_t fame, int32_t luck, int32_t cash, int32_t sol
   Masters.SetSoldiers(m, soldiers);
 }
 
-// Fame, base luck, cash and soldiers of a stage game from "data\stage%d.txt".
-void ApplyStageMasterValues(int32_t stage) {
-  char path[64];
-  std::snprintf(path, sizeof path, "data\\stage%d.txt", stage);
-  TextFileHandle h;
-  if (TextReader.OpenTextFile(path, h, ".txt")) {
-    for (int m = 0; m < MASTER_COUNT && m < h.lineCount; ++m) {
-      char line[TEXT_LINE_MAX];
-      TextReader.ReadTextLine(line, sizeof line, h, m);
-      int32_t v[5] = {0, 0, 0, 0, 0};
-      if (TextFileReader::BracketInts(line, '[', v, 5, 0) == 5) SetStartValues(m, v[1], v[2], v[3], v[4]);
-    }
-    TextReader.CloseTextFile(h);
-  } else {
-    a_log("%s is missing: the stage's own master values stay", path);
-  }
-  for (MasterRecord& r : MasterRecords) {
-    for (int32_t& c : r.methods) c = -1;
-    for (int32_t& c : r.warMethods) c = -1;
-  }
-}
-
 // The steps every kind of network game shares after its masters are set: seats, pieces, board,
 // the first turn and the timer.
 void FinishNetStart(const int32_t masters[NET_SEATS]) {
@@ -214,6 +192,28 @@ int32_t DrawWeighted(const WeightList& list) {
 int16_t Clip16(int16_t v, int32_t limit) { return v >= 0 && v < limit ? v : -1; }
 
 }  // namespace
+
+void ApplyStageMasterValues(int32_t stage) {
+  char path[64];
+  std::snprintf(path, sizeof path, "data\\stage%d.txt", stage);
+  TextFileHandle h;
+  if (TextReader.OpenTextFile(path, h, ".txt")) {
+    for (int m = 0; m < MASTER_COUNT && m < h.lineCount; ++m) {
+      char line[TEXT_LINE_MAX];
+      TextReader.ReadTextLine(line, sizeof line, h, m);
+      int32_t v[5] = {0, 0, 0, 0, 0};
+      if (TextFileReader::BracketInts(line, '[', v, 5, 0) == 5) SetStartValues(m, v[1], v[2], v[3], v[4]);
+    }
+    TextReader.CloseTextFile(h);
+  } else {
+    a_log("%s is missing: the stage's own master values stay", path);
+  }
+  for (MasterRecord& r : MasterRecords) {
+    for (int32_t& c : r.methods) c = -1;
+    for (int32_t& c : r.warMethods) c = -1;
+  }
+}
+
 
 int32_t AgreeMapVariant(int32_t map) {
   if (IsNetServer.load()) {

@@ -13,7 +13,7 @@
 #include "netplay/net_internal.h"
 #include "platform/platform.h"
 #include "board/turn/board_chat.h"
-#include "netplay/net_end_standin.h"
+#include "netplay/net_end.h"
 
 int32_t ServerHandOvers = 0;
 

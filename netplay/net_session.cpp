@@ -1,11 +1,9 @@
-// Until the internet lobby and its match screen exist, a network game is named by settings: the
-// lobby leaves the room record they describe, and the session connects the room's machines over
-// the bridge transport (direct, or through a bridge server) and binds each connection to its seat.
-// Settings: LR_NET_MEMBER (this machine's member index; its presence asks for a network game),
-// LR_NET_PLAYERS (2-4), LR_NET_SERVER (the server member's address, 127.0.0.1), LR_NET_PORT (3794),
-// LR_NET_MASTERS (master of each member, "0,1,2,3"), LR_NET_MAP (0), LR_NET_KIND ("hosted" or
-// "joined"), LR_NET_ROOM (0), LR_NET_BRIDGE (1: no member has a direct address) with
-// LR_BRIDGE_IP overriding "bridge.ini".
+// The room the online session connects: its members and seats, taken from the room record the lobby
+// left (or a test room named by settings, LR_NET_MEMBER and its companions: LR_NET_PLAYERS (2-4),
+// LR_NET_SERVER (the server member's address, 127.0.0.1), LR_NET_PORT (3794), LR_NET_MASTERS
+// ("0,1,2,3"), LR_NET_MAP (0), LR_NET_KIND ("hosted" or "joined"), LR_NET_ROOM (0), LR_NET_BRIDGE
+// (1: no member has a direct address) with LR_BRIDGE_IP overriding "bridge.ini"), and which
+// connection may speak for a member.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +14,9 @@
 #include "board/game_state.h"
 #include "netplay/b_net.h"
 #include "netplay/net_game.h"
+#include "netplay/lobby/lobby_state.h"
 #include "netplay/net_internal.h"
+#include "netplay/online_session.h"
 #include "platform/platform.h"
 
 HostedGame* HostedGameRecord = nullptr;
@@ -27,15 +27,12 @@ int32_t SessionTarget = -1;
 int32_t NetGameScores[4];
 int32_t NetResultCityTotal = 0;
 
+SessionRoomData SessionRoomInfo;
+
 namespace {
 
 bool LobbyUsed = false;
-int32_t MemberCount = 0;
-int32_t OwnMember = 0;
-int32_t Room = 0;
 uint16_t Port = GAME_PORT;
-MemberEntry Members[4];
-constexpr uint64_t kGatherLimitMs = 60000;
 
 const char* Setting(const char* name) {
   const char* v = std::getenv(name);
@@ -47,14 +44,6 @@ int SettingInt(const char* name, int fallback) {
   return v ? std::atoi(v) : fallback;
 }
 
-void WaitMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// The session's gather limit: 60 s, or LR_NET_GATHER_LIMIT milliseconds (tests).
-uint64_t GatherLimitMs() {
-  const int ms = SettingInt("LR_NET_GATHER_LIMIT", 0);
-  return ms > 0 ? static_cast<uint64_t>(ms) : kGatherLimitMs;
-}
-
 void FreeRoomRecords() {
   delete HostedGameRecord;
   delete JoinedGameRecord;
@@ -62,60 +51,65 @@ void FreeRoomRecords() {
   JoinedGameRecord = nullptr;
 }
 
-// The members of the present record, with their seats: one seat per member, except that the
-// computer's members of a joined record get none and the seats are packed.
+}  // namespace
+
 void TakeRoomMembers() {
+  SessionRoomData& r = SessionRoomInfo;
   const MemberEntry* members;
   if (HostedGameRecord) {
-    MemberCount = HostedGameRecord->memberCount;
-    OwnMember = HostedGameRecord->ownMember;
-    Room = HostedGameRecord->room;
+    r.memberCount = HostedGameRecord->memberCount;
+    r.ownMember = HostedGameRecord->ownMember;
+    r.room = HostedGameRecord->room;
     members = HostedGameRecord->members;
   } else {
-    MemberCount = JoinedGameRecord->memberCount;
-    OwnMember = JoinedGameRecord->ownMember;
-    Room = JoinedGameRecord->room;
+    r.memberCount = JoinedGameRecord->memberCount;
+    r.ownMember = JoinedGameRecord->ownMember;
+    r.room = JoinedGameRecord->room;
     members = JoinedGameRecord->members;
   }
-  MemberCount = MemberCount < 0 ? 0 : MemberCount > 4 ? 4 : MemberCount;
-  OwnMember &= 3;
-  std::memcpy(Members, members, sizeof Members);
+  r.memberCount = r.memberCount < 0 ? 0 : r.memberCount > 4 ? 4 : r.memberCount;
+  r.ownMember &= 3;
+  std::memcpy(r.members, members, sizeof r.members);
+  // A member without a direct address is reached through the bridge by its own number.
+  for (int i = 0; i < 4; ++i)
+    if (r.members[i].address == 0) r.members[i].address = i;
+  Port = static_cast<uint16_t>(SettingInt("LR_NET_PORT", GAME_PORT));
   int32_t seat = 0;
   for (int i = 0; i < 4; ++i) {
     MemberSeat[i] = -1;
     SeatMember[i] = -1;
   }
   SessionServerMember = 0;
-  for (int i = 0; i < MemberCount; ++i) {
-    if (Members[i].role == 0) SessionServerMember = i;
-    if (JoinedGameRecord && Members[i].role == 2) continue;
+  for (int i = r.memberCount - 1; i >= 0; --i)
+    if (r.members[i].role == 0) SessionServerMember = i;
+  for (int i = 0; i < r.memberCount; ++i) {
+    if (JoinedGameRecord && r.members[i].role == 2) continue;
     MemberSeat[i] = seat;
     SeatMember[seat] = i;
     ++seat;
   }
-  for (int i = 0; i < 4; ++i) {
-    SeatRecord& r = SessionSeats[i];
-    r.member = static_cast<int16_t>(i < MemberCount ? i : -1);
-    r.master = Members[i].master;
-    std::snprintf(r.nickname, sizeof r.nickname, "P%d", i + 1);
-    r.experience = Members[i].experience;
-    r.money = Members[i].money;
-    r.games = Members[i].games;
-    r.wins = Members[i].wins;
-  }
 }
 
-bool EveryMemberBound() {
-  for (int i = 0; i < MemberCount; ++i) {
-    if (i == OwnMember || MemberSeat[i] < 0) continue;
-    if (SeatConnectionOf(MemberSeat[i]) == -1) return false;
+void OwnNickname(char out[10]) {
+  std::memset(out, 0, 10);
+  if (OwnAccount.nickname[0]) {
+    // Cut at a character boundary: the record's field keeps its terminator.
+    char name[sizeof OwnAccount.nickname + 1] = {};
+    std::memcpy(name, OwnAccount.nickname, sizeof OwnAccount.nickname);
+    a_copy_cut(out, 10, name);
+    return;
   }
-  return true;
+  char name[16];
+  std::snprintf(name, sizeof name, "P%d", SessionRoomInfo.ownMember + 1);
+  std::memcpy(out, name, std::strlen(name));
 }
 
-}  // namespace
+void FillBridgePairs(BridgePair pairs[4]) {
+  for (int i = 0; i < 4; ++i)
+    pairs[i] = {SessionRoomInfo.members[i].address, BridgeConnectionNumber(i, SessionRoomInfo.room)};
+}
 
-int32_t SessionRoom() { return Room; }
+int32_t SessionRoom() { return SessionRoomInfo.room; }
 uint32_t NetBindAddress() {
   const char* v = Setting("LR_NET_BIND");
   return v ? a_inet_addr(v) : 0;
@@ -127,12 +121,13 @@ uint64_t NetWaitMs(const char* name, uint64_t fallback) {
 }
 
 uint16_t SessionPort() { return Port; }
-uint32_t SessionMemberAddress(int32_t member) { return static_cast<uint32_t>(Members[member & 3].address); }
+uint32_t SessionMemberAddress(int32_t member) { return static_cast<uint32_t>(SessionRoomInfo.members[member & 3].address); }
 
 int NetGameConfigured() { return Setting("LR_NET_MEMBER") != nullptr; }
 
 void EnterConfiguredRoom() {
   FreeRoomRecords();
+  SessionRoomInfo.configuredMap = -1;
   if (!NetGameConfigured() || LobbyUsed) return;
   LobbyUsed = true;
   const int count = SettingInt("LR_NET_PLAYERS", 2);
@@ -169,90 +164,23 @@ void EnterConfiguredRoom() {
     std::memcpy(HostedGameRecord->members, members, sizeof members);
   }
   GameState.map = SettingInt("LR_NET_MAP", 0);
-}
-
-int StartOnlineSession() {
-  if (!HostedGameRecord && !JoinedGameRecord) return 0;
-  TakeRoomMembers();
-  Port = static_cast<uint16_t>(SettingInt("LR_NET_PORT", GAME_PORT));
-  UnbindAllSeats();
-  ClearNetQueue();
-  BridgePair pairs[4];
-  for (int i = 0; i < 4; ++i) pairs[i] = {Members[i].address, BridgeConnectionNumber(i, Room)};
-  BNet.ReadBridgeConfig(pairs, OwnMember, SessionServerMember);
-  InitNetBuffers();
-  OwnSeat = MemberSeat[OwnMember];
-  IsNetServer.store(OwnMember == SessionServerMember ? 1 : 0);
-  RefreshSeatCopies();
-  const int32_t own = BridgeConnectionNumber(OwnMember, Room);
-  const uint64_t start = plat::real_ms();
-  if (IsNetServer.load()) {
-    int ok = 0;
-    for (int t = 0; t < 9 && !ok; ++t) {
-      ok = BNet.BridgeConnect(own, NetBindAddress(), Port, NetServerReceive, 1000000, 1024000);
-      if (!ok) WaitMs(300);
-    }
-    if (!ok) {
-      a_log("[net] the game server could not be opened on port %d", Port);
-      EndOnlineSession();
-      return -1;
-    }
-    while (!EveryMemberBound()) {
-      if (plat::real_ms() - start > GatherLimitMs()) {
-        a_log("[net] not every member joined the game");
-        EndOnlineSession();
-        return -1;
-      }
-      WaitMs(5);
-    }
-  } else {
-    int ok = 0;
-    while (!ok && plat::real_ms() - start < GatherLimitMs()) {
-      ok = BNet.BridgeJoin(own, static_cast<uint32_t>(Members[SessionServerMember].address), Port, NetClientReceive,
-                           1000000, 1024000);
-      if (!ok) WaitMs(300);
-    }
-    if (!ok) {
-      a_log("[net] the game server could not be reached");
-      EndOnlineSession();
-      return -1;
-    }
-    const int16_t member = static_cast<int16_t>(OwnMember);
-    SendToServer(4001, &member, 2);
-    // The server announces the first meeting point once every member is connected.
-    while (!QueuedTypeWaiting(103)) {
-      if (plat::real_ms() - start > GatherLimitMs() || !BNet.IsRunning()) {
-        a_log("[net] the game did not start");
-        EndOnlineSession();
-        return -1;
-      }
-      WaitMs(5);
-    }
-  }
-  std::memset(NetGameScores, 0, sizeof NetGameScores);
-  return 1;
-}
-
-void EndOnlineSession() {
-  BNet.Shutdown();
-  ClearNetQueue();
-  FreeNetBuffers();
-  IsNetServer.store(0);
+  SessionRoomInfo.configuredMap = GameState.map;
 }
 
 int32_t SessionBindMember(int32_t member, int32_t connection) {
-  if (member < 0 || member >= MemberCount || member == OwnMember) return -1;
+  const SessionRoomData& r = SessionRoomInfo;
+  if (member < 0 || member >= r.memberCount || member == r.ownMember) return -1;
   const int32_t seat = MemberSeat[member];
   if (seat < 0) return -1;
   // In direct mode the connection must come from the member's own address.
-  if (IsDirectAddress(static_cast<uint32_t>(Members[member].address))) {
+  if (IsDirectAddress(static_cast<uint32_t>(r.members[member].address))) {
     BridgeClientEntry clients[16];
     const int32_t n = BNet.Clients(clients);
     bool match = false;
     for (int32_t i = 0; i < n; ++i)
-      match = match || (clients[i].number == connection && clients[i].address == Members[member].address);
+      match = match || (clients[i].number == connection && clients[i].address == r.members[member].address);
     if (!match) return -1;
-  } else if (connection != BridgeConnectionNumber(member, Room)) {
+  } else if (connection != BridgeConnectionNumber(member, r.room)) {
     return -1;
   }
   // Once per member while its connection lives.

@@ -279,7 +279,9 @@ std::string resolve_write(const char* name) {
   return walk(w, name, true);
 }
 
-void message_box(const char* caption, const char* text) {
+namespace {
+// Every box is kept for the tests and written to stderr.
+void record_box(const char*& caption, const char*& text) {
   caption = caption ? caption : "";
   text = text ? text : "";
   {
@@ -287,6 +289,11 @@ void message_box(const char* caption, const char* text) {
     g_boxes.push_back({caption, text});
   }
   std::fprintf(stderr, "[box] %s: %s\n", caption, text);
+}
+}  // namespace
+
+void message_box(const char* caption, const char* text) {
+  record_box(caption, text);
   if (headless()) return;
   if (g_box_handler) {
     g_box_handler(caption, text);
@@ -295,6 +302,26 @@ void message_box(const char* caption, const char* text) {
   // Texts are Big5; the desktop dialog wants UTF-8.
   std::string c = big5_to_utf8(caption), t = big5_to_utf8(text);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), nullptr);
+}
+
+bool ask_retry_cancel(const char* caption, const char* text) {
+  record_box(caption, text);
+  if (headless()) {
+    static int retries = [] {
+      const char* v = std::getenv("LR_BOX_RETRIES");
+      return v ? std::atoi(v) : 0;
+    }();
+    if (retries <= 0) return false;
+    --retries;
+    return true;
+  }
+  std::string c = big5_to_utf8(caption), t = big5_to_utf8(text);
+  const SDL_MessageBoxButtonData buttons[2] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Retry"}, {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"}};
+  SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, nullptr, c.c_str(), t.c_str(), 2, buttons, nullptr};
+  int chosen = 0;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) return false;
+  return chosen == 1;
 }
 
 std::vector<MessageBoxRecord> message_boxes() {

@@ -73,6 +73,9 @@ struct MessageBoxRecord {
 };
 std::vector<MessageBoxRecord> message_boxes();
 void clear_message_boxes();
+// A question with Retry and Cancel: true for Retry. Recorded like a message box. Headless: Retry as
+// many times as LR_BOX_RETRIES says (0 by default), then Cancel; never blocks.
+bool ask_retry_cancel(const char* caption, const char* text);
 // The desktop backend installs the real dialog once a display exists.
 using MessageBoxHandler = void (*)(const char* caption, const char* text);
 void set_message_box_handler(MessageBoxHandler handler);

@@ -17,7 +17,7 @@
 #include "foundation/textwriter.h"
 #include "board/turn/board_chat.h"
 #include "board/turn/board_loop.h"
-#include "netplay/net_end_standin.h"
+#include "netplay/net_end.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 

@@ -48,7 +48,7 @@
 #include "foundation/textwriter.h"
 #include "netplay/net_layer.h"
 #include "platform/input.h"
-#include "netplay/net_end_standin.h"
+#include "netplay/net_end.h"
 #include "netplay/net_game.h"
 
 int32_t BoardTurnsPlayed = 0;

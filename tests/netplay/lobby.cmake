@@ -30,3 +30,6 @@ if(TARGET lr_picset_writer)
   lr_test(login_screens_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/login_screens_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
           TIMEOUT 120 LABELS tsan)
 endif()
+# The online session's packets through its receive procedures, without a network.
+lr_test(online_session_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/online_session_test.cpp LIBS ${lr_lobby_libs}
+        TIMEOUT 60 LABELS tsan)

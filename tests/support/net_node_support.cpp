@@ -8,6 +8,7 @@
 #include "foundation/popup_links.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_layer.h"
+#include "netplay/online_session.h"
 #include "platform/platform.h"
 #include "foundation/input_poll.h"
 
@@ -35,6 +36,7 @@ bool JoinSession(FILE* out, uint32_t seedBase, void (*moreLinks)()) {
   a_net_set_quiet(true);  // the transport's trace would drown the test's output
   a_net_startup();
   EnterConfiguredRoom();
+  SessionWithoutScreen = true;  // no window: the session's states without its screen
   if (StartOnlineSession() != 1) {
     std::fprintf(out, "session failed\n");
     return false;

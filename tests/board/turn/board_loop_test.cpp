@@ -35,7 +35,7 @@
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_layer.h"
-#include "netplay/net_end_standin.h"
+#include "netplay/net_end.h"
 #include "netplay/net_messages.h"
 
 using lrtest::MapFixture;
