@@ -33,3 +33,12 @@ endif()
 # The online session's packets through its receive procedures, without a network.
 lr_test(online_session_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/online_session_test.cpp LIBS ${lr_lobby_libs}
         TIMEOUT 60 LABELS tsan)
+# The real program's login pages and lobby against the test service, headless with scripted input:
+# a new account made and logged in, the modify form with the service down, the lost link and the
+# reconnect question.
+if(LR_CONTENT AND TARGET lanternroad)
+  add_test(NAME lanternroad_lobby_login
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_login_runs.sh ${LR_GAME_DIR}
+            $<TARGET_FILE:netplay_game_service> ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_login)
+  set_tests_properties(lanternroad_lobby_login PROPERTIES TIMEOUT 240 LABELS "content;nosan")
+endif()
