@@ -1,6 +1,8 @@
 #include "netplay/net_end.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 
 #include "board/board_globals.h"
 #include "board/rules/day_step.h"
@@ -12,12 +14,22 @@
 #include "foundation/presenter.h"
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/net_game.h"
+#include "platform/window.h"
 
 namespace {
 
 constexpr int32_t kAccountWinScore = 1111111111;
 std::atomic<int32_t> Reports{0};
 bool EndShown = false;
+int32_t EndScreensShown = 0;
+
+// Headless runs: LR_NET_END_FRAMES names a folder that keeps the first frame of each end screen
+// shown ("netend<N>.tga"), so a run of network games shows what its end screens looked like.
+void KeepEndFrame() {
+  static const char* folder = std::getenv("LR_NET_END_FRAMES");
+  if (!folder || !*folder) return;
+  plat::save_window_image(std::string(folder) + "/netend" + std::to_string(EndScreensShown) + ".tga");
+}
 
 }  // namespace
 
@@ -63,10 +75,14 @@ void ShowNetGameEnd() {
   CursorVisible = 0;
   ResetInput();
   const uint32_t shown = 2u * static_cast<uint32_t>(PopupDelay > 0 ? PopupDelay : 0);
+  ++EndScreensShown;
+  bool first = true;
   do {
     PollInput();
     RedrawSurface(&ScreenCopy, 0, 0);
     PresentFrame(nullptr, 0);
+    if (first) KeepEndFrame();
+    first = false;
   } while (GameClock() - start <= shown);
   FreePictureSet(&MonthPictures);
   FullRedraw = 1;

@@ -467,7 +467,7 @@ int ConnectOnce() {
       SendNow(-1, &map, sizeof map);
       return 1;
     }
-    WaitMs(1000);
+    WaitMs(NetWaitMs("LR_NET_JOIN_RETRY", 1000));
   }
   return 0;
 }

@@ -1,9 +1,12 @@
 // The test game service as a program of its own, for copies of the real program that log in to it.
 // Usage: netplay_game_service [--login-port P] [--lobby-port P] [--chat-port P] [--checkip-port P]
 //                             [--accounts FILE] [--version N] [--seconds LIMIT] [--ready FILE]
+//                             [--auto-room N] [--game-kinds hosted,joined] [--games N] [--bridge-room 1] [--map M]
 //   Listens on loopback only; a port of 0 (the default) is any free port; the ports are printed on
 //   start and written to FILE ("login lobby chat") once it listens. Ends on SIGTERM, SIGINT or after
-//   LIMIT seconds (default 600). Its log (stdout) holds no password.
+//   LIMIT seconds (default 600). Its log (stdout) holds no password. With --auto-room N every N users
+//   who enter the lobby are put into a room of the service's own whose game starts at once (the
+//   kinds of the games in turn, at most --games of them; --bridge-room 1: no direct addresses).
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -44,6 +47,21 @@ int main(int argc, char** argv) {
     else if (k == "--version") o.version = std::atoi(argv[i + 1]);
     else if (k == "--seconds") seconds = std::atoi(argv[i + 1]);
     else if (k == "--ready") ready = argv[i + 1];
+    else if (k == "--auto-room") o.autoRoom = std::atoi(argv[i + 1]);
+    else if (k == "--games") o.games = std::atoi(argv[i + 1]);
+    else if (k == "--bridge-room") o.bridgeRoom = std::atoi(argv[i + 1]) != 0;
+    else if (k == "--map") o.map = std::atoi(argv[i + 1]);
+    else if (k == "--game-kinds") {
+      o.gameKinds.clear();
+      std::string list = argv[i + 1];
+      for (size_t at = 0; at <= list.size();) {
+        const size_t comma = std::min(list.find(',', at), list.size());
+        const std::string kind = list.substr(at, comma - at);
+        ok = ok && (kind == "hosted" || kind == "joined");
+        o.gameKinds.push_back(kind);
+        at = comma + 1;
+      }
+    }
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "bad option %s %s\n", argv[i], argv[i + 1]);

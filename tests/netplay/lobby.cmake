@@ -42,3 +42,19 @@ if(LR_CONTENT AND TARGET lanternroad)
             $<TARGET_FILE:netplay_game_service> ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_login)
   set_tests_properties(lanternroad_lobby_login PROPERTIES TIMEOUT 240 LABELS "content;nosan")
 endif()
+# The network game's result for the lobby's report.
+lr_test(net_end_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/net_end_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
+# Copies of the real program from the start menu through the login page and the lobby into the
+# games of rooms the test service opens: a hosted-record and a joined-record game played to their
+# turn limit with the end screen and the result reported, back to the lobby each time; a hosted game
+# through a bridge server; a member killed on the match screen (the session fails on every machine
+# and the lobby comes back). tests/netplay/system/lobby_game_runs.sh also takes three and four copies
+# and the other failures (a member that never connects, the server killed at the start).
+if(LR_CONTENT AND TARGET lanternroad)
+  add_test(NAME lanternroad_lobby_games
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_game_runs.sh ${LR_GAME_DIR}
+            $<TARGET_FILE:netplay_game_service> $<TARGET_FILE:netplay_bridge_server>
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_games two:2:hosted,joined:10 bridge:2:hosted:8:bridge
+            onmatch:3:hosted:10:kill=2@match)
+  set_tests_properties(lanternroad_lobby_games PROPERTIES TIMEOUT 420 LABELS "content;nosan")
+endif()

@@ -11,6 +11,7 @@
 // comes that late). Lines starting with '#' are skipped.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -44,6 +45,15 @@ class TestGameService {
     uint16_t loginPort = 0, lobbyPort = 0, chatPort = 0;
     uint16_t checkIpPort = 3791;  // where the check-IP datagram goes on the client's machine
     int32_t version = 1100;       // the client version the service accepts
+    // Rooms the service opens itself: once this many users have entered the lobby (0: never), it
+    // puts them into a room and starts its game a moment later, as when a room fills up. The kinds
+    // of the games in turn ("hosted", "joined"; a joined game adds the computer's side), at most
+    // `games` of them (0: no limit); `bridgeRoom`: no member gets a direct address.
+    int32_t autoRoom = 0;
+    std::vector<std::string> gameKinds{"hosted"};
+    int32_t games = 0;
+    bool bridgeRoom = false;
+    int32_t map = 2;  // the map of a joined game
   };
   static constexpr int32_t REFUSED_PASSWORD = 1;
   static constexpr int32_t REFUSED_VERSION = 1001;
@@ -145,6 +155,7 @@ class TestGameService {
     int32_t loginsOk = 0, loginsRefused = 0, loginAttempts = 0, lateReplies = 0;
     int32_t chatPosts = 0, chatPolls = 0, chatEntriesSent = 0, logouts = 0;
     std::vector<int32_t> lobbyTypes;  // every lobby request type, in order
+    int32_t gamesStarted = 0, resultsReported = 0;
   };
   Seen Totals() {
     std::lock_guard<std::mutex> g(lock_);
@@ -393,6 +404,7 @@ class TestGameService {
     std::lock_guard<std::mutex> g(lock_);
     if (size == A_NET_OFFLINE) {
       sessions_.erase(client.socket);
+      waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), client.socket), waiting_.end());
       return;
     }
     if (size < 8) return;
@@ -403,6 +415,15 @@ class TestGameService {
     if (type == 10000) {
       sessions_[client.socket] = value;
       Log("lobby: user %d entered\n", value);
+      if (options_.autoRoom > 0 && (options_.games == 0 || seen_.gamesStarted < options_.games)) {
+        waiting_.push_back(client.socket);
+        if (static_cast<int32_t>(waiting_.size()) >= options_.autoRoom) {
+          startAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+          starting_.assign(waiting_.begin(), waiting_.begin() + options_.autoRoom);
+          waiting_.erase(waiting_.begin(), waiting_.begin() + options_.autoRoom);
+          wake_.notify_all();
+        }
+      }
       return;
     }
     auto s = sessions_.find(client.socket);
@@ -569,6 +590,22 @@ class TestGameService {
         SendLobby(client.socket, Reply(25, 0, 0, Enc(n, WriteNoticeRecord)));
         break;
       }
+      case 2030:
+      case 2031: {
+        GameResultRecord res{};
+        r.seek(8);
+        if (!ReadGameResult(r, res)) break;
+        ++seen_.resultsReported;
+        ++me->record.gamesPlayed;
+        int32_t best = 0;
+        for (int32_t v : res.score) best = std::max(best, v);
+        const int32_t own = res.ownMember < 4 ? res.score[res.ownMember] : 0;
+        if (own > 0 && own == best) ++me->record.gamesWon;
+        Log("lobby: result %d from user %d: room %d member %d scores %d %d %d %d cities %d; games %d wins %d\n", type,
+            me->userId, res.room, res.ownMember, res.score[0], res.score[1], res.score[2], res.score[3], res.cities,
+            me->record.gamesPlayed, me->record.gamesWon);
+        break;
+      }
       case 10001:
         ++seen_.logouts;
         Log("lobby: user %d left\n", me->userId);
@@ -632,6 +669,94 @@ class TestGameService {
     }
   }
 
+  // ---- Games of the rooms the service opens (under the lock) ------------------------------------------------
+  MemberEntry MemberOf(const Account& a, int32_t k, uint8_t role, int16_t master) const {
+    MemberEntry m{};
+    m.address = options_.bridgeRoom ? 0 : static_cast<int32_t>(a_inet_addr("127.0.0.1"));
+    m.role = role;
+    m.master = master;
+    m.experience = a.record.experience;
+    m.money = a.record.money;
+    m.games = a.record.gamesPlayed;
+    m.wins = a.record.gamesWon;
+    (void)k;
+    return m;
+  }
+  void StartGame(const std::vector<int32_t>& sockets) {
+    std::vector<Account*> players;
+    for (int32_t sock : sockets) {
+      auto it = sessions_.find(sock);
+      Account* a = it == sessions_.end() ? nullptr : ById(it->second);
+      if (!a) {
+        Log("lobby: a room's player left before its game started\n");
+        return;
+      }
+      players.push_back(a);
+    }
+    const std::string kind = options_.gameKinds[static_cast<size_t>(seen_.gamesStarted) % options_.gameKinds.size()];
+    const int16_t room = nextRoom_++;
+    const int32_t n = static_cast<int32_t>(players.size());
+    ++seen_.gamesStarted;
+    Log("lobby: room %d starts a %s game of %d players\n", room, kind.c_str(), n);
+    if (kind == "joined") {
+      auto j = std::make_unique<JoinedGame>();
+      std::memset(j.get(), 0, sizeof *j);
+      j->room = room;
+      j->highestExperience = 0xFFFFFFFFu;
+      j->mostGenerals = 24;
+      std::memcpy(j->host, players[0]->record.nickname, sizeof j->host);
+      j->memberCount = static_cast<uint8_t>(n + 1);  // the players and the computer's side
+      for (int32_t k = 0; k < n; ++k) {
+        j->members[k] = MemberOf(*players[k], k, k == 0 ? 0 : 1, static_cast<int16_t>(k));
+        AccountBlock& b = j->accounts[k];
+        const AccountRecord& rec = players[k]->record;
+        std::memcpy(b.generals, rec.generals, sizeof b.generals);
+        std::memcpy(b.weapons, rec.weapons, sizeof b.weapons);
+        std::memcpy(b.methods, rec.methods, sizeof b.methods);
+        std::memcpy(b.traps, rec.traps, sizeof b.traps);
+        std::memcpy(b.blueprints, rec.blueprints, sizeof b.blueprints);
+      }
+      // The computer's side: a master of its own and enough generals for its cities.
+      MemberEntry& cpu = j->members[n];
+      cpu.address = 0;
+      cpu.role = 2;
+      cpu.master = static_cast<int16_t>(n);
+      AccountBlock& cb = j->accounts[n];
+      for (int32_t k = 0; k < 24; ++k) {
+        cb.generals[k] = GeneralRecord{};
+        cb.generals[k].portrait = static_cast<int16_t>(k < 16 ? 40 + k : -1);
+        cb.generals[k].weapon = -1;
+        std::snprintf(cb.generals[k].name, sizeof cb.generals[k].name, "cpu%d", k);
+      }
+      for (int16_t& v : cb.weapons) v = -1;
+      for (int16_t& v : cb.methods) v = -1;
+      for (int16_t& v : cb.traps) v = -1;
+      for (int16_t& v : cb.blueprints) v = -1;
+      for (int32_t k = n + 1; k < 4; ++k) {
+        for (GeneralRecord& g : j->accounts[k].generals) g.portrait = -1;
+        for (int16_t& v : j->accounts[k].weapons) v = -1;
+        for (int16_t& v : j->accounts[k].methods) v = -1;
+        for (int16_t& v : j->accounts[k].traps) v = -1;
+        for (int16_t& v : j->accounts[k].blueprints) v = -1;
+      }
+      j->map = static_cast<int16_t>(options_.map);
+      j->stage = static_cast<int16_t>(options_.map + 39);
+      for (int32_t k = 0; k < n; ++k) {
+        j->ownMember = static_cast<uint8_t>(k);
+        SendLobby(sockets[k], Reply(8, 0, 0, Enc(*j, WriteJoinedGame)));
+      }
+      return;
+    }
+    HostedGame h{};
+    h.room = room;
+    h.memberCount = static_cast<uint8_t>(n - 1);  // the wire counts one short, masters from 1
+    for (int32_t k = 0; k < n; ++k) h.members[k] = MemberOf(*players[k], k, k == 0 ? 0 : 1, static_cast<int16_t>(k + 1));
+    for (int32_t k = 0; k < n; ++k) {
+      h.ownMember = static_cast<uint8_t>(k);
+      SendLobby(sockets[k], Reply(7, 0, 0, Enc(h, WriteHostedGame)));
+    }
+  }
+
   // ---- Delayed replies ------------------------------------------------------------------------------------
   void Later(int32_t ms, int32_t socket, std::vector<uint8_t> bytes) {
     delayed_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), socket, std::move(bytes)});
@@ -650,6 +775,10 @@ class TestGameService {
         Log("login: a reply sent late\n");
         SendLogin(delayed_[i].socket, delayed_[i].bytes);
         delayed_.erase(delayed_.begin() + static_cast<long>(i));
+      }
+      if (!starting_.empty() && now >= startAt_) {
+        StartGame(starting_);
+        starting_.clear();
       }
       wake_.wait_for(g, std::chrono::milliseconds(10));
     }
@@ -670,5 +799,7 @@ class TestGameService {
   int16_t nextRoom_ = 1;
   std::vector<ChatLine> chatLog_;
   std::vector<Delayed> delayed_;
+  std::vector<int32_t> waiting_, starting_;  // lobby sockets of users waiting for a room, of a room about to start
+  std::chrono::steady_clock::time_point startAt_;
   Seen seen_;
 };

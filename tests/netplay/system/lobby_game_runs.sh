@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Copies of the real program go from the start menu through the login page into the lobby of the
+# test service, which puts them into a room of its own and starts the room's game (hosted, then
+# joined); each copy shows the match screen, plays the network game on automatic play to its turn
+# limit, shows the end screen, goes back to the lobby, logs in again, reports the result, and after
+# the last game leaves the lobby and quits from the start menu. The service's log must show every
+# result once and no game more than asked; the copies' game records must agree.
+# Failure runs: a member killed before he connects, a member killed on the match screen, the
+# session's server killed at the start: every copy left comes back to the lobby and quits.
+# Usage: lobby_game_runs.sh GAME_DIR SERVICE_PROGRAM BRIDGE_PROGRAM OUT_DIR RUN...
+#   RUN is NAME:PLAYERS:KINDS:TURNS[:bridge][:kill=COPY@MOMENT]; KINDS a comma list (hosted,joined);
+#   MOMENT: start (the room's game was sent), match (1.5 s later).
+set -euo pipefail
+game=$(cd "$1" && pwd)
+service=$2
+bridge=$3
+out=$4
+shift 4
+rm -rf "$out"
+mkdir -p "$out"
+
+free_port() {
+  python3 -c 'import socket, sys
+kind = socket.SOCK_DGRAM if sys.argv[1] == "udp" else socket.SOCK_STREAM
+s = socket.socket(socket.AF_INET, kind); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' "$1"
+}
+
+fail() {
+  echo "lobby_game_runs: $*" >&2
+  exit 1
+}
+
+press_at() { printf '+200 move %s %s\n+100 down left\n+100 up left\n' "$1" "$2"; }
+
+run() {
+  local spec=$1 name players kinds turns rest
+  IFS=: read -r name players kinds turns rest <<<"$spec"
+  local use_bridge=0 victim=-1 moment=""
+  for part in ${rest//:/ }; do
+    case $part in
+      bridge) use_bridge=1 ;;
+      kill=*) victim=${part#kill=}; moment=${victim#*@}; victim=${victim%@*} ;;
+    esac
+  done
+  local games
+  games=$(awk -F, '{print NF}' <<<"$kinds")
+  local dir=$out/$name
+  mkdir -p "$dir"
+  : >"$dir/accounts"
+  for ((m = 0; m < players; m++)); do
+    printf 'user%d pass%d Nick%d %d %d 5000\n' "$m" "$m" "$m" $((8001 + m)) $((300 * m)) >>"$dir/accounts"
+  done
+  local checkip
+  checkip=$(free_port udp)
+  local -a room_opts=(--auto-room "$players" --game-kinds "$kinds" --games "$games")
+  ((use_bridge)) && room_opts+=(--bridge-room 1)
+  "$service" --accounts "$dir/accounts" --ready "$dir/ready" --checkip-port "$checkip" --seconds 400 "${room_opts[@]}" \
+    >"$dir/service.log" 2>&1 &
+  local service_pid=$!
+  for _ in $(seq 300); do [ -s "$dir/ready" ] && break; sleep 0.1; done
+  [ -s "$dir/ready" ] || fail "$name: the service did not start"
+  local lp bp cp
+  read -r lp bp cp <"$dir/ready"
+  local bridge_pid="" bridge_base=""
+  if ((use_bridge)); then
+    "$bridge" --ready "$dir/bridge.port" --seconds 400 >"$dir/bridge.txt" 2>&1 &
+    bridge_pid=$!
+    for _ in $(seq 300); do [ -s "$dir/bridge.port" ] && break; sleep 0.1; done
+    bridge_base=$(cat "$dir/bridge.port")
+  fi
+  local port
+  port=$(free_port tcp)
+  local -a pids=()
+  for ((m = 0; m < players; m++)); do
+    local w=$dir/write$m f=$dir/frames$m
+    mkdir -p "$w/csnet" "$f"
+    printf 'login_server=127.0.0.1\nlogin_port=%s\nlobby_port=%s\nchat_port=%s\ncheckip_port=%s\ncheckip_wait_ms=2000\n' \
+      "$lp" "$bp" "$cp" "$checkip" >"$w/client.ini"
+    ((use_bridge)) && printf 'bridge_ip=127.0.0.1\n' >"$w/bridge.ini"
+    {
+      printf '500 press Escape\n+3000 click 562 300\n+2000 shot login.tga\n'
+      printf '+300 text user%d\n+100 press Enter\n+600 text pass%d\n+100 press Enter\n' "$m" "$m"
+      press_at 274 435
+      printf '+3000 shot lobby.tga\n'
+      for ((g = 1; g <= games; g++)); do
+        printf '+0 wait started%d 120000\n+1200 shot match%d.tga\n+1500 shot match%db.tga\n' "$g" "$g" "$g"
+        printf '+0 wait board%d 120000\n+2500 shot board%d.tga\n' "$g" "$g"
+        printf '+0 wait ended%d 300000\n' "$g"
+        printf '+0 wait lobby%d 120000\n+2000 shot lobby_again%d.tga\n' "$g" "$g"
+      done
+      printf '+0 wait all_done 120000\n'
+      press_at 750 584
+      printf '+3000 move 790 590\n+500 shot end_menu.tga\n+500 click 358 300\n'
+    } >"$dir/script$m"
+    local -a env=(LR_BACKEND=headless LR_WRITE_DIR="$w" LR_INPUT_SCRIPT="$dir/script$m" LR_FRAMES_DIR="$f"
+      LR_NET_END_FRAMES="$f" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" LR_NET_PORT="$port" LR_NET_BIND=127.0.0.1
+      LR_TURN_LIMIT="$turns" LR_SEED=$((21 + m)) LR_NET_JOIN_WAIT=500 LR_NET_JOIN_RETRY=200 LR_LOG_TIME=1)
+    if ((victim >= 0)); then
+      env+=(LR_NET_GATHER_LIMIT=15000)  # nobody presses ready: the bar's end decides
+    else
+      env+=(LR_COMPUTER_SEATS=1)
+    fi
+    ((use_bridge)) && env+=(LR_BRIDGE_PORT="$bridge_base")
+    (cd "$game" && exec env "${env[@]}" ./lanternroad >"$dir/out$m.txt" 2>&1) &
+    pids+=($!)
+  done
+  # The harness: files the scripts wait for, and the kill.
+  local killed=0 started_at=0 t0=$SECONDS
+  touch_all() { for ((k = 0; k < players; k++)); do touch "$dir/frames$k/$1"; done; }
+  while :; do
+    local alive=0
+    for ((m = 0; m < players; m++)); do kill -0 "${pids[$m]}" 2>/dev/null && alive=1; done
+    ((alive)) || break
+    ((SECONDS - t0 < 380)) || { kill -9 "${pids[@]}" 2>/dev/null || true; fail "$name: the copies did not end in time"; }
+    local started results
+    started=$(grep -c "starts a .* game" "$dir/service.log" || true)
+    for ((g = 1; g <= started; g++)); do touch_all "started$g"; done
+    if ((victim >= 0 && started >= 1 && killed == 0)); then
+      ((started_at > 0)) || started_at=$(date +%s%N)
+      local waited=$((($(date +%s%N) - started_at) / 1000000))
+      if [[ $moment == start ]] || { [[ $moment == match ]] && ((waited >= 3500)); }; then
+        kill -9 "${pids[$victim]}" 2>/dev/null || true
+        killed=1
+        echo "killed copy $victim at $moment" >"$dir/killed"
+      fi
+    fi
+    for ((m = 0; m < players; m++)); do
+      local boards ends
+      boards=$(grep -c "^game " "$dir/state$m.txt" 2>/dev/null || true)
+      ends=$(grep -c "^progress " "$dir/state$m.txt" 2>/dev/null || true)
+      results=$(grep -c "from user $((8001 + m)):" "$dir/service.log" || true)
+      for ((g = 1; g <= boards; g++)); do touch "$dir/frames$m/board$g"; done
+      for ((g = 1; g <= ends; g++)); do touch "$dir/frames$m/ended$g"; done
+      for ((g = 1; g <= results; g++)); do touch "$dir/frames$m/lobby$g"; done
+    done
+    # All done: every game's results in, or (a failure run) every copy left back in the lobby.
+    local entered
+    entered=$(grep -c "entered" "$dir/service.log" || true)
+    if ((victim < 0)); then
+      (($(grep -c "^lobby: result" "$dir/service.log" || true) >= players * games)) && touch_all all_done
+    elif ((killed && entered >= 2 * players - 1)); then
+      for ((g = 1; g <= games; g++)); do touch_all "lobby$g"; touch_all "ended$g"; touch_all "board$g"; done
+      touch_all all_done
+    fi
+    sleep 0.05
+  done
+  local failed=0
+  for ((m = 0; m < players; m++)); do
+    local rc=0
+    wait "${pids[$m]}" || rc=$?
+    if ((m != victim && rc != 0)); then
+      echo "$name: copy $m ended with $rc"
+      tail -5 "$dir/out$m.txt"
+      failed=1
+    fi
+  done
+  kill "$service_pid" 2>/dev/null || true
+  wait "$service_pid" 2>/dev/null || true
+  [ -z "$bridge_pid" ] || { kill "$bridge_pid" 2>/dev/null || true; wait "$bridge_pid" 2>/dev/null || true; }
+  ((failed == 0)) || fail "$name: a copy failed"
+  # Each copy left the lobby by its exit button and quit from the start menu.
+  for ((m = 0; m < players; m++)); do
+    ((m == victim)) && continue
+    [ -f "$dir/frames$m/end_menu.tga" ] || fail "$name: copy $m never came back to the start menu"
+    if ((victim < 0)); then
+      for ((g = 1; g <= games; g++)); do
+        [ -f "$dir/frames$m/netend$g.tga" ] || fail "$name: copy $m showed no end screen after game $g"
+      done
+      [ -f "$dir/frames$m/netend$((games + 1)).tga" ] && fail "$name: copy $m showed an end screen twice"
+    fi
+  done
+  python3 - "$dir" "$players" "$games" "$victim" "$use_bridge" <<'PY'
+import os, re, sys
+d, players, games, victim, bridge = sys.argv[1], *map(int, sys.argv[2:])
+log = open(f"{d}/service.log").read()
+fail = []
+left = [m for m in range(players) if m != victim]
+starts = re.findall(r"room \d+ starts a (\w+) game", log)
+if len(starts) != games:
+    fail.append(f"{len(starts)} games started, {games} asked")
+for m in left:
+    uid = 8001 + m
+    entered = len(re.findall(rf"user {uid} entered", log))
+    results = re.findall(rf"result (\d+) from user {uid}: .*games (\d+)", log)
+    if victim < 0:
+        # One login per lobby visit: the first, then one after each game; no loop back to a game.
+        if entered != games + 1:
+            fail.append(f"copy {m} entered the lobby {entered} times, {games + 1} expected")
+        kinds = ["2030" if k == "hosted" else "2031" for k in starts]
+        if [r[0] for r in results] != kinds:
+            fail.append(f"copy {m} reported {[r[0] for r in results]}, {kinds} expected")
+        if results and int(results[-1][1]) != games:
+            fail.append(f"copy {m}: the account shows {results[-1][1]} games played")
+    else:
+        if results:
+            fail.append(f"copy {m} reported a result of a game that failed")
+        if entered != 2:
+            fail.append(f"copy {m} entered the lobby {entered} times, 2 expected")
+if victim < 0:
+    # The copies' records of every game agree (sums at each turn start, the end).
+    ref = None
+    for m in left:
+        lines = [l.strip() for l in open(f"{d}/digest{m}.txt") if l.startswith(("turn ", "end "))]
+        if ref is None:
+            ref = lines
+        elif lines != ref:
+            fail.append(f"copy {m}'s game record differs from copy {left[0]}'s")
+    if not ref or sum(1 for l in ref if l.startswith("end ")) < 1:
+        fail.append("no game record")
+if bridge and "data" not in open(f"{d}/bridge.txt").read():
+    fail.append("nothing went through the bridge")
+if fail:
+    print("\n".join(fail))
+    sys.exit(1)
+print(f"{d}: {players} copies, {games} games ({', '.join(starts)}), results {len(re.findall('result 20', log))}")
+PY
+}
+
+for spec in "$@"; do
+  run "$spec"
+done
+echo "lobby_game_runs: all runs passed"
