@@ -15,6 +15,7 @@
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
 #include "board/game_state.h"
+#include "board/map/map_overview.h"
 #include "board/screens/free_map_info.h"
 #include "board/screens/screens.h"
 #include "foundation/input_poll.h"
@@ -328,11 +329,10 @@ void LoadMapPanel(int32_t map) {
     a_copy_cut(MapPanel.notices[k], sizeof MapPanel.notices[k], MapNotices[k].text);
   const int32_t variant = std::clamp<int32_t>(S.map.variant, 0, kMapWinLines - 1);
   if (variant < MapWinLineCount) MapPanel.target = MapWinLines[variant].parameter;
-  // The stage's masters as the game will start them.
+  // The stage's masters as the game will start them: the board map first (the cities' places
+  // depend on its width), then the stage's generals, cities and masters.
   const int32_t stage = map + kFreeStageBase;
-  Stage.LoadGenerals(stage);
-  Stage.LoadCities(stage);
-  Stage.LoadMasters(stage);
+  LoadBoardMapFile(stage, map);
   ApplyStageMasterValues(stage);
   for (int32_t m = 0; m < MASTER_COUNT; ++m) {
     MapPanel.values[m][0] = Masters.GetCash(m);

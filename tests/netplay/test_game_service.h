@@ -999,7 +999,9 @@ class TestGameService {
       j->highestExperience = 0xFFFFFFFFu;
       j->mostGenerals = 24;
       std::memcpy(j->host, players[0]->record.nickname, sizeof j->host);
-      j->memberCount = static_cast<uint8_t>(n + 1);  // the players and the computer's side
+      // The players and, while a member place is left, the computer's side.
+      const bool computer = n < 4;
+      j->memberCount = static_cast<uint8_t>(computer ? n + 1 : n);
       for (int32_t k = 0; k < n; ++k) {
         j->members[k] = MemberOf(*players[k], k, k == 0 ? 0 : 1, static_cast<int16_t>(k));
         AccountBlock& b = j->accounts[k];
@@ -1010,28 +1012,25 @@ class TestGameService {
         std::memcpy(b.traps, rec.traps, sizeof b.traps);
         std::memcpy(b.blueprints, rec.blueprints, sizeof b.blueprints);
       }
-      // The computer's side: a master of its own and enough generals for its cities.
-      MemberEntry& cpu = j->members[n];
-      cpu.address = 0;
-      cpu.role = 2;
-      cpu.master = static_cast<int16_t>(n);
-      AccountBlock& cb = j->accounts[n];
-      for (int32_t k = 0; k < 24; ++k) {
-        cb.generals[k] = GeneralRecord{};
-        cb.generals[k].portrait = static_cast<int16_t>(k < 16 ? 40 + k : -1);
-        cb.generals[k].weapon = -1;
-        std::snprintf(cb.generals[k].name, sizeof cb.generals[k].name, "cpu%d", k);
-      }
-      for (int16_t& v : cb.weapons) v = -1;
-      for (int16_t& v : cb.methods) v = -1;
-      for (int16_t& v : cb.traps) v = -1;
-      for (int16_t& v : cb.blueprints) v = -1;
-      for (int32_t k = n + 1; k < 4; ++k) {
+      for (int32_t k = n; k < 4; ++k) {
         for (GeneralRecord& g : j->accounts[k].generals) g.portrait = -1;
         for (int16_t& v : j->accounts[k].weapons) v = -1;
         for (int16_t& v : j->accounts[k].methods) v = -1;
         for (int16_t& v : j->accounts[k].traps) v = -1;
         for (int16_t& v : j->accounts[k].blueprints) v = -1;
+      }
+      if (computer) {  // a master of its own and enough generals for its cities
+        MemberEntry& cpu = j->members[n];
+        cpu.address = 0;
+        cpu.role = 2;
+        cpu.master = static_cast<int16_t>(n);
+        for (int32_t k = 0; k < 16; ++k) {
+          GeneralRecord& g = j->accounts[n].generals[k];
+          g = GeneralRecord{};
+          g.portrait = static_cast<int16_t>(40 + k);
+          g.weapon = -1;
+          std::snprintf(g.name, sizeof g.name, "cpu%d", k);
+        }
       }
       j->map = static_cast<int16_t>(options_.map);
       j->stage = static_cast<int16_t>(options_.map + 39);

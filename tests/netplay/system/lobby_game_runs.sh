@@ -197,16 +197,31 @@ for m in left:
         if entered != 2:
             fail.append(f"copy {m} entered the lobby {entered} times, 2 expected")
 if victim < 0:
-    # The copies' records of every game agree (sums at each turn start, the end).
-    ref = None
-    for m in left:
-        lines = [l.strip() for l in open(f"{d}/digest{m}.txt") if l.startswith(("turn ", "end "))]
-        if ref is None:
-            ref = lines
-        elif lines != ref:
-            fail.append(f"copy {m}'s game record differs from copy {left[0]}'s")
-    if not ref or sum(1 for l in ref if l.startswith("end ")) < 1:
-        fail.append("no game record")
+    # The copies' records of every game agree: the sums at each turn start equal, or found
+    # differing by the checksum exchange and repaired (its verdict names the table), and the end.
+    def record(m):
+        rows, verdicts = [], []
+        for l in open(f"{d}/digest{m}.txt"):
+            if l.startswith(("turn ", "end ")):
+                rows.append(l.strip())
+                verdicts.append(None)
+            elif l.startswith("verdict ") and verdicts:
+                verdicts[-1] = l.split()[1:]
+        return rows, verdicts
+    ref, ref_verdicts = record(left[0])
+    for m in left[1:]:
+        rows, _ = record(m)
+        if len(rows) != len(ref):
+            fail.append(f"copy {m} recorded {len(rows)} turn starts and ends, copy {left[0]} {len(ref)}")
+            continue
+        for k, (a, b) in enumerate(zip(ref, rows)):
+            if a == b:
+                continue
+            repaired = a.startswith("turn ") and ref_verdicts[k] not in (None, ["0", "0", "0"])
+            if not repaired:
+                fail.append(f"copy {m} differs from copy {left[0]} and nothing was repaired:\n  {a}\n  {b}")
+    if not ref or sum(1 for l in ref if l.startswith("end ")) < games:
+        fail.append("a game has no end in the record")
 if bridge and "data" not in open(f"{d}/bridge.txt").read():
     fail.append("nothing went through the bridge")
 if fail:
