@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Copies of the real program play one network game on loopback, headless, each with its own
+# writable folder and a human player clicking from an input script, and fight a field war between
+# the two human masters on the first turn, in lock step on both fighting machines. A prepared start
+# (LR_START_SETUP) gives the city master 0 reaches first to master 1 (a garrison of 3,000) and makes
+# master 0's first move a walk onto it; both hold field-war cards. Master 0's player chooses the
+# field war and his leader, master 1's player meets it and chooses his, and both give tactic cards
+# to pool generals in the battle; master 1's player types a chat line while it goes on. Each
+# fighting copy logs the orders at the step they are played, the hash of every step
+# (LR_FIELDWAR_HASHES) and the battle's end; all of that, the data sums after the battle and the
+# chat line must agree.
+# Usage: field_war_copies.sh GAME_DIR OUT_DIR GAME...
+#   GAME is PLAYERS[:VICTIM]: PLAYERS copies (2 or 3; copy 2 watches the battle); with a victim,
+#   copy VICTIM (1, the defender) is killed once an order of the battle was played, and the
+#   attacker's copy must finish the battle against the computer, the watcher taking its result.
+#   FIELDWAR_SHOTS=1 keeps a frame of each copy every round of its clicks for the first forty
+#   (OUT_DIR/game_*/write*/shot_N.tga).
+set -euo pipefail
+game=$(cd "$1" && pwd)
+out=$2
+shift 2
+rm -rf "$out"
+mkdir -p "$out"
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+# A player's clicks, repeated until the game ends (a click where no screen takes it does nothing):
+# his button on the owner's or the passer's walk-by screen (the attacker's field war, the owner's
+# meet), the first row of the leader choice's pool, his side's leader panel and OK; in the battle
+# the first card of the order panel, then each pool general beside the leader until one may use
+# it, three times a round (a press while the battle holds for a talk or a banner, or waits for the
+# other machine, gives no order). Master 1's player also opens the chat line, types and sends it,
+# every few rounds. A copy's clock runs on while it waits for the other, the faster the longer the
+# wait on a loaded machine, so the rounds go on for hours of its clock.
+write_script() {
+  local file=$1 button_y=$2 panel_y=$3 chat=$4
+  {
+    echo "+20000 move 10 10"
+    for ((i = 0; i < 8000; i++)); do
+      echo "+100 click 572 $button_y"
+      echo "+100 click 500 160"
+      echo "+100 click 150 $panel_y"
+      echo "+100 click 490 548"
+      for ((r = 0; r < 3; r++)); do
+        echo "+100 click 430 578"
+        for ((k = 1; k < 5; k++)); do echo "+100 click $((424 + 56 * k)) 490"; done
+      done
+      if [[ -n $chat ]] && ((i % 4 == 3)); then
+        printf '+100 keydown Enter\n+100 keyup Enter\n+100 text %s\n+100 press Enter\n' "$chat"
+      fi
+      [[ -z ${FIELDWAR_SHOTS:-} || i -ge 40 ]] || echo "+10 shot shot_$i.tga"
+    done
+  } > "$file"
+}
+
+play() {
+  local spec=$1
+  local players victim
+  IFS=: read -r players victim <<<"$spec"
+  victim=${victim:--1}
+  local dir="$out/game_${spec//:/_}"
+  mkdir -p "$dir"
+  local port
+  port=$(free_port)
+  # Master 0 walks to the city master 1 holds with one garrison general and 3,000 soldiers; both
+  # take three more generals into their parties (the users of their cards), hold four field-war
+  # cards each and no board cards (a free pass or a forced payment would end the walk-by without
+  # a battle).
+  cat > "$dir/setup.txt" <<'SETUP'
+walkby 0 1 1 3000
+party 0 3
+party 1 3
+cards 0 21 16 28 23
+cards 1 21 25 19 30
+methods 0
+methods 1
+SETUP
+  write_script "$dir/input0.script" 340 160 ""
+  write_script "$dir/input1.script" 305 420 "FW-chat-1"
+  : > "$dir/input2.script"
+  local pids=() started=$SECONDS
+  for ((m = 0; m < players; m++)); do
+    mkdir -p "$dir/write$m"
+    (cd "$dir" && exec env LR_BACKEND=headless LR_FRAMES_DIR="$dir/write$m" LR_DATA_DIR="$game" \
+       LR_WRITE_DIR="$dir/write$m" LR_INPUT_SCRIPT="$dir/input$m.script" LR_START_SETUP="$dir/setup.txt" \
+       LR_NET_DIGEST="$dir/digest$m.txt" LR_FIELDWAR_HASHES="$dir/hashes$m.txt" LR_NET_MEMBER=$m \
+       LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_ROOM=0 LR_NET_MASTERS=0,1,2 \
+       LR_NET_MAP=3 LR_NET_KIND=hosted LR_TURN_LIMIT=1 LR_SEED=$((31 + m)) LR_NET_GATHER_LIMIT=20000 \
+       LR_NET_START_WAIT=20000 "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
+    pids+=($!)  # the program itself (exec), so that a kill reaches it
+  done
+  # No copy may hang the test.
+  (for ((i = 0; i < 900; i++)); do sleep 0.1; done; kill -9 "${pids[@]}") > /dev/null 2>&1 &
+  local watchdog=$!
+  if ((victim >= 0)); then
+    local waited=0
+    until grep -aq "\[fieldwar\] step [0-9]*: side" "$dir/write$victim/log.txt" 2>/dev/null; do
+      sleep 0.02
+      waited=$((waited + 1))
+      if ((waited > 3000)); then
+        echo "$spec: copy $victim never played an order"
+        break
+      fi
+    done
+    kill -9 "${pids[$victim]}" 2>/dev/null || true
+  fi
+  local failed=0
+  for ((m = 0; m < players; m++)); do
+    local rc=0
+    wait "${pids[$m]}" || rc=$?
+    if ((m != victim && rc != 0)); then
+      echo "$spec: copy $m ended with $rc"
+      tail -20 "$dir/out$m.txt"
+      failed=1
+    fi
+  done
+  kill "$watchdog" 2>/dev/null || true
+  ((failed == 0)) || exit 1
+  if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$dir"/out[0-9].txt; then
+    echo "$spec: a message box or an exit check report"
+    exit 1
+  fi
+  python3 - "$dir" "$players" "$victim" $((SECONDS - started)) <<'PY'
+import re, sys
+d, players, victim, seconds = sys.argv[1], *map(int, sys.argv[2:])
+left = [m for m in range(players) if m != victim]
+fail = []
+
+def lines(path, keep):
+    try:
+        text = open(path, encoding="latin-1").read().splitlines()
+    except OSError:
+        return []
+    return [re.sub(r"^\d+ ", "", l) for l in text if keep(l)]
+
+logs = {m: lines(f"{d}/write{m}/log.txt", lambda l: "[fieldwar]" in l or "[setup]" in l or "[net] dropped" in l)
+        for m in range(players)}
+for m in range(players):
+    if not any(l.startswith("[setup] master 0 walks to city") for l in logs[m]):
+        fail.append(f"copy {m}: the prepared start was not applied")
+    drops = [l for l in logs[m] if l.startswith("[net] dropped")]
+    if drops:
+        fail.append(f"copy {m} dropped messages: {drops[0]}")
+ends = {m: [l for l in logs[m] if "lock-step battle over" in l] for m in range(players)}
+orders = {m: [l for l in logs[m] if re.match(r"\[fieldwar\] step \d+: side", l)] for m in range(players)}
+hashes = {m: lines(f"{d}/hashes{m}.txt", lambda l: True) for m in range(players)}
+if len(ends[0]) != 1:
+    fail.append(f"copy 0 fought {len(ends[0])} lock-step battles, not one")
+if len(hashes[0]) < 10:
+    fail.append(f"only {len(hashes[0])} step hashes")
+if players > 2 and (ends[2] or orders[2]):
+    fail.append("the watching copy fought the battle")
+if victim < 0:
+    if ends[0] != ends[1]:
+        fail.append(f"the battle ended differently: {ends[0]} / {ends[1]}")
+    if orders[0] != orders[1]:
+        fail.append(f"the orders differ: {orders[0]} / {orders[1]}")
+    for side in (0, 1):
+        if not any(f": side {side} plays card" in l for l in orders[0]):
+            fail.append(f"side {side}'s player gave no order")
+    if hashes[0] != hashes[1]:
+        first = next((i for i, (a, b) in enumerate(zip(hashes[0], hashes[1])) if a != b), -1)
+        fail.append(f"the step hashes part at line {first}")
+    # The defender's chat line came to the attacker's machine as the battle's own chat.
+    if not any(l.startswith("[fieldwar] chat seat 1: FW-chat-1") for l in logs[0]):
+        fail.append("copy 0 got no battle chat line from seat 1")
+else:
+    # The attacker's copy went on alone: the defender's side passed to the computer, and the orders
+    # the defender's copy saw before it died were the attacker's too.
+    if not any("[fieldwar] side 1 passed to the computer" in l for l in logs[0]):
+        fail.append("copy 0 never handed the killed defender's side to the computer")
+    if orders[1] != orders[0][:len(orders[1])]:
+        fail.append(f"the orders differ before the kill: {orders[0]} / {orders[1]}")
+# The data sums after the battle (the game's end, one turn later) agree on every copy left.
+end = {m: lines(f"{d}/digest{m}.txt", lambda l: l.startswith("end ")) for m in left}
+for m in left:
+    if not end[m] or end[m] != end[left[0]]:
+        fail.append(f"final states differ: copy {left[0]} {end[left[0]]} / copy {m} {end[m]}")
+print(f"{d}: {len(hashes[0]) - 1} steps, {len(orders[0])} orders, {ends[0][:1]}, {seconds} s")
+if fail:
+    print("\n".join(fail))
+    sys.exit(1)
+PY
+}
+
+# The games run side by side, each on its own port.
+jobs=()
+for spec in "$@"; do
+  play "$spec" > "$out/result_${spec//:/_}.txt" 2>&1 &
+  jobs+=($!)
+done
+failed=0
+for ((i = 0; i < ${#jobs[@]}; i++)); do
+  wait "${jobs[$i]}" || failed=1
+done
+grep -hv "Killed" "$out"/result_*.txt || true
+((failed == 0)) || { echo "field war copies: a game failed"; exit 1; }
+echo "field war copies: every game fought the same battle on its machines"
