@@ -16,15 +16,12 @@
 #   FIELDWAR_SHOTS=1 keeps a frame of each copy every round of its clicks for the first forty
 #   (OUT_DIR/game_*/write*/shot_N.tga).
 set -euo pipefail
+source "$(dirname "$0")/../../netplay/system/copies_lib.sh"
 game=$(cd "$1" && pwd)
 out=$2
 shift 2
 rm -rf "$out"
 mkdir -p "$out"
-
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
-}
 
 # A player's clicks, repeated until the game ends (a click where no screen takes it does nothing):
 # his button on the owner's or the passer's walk-by screen (the attacker's field war, the owner's
@@ -91,37 +88,14 @@ SETUP
        LR_NET_START_WAIT=20000 "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
-  # No copy may hang the test.
-  (for ((i = 0; i < 900; i++)); do sleep 0.1; done; kill -9 "${pids[@]}") > /dev/null 2>&1 &
-  local watchdog=$!
-  if ((victim >= 0)); then
-    local waited=0
-    until grep -aq "\[fieldwar\] step [0-9]*: side" "$dir/write$victim/log.txt" 2>/dev/null; do
-      sleep 0.02
-      waited=$((waited + 1))
-      if ((waited > 3000)); then
-        echo "$spec: copy $victim never played an order"
-        break
-      fi
-    done
-    kill -9 "${pids[$victim]}" 2>/dev/null || true
-  fi
+  local watchdog
+  watchdog=$(start_watchdog 90 "${pids[@]}")
+  ((victim < 0)) || kill_copy_at "$spec" "$victim" "${pids[$victim]}" "\[fieldwar\] step [0-9]*: side" \
+    "$dir/write$victim/log.txt" 60 "played an order"
   local failed=0
-  for ((m = 0; m < players; m++)); do
-    local rc=0
-    wait "${pids[$m]}" || rc=$?
-    if ((m != victim && rc != 0)); then
-      echo "$spec: copy $m ended with $rc"
-      tail -20 "$dir/out$m.txt"
-      failed=1
-    fi
-  done
+  wait_copies "$spec" "$dir" "$victim" "${pids[@]}" || failed=1
   kill "$watchdog" 2>/dev/null || true
   ((failed == 0)) || exit 1
-  if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$dir"/out[0-9].txt; then
-    echo "$spec: a message box or an exit check report"
-    exit 1
-  fi
   python3 - "$dir" "$players" "$victim" $((SECONDS - started)) <<'PY'
 import re, sys
 d, players, victim, seconds = sys.argv[1], *map(int, sys.argv[2:])
@@ -185,16 +159,5 @@ if fail:
 PY
 }
 
-# The games run side by side, each on its own port.
-jobs=()
-for spec in "$@"; do
-  play "$spec" > "$out/result_${spec//:/_}.txt" 2>&1 &
-  jobs+=($!)
-done
-failed=0
-for ((i = 0; i < ${#jobs[@]}; i++)); do
-  wait "${jobs[$i]}" || failed=1
-done
-grep -hv "Killed" "$out"/result_*.txt || true
-((failed == 0)) || { echo "field war copies: a game failed"; exit 1; }
+play_all "$out" "field war copies" "$@"
 echo "field war copies: every game fought the same battle on its machines"
