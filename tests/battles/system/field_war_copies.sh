@@ -29,23 +29,33 @@ mkdir -p "$out"
 # the first card of the order panel, then each pool general beside the leader until one may use
 # it, three times a round (a press while the battle holds for a talk or a banner, or waits for the
 # other machine, gives no order). Master 1's player also opens the chat line, types and sends it,
-# every few rounds. A copy's clock runs on while it waits for the other, the faster the longer the
-# wait on a loaded machine, so the rounds go on for hours of its clock.
+# every other round. A copy's clock runs on while it waits for the other, the faster the longer the
+# wait on a loaded machine, so the rounds go on for hours of its clock, and the decision countdowns
+# are off (LR_NET_DECISION_SPEED=5): a wait could use one up before the player's click is read.
+# N clicks at one place: a copy that reads its input seldom (a loaded machine) takes several
+# clicks due at once as the last one, which must still be at the place meant. Only the leader
+# panel takes one click: a second would pick the leader up again.
+click() {
+  local n=$1 x=$2 y=$3
+  for ((c = 0; c < n; c++)); do echo "+60 click $x $y"; done
+}
+
 write_script() {
   local file=$1 button_y=$2 panel_y=$3 chat=$4
   {
     echo "+20000 move 10 10"
     for ((i = 0; i < 8000; i++)); do
-      echo "+100 click 572 $button_y"
-      echo "+100 click 500 160"
-      echo "+100 click 150 $panel_y"
-      echo "+100 click 490 548"
+      click 3 572 "$button_y"
+      click 2 500 160
+      click 1 150 "$panel_y"
+      click 2 490 548
       for ((r = 0; r < 3; r++)); do
-        echo "+100 click 430 578"
-        for ((k = 1; k < 5; k++)); do echo "+100 click $((424 + 56 * k)) 490"; done
+        click 2 430 578
+        for ((k = 1; k < 5; k++)); do click 2 $((424 + 56 * k)) 490; done
       done
-      if [[ -n $chat ]] && ((i % 4 == 3)); then
-        printf '+100 keydown Enter\n+100 keyup Enter\n+100 text %s\n+100 press Enter\n' "$chat"
+      # Enter held long enough for a seldom reading copy to see it opens the chat line.
+      if [[ -n $chat ]] && ((i % 2 == 1)); then
+        printf '+60 keydown Enter\n+400 keyup Enter\n+100 text %s\n+100 press Enter\n' "$chat"
       fi
       [[ -z ${FIELDWAR_SHOTS:-} || i -ge 40 ]] || echo "+10 shot shot_$i.tga"
     done
@@ -85,7 +95,7 @@ SETUP
        LR_NET_DIGEST="$dir/digest$m.txt" LR_FIELDWAR_HASHES="$dir/hashes$m.txt" LR_NET_MEMBER=$m \
        LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_ROOM=0 LR_NET_MASTERS=0,1,2 \
        LR_NET_MAP=3 LR_NET_KIND=hosted LR_TURN_LIMIT=1 LR_SEED=$((31 + m)) LR_NET_GATHER_LIMIT=20000 \
-       LR_NET_START_WAIT=20000 "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
+       LR_NET_START_WAIT=20000 LR_NET_DECISION_SPEED=5 "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
   local watchdog
@@ -142,9 +152,12 @@ if victim < 0:
         fail.append("copy 0 got no battle chat line from seat 1")
 else:
     # The attacker's copy went on alone: the defender's side passed to the computer, and the orders
-    # the defender's copy saw before it died were the attacker's too.
-    if not any("[fieldwar] side 1 passed to the computer" in l for l in logs[0]):
+    # the defender's copy saw before it died were the attacker's too. (On a loaded machine the kill
+    # may come only after the battle; then there was nothing to hand over.)
+    if not ends[victim] and not any("[fieldwar] side 1 passed to the computer" in l for l in logs[0]):
         fail.append("copy 0 never handed the killed defender's side to the computer")
+    if ends[victim]:
+        print(f"copy {victim} was killed only after the battle")
     if orders[1] != orders[0][:len(orders[1])]:
         fail.append(f"the orders differ before the kill: {orders[0]} / {orders[1]}")
 # The data sums after the battle (the game's end, one turn later) agree on every copy left.
