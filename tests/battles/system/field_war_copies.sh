@@ -11,8 +11,9 @@
 # chat line must agree.
 # Usage: field_war_copies.sh GAME_DIR OUT_DIR GAME...
 #   GAME is PLAYERS[:VICTIM]: PLAYERS copies (2 or 3; copy 2 watches the battle); with a victim,
-#   copy VICTIM (1, the defender) is killed once an order of the battle was played, and the
-#   attacker's copy must finish the battle against the computer, the watcher taking its result.
+#   copy VICTIM (1 the defender's, 0 the attacker's, which is also the game's server) is killed once
+#   an order of the battle was played, and the other fighter's copy must finish the battle against
+#   the computer, the watcher taking its result.
 #   FIELDWAR_SHOTS=1 keeps a frame of each copy every round of its clicks for the first forty
 #   (OUT_DIR/game_*/write*/shot_N.tga).
 set -euo pipefail
@@ -130,10 +131,12 @@ for m in range(players):
 ends = {m: [l for l in logs[m] if "lock-step battle over" in l] for m in range(players)}
 orders = {m: [l for l in logs[m] if re.match(r"\[fieldwar\] step \d+: side", l)] for m in range(players)}
 hashes = {m: lines(f"{d}/hashes{m}.txt", lambda l: True) for m in range(players)}
-if len(ends[0]) != 1:
-    fail.append(f"copy 0 fought {len(ends[0])} lock-step battles, not one")
-if len(hashes[0]) < 10:
-    fail.append(f"only {len(hashes[0])} step hashes")
+# Copy m plays master m, the battle's side m; the first fighting copy left is the reference.
+ref = 1 if victim == 0 else 0
+if len(ends[ref]) != 1:
+    fail.append(f"copy {ref} fought {len(ends[ref])} lock-step battles, not one")
+if len(hashes[ref]) < 10:
+    fail.append(f"only {len(hashes[ref])} step hashes")
 if players > 2 and (ends[2] or orders[2]):
     fail.append("the watching copy fought the battle")
 if victim < 0:
@@ -151,21 +154,21 @@ if victim < 0:
     if not any(l.startswith("[fieldwar] chat seat 1: FW-chat-1") for l in logs[0]):
         fail.append("copy 0 got no battle chat line from seat 1")
 else:
-    # The attacker's copy went on alone: the defender's side passed to the computer, and the orders
-    # the defender's copy saw before it died were the attacker's too. (On a loaded machine the kill
+    # The other fighter's copy went on alone: the killed copy's side passed to the computer, and the
+    # orders the killed copy saw before it died were the other's too. (On a loaded machine the kill
     # may come only after the battle; then there was nothing to hand over.)
-    if not ends[victim] and not any("[fieldwar] side 1 passed to the computer" in l for l in logs[0]):
-        fail.append("copy 0 never handed the killed defender's side to the computer")
+    if not ends[victim] and not any(f"[fieldwar] side {victim} passed to the computer" in l for l in logs[ref]):
+        fail.append(f"copy {ref} never handed the killed copy's side to the computer")
     if ends[victim]:
         print(f"copy {victim} was killed only after the battle")
-    if orders[1] != orders[0][:len(orders[1])]:
-        fail.append(f"the orders differ before the kill: {orders[0]} / {orders[1]}")
+    if orders[victim] != orders[ref][:len(orders[victim])]:
+        fail.append(f"the orders differ before the kill: {orders[ref]} / {orders[victim]}")
 # The data sums after the battle (the game's end, one turn later) agree on every copy left.
 end = {m: lines(f"{d}/digest{m}.txt", lambda l: l.startswith("end ")) for m in left}
 for m in left:
     if not end[m] or end[m] != end[left[0]]:
         fail.append(f"final states differ: copy {left[0]} {end[left[0]]} / copy {m} {end[m]}")
-print(f"{d}: {len(hashes[0]) - 1} steps, {len(orders[0])} orders, {ends[0][:1]}, {seconds} s")
+print(f"{d}: {len(hashes[ref]) - 1} steps, {len(orders[ref])} orders, {ends[ref][:1]}, {seconds} s")
 if fail:
     print("\n".join(fail))
     sys.exit(1)
