@@ -184,7 +184,8 @@ void A_PURE_TCP_CLIENT::receive_loop() {
     // on both directions. The socket is read only while no user thread receives.
     const bool again = again_.exchange(false);
     plat::net_poll_item it{s, out_.pending() > 0, 0, 0};
-    plat::net_poll_items(&it, 1, again ? 0 : timeout_us_, -1, nullptr);
+    // (At least 1 ms: the loop never spins.)
+    plat::net_poll_items(&it, 1, again ? 0 : std::max<int64_t>(timeout_us_, 1000), -1, nullptr);
     if (it.writable) {
       std::lock_guard<std::mutex> g(send_mutex_);
       if (out_.drain(s) < 0) drop();
