@@ -34,6 +34,7 @@
 #include "board/screens/info_screens.h"
 #include "board/screens/mission.h"
 #include "board/self_play.h"
+#include "board/start_setup.h"
 #include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"
 #include "board/state_dump.h"
@@ -449,6 +450,7 @@ void StageEnd() {
 }
 
 void BoardLoop() {
+  ApplyStartSetup();
   DumpGameState(GameState.storyGame ? "story" : "free");
   ReadRunSettings();
   BoardTurnsPlayed = 0;

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The real program, headless, plays a free game in which the player's master walks by a rival's
+# city and besieges it, all by scripted clicks: the walk-by's siege button, his set-up screen (two
+# generals onto the lanes), a war card and its user in the shown siege, the result screen, the
+# level-up screens and the city screen of the city he took (a general and soldiers stationed).
+# The start is prepared (LR_START_SETUP): the player's master moves first with a large army and a
+# siege card, and walks straight to master 2's city 1, held by one general and 500 soldiers.
+# Checked from the log and the written-out state: one siege run on this machine, the card played
+# by the player's side, the attacker won, city 1 is master 0's with soldiers in it, his army is
+# smaller; and on the board the city's flags changed to his colour (before and after frames).
+# Usage: siege_walkby.sh GAME_DIR OUT_DIR
+set -euo pipefail
+game=$(cd "$1" && pwd)
+out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+setup_input=$here/../../board/system/free_setup.input
+rm -rf "$out"
+mkdir -p "$out/write"
+
+cat > "$out/start.txt" <<'SETUP'
+soldiers 0 20000
+city 1 2 1 500
+warcard 0 33
+walkto 0 1
+first 0
+SETUP
+
+# A press and release with the pointer moved there first (screens that act on the press).
+clk() { printf '+300 move %d %d\n+100 down left\n+100 up left\n' "$1" "$2"; }
+# Esc skips the movie; the free-game set-up seats kings 0-3 on map 0 (master 0 is the player's).
+# The board opens with master 0's walk to city 1; the walk-by's siege button is the third of four
+# (498, 368 + 49k). The set-up screen: pool rows 0 and 1 (450, 160 + 55k) onto lanes 0 and 1
+# (150, 102 + 47k), then OK (510, 555). In the siege, the card button (433, 578) and the pool's
+# second general (485, 500) play the card at the next round's start. Then the result screen's OK
+# (400, 450) and the level-up screens' (400, 400); on the city screen the garrison strip opens the
+# general list, whose party slot 1 (480, 490) goes to garrison slot 0 (464, 420) before its leave
+# button (690, 355); the soldier slider is dragged, and the leave button (782, 24) closes the city.
+# After the next turn the turn limit ends the game and the start menu's leave button quits.
+{
+  echo "500 press Escape"
+  cat "$setup_input"
+  echo "+3000 shot before.tga"
+  echo "+3000 shot walkby.tga"
+  echo "+100 click 570 385"
+  echo "+2000 click 450 160"
+  echo "+500 click 150 102"
+  echo "+500 click 450 215"
+  echo "+500 click 150 149"
+  echo "+500 shot setup.tga"
+  echo "+500 click 510 555"
+  echo "+8000 click 433 578"
+  echo "+500 click 485 500"
+  echo "+200 move 700 300"
+  echo "+3000 shot siege.tga"
+  echo "+17000 shot result.tga"
+  echo "+500 click 400 450"
+  echo "+4000 click 400 400"
+  echo "+2000 click 400 400"
+  echo "+2000 click 400 400"
+  echo "+3000 shot city.tga"
+  clk 600 420
+  clk 480 490
+  clk 464 420
+  clk 690 355
+  printf '+1000 move 86 198\n+100 down left\n+200 move 110 198\n+200 move 140 198\n+200 up left\n'
+  clk 782 24
+  echo "+1000 shot after.tga"
+  echo "+30000 move 790 590"
+  echo "+500 shot menu.tga"
+  echo "+500 click 358 300"
+} > "$out/siege.script"
+
+(cd "$out" && env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
+   LR_INPUT_SCRIPT="$out/siege.script" LR_STATE_DUMP="$out/state.txt" LR_START_SETUP="$out/start.txt" \
+   LR_TURN_LIMIT=2 LR_SEED=5 timeout 60 "$game/lanternroad" > "$out/out.txt" 2>&1) ||
+  { echo "the program failed or hung"; tail -20 "$out/out.txt"; exit 1; }
+if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$out/out.txt"; then
+  echo "a message box or an exit check report"
+  exit 1
+fi
+
+python3 - "$out" <<'PY'
+import sys
+out = sys.argv[1]
+fail = []
+log = open(f"{out}/write/log.txt", encoding="latin-1").read()
+if "[start set-up]" not in log or "applied" not in log:
+    fail.append("the prepared start was not applied")
+sieges = [l for l in log.splitlines() if "[siege] day" in l]
+if len(sieges) != 1 or "master 0 at city 1, run here, result 0" not in sieges[0]:
+    fail.append(f"expected one siege of master 0 at city 1 won here, got {sieges}")
+if not any("side 0 plays card 33" in l for l in log.splitlines()):
+    fail.append("the player's war card was not played in the siege")
+
+cities, reached, progress = {}, {}, None
+for line in open(f"{out}/state.txt"):
+    w = line.split()
+    if not w:
+        continue
+    if w[0] == "city":
+        cities[int(w[1])] = dict(zip(w[2::2], map(int, w[3::2])))
+    elif w[0] == "reached":
+        reached[int(w[1])] = dict(zip(w[2::2], map(int, w[3::2])))
+    elif w[0] == "progress":
+        progress = dict(zip(w[1::2], map(int, w[2::2])))
+if progress is None:
+    fail.append("the board loop did not end")
+else:
+    city = cities.get(1, {})
+    if city.get("owner") != 0 or city.get("soldiers", 0) <= 0:
+        fail.append(f"city 1 after the siege: {city}")
+    m0 = reached.get(0, {})
+    if not 0 < m0.get("soldiers", 0) < 20000:
+        fail.append(f"master 0's army after the siege: {m0}")
+
+# The frames: the flags over city 1 (the camera on master 0 there) were master 2's red before and
+# are master 0's orange after.
+def load(path):
+    d = open(path, "rb").read()
+    w, h, bpp, desc = d[12] | d[13] << 8, d[14] | d[15] << 8, d[16], d[17]
+    off, top, step = 18 + d[0], bool(desc & 0x20), d[16] // 8
+    def px(x, y):
+        i = off + (((y if top else h - 1 - y) * w) + x) * step
+        return d[i + 2], d[i + 1], d[i]
+    return px
+def count(path, pred, box=(380, 150, 560, 240)):
+    px = load(path)
+    return sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2]) if pred(*px(x, y)))
+red = lambda r, g, b: r > 170 and g < 90 and b < 90
+orange = lambda r, g, b: r > 200 and 110 < g < 200 and b < 90
+before = (count(f"{out}/before.tga", red), count(f"{out}/before.tga", orange))
+after = (count(f"{out}/after.tga", red), count(f"{out}/after.tga", orange))
+if not (after[0] < before[0] - 150 and after[1] > before[1] + 150):
+    fail.append(f"the city's flags did not change colour: red/orange before {before}, after {after}")
+if fail:
+    print("\n".join(fail))
+    sys.exit(1)
+print(f"siege won, city 1 {cities[1]}, master 0 {reached[0]}, flags red/orange {before} -> {after}")
+PY
+for f in menu; do
+  [ -f "$out/$f.tga" ] || { echo "$f: the program did not come back to the start menu"; exit 1; }
+done
+echo "siege walk-by run passed"
