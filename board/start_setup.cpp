@@ -24,8 +24,8 @@ struct Shape {
   const char* word;
   size_t count;
 };
-constexpr Shape kShapes[] = {{"soldiers", 2}, {"cash", 2}, {"hp", 2},    {"warcard", 2},
-                             {"city", 4},     {"walkto", 2}, {"first", 1}};
+constexpr Shape kShapes[] = {{"soldiers", 2}, {"cash", 2},   {"hp", 2},    {"clearcards", 1},
+                             {"warcard", 2},  {"city", 4},   {"walkto", 2}, {"first", 1}};
 
 bool InRange(long v, long lo, long hi) { return v >= lo && v <= hi; }
 
@@ -81,6 +81,9 @@ std::string Apply(const Command& c) {
   } else if (c.word == "hp") {
     for (int32_t g : MasterRecords[i].party)
       if (IsGeneralIndex(g)) Generals.SetHp(g, v(1), 1);
+  } else if (c.word == "clearcards") {
+    for (int32_t& card : MasterRecords[i].methods) card = -1;
+    for (int32_t& card : MasterRecords[i].warMethods) card = -1;
   } else if (c.word == "warcard") {
     if (!Masters.AddWarMethod(i, v(1))) return "no room for the card";
   } else if (c.word == "city") {

@@ -1,5 +1,6 @@
 // Headless scripted input: a file of timed mouse, key and text events, applied as the virtual
 // clock reaches them, and frame shots written on request. The format is in README-input.md.
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,7 @@
 namespace plat {
 namespace {
 
-enum class Op { Move, Down, Up, Click, KeyDown, KeyUp, KeyPress, Text, Wheel, Close, Shot };
+enum class Op { Move, Down, Up, Click, KeyDown, KeyUp, KeyPress, Text, Wheel, Close, Shot, Await };
 
 struct ScriptEvent {
   uint32_t time = 0;  // ms after the script was loaded
@@ -32,7 +33,13 @@ struct Script {
   uint32_t start = 0;
   std::string shot_dir;
   bool env_checked = false;
+  // The program's log lines since the last `await` was met (only kept while one is ahead).
+  std::vector<std::string> noted;
+  // Set while an `await` is ahead in the script: the log hands its lines over.
+  std::atomic<bool> awaiting{false};
 };
+
+constexpr size_t kNotedLinesKept = 512;
 
 Script& script() {
   static Script s;
@@ -156,6 +163,14 @@ bool parse_line(const std::string& line, uint32_t& clock, ScriptEvent& ev, std::
     ev.op = Op::Close;
     return need(0);
   }
+  if (word == "await") {
+    ev.op = Op::Await;
+    // The rest of the line after one space: the text a log line must hold.
+    size_t at = line.find("await");
+    ev.text = at + 6 <= line.size() ? line.substr(at + 6) : std::string();
+    if (ev.text.empty()) why = "\"await\" needs the text";
+    return !ev.text.empty();
+  }
   if (word == "shot") {
     ev.op = Op::Shot;
     if (!need(1)) return false;
@@ -201,6 +216,8 @@ void apply_event(const ScriptEvent& ev, const std::string& shot_dir) {
     case Op::Close:
       input_close_request();
       break;
+    case Op::Await:
+      break;  // met in run_input_script
     case Op::Shot: {
       std::string path = ev.text;
       if (path[0] != '/' && !shot_dir.empty()) path = shot_dir + "/" + path;
@@ -234,6 +251,10 @@ bool load_input_script_text(std::string_view text, const std::string& base_dir, 
   s.events = std::move(events);
   s.next = 0;
   s.start = ticks();
+  s.noted.clear();
+  bool awaits = false;
+  for (const ScriptEvent& ev : s.events) awaits = awaits || ev.op == Op::Await;
+  s.awaiting.store(awaits);
   const char* frames = std::getenv("LR_FRAMES_DIR");
   s.shot_dir = frames && *frames ? frames : base_dir;
   s.env_checked = true;
@@ -278,12 +299,37 @@ void run_input_script() {
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.next >= s.events.size()) return;
-    uint32_t elapsed = ticks() - s.start;
-    while (s.next < s.events.size() && s.events[s.next].time <= elapsed) due.push_back(s.events[s.next++]);
+    uint32_t now = ticks();
+    while (s.next < s.events.size() && s.events[s.next].time <= now - s.start) {
+      const ScriptEvent& ev = s.events[s.next];
+      if (ev.op == Op::Await) {
+        bool met = false;
+        for (const std::string& line : s.noted) met = met || line.find(ev.text) != std::string::npos;
+        if (!met) break;
+        // Met: what follows keeps its spacing from this moment on.
+        s.start = now - ev.time;
+        s.noted.clear();
+        ++s.next;
+        bool more = false;
+        for (size_t i = s.next; i < s.events.size(); ++i) more = more || s.events[i].op == Op::Await;
+        s.awaiting.store(more);
+        continue;
+      }
+      due.push_back(ev);
+      ++s.next;
+    }
     shot_dir = s.shot_dir;
   }
   // Applied outside the lock: a shot reads the window, the events take the input lock.
   for (const auto& ev : due) apply_event(ev, shot_dir);
+}
+
+void input_script_note(std::string_view line) {
+  Script& s = script();
+  if (!s.awaiting.load()) return;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.noted.size() >= kNotedLinesKept) s.noted.erase(s.noted.begin());
+  s.noted.emplace_back(line);
 }
 
 }  // namespace plat

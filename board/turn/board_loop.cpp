@@ -305,6 +305,15 @@ void BoardLoopInit() {
     }
     NetResultCityTotal = CountExistingCities();
   }
+  // A headless run's prepared start, after the start items a network game deals.
+  if (ApplyStartSetup() == 1) {
+    RecomputeAllBuildingInfluence();
+    RecomputeBuildingInfluence(CurrentMaster);
+    if (IsMasterIndex(CurrentMaster)) {
+      BoardMap.cameraCell = Current().cell;
+      RecenterView();
+    }
+  }
   DrawBoardPanel();
 }
 
@@ -450,7 +459,6 @@ void StageEnd() {
 }
 
 void BoardLoop() {
-  ApplyStartSetup();
   DumpGameState(GameState.storyGame ? "story" : "free");
   ReadRunSettings();
   BoardTurnsPlayed = 0;

@@ -50,11 +50,15 @@ TEST_F(StartSetupTest, ABadLineRefusesTheWholeFile) {
 TEST_F(StartSetupTest, CommandsApplied) {
   GameState.turnSeat = 0;
   CurrentMaster = 0;
-  ASSERT_EQ(ApplyStartSetupText("soldiers 0 5000  # the army\ncash 0 777\nwarcard 0 33\n"
+  Masters.AddMethod(0, 5);
+  Masters.AddWarMethod(0, 7);
+  ASSERT_EQ(ApplyStartSetupText("soldiers 0 5000  # the army\ncash 0 777\nclearcards 0\nwarcard 0 33\n"
                                 "city 3 1 2 650\nfirst 1\n"),
             "");
   EXPECT_EQ(Masters.GetSoldiers(0), 5000);
   EXPECT_EQ(Masters.GetCash(0), 777);
+  EXPECT_EQ(Masters.CountMethods(0), 0);
+  EXPECT_EQ(Masters.CountWarMethods(0), 1);
   EXPECT_GE(Masters.FindWarMethod(0, 33), 0);
   EXPECT_EQ(CityRecords[3].owner, 1);
   EXPECT_EQ(NegatedGet(CityRecords[3].soldiers, CITY_SOLDIERS_MAX), 650);

@@ -25,16 +25,14 @@ walkto 0 1
 first 0
 SETUP
 
-# A press and release with the pointer moved there first (screens that act on the press).
-clk() { printf '+300 move %d %d\n+100 down left\n+100 up left\n' "$1" "$2"; }
+. "$here/siege_clicks.sh"
 # Esc skips the movie; the free-game set-up seats kings 0-3 on map 0 (master 0 is the player's).
 # The board opens with master 0's walk to city 1; the walk-by's siege button is the third of four
 # (498, 368 + 49k). The set-up screen: pool rows 0 and 1 (450, 160 + 55k) onto lanes 0 and 1
 # (150, 102 + 47k), then OK (510, 555). In the siege, the card button (433, 578) and the pool's
 # second general (485, 500) play the card at the next round's start. Then the result screen's OK
-# (400, 450) and the level-up screens' (400, 400); on the city screen the garrison strip opens the
-# general list, whose party slot 1 (480, 490) goes to garrison slot 0 (464, 420) before its leave
-# button (690, 355); the soldier slider is dragged, and the leave button (782, 24) closes the city.
+# (400, 450) and the level-up screens' (400, 400); on the city screen a general and soldiers are
+# stationed (siege_clicks.sh).
 # After the next turn the turn limit ends the game and the start menu's leave button quits.
 {
   echo "500 press Escape"
@@ -58,12 +56,7 @@ clk() { printf '+300 move %d %d\n+100 down left\n+100 up left\n' "$1" "$2"; }
   echo "+2000 click 400 400"
   echo "+2000 click 400 400"
   echo "+3000 shot city.tga"
-  clk 600 420
-  clk 480 490
-  clk 464 420
-  clk 690 355
-  printf '+1000 move 86 198\n+100 down left\n+200 move 110 198\n+200 move 140 198\n+200 up left\n'
-  clk 782 24
+  station_and_leave
   echo "+1000 shot after.tga"
   echo "+30000 move 790 590"
   echo "+500 shot menu.tga"
