@@ -1,23 +1,25 @@
-// A headless run's prepared start: LR_START_SETUP names a text file whose lines change the game
-// just set up as its board opens, after the start items a network game deals (every machine of a
-// network game reads the same file at the same moment, so they stay alike). A system test uses it to bring a walk-by or a battle about at
-// once. One command a line, numbers separated by blanks, `#` starts a comment:
-//   soldiers M N    master M's soldiers
-//   cash M N        master M's cash
-//   hp M N          HP of every general of master M's party (weapon included)
-//   clearcards M    master M holds no stratagem or war cards
-//   warcard M K     master M is given war card K
-//   city C M G S    city C becomes master M's, with G of his followers stationed there and S soldiers
-//   walkto M C      master M walks to city C's cell before anything else in his first turn
-//   first M         master M moves first
-// A file that cannot be read, or has a line that does not parse or names what the game does not
-// have, is refused whole (nothing applied, the reason logged and printed); a command that cannot be
-// carried out (no room for a card, a city out of reach) stops the file there.
+// A prepared start for headless test games (LR_START_SETUP names a text file): every machine of a
+// game reads the same file when its board opens, after the start items were dealt, and applies it
+// alike, so a test meets a walk-by, a city or a card hand on the first turn instead of by chance.
+//
+// One command a line ('#' starts a comment):
+//   walkby ATTACKER OWNER GENERALS SOLDIERS
+//       the city ATTACKER reaches in the fewest steps becomes OWNER's, garrisoned with GENERALS of
+//       OWNER's reserve generals (at least one) and SOLDIERS soldiers, and ATTACKER's first move is a
+//       forced walk onto it
+//   party MASTER COUNT    MASTER's party takes up to COUNT of his reserve generals
+//   cards MASTER CARD...  MASTER's battle cards are these war-card numbers (at most ten)
+//   methods MASTER CARD...  MASTER's board cards are these (none: an empty hand)
+//   soldiers MASTER N     MASTER's soldiers
+//   first MASTER          MASTER moves first (a game on one machine; a network game's first mover
+//                         is its first member's)
+// A line that does not parse or names what does not exist is logged and skipped.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-// Applies the file once per run (the first game whose board opens); 1 applied, 0 not set, -1 refused.
+// Applies the file LR_START_SETUP names (nothing when unset); returns the lines applied.
 int ApplyStartSetup();
-// The same on a text (for the tests): empty when applied, else the reason nothing was.
-std::string ApplyStartSetupText(const std::string& text);
+// Applies set-up text; `source` names it in the log. Returns the lines applied.
+int ApplyStartSetupText(const std::string& text, const char* source);

@@ -17,7 +17,7 @@
 namespace plat {
 namespace {
 
-enum class Op { Move, Down, Up, Click, KeyDown, KeyUp, KeyPress, Text, Wheel, Close, Shot, Await };
+enum class Op { Move, Down, Up, Click, KeyDown, KeyUp, KeyPress, Text, Wheel, Close, Shot, Wait, Await };
 
 struct ScriptEvent {
   uint32_t time = 0;  // ms after the script was loaded
@@ -33,6 +33,7 @@ struct Script {
   uint32_t start = 0;
   std::string shot_dir;
   bool env_checked = false;
+  uint64_t wait_began = 0;  // real ms at which a pending wait was first seen, 0 when none
   // The program's log lines since the last `await` was met (only kept while one is ahead).
   std::vector<std::string> noted;
   // Set while an `await` is ahead in the script: the log hands its lines over.
@@ -40,6 +41,16 @@ struct Script {
 };
 
 constexpr size_t kNotedLinesKept = 512;
+
+// What a `wait` names: a file another process makes, in the shot folder unless the path is absolute.
+std::string script_path(const std::string& name, const std::string& shot_dir) {
+  return name[0] != '/' && !shot_dir.empty() ? shot_dir + "/" + name : name;
+}
+
+bool file_exists(const std::string& path) {
+  std::ifstream f(path);
+  return static_cast<bool>(f);
+}
 
 Script& script() {
   static Script s;
@@ -163,6 +174,12 @@ bool parse_line(const std::string& line, uint32_t& clock, ScriptEvent& ev, std::
     ev.op = Op::Close;
     return need(0);
   }
+  if (word == "shot") {
+    ev.op = Op::Shot;
+    if (!need(1)) return false;
+    ev.text = args[0];
+    return true;
+  }
   if (word == "await") {
     ev.op = Op::Await;
     // The rest of the line after one space: the text a log line must hold.
@@ -171,11 +188,12 @@ bool parse_line(const std::string& line, uint32_t& clock, ScriptEvent& ev, std::
     if (ev.text.empty()) why = "\"await\" needs the text";
     return !ev.text.empty();
   }
-  if (word == "shot") {
-    ev.op = Op::Shot;
-    if (!need(1)) return false;
+  if (word == "wait") {
+    ev.op = Op::Wait;
+    if (args.size() == 1) args.push_back("60000");
+    if (!need(2)) return false;
     ev.text = args[0];
-    return true;
+    return parse_int(args[1], ev.a) && ev.a > 0;
   }
   why = "unknown event \"" + word + "\"";
   return false;
@@ -216,11 +234,11 @@ void apply_event(const ScriptEvent& ev, const std::string& shot_dir) {
     case Op::Close:
       input_close_request();
       break;
+    case Op::Wait:
     case Op::Await:
       break;  // met in run_input_script
     case Op::Shot: {
-      std::string path = ev.text;
-      if (path[0] != '/' && !shot_dir.empty()) path = shot_dir + "/" + path;
+      const std::string path = script_path(ev.text, shot_dir);
       if (!save_window_image(path)) std::fprintf(stderr, "lanternroad: cannot write frame %s\n", path.c_str());
       break;
     }
@@ -250,6 +268,7 @@ bool load_input_script_text(std::string_view text, const std::string& base_dir, 
   std::lock_guard<std::mutex> lock(s.mutex);
   s.events = std::move(events);
   s.next = 0;
+  s.wait_began = 0;
   s.start = ticks();
   s.noted.clear();
   bool awaits = false;
@@ -299,15 +318,30 @@ void run_input_script() {
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.next >= s.events.size()) return;
-    uint32_t now = ticks();
-    while (s.next < s.events.size() && s.events[s.next].time <= now - s.start) {
+    uint32_t elapsed = ticks() - s.start;
+    while (s.next < s.events.size() && s.events[s.next].time <= elapsed) {
       const ScriptEvent& ev = s.events[s.next];
+      if (ev.op == Op::Wait) {
+        // Held until the file exists or the real-time limit passes; the events after it keep their
+        // distances from it.
+        const uint64_t now = real_ms();
+        if (!s.wait_began) s.wait_began = now;
+        const bool timed_out = now - s.wait_began >= static_cast<uint64_t>(ev.a);
+        if (!timed_out && !file_exists(script_path(ev.text, s.shot_dir))) break;
+        if (timed_out) std::fprintf(stderr, "lanternroad: input script: %s never came\n", ev.text.c_str());
+        s.wait_began = 0;
+        s.start += elapsed - ev.time;
+        elapsed = ev.time;
+        ++s.next;
+        continue;
+      }
       if (ev.op == Op::Await) {
         bool met = false;
         for (const std::string& line : s.noted) met = met || line.find(ev.text) != std::string::npos;
         if (!met) break;
-        // Met: what follows keeps its spacing from this moment on.
-        s.start = now - ev.time;
+        // Met: what follows keeps its distances from this moment on.
+        s.start += elapsed - ev.time;
+        elapsed = ev.time;
         s.noted.clear();
         ++s.next;
         bool more = false;
@@ -315,8 +349,7 @@ void run_input_script() {
         s.awaiting.store(more);
         continue;
       }
-      due.push_back(ev);
-      ++s.next;
+      due.push_back(s.events[s.next++]);
     }
     shot_dir = s.shot_dir;
   }

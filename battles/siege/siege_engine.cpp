@@ -179,6 +179,7 @@ void SiegeModel::StartRound() {
     if (localSide >= 0 && localSide < 2) ComputeSiegeCardValue(*this, localSide);
   }
   if (roundChoices) roundChoices(*this);
+  a_log("[siege] round %d begins", round);
 }
 
 // Units march in row-major grid order, as they are drawn: row 0 first, each row from the wall

@@ -356,7 +356,6 @@ void AttachSiegeNet(SiegeModel& model) {
     MarkSiegeSidesDropped();
     SendCounts(m);
     ExchangeRound(m);
-    if (NetTraceOn()) a_log("[trace] siege round %d begins", m.round);
     if (SiegeRoundObserver) SiegeRoundObserver(m);
   };
   model.chargeChoice = [](SiegeModel& m) { ExchangeCharge(m); };

@@ -34,9 +34,9 @@
 #include "board/screens/info_screens.h"
 #include "board/screens/mission.h"
 #include "board/self_play.h"
-#include "board/start_setup.h"
 #include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"
+#include "board/start_setup.h"
 #include "board/state_dump.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -305,11 +305,13 @@ void BoardLoopInit() {
     }
     NetResultCityTotal = CountExistingCities();
   }
-  // A headless run's prepared start, after the start items a network game deals.
-  if (ApplyStartSetup() == 1) {
-    RecomputeAllBuildingInfluence();
-    RecomputeBuildingInfluence(CurrentMaster);
-    if (IsMasterIndex(CurrentMaster)) {
+  // A test's prepared start, on every machine alike once the start items are dealt (one game a run).
+  // It may name who moves first: his influence and the view follow him.
+  static bool setupApplied = false;
+  if (!setupApplied) {
+    setupApplied = true;
+    if (ApplyStartSetup() > 0 && IsMasterIndex(CurrentMaster)) {
+      RecomputeBuildingInfluence(CurrentMaster);
       BoardMap.cameraCell = Current().cell;
       RecenterView();
     }

@@ -19,9 +19,9 @@ mkdir -p "$out/write"
 
 cat > "$out/start.txt" <<'SETUP'
 soldiers 0 20000
-city 1 2 1 500
-warcard 0 33
-walkto 0 1
+walkby 0 2 1 500
+cards 0 33
+methods 0
 first 0
 SETUP
 
@@ -29,10 +29,11 @@ SETUP
 # Esc skips the movie; the free-game set-up seats kings 0-3 on map 0 (master 0 is the player's).
 # The board opens with master 0's walk to city 1; the walk-by's siege button is the third of four
 # (498, 368 + 49k). The set-up screen: pool rows 0 and 1 (450, 160 + 55k) onto lanes 0 and 1
-# (150, 102 + 47k), then OK (510, 555). In the siege, the card button (433, 578) and the pool's
-# second general (485, 500) play the card at the next round's start. Then the result screen's OK
-# (400, 450) and the level-up screens' (400, 400); on the city screen a general and soldiers are
-# stationed (siege_clicks.sh).
+# (150, 102 + 47k), then OK (510, 555). Once the siege's second round has begun (its log line), the
+# card button (433, 578) and the pool's generals (430 + 55k, 500) in turn until one may use the
+# card: it is played at the next round's start. Once the siege is over (its log line), the result
+# screen's OK (400, 450) and the level-up screens' (400, 400; a click where none is open does
+# nothing); on the city screen a general and soldiers are stationed (siege_clicks.sh).
 # After the next turn the turn limit ends the game and the start menu's leave button quits.
 {
   echo "500 press Escape"
@@ -46,16 +47,16 @@ SETUP
   echo "+500 click 150 149"
   echo "+500 shot setup.tga"
   echo "+500 click 510 555"
-  echo "+8000 click 433 578"
-  echo "+500 click 485 500"
+  echo "+0 await [siege] round 2 begins"
+  echo "+300 click 433 578"
+  for ((k = 0; k < 5; k++)); do echo "+200 click $((430 + 55 * k)) 500"; done
   echo "+200 move 700 300"
-  echo "+3000 shot siege.tga"
-  echo "+17000 shot result.tga"
+  echo "+1000 shot siege.tga"
+  echo "+0 await [siege] day"
+  echo "+2000 shot result.tga"
   echo "+500 click 400 450"
-  echo "+4000 click 400 400"
-  echo "+2000 click 400 400"
-  echo "+2000 click 400 400"
-  echo "+3000 shot city.tga"
+  for ((k = 0; k < 5; k++)); do echo "+2000 click 400 400"; done
+  echo "+2000 shot city.tga"
   station_and_leave
   echo "+1000 shot after.tga"
   echo "+30000 move 790 590"
@@ -73,15 +74,17 @@ if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$
 fi
 
 python3 - "$out" <<'PY'
-import sys
+import re, sys
 out = sys.argv[1]
 fail = []
 log = open(f"{out}/write/log.txt", encoding="latin-1").read()
-if "[start set-up]" not in log or "applied" not in log:
-    fail.append("the prepared start was not applied")
+walk = re.search(r"\[setup\] master 0 walks to city (\d+) .* held by master 2", log)
+if not walk:
+    sys.exit("the prepared start did not send master 0 to a city of master 2's")
+target = int(walk.group(1))
 sieges = [l for l in log.splitlines() if "[siege] day" in l]
-if len(sieges) != 1 or "master 0 at city 1, run here, result 0" not in sieges[0]:
-    fail.append(f"expected one siege of master 0 at city 1 won here, got {sieges}")
+if len(sieges) != 1 or f"master 0 at city {target}, run here, result 0" not in sieges[0]:
+    fail.append(f"expected one siege of master 0 at city {target} won here, got {sieges}")
 if not any("side 0 plays card 33" in l for l in log.splitlines()):
     fail.append("the player's war card was not played in the siege")
 
@@ -99,9 +102,9 @@ for line in open(f"{out}/state.txt"):
 if progress is None:
     fail.append("the board loop did not end")
 else:
-    city = cities.get(1, {})
+    city = cities.get(target, {})
     if city.get("owner") != 0 or city.get("soldiers", 0) <= 0:
-        fail.append(f"city 1 after the siege: {city}")
+        fail.append(f"city {target} after the siege: {city}")
     m0 = reached.get(0, {})
     if not 0 < m0.get("soldiers", 0) < 20000:
         fail.append(f"master 0's army after the siege: {m0}")
@@ -128,7 +131,7 @@ if not (after[0] < before[0] - 150 and after[1] > before[1] + 150):
 if fail:
     print("\n".join(fail))
     sys.exit(1)
-print(f"siege won, city 1 {cities[1]}, master 0 {reached[0]}, flags red/orange {before} -> {after}")
+print(f"siege won, city {target} {cities[target]}, master 0 {reached[0]}, flags red/orange {before} -> {after}")
 PY
 for f in menu; do
   [ -f "$out/$f.tga" ] || { echo "$f: the program did not come back to the start menu"; exit 1; }

@@ -7,8 +7,9 @@
 # (LR_START_SETUP, the same file on both copies). Clicks that wait for the other machine are
 # timed from the program's own log lines (`await` the sync points passed, the rounds begun).
 # Checked: each copy ran its side of the lock step, both logged the same result and the same card
-# plays of both sides, the city has the same owner on both, and the game's sums agree at every turn
-# start after the siege (no repair) and at the end.
+# plays of both sides, both passed the same meeting points (those of a siege met and won), the city
+# has the same owner on both, and the game's sums agree at every turn start after the siege (no
+# repair) and at the end.
 # Usage: siege_walkby_net.sh GAME_DIR OUT_DIR
 set -euo pipefail
 game=$(cd "$1" && pwd)
@@ -16,23 +17,24 @@ out=$2
 rm -rf "$out"
 mkdir -p "$out"
 
-# Master 1 holds city 8 with one general and 500 soldiers; master 0 moves first with a large army
-# and walks there; each holds one siege card and no other card (no card offer interrupts).
+# The city master 0 reaches first becomes master 1's, with one general and 500 soldiers; master 0
+# (the first member's, moving first) walks there with a large army; each holds one siege card and
+# no board card (no card offer interrupts).
 cat > "$out/start.txt" <<'SETUP'
-clearcards 0
-clearcards 1
 soldiers 0 20000
-city 8 1 1 500
-warcard 0 33
-warcard 1 32
-walkto 0 8
+walkby 0 1 1 500
+cards 0 33
+cards 1 32
+methods 0
+methods 1
 SETUP
 
 . "$(dirname "$0")/siege_clicks.sh"
 # Master 0's player: the walk-by's siege button, two generals onto his lanes and OK; in the
-# battle's second round his card (the card button, then the pool's third general); on the city
-# screen (when he took the city) a general and soldiers stationed. The result and level-up screens
-# of a network game close by themselves.
+# battle's second round his card (the card button, then the pool's generals in turn until one may
+# use it; a click on one who may not does nothing); on the city screen (when he took the city) a
+# general and soldiers stationed. The result and level-up screens of a network game close by
+# themselves.
 {
   echo "0 await sync point 11 passed"
   echo "+1500 click 570 385"
@@ -42,10 +44,10 @@ SETUP
   echo "+500 click 450 215"
   echo "+500 click 150 149"
   echo "+500 click 510 555"
-  echo "+0 await siege round 2 begins"
+  echo "+0 await [siege] round 2 begins"
   echo "+300 click 433 578"
   echo "+300 shot card0.tga"
-  echo "+100 click 540 500"
+  for ((k = 0; k < 5; k++)); do echo "+200 click $((430 + 55 * k)) 500"; done
   echo "+200 move 700 300"
   echo "+500 shot siege0.tga"
   echo "+0 await sync point 78 passed"
@@ -56,7 +58,7 @@ SETUP
   echo "+1000 shot after0.tga"
 } > "$out/input0.script"
 # Master 1's player: meets the siege (the owner's first button), his first general onto his first
-# lane and OK; in the battle's second round his card (the pool's second general).
+# lane and OK; in the battle's second round his card (as his opponent does).
 {
   echo "0 await sync point 70 passed"
   echo "+2500 shot meet1.tga"
@@ -66,10 +68,10 @@ SETUP
   echo "+500 click 150 369"
   echo "+500 shot setup1.tga"
   echo "+500 click 510 555"
-  echo "+0 await siege round 2 begins"
+  echo "+0 await [siege] round 2 begins"
   echo "+300 click 433 578"
   echo "+300 shot card1.tga"
-  echo "+100 click 485 500"
+  for ((k = 0; k < 5; k++)); do echo "+200 click $((430 + 55 * k)) 500"; done
   echo "+200 move 700 300"
   echo "+500 shot siege1.tga"
   echo "+0 await sync point 78 passed"
@@ -116,12 +118,16 @@ fail = []
 logs = [open(f"{out}/write{m}/log.txt", encoding="latin-1").read().splitlines() for m in (0, 1)]
 def strip(line):
     return re.sub(r"^\d+ ", "", line)
+walks = [re.search(r"\[setup\] master 0 walks to city (\d+) .* held by master 1", "\n".join(log)) for log in logs]
+if not all(walks) or walks[0].group(1) != walks[1].group(1):
+    sys.exit("the prepared start did not send master 0 to the same city of master 1's on both copies")
+target = int(walks[0].group(1))
 results = []
 for m, mode in ((0, "lock step, send"), (1, "lock step, wait")):
     lines = [l for l in logs[m] if "[siege] day" in l]
-    found = [re.search(r"master 0 at city 8, (.*), result (\d)", l) for l in lines]
+    found = [re.search(rf"master 0 at city {target}, (.*), result (\d)", l) for l in lines]
     if len(lines) != 1 or not found[0] or found[0].group(1) != mode:
-        fail.append(f"copy {m}: expected one siege at city 8 in mode '{mode}', got {lines}")
+        fail.append(f"copy {m}: expected one siege at city {target} in mode '{mode}', got {lines}")
         results.append(None)
     else:
         results.append(int(found[0].group(2)))
@@ -135,6 +141,15 @@ for m in (0, 1):
             fail.append(f"copy {m}: no '{want}' ({plays[m]})")
 if plays[0] != plays[1]:
     fail.append(f"the copies played different cards: {plays}")
+# The meeting points both machines passed, in order: the same on both; the siege's own (the set-up
+# screens' 24, the entry's 70-73, the launch's 74-79) those of a siege met and won.
+passed = [[int(re.search(r"sync point (\d+) passed", l).group(1)) for l in log if "sync point" in l and "passed" in l]
+          for log in logs]
+if passed[0] != passed[1]:
+    fail.append(f"the copies passed different meeting points:\n  {passed[0]}\n  {passed[1]}")
+siege_points = [p for p in passed[0] if p == 24 or 70 <= p <= 79]
+if siege_points != [24, 70, 71, 24, 72, 73, 74, 75, 78, 77, 79]:
+    fail.append(f"the siege's meeting points: {siege_points}")
 # The city's owner, and the game's sums at every turn start after the siege and at the end.
 def cities(m):
     got = {}
@@ -147,8 +162,8 @@ c = [cities(0), cities(1)]
 if c[0] != c[1]:
     fail.append("the cities differ at the end")
 want_owner = 0 if results[0] == 0 else 1
-if c[0].get(8, {}).get("owner") != want_owner:
-    fail.append(f"city 8 after result {results[0]}: {c[0].get(8)}")
+if c[0].get(target, {}).get("owner") != want_owner:
+    fail.append(f"city {target} after result {results[0]}: {c[0].get(target)}")
 def digest(m):
     turns, verdicts, end = {}, {}, None
     last = None
@@ -177,7 +192,7 @@ for t in after:
 if fail:
     print("\n".join(fail))
     sys.exit(1)
-print(f"lock-step siege: result {results[0]} on both copies, cards {plays[0]}, city 8 {c[0][8]}, "
+print(f"lock-step siege: result {results[0]} on both copies, cards {plays[0]}, city {target} {c[0][target]}, "
       f"{len(after)} turn starts after it with equal sums")
 PY
 echo "siege network run passed"
