@@ -3,6 +3,7 @@
 // clicks, or resolves it at once. A picture set that is missing draws nothing.
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -60,10 +61,10 @@ void TalkLine(char* out, int size, const char* key, int32_t personality, Decor& 
 }
 
 // The duel's pictures are optional: a set that is not there draws nothing (and raises no error box).
-void LoadIfPresent(PictureSet* set, const char* name) {
+void LoadIfPresent(PictureSet* set, const char* name, int32_t first = -1, int32_t count = 0) {
   char file[96];
   std::snprintf(file, sizeof file, "%s.pic1", name);
-  if (FileExists(file)) LoadPictureSet(set, name, -1, 0);
+  if (FileExists(file)) LoadPictureSet(set, name, first, count);
 }
 
 void PlayFightSound(const char* name) {
@@ -84,7 +85,6 @@ class DuelScreen {
     LoadIfPresent(&cards_, "interface\\method");
     LoadIfPresent(&digits_, "interface\\digital");
     LoadIfPresent(&portraits_, "man\\general");
-    LoadIfPresent(&faces_, "interface\\general");
     char name[40];
     std::snprintf(name, sizeof name, "city\\warname%.3d", warNames);
     LoadIfPresent(&cityName_, name);
@@ -100,8 +100,10 @@ class DuelScreen {
   }
   ~DuelScreen() {
     for (PictureSet* s : {&background_, &back_, &talk_, &frames_, &bannersLeft_, &bannersRight_, &cards_, &digits_,
-                          &portraits_, &faces_, &cityName_, &figures_[0], &figures_[1], &effect_})
+                          &portraits_, &cityName_, &figures_[0], &figures_[1], &effect_})
       if (s->frames) FreePictureSet(s);
+    for (auto& [frame, set] : faces_)
+      if (set.frames) FreePictureSet(&set);
   }
 
   // The fighter pictures of both sides (again after a substitution).
@@ -299,9 +301,14 @@ class DuelScreen {
     }
   }
 
+  // A face of "interface\general" (a few of its hundreds of frames are ever shown: each is loaded
+  // when first needed).
   void DrawPortrait(int32_t g, int32_t x, int32_t y) {
     if (!IsGeneralIndex(g)) return;
-    Frame(&faces_, GeneralRecords[g].portrait * 4 + 2, x, y);
+    const int32_t frame = GeneralRecords[g].portrait * 4 + 2;
+    auto [face, added] = faces_.try_emplace(frame);
+    if (added && frame >= 0) LoadIfPresent(&face->second, "interface\\general", frame, 1);
+    Frame(&face->second, 0, x, y);
   }
 
   void DrawTop() {
@@ -403,8 +410,9 @@ class DuelScreen {
   }
 
   DuelMatch& m_;
-  PictureSet background_, back_, talk_, frames_, bannersLeft_, bannersRight_, cards_, digits_, portraits_, faces_,
-      cityName_, figures_[2], effect_;
+  PictureSet background_, back_, talk_, frames_, bannersLeft_, bannersRight_, cards_, digits_, portraits_, cityName_,
+      figures_[2], effect_;
+  std::map<int32_t, PictureSet> faces_;  // by frame number
   DamagePopupList popups_;
   std::string effectKey_;
   int32_t cityFrame_ = 0;
