@@ -83,6 +83,28 @@ class TestGameService {
     std::lock_guard<std::mutex> g(lock_);
     accounts_[name] = std::move(a);
   }
+  // One line an account as the service holds it now: money, generals, weapons, stall and friends.
+  std::vector<std::string> AccountLines() {
+    std::lock_guard<std::mutex> g(lock_);
+    std::vector<std::string> lines;
+    for (auto& [name, a] : accounts_) {
+      const AccountRecord& r = a.record;
+      std::string line = "account " + name + " money " + std::to_string(r.money) + " generals";
+      for (const GeneralRecord& gr : r.generals)
+        if (gr.portrait != -1) line += " " + std::string(gr.name, strnlen(gr.name, 10));
+      line += " weapons";
+      for (int16_t w : r.weapons)
+        if (w != -1) line += " " + std::to_string(w);
+      line += " stall";
+      for (int i = 0; i < 4; ++i)
+        line += " " + std::to_string(r.stall[i].kind) + ":" + std::to_string(r.stall[i].index) + "@" +
+                std::to_string(r.stallPrices[i]);
+      line += " friends";
+      for (const std::string& f : a.friends) line += " " + f;
+      lines.push_back(line);
+    }
+    return lines;
+  }
   // Changes the account's record (its generals, items, stall) before the service starts.
   void EditAccount(const std::string& name, const std::function<void(AccountRecord&)>& edit) {
     std::lock_guard<std::mutex> g(lock_);
