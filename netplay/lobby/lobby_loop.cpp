@@ -11,6 +11,7 @@
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/textwriter.h"
+#include "netplay/lobby/account_panel.h"
 #include "netplay/lobby/lobby_data.h"
 #include "netplay/lobby/lobby_handlers.h"
 #include "netplay/lobby/lobby_input.h"
@@ -18,6 +19,7 @@
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/lobby/lobby_utils.h"
 #include "netplay/lobby/login_screens.h"
+#include "netplay/lobby/top_panel.h"
 #include "netplay/net_game.h"
 #include "netplay/service/service_client.h"
 #include "platform/platform.h"
@@ -44,6 +46,19 @@ char KeptPassword[sizeof(LoginRecord::password)];
 // The background frame each panel stand-in draws (frames of "csnet\CServer").
 constexpr int32_t kPanelFrames[kLobbyPanels] = {0, 1, 8, 11};
 constexpr int32_t kChatStrip = 14;
+
+// The middle and chat panels' stand-ins: their backgrounds, copied to the screen.
+void DrawPanelStandIns() {
+  for (int p = kMiddlePanel; p <= kChatPanel; ++p) {
+    if (!LobbyRes.panels[p].pixels) continue;
+    if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kPanelFrames[p])) f->draw_frame(&LobbyRes.panels[p], 0, 0);
+    const LobbyPanelPlace& at = kLobbyPanelPlaces[p];
+    BackSurface.blit(at.x, at.y, &LobbyRes.panels[p], 0, 0, at.width, at.height);
+  }
+  // The chat panel's strip below its lines, where the exit button lies.
+  if (LobbyRes.panels[kChatPanel].pixels)
+    if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kChatStrip)) f->draw_frame(&BackSurface, 270, 570);
+}
 
 void FreeGameRecords() {
   delete HostedGameRecord;
@@ -183,15 +198,10 @@ void SetLoginScreens(LoginScreensProc proc) { LoginScreens = proc; }
 
 int RunLobbyLogin() { return LoginScreens ? LoginScreens() : RunLoginScreens(); }
 
-void DrawLobbyPanels(int) {
-  for (int p = 0; p < kLobbyPanels; ++p) {
-    if (!LobbyRes.panels[p].pixels) continue;
-    if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kPanelFrames[p])) f->draw_frame(&LobbyRes.panels[p], 0, 0);
-  }
-  // The chat panel's strip below its lines, where the exit button lies.
-  if (LobbyRes.panels[kChatPanel].pixels)
-    if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kChatStrip)) f->draw_frame(&LobbyRes.panels[kChatPanel], 0, 190);
-  CopyPanelsToScreen();
+void DrawLobbyPanels(int withInput) {
+  DrawLobbyLeftPanel(withInput);
+  PresentLobbyTopPanel(withInput);
+  DrawPanelStandIns();
 }
 
 int RunLobby() {
@@ -200,6 +210,7 @@ int RunLobby() {
     ReplyWaitTicks = 0;
   }
   if (!LoadLobbyResources()) return 0;
+  SetLobbyButtonPictures(&LobbyRes.button);  // the point of numbers drawn in digit pictures
   LoadLobbyData();
   ResetTextEntry();
   SetLobbyBackdrop([] { DrawLobbyPanels(0); });
@@ -248,6 +259,7 @@ int RunLobby() {
     if (boxOpen) ShowLobbyMessageBox();
     PollLobbyInput();
     DrawLobbyPanels(1);
+    if (ProfileWindowOpen.load()) RunProfileWindow();
     // The exit button shows while the cursor is over it.
     bool leave = false;
     if (A_PIC_FRAME* exit = LobbyFrame(LobbyRes.server, kExitButton)) {
