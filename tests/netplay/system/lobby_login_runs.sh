@@ -136,8 +136,9 @@ mv "$out/new.script" "$out/new/script"
 run new
 grep -q "create account newbie1: made" "$out/new/service.log" || fail "new: the account was not made"
 grep -q "^login: newbie1" "$out/new/service.log" || fail "new: the new account did not log in"
+requests=$(grep "^lobby requests:" "$out/new/service.log")
 for request in 15 6 2070 20; do
-  grep -q "request $request " "$out/new/service.log" || fail "new: start request $request never came"
+  [[ " ${requests#*:} " == *" $request "* ]] || fail "new: start request $request never came ($requests)"
 done
 grep -q "chat: post of kind 4" "$out/new/service.log" || fail "new: no status post"
 grep -q "user 9002 left" "$out/new/service.log" || fail "new: the lobby was not left"
