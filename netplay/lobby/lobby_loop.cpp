@@ -16,8 +16,10 @@
 #include "netplay/lobby/lobby_input.h"
 #include "netplay/lobby/lobby_resources.h"
 #include "netplay/lobby/lobby_state.h"
+#include "netplay/lobby/chat_panel.h"
 #include "netplay/lobby/lobby_utils.h"
 #include "netplay/lobby/login_screens.h"
+#include "netplay/lobby/room_panel.h"
 #include "netplay/net_game.h"
 #include "netplay/service/service_client.h"
 #include "platform/platform.h"
@@ -43,7 +45,6 @@ char KeptPassword[sizeof(LoginRecord::password)];
 
 // The background frame each panel stand-in draws (frames of "csnet\CServer").
 constexpr int32_t kPanelFrames[kLobbyPanels] = {0, 1, 8, 11};
-constexpr int32_t kChatStrip = 14;
 
 void FreeGameRecords() {
   delete HostedGameRecord;
@@ -183,15 +184,14 @@ void SetLoginScreens(LoginScreensProc proc) { LoginScreens = proc; }
 
 int RunLobbyLogin() { return LoginScreens ? LoginScreens() : RunLoginScreens(); }
 
-void DrawLobbyPanels(int) {
-  for (int p = 0; p < kLobbyPanels; ++p) {
+void DrawLobbyPanels(int withInput) {
+  for (int p = 0; p < kMiddlePanel; ++p) {
     if (!LobbyRes.panels[p].pixels) continue;
     if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kPanelFrames[p])) f->draw_frame(&LobbyRes.panels[p], 0, 0);
   }
-  // The chat panel's strip below its lines, where the exit button lies.
-  if (LobbyRes.panels[kChatPanel].pixels)
-    if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kChatStrip)) f->draw_frame(&LobbyRes.panels[kChatPanel], 0, 190);
   CopyPanelsToScreen();
+  PresentLobbyMiddlePanel(withInput);
+  PresentLobbyChatPanel(withInput);
 }
 
 int RunLobby() {
@@ -309,6 +309,7 @@ int RunLobby() {
   }
 
   ShowLoadingScreen();
+  StopChatPoster();
   LobbyLogout(savedId);
   if (keepLogin) std::memcpy(KeptPassword, OwnLogin.password, sizeof KeptPassword);
   ClientShutdown();
