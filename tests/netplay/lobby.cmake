@@ -30,3 +30,7 @@ if(TARGET lr_picset_writer)
   lr_test(login_screens_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/login_screens_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
           TIMEOUT 120 LABELS tsan)
 endif()
+if(TARGET lr_picset_writer)
+  lr_test(lobby_panels_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/lobby_panels_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
+          TIMEOUT 60 LABELS tsan)
+endif()
