@@ -14,6 +14,7 @@ lr_content_generator(popup_pictures
     interface/general.idx1 interface/general.pic1
     interface/generaldead.idx1 interface/generaldead.pic1
     man/general.idx1 man/general.pic1
+    csnet/CFellow.idx1 csnet/CFellow.pic1
     fight/face.idx1 fight/face.pic1 fight/face2.idx1 fight/face2.pic1
     interface/general7.idx1 interface/general7.pic1
     interface/infobuilding.idx1 interface/infobuilding.pic1

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "content/art/canvas.h"
+#include "content/art/item_icons.h"
 #include "tools/picset_writer.h"
 
+using art::BlueprintIcon;
 using art::Canvas;
+using art::CardIcon;
 using art::Hex;
 using art::Rgba;
+using art::WeaponIcon;
 
 namespace {
 
@@ -207,90 +211,6 @@ Canvas Arrow(bool up, bool pressed) {
 }
 
 void Save(const std::string& name, picset::PicsetWriter& w) { art::SaveSet(GameDir, name, w); }
-
-// ---- Item icons --------------------------------------------------------------------------------
-
-const uint32_t kTints[8] = {0xB8442E, 0x3A78B0, 0x5E9A3A, 0xC08A2E, 0x7A4AA8, 0x2E9A8A, 0xA83A6A, 0x8A8A8A};
-
-// Weapon w drawn into a square of `size`: blades, polearms, bows and so on by w mod 6.
-Canvas WeaponIcon(int w, int size) {
-  Canvas c(size, size);
-  const float s = size / 40.0f;
-  const Rgba tint = Hex(kTints[w % 8]);
-  const bool rare = w >= 36;
-  c.round_rect(0, 0, size, size, 5 * s, art::Mix(tint, Hex(0x000000), 0.55f));
-  c.round_frame(0, 0, size, size, 5 * s, 1.2f, rare ? kGold : art::Mix(tint, Hex(0xFFFFFF), 0.3f));
-  if (rare) c.glow(20 * s, 20 * s, 18 * s, Hex(0xFFE070, 0.45f));
-  const Rgba steel = Hex(0xE6EEF4), wood = Hex(0x9A6A3A);
-  switch (w % 6) {
-    case 0:  // sword
-      c.line(10 * s, 31 * s, 30 * s, 8 * s, 3.2f * s, steel);
-      c.line(8 * s, 25 * s, 16 * s, 33 * s, 2.2f * s, kGold);
-      c.line(6 * s, 35 * s, 11 * s, 30 * s, 2.6f * s, wood);
-      break;
-    case 1:  // spear
-      c.line(8 * s, 34 * s, 28 * s, 10 * s, 2 * s, wood);
-      c.polygon({26 * s, 6 * s, 34 * s, 5 * s, 32 * s, 14 * s}, steel);
-      break;
-    case 2:  // bow
-      c.ring(14 * s, 20 * s, 14 * s, 2.4f * s, wood);
-      c.fill_rect(0, 0, 12 * s, 40 * s, Hex(0, 0));
-      c.line(14 * s, 6 * s, 14 * s, 34 * s, 1 * s, steel);
-      c.line(10 * s, 20 * s, 34 * s, 20 * s, 1.4f * s, steel);
-      break;
-    case 3:  // axe
-      c.line(12 * s, 34 * s, 24 * s, 8 * s, 2.4f * s, wood);
-      c.polygon({20 * s, 6 * s, 34 * s, 10 * s, 30 * s, 22 * s, 21 * s, 16 * s}, steel);
-      break;
-    case 4:  // halberd
-      c.line(20 * s, 36 * s, 20 * s, 6 * s, 2.2f * s, wood);
-      c.polygon({20 * s, 3 * s, 24 * s, 10 * s, 16 * s, 10 * s}, steel);
-      c.ellipse(26 * s, 14 * s, 6 * s, 5 * s, steel);
-      break;
-    default:  // fan
-      c.polygon({20 * s, 34 * s, 6 * s, 12 * s, 20 * s, 6 * s, 34 * s, 12 * s}, kPaper);
-      for (int k = 0; k < 5; ++k) c.line(20 * s, 34 * s, (8 + 6 * k) * s, 10 * s, 0.8f * s, Hex(0x8A6A3A));
-      break;
-  }
-  if (size >= 32) {
-    char tag[8];
-    std::snprintf(tag, sizeof tag, "%d", w + 1);
-    c.outlined_text(tag, 3, 12, "zenhei", 10, Hex(0xFFFFFF), kInk, 1.5f);
-  }
-  return c;
-}
-
-// A stratagem card icon (35 x 33): group 0 board cards blue, group 1 war cards red, with a glyph.
-Canvas CardIcon(int group, int card) {
-  Canvas c(35, 33);
-  const Rgba face = group == 0 ? Hex(0x2E4A8A) : Hex(0x8A2E2E);
-  c.round_rect(0, 0, 35, 33, 4, art::Mix(face, Hex(0xFFFFFF), 0.1f));
-  c.round_frame(0, 0, 35, 33, 4, 1.5f, kGold);
-  c.round_frame(3, 3, 32, 30, 3, 0.8f, Hex(0xFFFFFF, 0.4f));
-  static const char* const kGlyphs[2][10] = {{"計", "謀", "策", "令", "財", "運", "行", "封", "援", "妙"},
-                                             {"戰", "攻", "守", "火", "水", "陣", "兵", "將", "鼓", "奇"}};
-  Centred(c, kGlyphs[group][card % 10], 17.5f, 22, "ukai", 17, Hex(0xFFF4D0));
-  char tag[8];
-  std::snprintf(tag, sizeof tag, "%d", card + 1);
-  c.outlined_text(tag, 3, 31, "zenhei", 9, Hex(0xFFFFFF), kInk, 1.2f);
-  return c;
-}
-
-// A blueprint (24 x 24): blue paper with a building outline whose shape follows the kind.
-Canvas BlueprintIcon(int b) {
-  Canvas c(24, 24);
-  c.round_rect(0, 0, 24, 24, 3, Hex(0x1E4E8C));
-  c.round_frame(0, 0, 24, 24, 3, 1, Hex(0xCFE4FF));
-  const Rgba ink = Hex(0xE8F2FF);
-  const float h = 6 + (b % 4) * 2.5f;
-  c.line(4, 19, 20, 19, 1.2f, ink);
-  c.line(6, 19, 6, 19 - h, 1.2f, ink);
-  c.line(18, 19, 18, 19 - h, 1.2f, ink);
-  c.polygon({3, 19 - h, 21, 19 - h, 12, 19 - h - 5 - (b % 3)}, Hex(0xE8F2FF, 0.9f));
-  if (b % 2) c.fill_rect(10, 14, 14, 19, Hex(0x1E4E8C));
-  for (int k = 0; k < b % 5; ++k) c.disc(3 + 4.5f * k, 3, 1.1f, Hex(0xFFE070));
-  return c;
-}
 
 // ---- The sets ----------------------------------------------------------------------------------
 

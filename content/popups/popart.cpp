@@ -1,7 +1,7 @@
 // Draws the pictures of the popups, hover cards and digit sets and writes them as picture sets:
 //   popart GAMEDIR [--tga DIR]  ->  GAMEDIR/interface/{popwin,hintbuilding,hinttrap,gendead,
 //                                   methodgen,digital,general,generaldead,general7,infobuilding,query}.idx1/.pic1
-//                                   and man/general (and each frame as a TGA in DIR)
+//                                   and man/general, csnet/CFellow (and each frame as a TGA in DIR)
 // Sizes follow the layouts the game draws into them (text offsets, button and row positions).
 #include <cmath>
 #include <cstdio>
@@ -548,15 +548,66 @@ void Generals() {
   }
 }
 
+// A box-filtered copy of the rectangle (x, y, w, h) of a canvas at outW x outH.
+Canvas Resampled(const Canvas& c, float x0, float y0, float w, float h, int outW, int outH) {
+  Canvas out(outW, outH);
+  const float sx = w / outW, sy = h / outH;
+  for (int y = 0; y < outH; ++y)
+    for (int x = 0; x < outW; ++x) {
+      float a = 0, r = 0, g = 0, b = 0, n = 0;
+      for (int v = int(y0 + y * sy); v < int(std::ceil(y0 + (y + 1) * sy)); ++v)
+        for (int u = int(x0 + x * sx); u < int(std::ceil(x0 + (x + 1) * sx)); ++u) {
+          n += 1;
+          if (u < 0 || v < 0 || u >= c.w || v >= c.h) continue;
+          const uint32_t p = c.px[static_cast<size_t>(v) * c.w + u];
+          const float pa = (p >> 24) / 255.0f;
+          a += pa;
+          r += pa * ((p >> 16) & 0xFF);
+          g += pa * ((p >> 8) & 0xFF);
+          b += pa * (p & 0xFF);
+        }
+      if (a <= 0 || n <= 0) continue;
+      out.px[static_cast<size_t>(y) * outW + x] = (static_cast<uint32_t>(a / n * 255 + 0.5f) << 24) |
+                                                 (static_cast<uint32_t>(r / a + 0.5f) << 16) |
+                                                 (static_cast<uint32_t>(g / a + 0.5f) << 8) |
+                                                 static_cast<uint32_t>(b / a + 0.5f);
+    }
+  return out;
+}
+
+// Grey shades of a picture at num / den of its brightness.
+void Greyed(Canvas& c, uint32_t num, uint32_t den) {
+  for (uint32_t& p : c.px) {
+    const uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    const uint32_t y = (r * 30 + g * 59 + b * 11) / 100 * num / den;
+    p = (a << 24) | (y << 16) | (y << 8) | y;
+  }
+}
+
+// "csnet\CFellow", the lobby's generals: portrait n's head as a 29 x 29 cell (n), the same greyed
+// for a general left out of the next game (n + 175) and a 44 x 44 face for the information boxes
+// (n + 350).
+void LobbyFellows() {
+  constexpr int kLobbyPortraits = 175;
+  for (int n = 0; n < kLobbyPortraits; ++n) {
+    const Canvas face = Portrait(n, 0);
+    Canvas cell = Resampled(face, 10, 10, 76, 76, 29, 29);
+    cell.round_frame(0, 0, 29, 29, 3, 1, kGold);
+    Save("csnet/CFellow", n, cell);
+    Canvas grey = cell;
+    Greyed(grey, 3, 5);
+    Save("csnet/CFellow", n + kLobbyPortraits, grey);
+    Canvas large = Resampled(face, 4, 4, 88, 88, 44, 44);
+    large.round_frame(0, 0, 44, 44, 4, 1, kGoldLight);
+    Save("csnet/CFellow", n + 2 * kLobbyPortraits, large);
+  }
+}
+
 // "interface\generaldead": portrait n of a general who fell, in grey behind a black mourning band.
 void GeneralsDead() {
   for (int n = 0; n < kPortraits; ++n) {
     Canvas c = Portrait(n, 0);
-    for (uint32_t& p : c.px) {
-      const uint32_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      const uint32_t y = (r * 30 + g * 59 + b * 11) / 100 * 3 / 4;
-      p = (a << 24) | (y << 16) | (y << 8) | y;
-    }
+    Greyed(c, 3, 4);
     c.polygon({60, 0, 96, 0, 96, 36}, 0xF0101012);
     c.line(66, 0, 96, 30, 2.0f, 0xFFB8B8C0);
     c.round_frame(0, 0, 96, 120, 4, 2, 0xFF3A3A40);
@@ -609,6 +660,7 @@ int main(int argc, char** argv) {
   Digital();
   Generals();
   GeneralsDead();
+  LobbyFellows();
   Kings();
   InfoBuildings();
   Query();
