@@ -24,7 +24,10 @@ void ResetFieldWarExchange() { FieldExchange = FieldWarExchange{}; }
 
 int FieldWarOwnSide() {
   for (int s = 0; s < 2; ++s)
-    if (FieldWarSetup.sides[s].controller == CONTROL_LOCAL) return s;
+    // This machine's own player, also while he is on automatic play (his orders then come from
+    // the computer here and travel like his own).
+    if (FieldWarSetup.sides[s].controller == CONTROL_LOCAL || FieldWarSetup.sides[s].controller == CONTROL_AUTO)
+      return s;
   return -1;
 }
 
@@ -285,9 +288,13 @@ int CheckPermutations(const char* p, int32_t size) {
 }
 // This machine plays a side of the battle in the record (the others keep nothing of it).
 bool Fighting() { return FieldWarOwnSide() >= 0; }
+// The two fighting machines' traffic reaches every machine: one that fights neither side lets a
+// fighter's message pass by without a word (anything else is dropped and logged).
+bool PassingBy(int32_t seat) { return !Fighting() && (SpeaksFor(seat, 0) || SpeaksFor(seat, 1)); }
 
 void ApplyPermutations(int32_t seat, const char* p, int32_t size) {
   FieldWarExchange& x = FieldExchange;
+  if (PassingBy(seat)) return;
   if (!Fighting() || !SpeaksFor(seat, 0) || x.permsIn || FieldWarOwnSide() == 0) {
     DropNetMessage("field-war permutations nobody waits for", MSG_FIELD_PERMUTATIONS, seat, size);
     return;
@@ -323,6 +330,7 @@ void ApplyStep(int32_t seat, const char* p, int32_t size) {
   const int side = PayloadWord(p, 4);
   int32_t orders[FIELD_CARDS];
   for (int i = 0; i < FIELD_CARDS; ++i) orders[i] = PayloadWord(p, 16 + 4 * i);
+  if (PassingBy(seat)) return;
   if (!Fighting() || !SpeaksFor(seat, side) || !TakeStep(PayloadWord(p, 0), side, PayloadWord(p, 8), PayloadWord(p, 12), orders))
     DropNetMessage("a field-war step out of its window or from another seat", MSG_FIELD_STEP, seat, size);
 }
@@ -330,6 +338,7 @@ void ApplyStep(int32_t seat, const char* p, int32_t size) {
 // Shared numbers: queued for the wait that takes them (which checks the acting side's seat).
 template <int32_t Type, int Words, int Skip>
 void ApplyShared(int32_t seat, const char* p, int32_t size) {
+  if (PassingBy(seat)) return;
   if (!Fighting() || !(SpeaksFor(seat, 0) || SpeaksFor(seat, 1)) || seat == OwnSeat) {
     DropNetMessage("a shared field-war number from a seat that plays neither side", Type, seat, size);
     return;

@@ -85,7 +85,8 @@ extern FieldWarExchange FieldExchange;
 // Empties it: at a field war's entry and after its battle.
 void ResetFieldWarExchange();
 
-// The side whose controller word is 0 on this machine (-1 none).
+// The side this machine plays: its controller word is 0, or 3 while its player is on automatic
+// play (-1 none).
 int FieldWarOwnSide();
 
 // Puts group 5 in the message layer's table.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "a_lib/a_util.h"
 #include "battles/battle_records.h"
 #include "battles/field/field_war_entry.h"
 #include "battles/field/field_war_net.h"
@@ -11,7 +12,7 @@
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
 
-int FieldWarLockStep = 0;
+int FieldWarLockStep = 1;
 ShownFieldWarFn ShownFieldWar = nullptr;
 
 FieldWarInput FieldWarInputFromRecords(int32_t city, int network) {
@@ -93,6 +94,9 @@ int RunFieldWar(int32_t city, int network, int shown) {
     else result = model.Finish();
     model.SetLink(nullptr);
     WriteStepHashes(link, result);
+    a_log("[fieldwar] lock-step battle over after %zu steps, hash %08x, result %d, soldiers %d %d\n",
+          link.stepHashes.size(), link.stepHashes.empty() ? 0u : link.stepHashes.back(), result, model.SideSoldiers(0),
+          model.SideSoldiers(1));
   } else {
     model.Setup(FieldWarInputFromRecords(city, 0), draw);
     result = shown && ShownFieldWar ? ShownFieldWar(model, city) : model.RunQuick();
