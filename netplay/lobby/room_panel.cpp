@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t kPanelX = 270, kPanelY = 190;
 constexpr int32_t kRowsShown = 6;
 constexpr int32_t kShopCells = 14;
-constexpr int32_t kWhite = 0x7FFF, kRed = 0x7C00, kHostColour = 0x2ED8, kMemberColour = 0x4B2C;
+constexpr int32_t kWhite = 0x7FFF, kInk = 0, kRed = 0x7C00, kHostColour = 0x2ED8, kMemberColour = 0x4B2C;
 // Game modes named by the lobby texts.
 constexpr int32_t kGameModes = 4;
 constexpr int32_t kSettingAChoices = 4, kSettingBChoices = 4, kSettingCChoices = 8;
@@ -102,14 +102,14 @@ bool IsOwnRoom(const RoomEntry& e) { return InRoom && InRoomNumber == e.room; }
 void DrawNewGamePage() {
   const RoomSettings& s = LobbyRoomSettings;
   if (OwnRoomOpen) FrameOn(LobbyRes.server, kCreateCancel, -kPanelX, -kPanelY);
-  if (s.settingA >= 0 && s.settingA < kSettingAChoices) DrawOn(LobbyText(kTextSettingA + s.settingA), 32, 73, kWhite);
-  if (s.settingB >= 0 && s.settingB < kSettingBChoices) DrawOn(LobbyText(kTextSettingB + s.settingB), 134, 73, kWhite);
+  if (s.settingA >= 0 && s.settingA < kSettingAChoices) DrawOn(LobbyText(kTextSettingA + s.settingA), 32, 73, kInk);
+  if (s.settingB >= 0 && s.settingB < kSettingBChoices) DrawOn(LobbyText(kTextSettingB + s.settingB), 134, 73, kInk);
   for (int32_t i = 0; i < 4; ++i)
     if (s.settingsC[i] >= 0 && s.settingsC[i] < kSettingCChoices)
-      DrawOn(LobbyText(kTextSettingC + s.settingsC[i]), 266, 73 + 26 * i, kWhite);
+      DrawOn(LobbyText(kTextSettingC + s.settingsC[i]), 266, 73 + 26 * i, kInk);
   char text[sizeof s.text + 1];
   CopyFieldText(text, sizeof text, s.text, sizeof s.text);
-  DrawOn(text, 391, 64, kWhite);
+  DrawOn(text, 391, 64, kInk);
 }
 
 void DrawWager(const RoomEntry& e, int32_t y) {
@@ -130,7 +130,7 @@ void DrawWager(const RoomEntry& e, int32_t y) {
     }
     default: break;  // a kind the lobby does not know shows nothing
   }
-  DrawOn(line, 426, y + 5, kWhite);
+  DrawOn(line, 426, y + 5, kInk);
 }
 
 void DrawRoomRow(const RoomEntry& e, int32_t y) {
@@ -138,7 +138,7 @@ void DrawRoomRow(const RoomEntry& e, int32_t y) {
   const char* mode = e.mode < kGameModes ? LobbyText(kTextMode + e.mode) : "";
   std::snprintf(line, sizeof line, "%2d~%2d   %s   %.2d", int(LevelFromExperience(e.lowestExperience)),
                 int(LevelFromExperience(e.highestExperience) - 1), mode, int(e.mostGenerals));
-  DrawOn(line, 20, y + 5, kWhite);
+  DrawOn(line, 20, y + 5, kInk);
   FrameOn(LobbyRes.button, kHostSlot, 120, y);
   char name[32];
   char host[NICKNAME_SIZE + 1];
@@ -209,7 +209,7 @@ void DrawSelectedItem(int32_t kind, int32_t id) {
   DrawOn(GetItemName(kind, id), 409, 42, kWhite);
   Writer.SetFont(&GameFont(FONT_POP14));
   DrawIconOn(GetItemPicture(kind, id), 1, 406, 65);
-  DrawWrapped(GetItemDescription(kind, id), 405, 110, 20, 14, 5);
+  DrawWrapped(GetItemDescription(kind, id), 405, 110, 16, 14, 5);
   if (kind == 0) DrawWeaponBonuses(id);
   Writer.SetFont(before);
 }
@@ -227,7 +227,7 @@ void DrawSelectedGeneral(const GeneralRecord& g) {
     DrawOn(skill, 479, 84, kWhite);
   }
   Writer.SetFont(before);
-  auto value = [](int32_t v) { return std::clamp(v < 0 ? -v : v, 0, 999); };
+  auto value = [](int32_t v) { return int32_t(std::min<int64_t>(v < 0 ? -int64_t(v) : v, 999)); };
   const int32_t column[2][3] = {{std::clamp(g.level, 0, 99), value(g.maxHp), value(g.force)},
                                 {value(g.intelligence), value(g.troopSkill[0]), value(g.troopSkill[1])}};
   for (int32_t c = 0; c < 2; ++c)

@@ -480,7 +480,9 @@ TEST_F(LobbyPanels, ChatKindsWhoSeesThemAndTheirColours) {
     WriteChatEntry(w, e);
     Reply(4, w.data(), 1, 0);
     ASSERT_EQ(LobbyChatList.count, r.shown ? 1 : 0) << r.sender << " kind " << int(r.kind) << " tab " << r.tab;
-    if (r.shown) EXPECT_EQ(ChatLineColour(LobbyChatList.kinds[0]), r.colour) << r.sender << " kind " << int(r.kind);
+    if (r.shown) {
+      EXPECT_EQ(ChatLineColour(LobbyChatList.kinds[0]), r.colour) << r.sender << " kind " << int(r.kind);
+    }
   }
   // The notice's kind (5) has its own colour when the notice timer shows it.
   EXPECT_EQ(ChatLineColour(5), 0x79A8);

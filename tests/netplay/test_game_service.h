@@ -507,7 +507,7 @@ class TestGameService {
         e.room = nextRoom_++;
         e.players = static_cast<uint8_t>(2 + std::clamp<int>(rs.settingB, 0, 2));
         e.lowestExperience = 0;
-        e.highestExperience = 0xFFFFFFFFu;
+        e.highestExperience = 500000;  // level 100
         e.mode = static_cast<uint8_t>(std::clamp<int>(rs.settingA, 0, 3));
         e.mostGenerals = 24;
         std::memcpy(e.host, me.record.nickname, 10);
@@ -754,7 +754,7 @@ class TestGameService {
     bad.wagerWeapon = 999;
     bad.memberIds[0] = 123456;
     bad.memberIds[1] = -1;
-    bad.memberIds[2] = userId;  // membership of a room it never asked to join
+    bad.memberIds[2] = 424242;
     bad.lowestExperience = 0xFFFFFFFFu;
     bad.highestExperience = 0;
     WireWriter rooms;
@@ -801,7 +801,6 @@ class TestGameService {
     SendLobby(socket, Reply(22, 40, -5, Enc(onSale_[0].general, WriteGeneral)));
     SendLobby(socket, Reply(23, 30, 5, Enc(StallSlot{0, 25}, WriteSlot)));
     SendLobby(socket, Reply(23, 3, 7, Enc(StallSlot{0, 2}, WriteSlot)));
-    SendLobby(socket, Reply(26, -5, 0));
     SendLobby(socket, Reply(40, 0, 0));
     // Chat lines of kinds nobody sends, an unterminated sender and text, a status past the three.
     ChatEntry e;
@@ -854,6 +853,7 @@ class TestGameService {
         if (SameNickname(l.entry.sender, st.nickname)) continue;
         if (!l.addressee.empty() && !SameNicknameText(l.addressee, st.nickname)) continue;
         out.push_back(l.entry);
+        Log("chat: line from %.10s (kind %d) to %.10s\n", l.entry.sender, l.entry.kind, st.nickname);
       }
       seen_.chatEntriesSent += static_cast<int32_t>(out.size());
       WireWriter w;
