@@ -120,11 +120,11 @@ RoomEntry Room(int16_t number, uint8_t players) {
   return e;
 }
 
-class LobbyPanels : public screentest::ScreenTest {
+class LobbyRoomsChat : public screentest::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    const std::string dir = lrtest::scratch_dir(std::string("lobby_panels_") +
+    const std::string dir = lrtest::scratch_dir(std::string("lobby_rooms_chat_") +
                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     plat::set_data_dir(dir);
     WriteSets(dir);
@@ -132,7 +132,7 @@ class LobbyPanels : public screentest::ScreenTest {
     ASSERT_EQ(LobbyRes.server.load_pic("csnet\\CServer"), 1);
     ASSERT_EQ(LobbyRes.weapon.open_pic_cache("csnet\\weap", 40, 0), 1);
     ASSERT_EQ(LobbyRes.fellow.open_pic_cache("csnet\\CFellow", 40, 0), 1);
-    for (int p = 0; p < kLobbyPanels; ++p) {
+    for (int p = 0; p < kLobbyRoomsChat; ++p) {
       LobbyRes.panels[p].create(kLobbyPanelPlaces[p].width, kLobbyPanelPlaces[p].height, 16);
       LobbyRes.panels[p].clear();
     }
@@ -192,7 +192,7 @@ class LobbyPanels : public screentest::ScreenTest {
 
 // ---- Join checks -----------------------------------------------------------------------------------
 
-TEST_F(LobbyPanels, JoinChecksRefuseInTheirOrder) {
+TEST_F(LobbyRoomsChat, JoinChecksRefuseInTheirOrder) {
   struct Row {
     const char* what;
     int strongGeneral;  // a marked general above the user's level
@@ -247,7 +247,7 @@ TEST_F(LobbyPanels, JoinChecksRefuseInTheirOrder) {
 
 // A press on the join button of each row, where the button is drawn: the room of 2 players at
 // x 479, of 3 at 568, of 4 at 657. The old places (89 pixels to the left for 3 and 4) join nothing.
-TEST_F(LobbyPanels, TheJoinButtonIsPressedWhereItIsDrawn) {
+TEST_F(LobbyRoomsChat, TheJoinButtonIsPressedWhereItIsDrawn) {
   for (int i = 0; i < 6; ++i) OwnAccount.generals[i].level = 1;
   RoomList.count = ROOM_ENTRIES;
   RoomList.firstRow = 0;
@@ -314,7 +314,7 @@ TEST_F(LobbyPanels, TheJoinButtonIsPressedWhereItIsDrawn) {
   EXPECT_EQ(MessageTexts(), (std::vector<int32_t>{87, 108, 109}));
 }
 
-TEST_F(LobbyPanels, CreatingAndClosingTheOwnRoom) {
+TEST_F(LobbyRoomsChat, CreatingAndClosingTheOwnRoom) {
   LobbyRoomSettings.settingB = 1;
   std::strcpy(LobbyRoomSettings.text, "come in");
   ChooseSettingC(0, 3);
@@ -342,7 +342,7 @@ TEST_F(LobbyPanels, CreatingAndClosingTheOwnRoom) {
 
 // ---- Trade dialog ----------------------------------------------------------------------------------
 
-TEST_F(LobbyPanels, TradeOutcomes) {
+TEST_F(LobbyRoomsChat, TradeOutcomes) {
   constexpr int32_t kRefused = TRADE_REFUSED;
   struct Row {
     const char* what;
@@ -450,7 +450,7 @@ TEST_F(LobbyPanels, TradeOutcomes) {
 
 // ---- Chat ------------------------------------------------------------------------------------------
 
-TEST_F(LobbyPanels, ChatKindsWhoSeesThemAndTheirColours) {
+TEST_F(LobbyRoomsChat, ChatKindsWhoSeesThemAndTheirColours) {
   std::strcpy(FriendList.entries[0].nickname, "Pal");
   FriendList.count = 1;
   std::strcpy(IgnoreList.nicknames[0], "Pest");
@@ -488,7 +488,7 @@ TEST_F(LobbyPanels, ChatKindsWhoSeesThemAndTheirColours) {
   EXPECT_EQ(ChatLineColour(5), 0x79A8);
 }
 
-TEST_F(LobbyPanels, SentLinesByKindShowOnceAndPostToTheirAddressees) {
+TEST_F(LobbyRoomsChat, SentLinesByKindShowOnceAndPostToTheirAddressees) {
   for (int i = 0; i < 3; ++i) std::strcpy(FriendList.entries[i].nickname, ("Friend" + std::to_string(i)).c_str());
   FriendList.count = 3;
   std::strcpy(LobbyChatAddressee, "Bob");
@@ -523,7 +523,7 @@ TEST_F(LobbyPanels, SentLinesByKindShowOnceAndPostToTheirAddressees) {
   EXPECT_EQ(Posts.size(), 0u);
 }
 
-TEST_F(LobbyPanels, ALongLineIsCutAtACharacterBoundary) {
+TEST_F(LobbyRoomsChat, ALongLineIsCutAtACharacterBoundary) {
   // 39 single bytes, then a two-byte character across bytes 40 and 41: the line keeps 39 bytes.
   std::string text(39, 'a');
   text += "\xA4\x40";
@@ -540,7 +540,7 @@ TEST_F(LobbyPanels, ALongLineIsCutAtACharacterBoundary) {
   EXPECT_EQ(std::string(LobbyChatList.lines[1], 14), "TenLetters > x");
 }
 
-TEST_F(LobbyPanels, QuickPhrasesGoOncePerPress) {
+TEST_F(LobbyRoomsChat, QuickPhrasesGoOncePerPress) {
   char saved[12][16];
   std::memcpy(saved, QuickPhrases, sizeof saved);
   std::strcpy(QuickPhrases[4], "well played");
@@ -576,7 +576,7 @@ TEST_F(LobbyPanels, QuickPhrasesGoOncePerPress) {
   std::memcpy(QuickPhrases, saved, sizeof saved);
 }
 
-TEST_F(LobbyPanels, AConfirmedChatLineIsSentOnceAndAPhraseOnlyFillsTheLine) {
+TEST_F(LobbyRoomsChat, AConfirmedChatLineIsSentOnceAndAPhraseOnlyFillsTheLine) {
   ResetTextEntry();
   LobbyChatKind = 0;
   std::strcpy(TextEntryFields[0].text, "hi all\r");
