@@ -16,7 +16,7 @@
 namespace plat {
 namespace {
 
-enum class Op { Move, Down, Up, Click, KeyDown, KeyUp, KeyPress, Text, Wheel, Close, Shot };
+enum class Op { Move, Down, Up, Click, KeyDown, KeyUp, KeyPress, Text, Wheel, Close, Shot, Wait };
 
 struct ScriptEvent {
   uint32_t time = 0;  // ms after the script was loaded
@@ -32,7 +32,18 @@ struct Script {
   uint32_t start = 0;
   std::string shot_dir;
   bool env_checked = false;
+  uint64_t wait_began = 0;  // real ms at which a pending wait was first seen, 0 when none
 };
+
+// What a `wait` names: a file another process makes, in the shot folder unless the path is absolute.
+std::string script_path(const std::string& name, const std::string& shot_dir) {
+  return name[0] != '/' && !shot_dir.empty() ? shot_dir + "/" + name : name;
+}
+
+bool file_exists(const std::string& path) {
+  std::ifstream f(path);
+  return static_cast<bool>(f);
+}
 
 Script& script() {
   static Script s;
@@ -162,6 +173,13 @@ bool parse_line(const std::string& line, uint32_t& clock, ScriptEvent& ev, std::
     ev.text = args[0];
     return true;
   }
+  if (word == "wait") {
+    ev.op = Op::Wait;
+    if (args.size() == 1) args.push_back("60000");
+    if (!need(2)) return false;
+    ev.text = args[0];
+    return parse_int(args[1], ev.a) && ev.a > 0;
+  }
   why = "unknown event \"" + word + "\"";
   return false;
 }
@@ -201,9 +219,10 @@ void apply_event(const ScriptEvent& ev, const std::string& shot_dir) {
     case Op::Close:
       input_close_request();
       break;
+    case Op::Wait:
+      break;
     case Op::Shot: {
-      std::string path = ev.text;
-      if (path[0] != '/' && !shot_dir.empty()) path = shot_dir + "/" + path;
+      const std::string path = script_path(ev.text, shot_dir);
       if (!save_window_image(path)) std::fprintf(stderr, "lanternroad: cannot write frame %s\n", path.c_str());
       break;
     }
@@ -233,6 +252,7 @@ bool load_input_script_text(std::string_view text, const std::string& base_dir, 
   std::lock_guard<std::mutex> lock(s.mutex);
   s.events = std::move(events);
   s.next = 0;
+  s.wait_began = 0;
   s.start = ticks();
   const char* frames = std::getenv("LR_FRAMES_DIR");
   s.shot_dir = frames && *frames ? frames : base_dir;
@@ -279,7 +299,24 @@ void run_input_script() {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.next >= s.events.size()) return;
     uint32_t elapsed = ticks() - s.start;
-    while (s.next < s.events.size() && s.events[s.next].time <= elapsed) due.push_back(s.events[s.next++]);
+    while (s.next < s.events.size() && s.events[s.next].time <= elapsed) {
+      const ScriptEvent& ev = s.events[s.next];
+      if (ev.op == Op::Wait) {
+        // Held until the file exists or the real-time limit passes; the events after it keep their
+        // distances from it.
+        const uint64_t now = real_ms();
+        if (!s.wait_began) s.wait_began = now;
+        const bool timed_out = now - s.wait_began >= static_cast<uint64_t>(ev.a);
+        if (!timed_out && !file_exists(script_path(ev.text, s.shot_dir))) break;
+        if (timed_out) std::fprintf(stderr, "lanternroad: input script: %s never came\n", ev.text.c_str());
+        s.wait_began = 0;
+        s.start += elapsed - ev.time;
+        elapsed = ev.time;
+        ++s.next;
+        continue;
+      }
+      due.push_back(s.events[s.next++]);
+    }
     shot_dir = s.shot_dir;
   }
   // Applied outside the lock: a shot reads the window, the events take the input lock.

@@ -129,6 +129,10 @@ void DuelMatch::StepHold() {
     FinishStrike(f, h.side, true);
   } else {
     ApplyDuelCard(f, h.side, h.card, h.user, h.value, h.slot);
+    char line[128];
+    std::snprintf(line, sizeof line, "round %d: side %d plays card %d (user %d, value %d): hp %d %d", f.round + 1, h.side,
+                  h.card, h.user, h.value, f.side[0].hp, f.side[1].hp);
+    trace.emplace_back(line);
     if (h.local) {
       cardUiState = 0;
       cardSlot = cardNumber = cardUserIndex = -1;
@@ -149,7 +153,10 @@ void DuelMatch::StepHold() {
 void DuelMatch::PrepareRound() {
   ComputeRoundStrikes(f);
   // The local player's card value is drawn here, so both machines of a network duel draw alike.
-  if (localSide >= 0 && cardUiState == 2) {
+  // A card whose user is chosen later (while this round waits for the other machine) goes with the
+  // next round: the other machine learns of it only through a round's record.
+  localCardGoes_ = localSide >= 0 && cardUiState == 2;
+  if (localCardGoes_) {
     const int32_t user = f.sides[localSide].pool[cardUserIndex];
     const int w = f.side[localSide].effect[7] ? 0 : 1;
     cardValue = f.draw(30) + Generals.GetIntelligence(user, w) / 4 + 1;
@@ -221,7 +228,7 @@ void DuelMatch::PlayQueuedCards() {
   if (cardQueue.empty() && !queued_) {
     queued_ = true;
     for (int s = 0; s < 2; ++s) {
-      if (s == localSide && cardUiState == 2 && !f.computerControlled[s]) {
+      if (s == localSide && localCardGoes_ && cardUiState == 2 && !f.computerControlled[s]) {
         DuelHold h;
         h.kind = DuelHold::Card;
         h.side = s;

@@ -134,6 +134,7 @@ class DuelMatch {
   int64_t carry_ = 0;
   bool prepared_ = false;  // this round's numbers are computed (cards and the round start may wait)
   bool queued_ = false;    // this round's card plays are queued
+  bool localCardGoes_ = false;  // the local card was chosen whole when this round was prepared (and sent)
   DuelHold remoteCard_;
   std::vector<DuelCue> cues_;
 };

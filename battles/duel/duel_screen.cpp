@@ -1,10 +1,12 @@
 // The duel's screen and loop: FightDuel plays the fight on screen (ShowBattles) from the model of
 // duel_match.* on the game clock, drawing it every frame and feeding it the local player's card
 // clicks, or resolves it at once. A picture set that is missing draws nothing.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "a_lib/a_graph.h"
 #include "a_lib/a_pic.h"
@@ -18,6 +20,7 @@
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/input_poll.h"
+#include "foundation/picture_helpers.h"
 #include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
@@ -38,6 +41,14 @@ constexpr int32_t kFighterX[2] = {90, 410}, kFighterY = 120;  // left, right
 constexpr int32_t kNameX[2] = {78, 665}, kNameY = 22;
 constexpr int32_t kBarX = 150, kBarY = 26, kBarW = 200, kBarH = 8;
 constexpr int32_t kBubbleX[2] = {250, 350}, kBubbleY = 50;
+// The fighters' faces inside the corner frames, and the force plates below them.
+// "fight\\masterlight": the cut-ins of masters 0-15 for the left side, then for the right side.
+constexpr int32_t kMasterLights = 16;
+// The local card buttons; after a use the ones right of it slide a place left in this time.
+constexpr int32_t kButtonX = 416, kButtonY = 562, kButtonStep = 35;
+constexpr uint32_t kButtonSlideMs = 150;
+constexpr int32_t kFaceX[2] = {19, 735}, kFaceY = 15;
+constexpr int32_t kForceX[2] = {118, 703}, kForceY = 42, kForcePlateW = 29, kForceStep = 12;
 constexpr uint16_t kHpColour = 0x7C00 | 0x0100, kGaugeColour = 0x7FE0, kBarBack = 0x1084;
 
 // The decorative draws of the screen (talk lines, voices): never the game's generator.
@@ -85,6 +96,10 @@ class DuelScreen {
     LoadIfPresent(&digits_, "interface\\digital");
     LoadIfPresent(&portraits_, "man\\general");
     LoadIfPresent(&faces_, "interface\\general");
+    LoadIfPresent(&sideFaces_[0], "fight\\face2");
+    LoadIfPresent(&sideFaces_[1], "fight\\face");
+    LoadIfPresent(&forceDigits_, "fight\\sfdigit");
+    LoadIfPresent(&masterLight_, "fight\\masterlight");
     char name[40];
     std::snprintf(name, sizeof name, "city\\warname%.3d", warNames);
     LoadIfPresent(&cityName_, name);
@@ -100,7 +115,8 @@ class DuelScreen {
   }
   ~DuelScreen() {
     for (PictureSet* s : {&background_, &back_, &talk_, &frames_, &bannersLeft_, &bannersRight_, &cards_, &digits_,
-                          &portraits_, &faces_, &cityName_, &figures_[0], &figures_[1], &effect_})
+                          &portraits_, &faces_, &sideFaces_[0], &sideFaces_[1], &forceDigits_, &masterLight_,
+                          &cityName_, &figures_[0], &figures_[1], &effect_})
       if (s->frames) FreePictureSet(s);
   }
 
@@ -204,6 +220,10 @@ class DuelScreen {
     Frame(&bannersRight_, f.sides[m_.rightSide].master + (m_.rightSide == 0 ? 12 : 0), 215, 400);
     Frame(&frames_, 0, 13, 10);
     Frame(&frames_, 1, 729, 10);
+    for (int pos = 0; pos < 2; ++pos) {
+      const int32_t g = f.side[pos == 1 ? m_.rightSide : m_.leftSide].general;
+      if (IsGeneralIndex(g)) Frame(&sideFaces_[pos], GeneralRecords[g].portrait, kFaceX[pos], kFaceY);
+    }
     DrawTop();
     DrawBubbles(t);
     DrawCards();
@@ -282,9 +302,13 @@ class DuelScreen {
       Frame(&effect_, static_cast<int32_t>(std::min<int64_t>(t / kEffectFrameMs, look.frames - 1)), 0, 0);
       const int32_t x0 = right ? 1100 : -500, x1 = right ? 330 : 0;
       const int32_t x = static_cast<int32_t>(x0 + (x1 - x0) * std::min<int64_t>(t, 400) / 400);
-      DrawPortrait(m_.f.side[h.side].general, x, 300);
+      // The attacker's master in his cut-in (its frame places it on the screen's height).
+      const int32_t master = m_.f.sides[h.side].master;
+      if (!(IsMasterIndex(master) && master < kMasterLights && Frame(&masterLight_, master + (right ? kMasterLights : 0), x, 0)))
+        DrawPortrait(m_.f.side[h.side].general, x, 300);
+      // The attack's name under the cut-in's band.
       Writer.DrawShadowText(SpecialAttackTable[m_.f.side[h.side].specialId >= 0 ? m_.f.side[h.side].specialId : 0].name,
-                            right ? 520 : 200, 260, 0x7FE0, 0, 0);
+                            right ? 500 : 180, 326, 0x7FE0, 0, 0);
     } else {
       const int32_t user = h.user >= 0 && h.user < PARTY_SLOTS ? m_.f.sides[h.side].pool[h.user] : -1;
       const int32_t x0 = right ? 800 : -100, x1 = right ? 650 : 50;
@@ -325,9 +349,7 @@ class DuelScreen {
       s->fill_rect(pos == 0 ? bx : bx + kBarW - std::min(hpW, kBarW), kBarY, std::min(hpW, kBarW), kBarH, kHpColour);
       s->fill_rect(bx, kBarY + 12, kBarW, 4, kBarBack);
       s->fill_rect(pos == 0 ? bx : bx + kBarW - gW, kBarY + 12, gW, 4, gaugeColour);
-      char force[8];
-      std::snprintf(force, sizeof force, "%d", DuelForce(f, side));
-      Writer.DrawShadowText(force, pos == 0 ? 125 : 710, 42, 0x7FE0, 0, 0);
+      DrawForce(DuelForce(f, side), kForceX[pos]);
     }
   }
 
@@ -355,6 +377,15 @@ class DuelScreen {
     }
   }
 
+  // The force in "fight\\sfdigit" digits, 12 pixels apart, in the middle of its plate.
+  void DrawForce(int32_t force, int32_t x) {
+    const int32_t value = std::max(force, 0);
+    int32_t digits = 1;
+    for (int32_t v = value; v >= 10; v /= 10) ++digits;
+    DrawSpriteNumberFromLeft(&BackSurface, &forceDigits_, value, x + kForcePlateW / 2 - kForceStep * digits / 2, kForceY, 0,
+                             kForceStep, 0);
+  }
+
   static int32_t Towards(int32_t shown, int32_t real) {
     if (shown == real) return shown;
     const int32_t step = std::max(1, std::abs(real - shown) / 6);
@@ -377,12 +408,25 @@ class DuelScreen {
   void DrawCards() {
     if (m_.localSide < 0 || m_.f.side[m_.localSide].effect[4]) return;
     const DuelSideRecord& d = m_.f.sides[m_.localSide];
+    std::vector<int32_t> hand;
+    for (int slot = 0; slot < METHOD_SLOTS; ++slot)
+      if (d.warCards[slot] >= 0 && d.warCards[slot] < kDuelCards) hand.push_back(d.warCards[slot]);
+    if (hand.size() + 1 == shownHand_.size()) {
+      // One card was used: the buttons right of it slide one place left.
+      size_t used = 0;
+      while (used < hand.size() && hand[used] == shownHand_[used]) ++used;
+      slideFirst_ = static_cast<int32_t>(used);
+      slideStart_ = GameClock();
+    }
+    shownHand_ = hand;
+    const uint32_t slid = GameClock() - slideStart_;
+    const int32_t slide = slid < kButtonSlideMs ? static_cast<int32_t>(kButtonStep * (kButtonSlideMs - slid) / kButtonSlideMs) : 0;
     int32_t k = 0;
     for (int slot = 0; slot < METHOD_SLOTS; ++slot) {
       const int32_t c = d.warCards[slot];
       if (c < 0 || c >= kDuelCards) continue;
       const bool chosen = slot == m_.cardSlot;
-      Frame(&cards_, 2 * c + (chosen ? 80 : 81), 416 + 35 * k, 562);
+      Frame(&cards_, 2 * c + (chosen ? 80 : 81), kButtonX + kButtonStep * k + (k >= slideFirst_ ? slide : 0), kButtonY);
       ++k;
     }
     if (m_.cardUiState != 1) return;
@@ -404,7 +448,7 @@ class DuelScreen {
 
   DuelMatch& m_;
   PictureSet background_, back_, talk_, frames_, bannersLeft_, bannersRight_, cards_, digits_, portraits_, faces_,
-      cityName_, figures_[2], effect_;
+      sideFaces_[2], forceDigits_, masterLight_, cityName_, figures_[2], effect_;
   DamagePopupList popups_;
   std::string effectKey_;
   int32_t cityFrame_ = 0;
@@ -413,6 +457,9 @@ class DuelScreen {
   Decor decor_;
   int32_t shownHp_[2] = {}, shownGauge_[2] = {};
   int32_t hoverSlot_ = -1, hoverButton_ = -1;
+  std::vector<int32_t> shownHand_;  // the card numbers of the buttons last drawn
+  int32_t slideFirst_ = METHOD_SLOTS;  // the first button sliding (none yet)
+  uint32_t slideStart_ = 0;
   uint32_t hoverSince_ = 0;
 };
 
@@ -457,6 +504,7 @@ int32_t FightDuel(int32_t warNamePicture, int32_t city, DuelSideRecord (&sides)[
   m.Start(sides, GameDuelDraw(), local, netDuel != 0, NetGameFlag ? &link : nullptr);
   DuelScreen screen(m, warNamePicture, city);
   uint32_t last = GameClock();
+  size_t logged = 0;
   while (!m.finished) {
     PollInput();
     if (NetGameFlag) {
@@ -473,6 +521,9 @@ int32_t FightDuel(int32_t warNamePicture, int32_t city, DuelSideRecord (&sides)[
     m.Advance(static_cast<int64_t>(now - last));
     last = now;
     if (m.f.phase != DUEL_INTRO && m.localSide >= 0) CursorVisible = 1;
+    // Each round's numbers and card plays go to the log as they come (copies of a network duel
+    // compare them).
+    for (; logged < m.trace.size(); ++logged) a_log("[duel] %s", m.trace[logged].c_str());
     screen.Input();
     screen.Cues();
     screen.Draw();
@@ -480,6 +531,7 @@ int32_t FightDuel(int32_t warNamePicture, int32_t city, DuelSideRecord (&sides)[
     PresentFrame(&CursorPictures, CursorFrame);
   }
   if (NetGameFlag) EndDuelNet();
+  for (; logged < m.trace.size(); ++logged) a_log("[duel] %s", m.trace[logged].c_str());
   const int32_t result = EndDuelRules(m.f);
   a_log("[duel] result %d after %d rounds (states %d %d)", result, m.f.round, m.f.side[0].state, m.f.side[1].state);
   CursorVisible = 1;

@@ -36,6 +36,7 @@
 #include "board/self_play.h"
 #include "board/turn/walk.h"
 #include "board/rules/walk_rules.h"
+#include "board/start_setup.h"
 #include "board/state_dump.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -303,6 +304,12 @@ void BoardLoopInit() {
       SyncBarrier(0, -1);
     }
     NetResultCityTotal = CountExistingCities();
+  }
+  // A test's prepared start, on every machine alike once the start items are dealt (one game a run).
+  static bool setupApplied = false;
+  if (!setupApplied) {
+    setupApplied = true;
+    ApplyStartSetup();
   }
   DrawBoardPanel();
 }

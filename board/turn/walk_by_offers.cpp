@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 
+#include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/board_text.h"
 #include "board/computer/computer_player.h"
@@ -206,6 +207,7 @@ int DefenderMeetOrGiveUp(int city, int kind) {
   WalkByShownGeneral = CityRecords[city].garrison[0];
   WalkBySelectedRow = 0;
   if (NetGameFlag && WalkByTimedOut) {
+    a_log("[walkby] city %d: an earlier choice ran out of time, the owner gives up", city);
     giveUp = decided = 1;
     ClearOwnersSide(kind);
   } else if (WhoDecides(owner).path == DECIDE_COMPUTER) {
@@ -298,6 +300,7 @@ int DefenderMeetOrGiveUp(int city, int kind) {
         FullRedraw = 1;
       }
     } else if (NetGameFlag && IsDecisionTimeUp()) {
+      a_log("[walkby] city %d: the owner's time ran out, he gives up", city);
       giveUp = decided = 1;
       WalkByTimedOut = 1;
       CursorVisible = 0;

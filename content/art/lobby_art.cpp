@@ -88,18 +88,18 @@ const Button kLoginButtons[] = {{1, 236, 420, 76, 30, "登入"},
                                 {3, 436, 420, 96, 30, "申請帳號"},
                                 {5, 546, 420, 76, 30, "離開"}};
 const Button kNameButtons[] = {{10, 300, 500, 96, 30, "檢查帳號"}, {11, 420, 500, 76, 30, "返回"}};
-const Button kContractButtons[] = {{13, 470, 512, 120, 30, "同意並繼續"}, {14, 600, 512, 76, 30, "不同意"}};
+const Button kContractButtons[] = {{13, 440, 512, 120, 30, "同意並繼續"}, {14, 568, 512, 76, 30, "不同意"}};
 const Button kNewButtons[] = {{16, 300, 470, 96, 30, "送出申請"}, {17, 420, 470, 76, 30, "返回"}};
 const Button kCreatedButtons[] = {{19, 362, 360, 76, 30, "確定"}};
 const Button kModifyButtons[] = {{21, 300, 470, 96, 30, "送出修改"}, {22, 420, 470, 76, 30, "返回"}};
 
-Canvas PageBase(const char* heading, int seed, float y0, float y1) {
+Canvas PageBase(const char* heading, int seed, float y0, float y1, float headingDrop = 36) {
   Canvas c(800, 600);
   Backdrop(c, seed);
   Title(c, "燈路天下", 400, 96, 52);
   Centred(c, "網路大廳", 400, 132, "ukai", 22, Hex(0xE8D7A8));
   Panel(c, 150, y0, 650, y1);
-  if (heading) Centred(c, heading, 400, y0 + 36, "ukai", 22, kGold);
+  if (heading) Centred(c, heading, 400, y0 + headingDrop, "ukai", 22, kGold);
   c.dither_gradients();
   return c;
 }
@@ -137,7 +137,7 @@ void LoginSet() {
   FieldBox(name, 281, 454, 435, 475, "密碼");
   buttons(name, kNameButtons, 2);
   // 12: the contract, its scroll bar and the tick box.
-  Canvas contract = PageBase("使用約定", 3, 150, 560);
+  Canvas contract = PageBase("使用約定", 3, 142, 560, 30);  // the heading clear of the text box
   contract.fill_rect(178, 180, 606, 466, Hex(0x120A08, 0.95f));
   contract.fill_rect(612, 178, 627, 462, Hex(0x3A2418));
   contract.round_frame(611, 177, 628, 463, 2, 1, kDeepGold);
@@ -152,8 +152,8 @@ void LoginSet() {
   buttons(modify, kModifyButtons, 2);
   // 18: the account-created notice.
   Canvas created = PageBase("完成", 6, 250, 420);
-  Centred(created, "帳號資料已經送出。", 400, 310, "ukai", 22, kPaper);
-  Centred(created, "請回到登入畫面，用新的資料登入。", 400, 340, "uming", 16, Hex(0xE8D7A8));
+  Centred(created, "帳號資料已經送出。", 400, 318, "ukai", 22, kPaper);
+  Centred(created, "請回到登入畫面，用新的資料登入。", 400, 344, "uming", 16, Hex(0xE8D7A8));
   buttons(created, kCreatedButtons, 1);
   art::SavePreview(PreviewDir, "login", login);
   art::SavePreview(PreviewDir, "login-contract", contract);

@@ -154,7 +154,10 @@ void ModalLobbyMessage(const char* text, int once) {
   Present();
 }
 
-void Message(int32_t text) { ModalLobbyMessage(LobbyText(text), 0); }
+void Message(int32_t text) {
+  a_log("[login] message %d shown", int(text));
+  ModalLobbyMessage(LobbyText(text), 0);
+}
 
 // Edits one line of at most `maximum` bytes in place; 1 when ended with Enter or Tab, 0 when the
 // left button went down outside the rectangle. `buffer` holds maximum + 3 bytes.

@@ -4,6 +4,7 @@
 // the watchers from one machine only, and a side whose player left finished against the computer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -271,7 +272,40 @@ TEST_F(DuelNetTest, TwoMachinesPlayOneDuelWithIdenticalTracesAndACardShownOnBoth
   EXPECT_EQ(b.f.side[0].effect[12], 1);
   // The watchers heard from machine A only (side 0 is the first side a person plays), once a round.
   EXPECT_EQ(wire.watches[1], 0);
-  EXPECT_GE(wire.watches[0], static_cast<int>(a.trace.size()));
+  const auto rounds = std::count_if(a.trace.begin(), a.trace.end(),
+                                    [](const std::string& line) { return line.find("plays card") == std::string::npos; });
+  EXPECT_GE(wire.watches[0], static_cast<int>(rounds));
+}
+
+// A card whose user is chosen after this machine sent its round (while it waits for the other
+// machine's) is not in that round's record: it goes with the next round, on both machines.
+TEST_F(DuelNetTest, ACardChosenWhileTheRoundWaitsForTheOtherMachineGoesWithTheNextRoundOnBoth) {
+  TwoMachines m(DuelSide);
+  auto [sides, wire, a, b] = m.parts();
+  int step = 0;
+  for (; step < 400000 && !(a.f.round >= 3 && b.f.round >= 3); ++step) {
+    a.Step();
+    b.Step();
+  }
+  for (; step < 800000 && !b.awaitingRound; ++step) b.Step();
+  ASSERT_TRUE(b.awaitingRound);
+  ASSERT_EQ(b.f.phase, DUEL_FIGHTING);
+  ASSERT_TRUE(b.PickCard(0));
+  ASSERT_TRUE(b.PickUser(1));
+  for (; step < 2000000 && !(a.finished && b.finished); ++step) {
+    if (!a.finished) a.Step();
+    if (!b.finished) b.Step();
+  }
+  ASSERT_TRUE(a.finished && b.finished);
+  EXPECT_EQ(a.trace, b.trace);
+  const auto plays = [](const std::vector<std::string>& trace) {
+    return std::count_if(trace.begin(), trace.end(),
+                         [](const std::string& line) { return line.find("side 1 plays card 12") != std::string::npos; });
+  };
+  EXPECT_EQ(plays(a.trace), 1);
+  EXPECT_EQ(plays(b.trace), 1);
+  EXPECT_EQ(sides[0][1].warCards[0], -1);
+  EXPECT_EQ(sides[1][1].warCards[0], -1);
 }
 
 TEST_F(DuelNetTest, APlayerWhoLeftMidDuelLeavesTheOtherToFinishAgainstTheComputer) {

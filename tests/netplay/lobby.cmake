@@ -30,3 +30,12 @@ if(TARGET lr_picset_writer)
   lr_test(login_screens_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/login_screens_test.cpp LIBS lr_picset_writer ${lr_lobby_libs}
           TIMEOUT 120 LABELS tsan)
 endif()
+# The real program's login pages and lobby against the test service, headless with scripted input:
+# a new account made and logged in, the modify form with the service down, the lost link and the
+# reconnect question.
+if(LR_CONTENT AND TARGET lanternroad)
+  add_test(NAME lanternroad_lobby_login
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_login_runs.sh ${LR_GAME_DIR}
+            $<TARGET_FILE:netplay_game_service> ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_login)
+  set_tests_properties(lanternroad_lobby_login PROPERTIES TIMEOUT 240 LABELS "content;nosan")
+endif()

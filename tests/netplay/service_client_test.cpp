@@ -167,9 +167,12 @@ TEST_F(ServiceClient, AccountRequests) {
   EXPECT_EQ(CreateAccount(&form), 0);     // made
   EXPECT_EQ(CreateAccount(&form), 1);     // taken now
   EXPECT_EQ(CheckAccountName(&form), 0);
-  EXPECT_EQ(FetchAccountRecord(&form), 0);
+  EXPECT_EQ(FetchAccountRecord(&form), 1);
   EXPECT_STREQ(form.freeText, "fetched");
   EXPECT_STREQ(form.password, "carolpw");  // the service's copy of the field is not taken
+  std::strcpy(form.password, "wrong");
+  EXPECT_EQ(FetchAccountRecord(&form), 0);  // refused
+  std::strcpy(form.password, "carolpw");
   LoginRecord login{};
   std::strcpy(login.account, "carol");
   std::strcpy(login.password, "carolpw");
@@ -185,7 +188,7 @@ TEST_F(ServiceClient, ReplyAfterItsTimeOutIsDropped) {
   service_.SetDelay("bob", 700);
   AccountFormRecord form{};
   std::strcpy(form.account, "bob");
-  std::strcpy(form.password, "mine");
+  std::strcpy(form.password, "bobpass");
   const int32_t dropped = ClientDroppedReplies();
   EXPECT_EQ(FetchAccountRecord(&form), -1);
   // The reply comes on the connection left open, after the request gave up.
@@ -197,7 +200,7 @@ TEST_F(ServiceClient, ReplyAfterItsTimeOutIsDropped) {
   EXPECT_EQ(form.freeText[0], 0);
   // The next request is answered as usual.
   service_.SetDelay("bob", 0);
-  EXPECT_EQ(FetchAccountRecord(&form), 0);
+  EXPECT_EQ(FetchAccountRecord(&form), 1);
   EXPECT_STREQ(form.freeText, "fetched");
 }
 

@@ -349,9 +349,11 @@ class TestGameService {
       if (a) delay = a->delayMs;
       Log("account request %d for %.8s\n", type, f.account);
       if (type == 2013) {
-        w.i32(a ? 0 : 1);
+        w.i32(a ? 0 : 1);  // 1: the name is free
       } else {
-        w.i32(a ? 0 : 1);
+        // 1: the account and its password are known; 0 refuses (the login page says so).
+        const bool known = a && std::string(f.password, strnlen(f.password, 16)) == a->password;
+        w.i32(known ? 1 : 0);
         AccountFormRecord back{};
         std::memcpy(back.account, f.account, 8);
         // The protocol hands the password field back; ours holds a marker the client must not take.

@@ -2,7 +2,9 @@
 // wheel, clamped logical positions and the headless input script.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/input.h"
@@ -216,6 +218,8 @@ TEST_F(InputTest, BadScriptLinesAreRefusedWithTheirNumber) {
       {"0 jump\n", "unknown event"},
       {"0 wheel 0\n", "line 1"},
       {"0 text\n", "needs the text"},
+      {"0 wait\n", "takes 2 argument"},
+      {"0 wait f 0\n", "line 1"},
   };
   for (const auto& r : rows) {
     std::string error;
@@ -243,6 +247,27 @@ TEST_F(InputTest, ScriptShotWritesTheWindowImage) {
   EXPECT_EQ(static_cast<unsigned char>(tga[16]), 24);
   EXPECT_EQ(static_cast<unsigned char>(tga[18 + 2]), 0xFF);  // red, blue-green-red order
   EXPECT_EQ(static_cast<unsigned char>(tga[18 + 0]), 0);
+}
+
+// A wait holds the script until its file exists, and what follows keeps its distance from the moment
+// it passed; a file that never comes lets the script go on after the real-time limit.
+TEST_F(InputTest, ScriptWaitHoldsUntilItsFileExists) {
+  std::string dir = lrtest::scratch_dir("wait");
+  lrtest::write_file(dir + "/s.txt", "10 wait go\n+20 keydown Ctrl\n+0 wait never 50\n+0 keydown Shift\n");
+  std::string error;
+  ASSERT_TRUE(plat::load_input_script(dir + "/s.txt", &error)) << error;
+  plat::advance_virtual(500);
+  EXPECT_EQ(plat::async_key_state(plat::key::Control), 0);
+  lrtest::write_file(dir + "/go", "");
+  EXPECT_EQ(plat::async_key_state(plat::key::Control), 0);  // the wait passes now; Ctrl is 20 ms on
+  plat::advance_virtual(19);
+  EXPECT_EQ(plat::async_key_state(plat::key::Control), 0);
+  plat::advance_virtual(1);
+  EXPECT_EQ(plat::async_key_state(plat::key::Control) & 0x8000, 0x8000);
+  EXPECT_EQ(plat::async_key_state(plat::key::Shift), 0);  // held by the second wait
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  EXPECT_EQ(plat::async_key_state(plat::key::Shift) & 0x8000, 0x8000);
+  EXPECT_TRUE(plat::input_script_done());
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Copies of the real program play one network game on loopback, headless, each with its own
+# writable folder and a human player clicking from an input script, and fight a duel between the
+# two human masters on the first turn: a prepared start (LR_START_SETUP) gives the city master 0
+# reaches first to master 1 and makes master 0's first move a walk onto it. Master 0's player
+# chooses the duel and his fighter, master 1's player meets it and chooses his, and both play cards
+# in the fight. Each copy logs every round of the fight as it comes ("[duel] round ..."); the
+# rounds, the card plays, the result and the data sums after the duel must agree on every copy.
+# Usage: duel_copies.sh GAME_DIR OUT_DIR GAME...
+#   GAME is PLAYERS[:VICTIM]: PLAYERS copies (2 or 3; copy 2 watches the duel); with a victim, copy
+#   VICTIM (1, the defender) is killed once the fight has played three rounds, and the attacker's
+#   copy must finish the duel against the computer, the watcher taking the same result.
+#   DUEL_SHOTS=1 keeps a frame of every copy every two seconds (OUT_DIR/game_*/write*/shot_N.tga).
+set -euo pipefail
+game=$(cd "$1" && pwd)
+out=$2
+shift 2
+rm -rf "$out"
+mkdir -p "$out"
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+# The clicks of each copy's player, repeated until the game ends (a click where no screen takes it
+# does nothing): the attacker's duel button on the walk-by (572, 300), which on the owner's screen is
+# his "meet" button; a pool row (500, 160) and the side's fighter panel (150, 160 or 420) of the
+# fighter choice, then its OK (490, 548); in the fight a card button (430, 580), then each pool
+# button (430 + 55 k, 500) until one may use the card. The clicks start once the board is up and go
+# on for twenty minutes of the copy's clock: a copy's clock runs on while it waits for the others,
+# faster the longer the wait takes on a loaded machine.
+write_script() {
+  local file=$1 panel_y=$2
+  {
+    echo "+28000 move 10 10"
+    for ((i = 0; i < 600; i++)); do
+      echo "+200 click 572 300"
+      echo "+200 click 500 160"
+      echo "+200 click 150 $panel_y"
+      echo "+200 click 490 548"
+      echo "+200 click 430 580"
+      for ((k = 0; k < 5; k++)); do echo "+200 click $((430 + 55 * k)) 500"; done
+      [[ -z ${DUEL_SHOTS:-} || i -ge 60 ]] || echo "+10 shot shot_$i.tga"
+    done
+  } > "$file"
+}
+
+play() {
+  local spec=$1
+  local players victim
+  IFS=: read -r players victim <<<"$spec"
+  victim=${victim:--1}
+  local dir="$out/game_${spec//:/_}"
+  mkdir -p "$dir"
+  local port
+  port=$(free_port)
+  # Master 0 walks to the city master 1 holds with one garrison general; both take two more
+  # generals into their parties (the users of their cards) and two duel cards each, and no board
+  # cards (a free pass or a forced payment would end the walk-by without a duel).
+  cat > "$dir/setup.txt" <<'SETUP'
+walkby 0 1 1 3000
+party 0 2
+party 1 2
+cards 0 2 1
+cards 1 2 0
+methods 0
+methods 1
+SETUP
+  local pids=() started=$SECONDS
+  for ((m = 0; m < players; m++)); do
+    mkdir -p "$dir/write$m"
+    local script="$dir/input$m.script"
+    case $m in
+      0) write_script "$script" 160 ;;
+      1) write_script "$script" 420 ;;
+      *)
+        : > "$script"
+        [[ -z ${DUEL_SHOTS:-} ]] || for ((i = 0; i < 60; i++)); do echo "+2000 shot shot_$i.tga"; done > "$script"
+        ;;
+    esac
+    (cd "$dir" && exec env LR_BACKEND=headless LR_FRAMES_DIR="$dir/write$m" LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
+       LR_INPUT_SCRIPT="$script" LR_START_SETUP="$dir/setup.txt" LR_NET_DIGEST="$dir/digest$m.txt" \
+       LR_NET_MEMBER=$m LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_ROOM=0 \
+       LR_NET_MASTERS=0,1,2 LR_NET_MAP=3 LR_NET_KIND=hosted LR_TURN_LIMIT=1 LR_SEED=$((21 + m)) \
+       LR_NET_GATHER_LIMIT=20000 LR_NET_START_WAIT=20000 \
+       "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
+    pids+=($!)  # the program itself (exec), so that a kill reaches it
+  done
+  # No copy may hang the test.
+  (for ((i = 0; i < 900; i++)); do sleep 0.1; done; kill -9 "${pids[@]}") > /dev/null 2>&1 &
+  local watchdog=$!
+  if ((victim >= 0)); then
+    local waited=0
+    until grep -aq "\[duel\] round 4: hp" "$dir/write$victim/log.txt" 2>/dev/null; do
+      sleep 0.05
+      waited=$((waited + 1))
+      if ((waited > 800)); then
+        echo "$spec: copy $victim never reached the fight's fourth round"
+        break
+      fi
+    done
+    kill -9 "${pids[$victim]}" 2>/dev/null || true
+  fi
+  local failed=0
+  for ((m = 0; m < players; m++)); do
+    local rc=0
+    wait "${pids[$m]}" || rc=$?
+    if ((m != victim && rc != 0)); then
+      echo "$spec: copy $m ended with $rc"
+      tail -20 "$dir/out$m.txt"
+      failed=1
+    fi
+  done
+  kill "$watchdog" 2>/dev/null || true
+  ((failed == 0)) || exit 1
+  if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$dir"/out[0-9].txt; then
+    echo "$spec: a message box or an exit check report"
+    exit 1
+  fi
+  python3 - "$dir" "$players" "$victim" $((SECONDS - started)) <<'PY'
+import re, sys
+d, players, victim, seconds = sys.argv[1], *map(int, sys.argv[2:])
+left = [m for m in range(players) if m != victim]
+fail = []
+
+def log(m):
+    try:
+        text = open(f"{d}/write{m}/log.txt", encoding="latin-1").read().splitlines()
+    except OSError:
+        return []
+    return [re.sub(r"^\d+ ", "", line) for line in text if "[duel]" in line or "[setup]" in line]
+
+logs = {m: log(m) for m in range(players)}
+fighters = [m for m in (0, 1) if m != victim]
+rounds = {m: [l for l in logs[m] if l.startswith("[duel] round ")] for m in (0, 1)}
+ends = {m: [l for l in logs[m] if l.startswith("[duel] result ") and " after " in l] for m in (0, 1)}
+for m in range(players):
+    if not any(l.startswith("[setup] master 0 walks to city") for l in logs[m]):
+        fail.append(f"copy {m}: the prepared start was not applied")
+    if not any(l.startswith("[duel] master 0 challenges city") for l in logs[m]):
+        fail.append(f"copy {m}: no duel was challenged")
+    if "[duel] outcome 2" not in logs[m]:
+        fail.append(f"copy {m}: the duel was not fought (the owner gave up or it was cancelled)")
+# Every round and card play the same on both fighting copies (the victim's up to its end).
+ref = rounds[fighters[0]] if fighters else []
+round_lines = [l for l in ref if ": hp " in l and " plays card " not in l]
+cards = [l for l in ref if " plays card " in l]
+if len(round_lines) < 3:
+    fail.append(f"copy {fighters[0]}: only {len(round_lines)} rounds logged")
+if not cards:
+    fail.append("no card was played in the fight")
+if victim < 0:
+    if rounds[0] != rounds[1]:
+        diff = next((i for i, (a, b) in enumerate(zip(rounds[0], rounds[1])) if a != b), min(len(rounds[0]), len(rounds[1])))
+        fail.append(f"the round traces differ from line {diff}:\n  {rounds[0][diff:diff + 2]}\n  {rounds[1][diff:diff + 2]}")
+    if ends[0] != ends[1] or len(ends[0]) != 1:
+        fail.append(f"the fight ended differently: {ends[0]} / {ends[1]}")
+else:
+    gone = rounds[victim]
+    if ref[:len(gone)] != gone:
+        fail.append("before the drop the round traces differ")
+    if len(round_lines) <= len([l for l in gone if ": hp " in l and " plays card " not in l]):
+        fail.append("the copy left alone did not fight on after the drop")
+    if len(ends[fighters[0]]) != 1:
+        fail.append(f"copy {fighters[0]} did not finish the fight: {ends[fighters[0]]}")
+# The result as RunDuel took it on every copy (the watcher's from the fighting copy).
+results = {m: [l.split()[2] for l in logs[m] if l.startswith("[duel] result ") and "controllers" in l] for m in left}
+if any(len(r) != 1 for r in results.values()) or len({r[0] for r in results.values() if r}) != 1:
+    fail.append(f"the copies took different results: {results}")
+# The data after the duel (money, fame, generals' HP and experience, deaths) at the next turn start
+# and at the game's end: equal on every copy left.
+def digest(m):
+    try:
+        return [l.strip() for l in open(f"{d}/digest{m}.txt") if l.startswith(("turn ", "end "))]
+    except OSError:
+        return []
+digests = {m: digest(m) for m in left}
+for m in left:
+    if not any(l.startswith("end ") for l in digests[m]):
+        fail.append(f"copy {m} wrote no end line")
+for m in left[1:]:
+    if digests[m] != digests[left[0]]:
+        fail.append(f"the data after the duel differ:\n  copy {left[0]}: {digests[left[0]]}\n  copy {m}: {digests[m]}")
+card_sides = sorted({int(l.split(" side ")[1].split()[0]) for l in cards})
+print(f"{d}: {players} copies, {len(round_lines)} rounds, cards by sides {card_sides}, "
+      f"result {','.join(sorted({r[0] for r in results.values() if r})) or '-'}, {seconds} s")
+if fail:
+    print("\n".join(fail[:20]))
+    for m in range(players):
+        try:
+            notes = [l.rstrip() for l in open(f"{d}/write{m}/log.txt", encoding="latin-1")
+                     if "[duel] round" not in l and any(k in l for k in ("[duel]", "[walkby]", "[net]", "[setup]"))]
+        except OSError:
+            notes = []
+        print(f"copy {m} log:", *notes[:12], sep="\n  ")
+    sys.exit(1)
+PY
+}
+
+jobs=()
+for spec in "$@"; do
+  play "$spec" > "$out/result_${spec//:/_}.txt" 2>&1 &
+  jobs+=($!)
+done
+failed=0
+for ((i = 0; i < ${#jobs[@]}; i++)); do
+  wait "${jobs[$i]}" || failed=1
+done
+grep -hv "Killed" "$out"/result_*.txt || true
+((failed == 0)) || { echo "network duel: a game failed"; exit 1; }
+echo "network duel: every copy agrees"
