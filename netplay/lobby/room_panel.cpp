@@ -138,8 +138,9 @@ void DrawRoomRow(const RoomEntry& e, int32_t y) {
   const char* mode = e.mode < kGameModes ? LobbyText(kTextMode + e.mode) : "";
   std::snprintf(line, sizeof line, "%2d~%2d   %s   %.2d", int(LevelFromExperience(e.lowestExperience)),
                 int(LevelFromExperience(e.highestExperience) - 1), mode, int(e.mostGenerals));
-  DrawOn(line, 20, y + 5, kInk);
+  // The host's cell first: the row's limit ends right at its edge.
   FrameOn(LobbyRes.button, kHostSlot, 120, y);
+  DrawOn(line, 20, y + 5, kInk);
   char name[32];
   char host[NICKNAME_SIZE + 1];
   CopyFieldText(host, sizeof host, e.host, NICKNAME_SIZE);
@@ -214,6 +215,9 @@ void DrawSelectedItem(int32_t kind, int32_t id) {
   Writer.SetFont(before);
 }
 
+// The detail column of a general on sale: the large face, the name; beside the column's labels
+// (level, max HP, force, intelligence; the skill at the foot) their values, and the three troop
+// skills under the face.
 void DrawSelectedGeneral(const GeneralRecord& g) {
   DrawIconOn(GetItemPicture(4, g.portrait), 1, 406, 64);
   A_FONT* before = Writer.CurrentFont();
@@ -224,16 +228,14 @@ void DrawSelectedGeneral(const GeneralRecord& g) {
   if (g.specialSkill >= 0 && g.specialSkill < SKILL_COUNT) {
     char skill[sizeof SkillRecords[0].name + 1];
     CopyFieldText(skill, sizeof skill, SkillRecords[g.specialSkill].name, sizeof SkillRecords[0].name);
-    DrawOn(skill, 479, 84, kWhite);
+    DrawOn(skill, 479, 150, kWhite);
   }
   Writer.SetFont(before);
   auto value = [](int32_t v) { return int32_t(std::min<int64_t>(v < 0 ? -int64_t(v) : v, 999)); };
-  const int32_t column[2][3] = {{std::clamp(g.level, 0, 99), value(g.maxHp), value(g.force)},
-                                {value(g.intelligence), value(g.troopSkill[0]), value(g.troopSkill[1])}};
-  for (int32_t c = 0; c < 2; ++c)
-    for (int32_t r = 0; r < 3; ++r)
-      DrawNumberPictures(&Panel(), &LobbyRes.digits, column[c][r], c ? 479 : 425, 63 + 26 * r, 10, 8, 0);
-  DrawNumberPictures(&Panel(), &LobbyRes.digits, value(g.troopSkill[2]), 479, 141, 10, 8, 0);
+  const int32_t right[4] = {value(g.level), value(g.maxHp), value(g.force), value(g.intelligence)};
+  for (int32_t r = 0; r < 4; ++r) DrawNumberPictures(&Panel(), &LobbyRes.digits, right[r], 479, 41 + 22 * r, 10, 8, 0);
+  for (int32_t k = 0; k < 3; ++k)
+    DrawNumberPictures(&Panel(), &LobbyRes.digits, value(g.troopSkill[k]), 425, 113 + 16 * k, 10, 8, 0);
 }
 
 void DrawShop() {

@@ -132,7 +132,7 @@ class LobbyRoomsChat : public screentest::ScreenTest {
     ASSERT_EQ(LobbyRes.server.load_pic("csnet\\CServer"), 1);
     ASSERT_EQ(LobbyRes.weapon.open_pic_cache("csnet\\weap", 40, 0), 1);
     ASSERT_EQ(LobbyRes.fellow.open_pic_cache("csnet\\CFellow", 40, 0), 1);
-    for (int p = 0; p < kLobbyRoomsChat; ++p) {
+    for (int p = 0; p < kLobbyPanels; ++p) {
       LobbyRes.panels[p].create(kLobbyPanelPlaces[p].width, kLobbyPanelPlaces[p].height, 16);
       LobbyRes.panels[p].clear();
     }

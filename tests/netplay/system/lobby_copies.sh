@@ -32,9 +32,9 @@ free_udp_port() {
   python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
 }
 
-# Steps are far apart on the copies' clocks: a copy takes one window message a frame, and the two
-# copies must meet (Alice's room is open long before Bob looks for it; Alice stays until Bob's
-# lines have come).
+# The copies meet through files: a script's "wait" holds until the file exists. Bob looks for the
+# room once Alice's shot of it open exists; each copy takes its last shot once this harness has
+# seen the service hand it the other's two lines; Bob leaves after Alice's last shot.
 # The start menu's online entry, the login page: name, Enter, password, Enter, the login button.
 login_steps() {
   printf '2000 click 400 300\n+2000 click 560 300\n+3000 text %s\n+1000 press Enter\n+1000 text %s\n+1000 press Enter\n+1000 click 270 435\n' "$1" "$2"
@@ -49,6 +49,7 @@ address() {
 }
 # Leave the lobby, then the program from the start menu.
 leave() { printf '+2000 click 750 585\n+5000 click 360 300\n+5000 press Enter\n'; }
+meet() { printf '+0 wait %s 60000\n' "$out/$1"; }
 
 {
   login_steps alice pw1234
@@ -57,22 +58,30 @@ leave() { printf '+2000 click 750 585\n+5000 click 360 300\n+5000 press Enter\n'
   say "Hello from Alice"
   address Bob
   say "psst Bob"
-  # The shop: the first weapon dragged to the top panel and bought.
-  printf '+3000 click 430 209\n+3000 move 313 273\n+1000 down left\n+500 move 400 200\n+500 move 500 100\n+500 up left\n'
-  printf '+3000 shot b-shop-ask.tga\n+1000 click 355 330\n+3000 shot b-shop.tga\n'
+  # The shop: the first weapon dragged to the top panel and bought; the generals' page.
+  printf '+3000 click 430 209\n+3000 move 313 273\n+1000 down left\n+500 move 400 200\n+500 move 500 100\n'
+  printf '+500 shot b-trade-drag.tga\n+500 up left\n'
+  printf '+3000 shot b-shop-ask.tga\n+1000 click 355 330\n+3000 move 330 280\n+1000 shot b-shop.tga\n'
+  printf '+1000 click 589 233\n+3000 move 313 273\n+1000 shot b-shop-generals.tga\n'
   # The room list while Bob joins and talks; then leave.
-  printf '+3000 click 375 209\n+200000 shot b-alice-rooms.tga\n'
+  printf '+3000 click 375 209\n'
+  meet to-alice
+  printf '+20000 shot b-alice-rooms.tga\n'
   leave
 } > "$out/alice.script"
 {
   login_steps bob pw5678
-  # The room list, once Alice's room is open; the join button of the first row where it is drawn.
-  printf '+5000 click 375 209\n+80000 shot b-bob-rooms-before.tga\n+1000 click 520 253\n+3000 shot b-join-ask.tga\n'
+  # The room list once Alice's room is open; the join button of the first row where it is drawn.
+  printf '+3000 shot lobby.tga\n'
+  meet alice/b-newgame.tga
+  printf '+5000 click 375 209\n+3000 shot b-bob-rooms-before.tga\n+1000 click 520 253\n+3000 shot b-join-ask.tga\n'
   printf '+1000 click 355 330\n+3000 shot b-rooms.tga\n'
   say "Hi Alice"
   address Alice
   say "see you in the game"
-  printf '+60000 shot b-chat.tga\n'
+  meet to-bob
+  printf '+20000 shot b-chat.tga\n'
+  meet alice/b-alice-rooms.tga
   leave
 } > "$out/bob.script"
 
@@ -87,13 +96,28 @@ for who in alice bob; do
 done
 (for ((i = 0; i < 1200; i++)); do sleep 0.1; done; kill -9 "${pids[@]}") > /dev/null 2>&1 &
 watchdog=$!
+# Each copy takes its last shot once the service has handed it both of the other's lines.
+(
+  for ((i = 0; i < 1200; i++)); do
+    for pair in "Bob alice" "Alice bob"; do
+      read -r from to <<< "$pair"
+      if grep -q "chat: line from $from (kind 0) to ${to^}" "$out/service.txt" &&
+         grep -q "chat: line from $from (kind 3) to ${to^}" "$out/service.txt"; then
+        touch "$out/to-$to"
+      fi
+    done
+    [[ -e $out/to-alice && -e $out/to-bob ]] && break
+    sleep 0.1
+  done
+) &
+watcher=$!
 failed=0
 for i in 0 1; do
   rc=0
   wait "${pids[$i]}" || rc=$?
   ((rc == 0)) || { echo "copy $i ended with $rc"; failed=1; }
 done
-kill "$watchdog" 2>/dev/null || true
+kill "$watchdog" "$watcher" 2>/dev/null || true
 kill "$service_pid" 2>/dev/null || true
 wait "$service_pid" 2>/dev/null || true
 expect() {
@@ -112,6 +136,10 @@ if [[ -z $hostile ]]; then
   expect "chat: line from Bob (kind 3) to Alice"
   expect "chat: line from Alice (kind 0) to Bob"
   expect "chat: line from Bob (kind 0) to Alice"
+fi
+if grep -q "never came" "$out"/*/out.txt; then
+  echo "a copy waited for the other in vain"
+  failed=1
 fi
 if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$out"/*/out.txt; then
   echo "a message box or an exit check report"
