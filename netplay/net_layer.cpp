@@ -53,6 +53,39 @@ std::mutex BindingLock;
 int32_t ServerSeatCopy = -1;  // the seat marked as server, for the receive thread
 int32_t OwnSeatCopy = -1;
 int32_t InUseCopy[NET_SEATS] = {};
+int32_t MasterCopy[NET_SEATS] = {-1, -1, -1, -1};
+
+// ---- Who may send, judged before a message is relayed or queued (the receive thread) -------------
+// The moments open on this machine, as far as the receive thread can know them without racing the
+// UI thread. The UI thread opens a visit and a mini game before it announces the meeting that comes
+// ahead of them on every machine, so no honest sender can have sent a result or a play before the
+// moment opened here; a turn's boundary is the verdict (110) in the message stream, and the seat
+// that decides the new turn's mover is published when the UI thread opens that turn (until then the
+// turn's actions are left to the UI thread, which keeps them aside). The UI thread judges every
+// message again when it applies it, with the whole game's state. A seat that left speaks only
+// through a hand-over's offered messages, and the server decides in place of a seat that dropped
+// (possibly before this machine has applied the drop): their messages pass the seat tests here.
+constexpr int32_t kAnySeat = NET_SEATS;  // an open moment whose deciding seat is not known
+constexpr int32_t kNothingOpen = -1;
+constexpr int32_t kResultTaken = -2;
+struct ReceiveGate {
+  std::atomic<int32_t> turnDecider{kNothingOpen};  // kNothingOpen: the turn is not opened yet
+  std::atomic<uint32_t> rolled{0};                 // seats whose roll of this turn was taken
+  std::atomic<int32_t> visitDecider[10];           // venue groups 30-39
+  std::atomic<uint32_t> playingSeats[10];          // mini game groups 0-9; 0: none runs
+  void Reset() {
+    turnDecider.store(kNothingOpen);
+    rolled.store(0);
+    for (auto& v : visitDecider) v.store(kNothingOpen);
+    for (auto& m : playingSeats) m.store(0);
+  }
+  void NewTurn() {
+    turnDecider.store(kNothingOpen);
+    rolled.store(0);
+    for (auto& v : visitDecider) v.store(kNothingOpen);
+  }
+};
+ReceiveGate Gate;
 
 struct QueuedMessage {
   int32_t type;
@@ -221,6 +254,7 @@ void RefreshSeatCopies() {
   ServerSeatCopy = -1;
   for (int s = 0; s < NET_SEATS; ++s) {
     InUseCopy[s] = NetSeats[s].inUse;
+    MasterCopy[s] = NetSeats[s].master;
     if (NetSeats[s].inUse && NetSeats[s].isServer) ServerSeatCopy = s;
   }
 }
@@ -352,6 +386,85 @@ bool CheckPacket(const char* packet, int32_t size, NetPacketHeader* h) {
   return true;
 }
 
+// The seat sitting with the master (from the receive thread's copies), -1 none.
+int32_t SeatOfMasterCopy(int32_t master) {
+  std::lock_guard<std::mutex> g(BindingLock);
+  for (int s = 0; s < NET_SEATS; ++s)
+    if (InUseCopy[s] && MasterCopy[s] == master && master >= 0) return s;
+  return -1;
+}
+
+// The receive thread's part of the layer's rule (see ReceiveGate): whether the message may be
+// relayed and queued; *why says why not. Taking a turn's roll or a visit's result here closes it.
+bool GateAdmits(const NetMessageEntry& e, int32_t type, int32_t seat, const char* payload, int32_t serverSeat,
+                bool senderInUse, const char** why) {
+  const bool standsIn = !senderInUse || seat == serverSeat;
+  switch (e.decision) {
+    case kTurnAction:
+    case kTurnRoll: {
+      const int32_t decider = Gate.turnDecider.load();
+      if (decider >= 0 && decider != kAnySeat && seat != decider && !standsIn) {
+        *why = "not the seat that decides the moving master";
+        return false;
+      }
+      if (e.decision == kTurnRoll) {
+        const uint32_t bit = 1u << seat;
+        if (Gate.rolled.fetch_or(bit) & bit) {
+          *why = "a second roll in one turn";
+          return false;
+        }
+      }
+      return true;
+    }
+    case kVisitResult: {
+      const int32_t group = type / 100 - 30;
+      if (group < 0 || group >= 10) return true;
+      int32_t decider = Gate.visitDecider[group].load();
+      if (decider == kNothingOpen) {
+        *why = "no visit of its venue is open";
+        return false;
+      }
+      if (decider == kResultTaken) {
+        *why = "a second result of one visit";
+        return false;
+      }
+      if (decider != kAnySeat && seat != decider && !standsIn) {
+        *why = "not the seat that decides the visitor";
+        return false;
+      }
+      if (!Gate.visitDecider[group].compare_exchange_strong(decider, kResultTaken)) {
+        *why = "a second result of one visit";
+        return false;
+      }
+      return true;
+    }
+    case kMiniGamePlay: {
+      const int32_t group = type / 100;
+      const uint32_t seats = group >= 0 && group < 10 ? Gate.playingSeats[group].load() : 0;
+      if (!seats) {
+        *why = "its game is not running";
+        return false;
+      }
+      if (!(seats >> seat & 1u) && !standsIn) {
+        *why = "a seat that does not play in this game";
+        return false;
+      }
+      return true;
+    }
+    case kMasterNamed: {
+      const int32_t sitting = SeatOfMasterCopy(PayloadWord(payload, 0));
+      if (!standsIn && sitting != seat) {
+        // A master nobody sits with is the server's to decide.
+        *why = "speaks for a master another seat decides";
+        return false;
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
 // A game message (offered: passed on again by a client after a hand-over): its checks, the
 // repeat check by running number, the relay and the queue.
 int AcceptMessage(int32_t connection, const NetPacketHeader& h, const char* packet, int32_t size, bool offered) {
@@ -408,6 +521,12 @@ int AcceptMessage(int32_t connection, const NetPacketHeader& h, const char* pack
   if (!e->quietRelay && !TakeSequence(h.seat, PacketSequence(packet), packet, size)) {
     if (NetTraceOn() && h.seat != ownSeat) a_log("[trace] repeat %d from seat %d taken before", h.type, h.seat);
     return 1;
+  }
+  if (h.type == 110 && !server) Gate.NewTurn();  // the verdict: where a turn ends in the stream
+  const char* why = "";
+  if (h.seat != ownSeat && !GateAdmits(*e, h.type, h.seat, payload, serverSeat, senderInUse != 0, &why)) {
+    Drop(why, h.type, h.seat, size);
+    return 0;
   }
   if (server && (e->relay || e->quietRelay) && (h.seat != serverSeat || offered)) {
     if (e->quietRelay)
@@ -644,6 +763,7 @@ void ForgetEarlyMessages(const char* why) {
 }
 
 void ResetMoments() {
+  Gate.Reset();
   TurnBoundary = false;
   RollTaken = false;
   EarlyTurnMessages.clear();
@@ -653,6 +773,10 @@ void ResetMoments() {
 }  // namespace
 
 void NoteNetTurnBoundary() {
+  // The server's receive thread meets the boundary here, before the verdict is sent; a client's met
+  // it when the verdict arrived (forgetting the new turn's first roll again here only leaves a
+  // second one to the check when it is applied).
+  Gate.NewTurn();
   ForgetEarlyMessages("an action of a turn that has ended");
   TurnBoundary = true;
   RollTaken = false;
@@ -662,6 +786,8 @@ void NoteNetTurnBoundary() {
 void OpenNetTurn() {
   TurnBoundary = false;
   RollTaken = false;
+  const int32_t seat = SeatDecidingFor(CurrentMaster);
+  Gate.turnDecider.store(IsSeatIndex(seat) ? seat : kAnySeat);
   if (EarlyTurnMessages.empty()) return;
   const int32_t decider = SeatDecidingFor(CurrentMaster);
   std::deque<QueuedMessage> passed;
@@ -678,11 +804,31 @@ void OpenNetTurn() {
 }
 
 void OpenNetVisit(int32_t group, int32_t visitor) {
-  if (group >= 30 && group < 40) VisitorOfGroup[group - 30] = IsMasterIndex(visitor) ? visitor : -1;
+  if (group < 30 || group >= 40) return;
+  VisitorOfGroup[group - 30] = IsMasterIndex(visitor) ? visitor : -1;
+  const int32_t seat = SeatDecidingFor(visitor);
+  Gate.visitDecider[group - 30].store(!IsMasterIndex(visitor) ? kNothingOpen : IsSeatIndex(seat) ? seat : kAnySeat);
 }
 
 void CloseNetVisit(int32_t group) {
-  if (group >= 30 && group < 40) VisitorOfGroup[group - 30] = -1;
+  if (group < 30 || group >= 40) return;
+  VisitorOfGroup[group - 30] = -1;
+  int32_t open = Gate.visitDecider[group - 30].load();
+  if (open != kResultTaken) Gate.visitDecider[group - 30].compare_exchange_strong(open, kNothingOpen);
+}
+
+void OpenNetMiniGame(int32_t group) {
+  if (group >= 0 && group < 10) Gate.playingSeats[group].store((1u << NET_SEATS) - 1);
+}
+
+void NarrowNetMiniGame(int32_t group, uint32_t seatMask) {
+  // Never to nothing: an open game with no seat named stays open to the server alone.
+  if (group >= 0 && group < 10 && Gate.playingSeats[group].load())
+    Gate.playingSeats[group].store((seatMask & ((1u << NET_SEATS) - 1)) | (1u << NET_SEATS));
+}
+
+void CloseNetMiniGame(int32_t group) {
+  if (group >= 0 && group < 10) Gate.playingSeats[group].store(0);
 }
 
 int32_t OpenVisitor(int32_t group) { return group >= 30 && group < 40 ? VisitorOfGroup[group - 30] : -1; }

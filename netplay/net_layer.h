@@ -103,6 +103,12 @@ void OpenNetVisit(int32_t group, int32_t visitor);
 void CloseNetVisit(int32_t group);
 // The visitor of the open visit of venue group 30-39, -1 when none is open.
 int32_t OpenVisitor(int32_t group);
+// A mini game of message group 1-9 (the dice gamble: group 2) runs from before the meeting that
+// comes ahead of it on every machine until it ends: its plays are taken only meanwhile, from any seat
+// until its players are known, then only from the seats its table lets play (and the server).
+void OpenNetMiniGame(int32_t group);
+void NarrowNetMiniGame(int32_t group, uint32_t seatMask);
+void CloseNetMiniGame(int32_t group);
 // Drops a message with its reason (a log line and the count): also for an applier's own checks of
 // what depends on the running game.
 void DropNetMessage(const char* why, int32_t type, int32_t seat, int32_t size);

@@ -18,6 +18,7 @@ enum NetDecision : uint8_t {
   kVisitResult = 4, // a venue's result: from the seat that decides the visitor, while the visit is open, once
   kFromServer = 5,  // the game start's and the turn start's data: only the server sends them
   kMasterNamed = 6, // speaks for the master its first word names: from the seat that decides him
+  kMiniGamePlay = 7, // a mini game's play: while that game runs, from a seat its table lets play
 };
 
 struct NetMessageEntry {

@@ -31,6 +31,7 @@
 #include "board/turn/battle_standins.h"
 #include "board/turn/board_chat.h"
 #include "netplay/net_game.h"
+#include "venues/minigames/dice_gamble.h"
 #include "venues/minigames/minigame_gathering.h"
 #include "venues/services/bank.h"
 #include "venues/services/hospital.h"
@@ -151,6 +152,8 @@ void ArriveAtCell() {
     NormalEventStop();
     return;
   }
+  // A gamble's rolls may come as soon as the machines have met here.
+  if (NetGameFlag && kind == 0) OpenDiceGamblePlays();
   SyncBarrier(3, -1);
 
   const int city = kind >= kCellCityBase && kind - kCellCityBase < CITY_COUNT ? kind - kCellCityBase : -1;

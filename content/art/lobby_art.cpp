@@ -416,6 +416,7 @@ void TopPanelPages(FrameList& f) {
   const char* rankHeads[8] = {"名次", "暱稱", "等級", "金錢", "勝場", "勝率", "積分", "場次"};
   const float rankX[8] = {28, 80, 179, 211, 279, 316, 354, 429};
   for (int k = 0; k < 8; ++k) Label(ranking, rankHeads[k], rankX[k], 61 - 28);
+  for (int i = 0; i < 8; ++i) ranking.draw(SmallButton(56, 20, kRankKinds[i], 0, 13), 14 + 60 * i, 32 - 28);
   PaperWell(ranking, 12, 78 - 28, 494, 184 - 28);
   ScrollTrack(ranking, 64 - 28, 176 - 28);
   f.put(7, ranking, 0, 28);
@@ -678,10 +679,10 @@ void ButtonSet() {
     Label(head, k ? "敗率" : "敗場", 1, 0);
     f.put(82 + k, std::move(head), 270 + (k ? 316 : 279), 33);
   }
-  // 87: the selection frame around a 29 x 29 cell; 88 marked for the next game; 100 on the stall.
-  Canvas frame(33, 33);
-  frame.round_frame(0.5f, 0.5f, 32.5f, 32.5f, 3, 2, Hex(0xFFE070));
-  f.put(87, std::move(frame), -2, -2);
+  // 87: the selection frame over the edge of a 29 x 29 cell; 88 marked for the next game; 100 on the stall.
+  Canvas frame(29, 29);
+  frame.round_frame(0.5f, 0.5f, 28.5f, 28.5f, 3, 2.5f, Hex(0xFFE070));
+  f.put(87, std::move(frame));
   Canvas mark(29, 29);
   mark.disc(23, 6, 5.5f, Hex(0xC8281E));
   mark.line(20, 6, 22.5f, 9, 1.6f, Hex(0xFFF4D0));

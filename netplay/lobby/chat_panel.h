@@ -8,10 +8,9 @@
 
 #include "netplay/lobby/lobby_wire.h"
 
-// The chat kind of the next line sent: 0, 1 (friends), 2 public kinds, 3 private to the addressee.
-// Under LobbyLock, with LobbyChatAddressee.
+// The chat kind of the next line sent (LobbyChatKind, top_panel.h): 0, 1 (friends), 2 public kinds,
+// 3 private to the addressee. Under LobbyLock, with LobbyChatAddressee.
 constexpr uint8_t CHAT_KIND_FRIENDS = 1, CHAT_KIND_PRIVATE = 3;
-extern uint8_t LobbyChatKind;
 
 // Redraws the lines when they are dirty (with input), copies the panel and its arrows to the
 // screen and, with input, takes the frame's mouse and keys and the chat line.

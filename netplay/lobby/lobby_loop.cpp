@@ -11,6 +11,7 @@
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
 #include "foundation/textwriter.h"
+#include "netplay/lobby/account_panel.h"
 #include "netplay/lobby/lobby_data.h"
 #include "netplay/lobby/lobby_handlers.h"
 #include "netplay/lobby/lobby_input.h"
@@ -20,6 +21,8 @@
 #include "netplay/lobby/lobby_utils.h"
 #include "netplay/lobby/login_screens.h"
 #include "netplay/lobby/room_panel.h"
+#include "netplay/lobby/top_panel.h"
+#include "netplay/lobby/trade_dialog.h"
 #include "netplay/net_game.h"
 #include "netplay/service/service_client.h"
 #include "platform/platform.h"
@@ -42,9 +45,6 @@ LoginScreensProc LoginScreens = nullptr;
 // The password of a login kept through an online game: the client wipes its login record when it
 // stops, and the visit after the game logs in with it again. Wiped when the login is forgotten.
 char KeptPassword[sizeof(LoginRecord::password)];
-
-// The background frame each panel stand-in draws (frames of "csnet\CServer").
-constexpr int32_t kPanelFrames[kLobbyPanels] = {0, 1, 8, 11};
 
 void FreeGameRecords() {
   delete HostedGameRecord;
@@ -185,11 +185,8 @@ void SetLoginScreens(LoginScreensProc proc) { LoginScreens = proc; }
 int RunLobbyLogin() { return LoginScreens ? LoginScreens() : RunLoginScreens(); }
 
 void DrawLobbyPanels(int withInput) {
-  for (int p = 0; p < kMiddlePanel; ++p) {
-    if (!LobbyRes.panels[p].pixels) continue;
-    if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kPanelFrames[p])) f->draw_frame(&LobbyRes.panels[p], 0, 0);
-  }
-  CopyPanelsToScreen();
+  DrawLobbyLeftPanel(withInput);
+  PresentLobbyTopPanel(withInput);
   PresentLobbyMiddlePanel(withInput);
   PresentLobbyChatPanel(withInput);
 }
@@ -200,9 +197,11 @@ int RunLobby() {
     ReplyWaitTicks = 0;
   }
   if (!LoadLobbyResources()) return 0;
+  SetLobbyButtonPictures(&LobbyRes.button);  // the point of numbers drawn in digit pictures
   LoadLobbyData();
   ResetTextEntry();
   SetLobbyBackdrop([] { DrawLobbyPanels(0); });
+  SetLobbyTradeDialog(RunTradeDialog);
   if (!ClientInit(LobbyHandlerTable)) {
     plat::message_box("Warnning", "Cannot connect to server.");
     FreeLobbyResources();
@@ -248,6 +247,7 @@ int RunLobby() {
     if (boxOpen) ShowLobbyMessageBox();
     PollLobbyInput();
     DrawLobbyPanels(1);
+    if (ProfileWindowOpen.load()) RunProfileWindow();
     // The exit button shows while the cursor is over it.
     bool leave = false;
     if (A_PIC_FRAME* exit = LobbyFrame(LobbyRes.server, kExitButton)) {

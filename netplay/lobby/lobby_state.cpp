@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "a_lib/a_util.h"
+#include "netplay/lobby/account_panel.h"
 
 std::mutex LobbyLock;
 
@@ -167,35 +168,6 @@ void OpenLobbyMessageBox(int32_t n) {
 }
 
 void ApplyDuplicateMarkRule() {
-  const AccountRecord& a = OwnAccount;
-  // Nothing on the stall is marked.
-  for (const StallSlot& s : a.stall) {
-    int at = -1;
-    switch (s.kind) {
-      case 0: at = s.index >= 0 && s.index < 20 ? MARK_WEAPONS + s.index : -1; break;
-      case 1: at = s.index >= 0 && s.index < 10 ? MARK_TRAPS + s.index : -1; break;
-      case 2: at = s.index >= 0 && s.index < 20 ? MARK_METHODS + s.index : -1; break;
-      case 3: at = s.index >= 0 && s.index < 20 ? MARK_BLUEPRINTS + s.index : -1; break;
-      case 4: at = s.index >= 0 && s.index < 24 ? MARK_GENERALS + s.index : -1; break;
-      default: break;
-    }
-    if (at >= 0) MarkTable[at] = 0;
-  }
-  // Of equal things the earliest marked one stays marked.
-  for (int i = 0; i < 24; ++i) {
-    if (!MarkTable[MARK_GENERALS + i] || a.generals[i].portrait == -1) continue;
-    for (int j = i + 1; j < 24; ++j)
-      if (a.generals[j].portrait != -1 && SameNickname(a.generals[i].name, a.generals[j].name))
-        MarkTable[MARK_GENERALS + j] = 0;
-  }
-  auto ids = [](const int16_t* list, int n, int mark) {
-    for (int i = 0; i < n; ++i) {
-      if (!MarkTable[mark + i] || list[i] < 0) continue;
-      for (int j = i + 1; j < n; ++j)
-        if (list[j] == list[i]) MarkTable[mark + j] = 0;
-    }
-  };
-  ids(a.methods, 20, MARK_METHODS);
-  ids(a.traps, 10, MARK_TRAPS);
-  ids(a.blueprints, 20, MARK_BLUEPRINTS);
+  UnmarkStallItems();
+  UnmarkDuplicates();
 }

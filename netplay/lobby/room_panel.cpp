@@ -14,11 +14,12 @@
 #include "netplay/lobby/lobby_resources.h"
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/lobby/lobby_utils.h"
+#include "netplay/lobby/top_panel.h"
 #include "netplay/lobby/trade_dialog.h"
 #include "netplay/service/service_client.h"
 
 RoomSettings LobbyRoomSettings{};
-int32_t ShopKind = 0, ShopPage = 0, ShopSelection = -1;
+int32_t ShopPage = 0, ShopSelection = -1;
 
 namespace {
 
@@ -239,7 +240,7 @@ void DrawSelectedGeneral(const GeneralRecord& g) {
 }
 
 void DrawShop() {
-  FrameOn(LobbyRes.button, kKindShown + std::clamp(ShopKind, 0, 4), -kPanelX, -kPanelY);
+  FrameOn(LobbyRes.button, kKindShown + std::clamp<int32_t>(ShopKind, 0, 4), -kPanelX, -kPanelY);
   FrameOn(LobbyRes.button, ShopPage ? kPageSecond : kPageFirst, -kPanelX, -kPanelY);
   const int32_t page = ShopPage ? 1 : 0;
   if (ShopKind >= 0 && ShopKind < LOBBY_ITEM_KINDS) {
@@ -420,7 +421,7 @@ int32_t KindButtonUnderCursor() {
 void ChooseShopKind(int32_t kind) {
   std::lock_guard<std::mutex> hold(LobbyLock);
   if (kind == ShopKind) return;
-  ShopKind = kind;
+  ShopKind = int16_t(kind);
   ShopSelection = -1;
   MiddlePanelDirty.store(1);
   const int32_t id = OwnAccount.userId;

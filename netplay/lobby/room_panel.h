@@ -11,9 +11,9 @@
 extern RoomSettings LobbyRoomSettings;
 // The middle panel's tabs.
 constexpr int32_t MIDDLE_TAB_NEW_GAME = 0, MIDDLE_TAB_SHOP = 2;
-// The shop's view: kind 0-3 items, 4 generals; page 0 or 1 (14 cells each); the cell under the
-// cursor, -1 none. Under LobbyLock.
-extern int32_t ShopKind, ShopPage, ShopSelection;
+// The shop's view: kind (ShopKind, top_panel.h) 0-3 items, 4 generals; page 0 or 1 (14 cells
+// each); the cell under the cursor, -1 none. Under LobbyLock.
+extern int32_t ShopPage, ShopSelection;
 
 // Redraws the panel when it is dirty (with input), copies it to the screen and, with input, takes
 // the frame's mouse and keys.

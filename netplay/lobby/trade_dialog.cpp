@@ -7,6 +7,7 @@
 #include "a_lib/a_util.h"
 #include "foundation/input_poll.h"
 #include "foundation/presenter.h"
+#include "netplay/lobby/account_panel.h"
 #include "netplay/lobby/lobby_data.h"
 #include "netplay/lobby/lobby_input.h"
 #include "netplay/lobby/lobby_resources.h"
@@ -118,15 +119,6 @@ void DropBought(int32_t mode, int32_t x, int32_t y) {
   RequestBuyItem(ClientOwnUserId(), mode == TRADE_SHOP_ITEM ? held.kind : 4, held.sourceIndex);
 }
 
-void DrawHeld() {
-  LobbyIcon icon;
-  {
-    std::lock_guard<std::mutex> hold(LobbyLock);
-    icon = DragState.icon;
-  }
-  if (A_PIC_FRAME* f = LobbyIconFrame(icon, 0)) f->draw_frame(&BackSurface, InputState.CursorX, InputState.CursorY);
-}
-
 }  // namespace
 
 void TradeDrop(int32_t mode, int32_t x, int32_t y) {
@@ -142,7 +134,7 @@ void RunTradeDialog(int32_t mode) {
     PollLobbyInput();
     if (InputState.LeftButton != 1) break;
     DrawLobbyBackdrop();
-    DrawHeld();
+    DrawHeldPicture();
     FullRedraw = 1;
     PresentFrame(nullptr, 0);
   }

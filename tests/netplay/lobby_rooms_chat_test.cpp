@@ -23,6 +23,7 @@
 #include "netplay/lobby/lobby_resources.h"
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/lobby/room_panel.h"
+#include "netplay/lobby/top_panel.h"
 #include "netplay/lobby/trade_dialog.h"
 #include "netplay/service/service_client.h"
 #include "platform/input.h"

@@ -30,6 +30,8 @@
 #include "support/test_support.h"
 #include "board/turn/battle_standins.h"
 #include "board/map/board_portraits.h"
+#include "venues/minigames/dice_gamble.h"
+#include "venues/venue_visit.h"
 
 namespace {
 
@@ -231,6 +233,11 @@ class NetMessagesTest : public ::testing::Test {
     OwnMaster = 0;
     IsNetServer.store(1);
     RefreshSeatCopies();
+  }
+  // Hands a message to the layer as the receive thread does, without applying it; 1 when queued
+  // (or taken before), 0 when dropped.
+  static int Dispatch(const Bytes& packet, int32_t connection = -1) {
+    return DispatchNetMessage(connection, packet.data(), static_cast<int32_t>(packet.size()));
   }
   // Dispatches and applies; true when the layer accepted it.
   bool Deliver(const Bytes& packet, int32_t connection = -1) {
@@ -559,6 +566,101 @@ TEST_F(NetMessagesTest, TheServerTakesFromAConnectionOnlyItsBoundSeat) {
   EXPECT_TRUE(Deliver(Packet(103, 2, Words({2, 9, 0})), 42));
   EXPECT_EQ(SyncAck[9][2], 1);
   EXPECT_FALSE(Deliver(Packet(116, 1, Words({2, 0, 0, 0})), 41));
+}
+
+// Who may send is judged before a message is queued (on the receive thread, and on the server before
+// it relays): each remote action from a seat that does not decide it, with no decision open, or a
+// second time is dropped there, logged and counted, and never reaches the queue; the right one is
+// queued. As a client (the server relayed it) and as the server (from the sender's own connection).
+TEST_F(NetMessagesTest, StrayRemoteActionsAreDroppedBeforeTheyAreQueued) {
+  RegisterVenueMessages();
+  RegisterEventMessages();  // the board's own entries of 701 and 801
+  NetSeats[3].inUse = 1;  // a fourth machine, which decides for none of the masters below
+  NetSeats[3].master = 3;
+  PersonalEventRecord personal{};
+  personal.type = -1;
+  const Bytes roll = Words({1, 4, 7}), card = Words({0, 3, 5, 1, 4, 20, 0, 0, 0, 0}), bank = Words({100, 100});
+  Bytes dice(9, 0);
+  PutAt(dice, 0, int32_t{2});
+  PutAt(dice, 4, int32_t{8});
+  dice[8] = 1;
+  const Bytes press(1, 1);
+  struct Row {
+    const char* name;
+    std::function<void()> open;  // the moment as this machine has it
+    int32_t type, seat;
+    Bytes payload;
+    const char* why;
+    int32_t rightSeat;  // the seat whose copy is then queued (-1 none)
+  };
+  bool server = false;
+  auto from = [&](int32_t seat) { return server ? 40 + seat : -1; };  // the connection it comes by
+  auto turn = [] { OpenNetTurn(); };
+  const std::vector<Row> rows = {
+      {"a roll from a seat that does not decide the mover", turn, 102, 3, roll,
+       "not the seat that decides the moving master", 2},
+      {"a second roll in the turn", [&] { ASSERT_TRUE(Dispatch(Packet(102, 2, roll), from(2))); OpenNetTurn(); },
+       102, 2, roll, "a second roll in one turn", -1},
+      {"a card played for the mover", turn, 900, 3, card, "not the seat that decides the moving master", 2},
+      {"a city visit for the mover", turn, 104, 3, CityVisit(), "not the seat that decides the moving master", 2},
+      {"the mover's normal event", turn, 701, 3, EventRecord(3, 1, true), "not the seat that decides the moving master", 2},
+      {"the mover's personal event", turn, 801, 3, Raw(&personal, sizeof personal),
+       "not the seat that decides the moving master", 2},
+      {"weapons of another seat's master", [] {}, 109, 3, WeaponsMessage(2, 1, 1),
+       "speaks for a master another seat decides", 2},
+      {"a bank result with no visit open", [] {}, 3002, 2, bank, "no visit of its venue is open", -1},
+      {"a bank result from a seat that does not decide the visitor", [] { OpenNetVisit(30, 2); }, 3002, 3, bank,
+       "not the seat that decides the visitor", 2},
+      {"a second bank result",
+       [&] {
+         OpenNetVisit(30, 2);
+         ASSERT_TRUE(Dispatch(Packet(3002, 2, bank), from(2)));
+       },
+       3002, 2, bank, "a second result of one visit", -1},
+      {"a store's no-change with no visit open", [] {}, 3102, 2, Words({1}), "no visit of its venue is open", -1},
+      {"a store's no-change from another seat", [] { OpenNetVisit(31, 2); }, 3102, 3, Words({1}),
+       "not the seat that decides the visitor", 2},
+      {"a gamble's roll with no gamble at hand", [] {}, 201, 2, dice, "its game is not running", -1},
+      {"a gamble's press with no gamble at hand", [] {}, 203, 2, press, "its game is not running", -1},
+      {"a gamble's roll from a seat that rolls for nobody",
+       [] {
+         OpenDiceGamblePlays();
+         NarrowNetMiniGame(2, 1u << 2);
+       },
+       201, 3, dice, "a seat that does not play in this game", 2},
+  };
+  for (const bool asServer : {false, true}) {
+    server = asServer;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.name) + (server ? " (server)" : " (client)"));
+      ClearNetQueue();
+      ClearNetMailbox();
+      if (server) {
+        BeServer();
+        for (int s = 1; s < NET_SEATS; ++s) BindSeatConnection(s, 40 + s);
+      } else {
+        BeClient();
+      }
+      CurrentMaster = 2;
+      r.open();
+      const int32_t dropped = NetDroppedCount();
+      const int queued = QueuedTypeWaiting(r.type);
+      EXPECT_EQ(Dispatch(Packet(r.type, r.seat, r.payload), from(r.seat)), 0);
+      EXPECT_EQ(NetDroppedCount(), dropped + 1);
+      EXPECT_EQ(QueuedTypeWaiting(r.type), queued) << "it reached the queue";
+      const std::string log = lrtest::read_file(dir_ + "/log.txt");
+      const std::string line = log.substr(log.rfind("[net] dropped"));
+      EXPECT_NE(line.find("type " + std::to_string(r.type) + " seat " + std::to_string(r.seat)), std::string::npos);
+      EXPECT_NE(line.find(r.why), std::string::npos) << line;
+      if (r.rightSeat >= 0) {
+        EXPECT_EQ(Dispatch(Packet(r.type, r.rightSeat, r.payload), from(r.rightSeat)), 1);
+        EXPECT_EQ(QueuedTypeWaiting(r.type), 1);
+        EXPECT_EQ(NetDroppedCount(), dropped + 1);
+      }
+    }
+  }
+  ClearNetQueue();
+  ClearNetMailbox();
 }
 
 // A message with its sender's running number in the first reserved header word.

@@ -241,33 +241,40 @@ TEST(NetworkGame, AHostileSeatedMemberIsDroppedAndTheOthersPlayOn) {
   game.Set(2, "NODE_HOSTILE", "1");
   const std::vector<NodeResult> r = game.Run(90);
   ExpectSameGame(r, {0, 1}, 30);
+  // What the server drops before it relays (a stray remote action) never reaches the other client;
+  // what only a machine's own state can judge is relayed and dropped there too.
+  enum class Other { Drops, NeverSees, Either };
   struct Row {
     const char* drop;
-    bool relayed;  // the other client sees it too
+    Other other;
   };
   const Row rows[] = {
-      {"102: not the seat that decides the moving master", true},
-      {"102: a second roll in one turn", true},
-      {"105: an answer no wait took", true},
-      {"106: an answer no wait took", true},
-      {"3002: no visit of its venue is open", true},
-      {"3102: no visit of its venue is open", true},
-      {"3103: no visit of its venue is open", true},
-      {"3203: no visit of its venue is open", true},
-      {"3703: no visit of its venue is open", true},
-      {"3803: no visit of its venue is open", true},
-      {"3903: no visit of its venue is open", true},
-      {"109: speaks for a master another seat decides", true},
-      {"112: no verdict asked for this table's packs", true},
-      {"111: only the server sends it", false},
-      {"301: no handler for the type", false},
-      {"302: no handler for the type", false},
+      // Out of turn: before the server opened the turn it is relayed and dropped everywhere.
+      {"102: not the seat that decides the moving master", Other::Either},
+      {"102: a second roll in one turn", Other::NeverSees},
+      {"105: an answer no wait took", Other::Drops},
+      {"106: an answer no wait took", Other::Drops},
+      {"3002: no visit of its venue is open", Other::NeverSees},
+      {"3102: no visit of its venue is open", Other::NeverSees},
+      {"3103: no visit of its venue is open", Other::NeverSees},
+      {"3203: no visit of its venue is open", Other::NeverSees},
+      {"3703: no visit of its venue is open", Other::NeverSees},
+      {"3803: no visit of its venue is open", Other::NeverSees},
+      {"3903: no visit of its venue is open", Other::NeverSees},
+      {"201: its game is not running", Other::NeverSees},
+      {"109: speaks for a master another seat decides", Other::NeverSees},
+      {"112: no verdict asked for this table's packs", Other::Drops},
+      {"111: only the server sends it", Other::NeverSees},
+      {"301: no handler for the type", Other::NeverSees},
+      {"302: no handler for the type", Other::NeverSees},
   };
   const std::map<std::string, int> server = DropsOf(r[0], 2), client = DropsOf(r[1], 2);
   for (const Row& row : rows) {
     EXPECT_GT(server.count(row.drop), 0u) << "the server did not drop " << row.drop;
-    if (row.relayed) {
+    if (row.other == Other::Drops) {
       EXPECT_GT(client.count(row.drop), 0u) << "the other client did not drop " << row.drop;
+    } else if (row.other == Other::NeverSees) {
+      EXPECT_EQ(client.count(row.drop), 0u) << "the server relayed " << row.drop;
     }
   }
   for (const auto& [drop, n] : server)

@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +42,7 @@ class TestGameService {
     bool noAddress = false;
     int32_t delayMs = 0;
     std::vector<std::string> friends;
+    std::vector<std::string> ignored;
     AccountRecord record;
   };
   struct Options {
@@ -74,6 +77,12 @@ class TestGameService {
     a.record = FreshRecord(a);
     std::lock_guard<std::mutex> g(lock_);
     accounts_[name] = std::move(a);
+  }
+  // Changes the account's record (its generals, items, stall) before the service starts.
+  void EditAccount(const std::string& name, const std::function<void(AccountRecord&)>& edit) {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = accounts_.find(name);
+    if (it != accounts_.end()) edit(it->second.record);
   }
   // Login replies of that account (the login and the account requests) come this late.
   void SetDelay(const std::string& name, int32_t ms) {
@@ -433,6 +442,7 @@ class TestGameService {
         return;
       }
     }
+    if (OnPanelRequest(client.socket, type, r, *me)) return;
     if (RoomRequest(type, r, *me, client.socket) || ShopRequest(type, r, *me, client.socket)) return;
     switch (type) {
       case 0:
@@ -819,6 +829,290 @@ class TestGameService {
   static void WriteSlot(WireWriter& w, const StallSlot& s) {
     w.i16(s.kind);
     w.i16(s.index);
+  }
+
+  // ---- The account and top panels' requests: profiles, the own profile and stall, buying from a
+  // stall, friends and ignored users, the ranking; and replies with values out of every range ------
+
+ public:
+  // From now on the account, user list, ranking and profile replies carry out-of-range ids, kinds,
+  // levels and counts (each one a reply of its own, so a checked handler drops only that one).
+  void SetHostile(bool on) {
+    std::lock_guard<std::mutex> g(lock_);
+    hostile_ = on;
+  }
+
+ private:
+  bool hostile_ = false;
+
+  int32_t SocketOf(int32_t userId) {
+    for (auto& [socket, id] : sessions_)
+      if (id == userId) return socket;
+    return -1;
+  }
+  static int16_t* ListOf(AccountRecord& r, int32_t kind) {
+    return kind == 0 ? r.weapons : kind == 1 ? r.traps : kind == 2 ? r.methods : kind == 3 ? r.blueprints : nullptr;
+  }
+  static int32_t ListLength(int32_t kind) { return kind == 1 ? 10 : 20; }
+  static ProfileRecord ProfileOf(Account& a) {
+    ProfileRecord p{};
+    std::memcpy(p.nickname, a.record.nickname, 10);
+    p.experience = a.record.experience;
+    p.money = a.record.money;
+    p.gamesPlayed = a.record.gamesPlayed;
+    p.gamesWon = a.record.gamesWon;
+    std::memcpy(p.intro, a.record.intro, 40);
+    p.intro[39] = 0;
+    for (int i = 0; i < 4; ++i) {
+      StallEntry& e = p.stall[i];
+      std::memset(&e.general, 0, sizeof e.general);
+      e.general.portrait = -1;
+      e.general.weapon = -1;
+      const StallSlot s = a.record.stall[i];
+      e.kind = s.kind;
+      e.index = s.index;
+      e.itemId = -1;
+      if (s.kind >= 0 && s.kind <= 3) e.itemId = ListOf(a.record, s.kind)[s.index];
+      if (s.kind == 4 || s.kind == 5) e.general = a.record.generals[s.index];
+      p.stallPrices[i] = a.record.stallPrices[i];
+    }
+    return p;
+  }
+  void SendHostileAccount(int32_t socket, const Account& me) {
+    AccountRecord bad = me.record;
+    bad.generals[0].portrait = 999;  // no such portrait
+    bad.generals[1].specialSkill = 500;
+    bad.generals[1].level = -77;
+    bad.generals[2] = bad.generals[1];
+    bad.generals[2].portrait = 174;
+    bad.generals[2].specialSkill = -3;
+    bad.generals[2].experience = INT32_MIN;
+    SendLobby(socket, Reply(0, 0, 0, Enc(bad, WriteAccountRecord)));
+    bad.weapons[3] = 900;  // a weapon id out of range: the whole record is refused
+    SendLobby(socket, Reply(0, 0, 0, Enc(bad, WriteAccountRecord)));
+  }
+  void SendHostileLists(int32_t socket) {
+    WireWriter users;
+    users.i32(2);
+    users.i32(0);
+    users.i16(3);
+    users.i16(-7);  // users online, out of range: refused
+    for (int i = 0; i < 3; ++i) WriteUserEntry(users, UserEntry{});
+    SendLobby(socket, users.data());
+    WireWriter more;
+    more.i32(2);
+    more.i32(0);
+    more.i16(5000);  // more users than the list holds: refused
+    more.i16(5);
+    SendLobby(socket, more.data());
+    WireWriter odd;
+    odd.i32(2);
+    odd.i32(0);
+    odd.i16(2);
+    odd.i16(2);
+    UserEntry u{};
+    std::memcpy(u.nickname, "ZZZZZZZZZZ", 10);  // ten bytes, no terminator
+    u.status = 250;
+    u.number = 255;
+    u.experience = 0xFFFFFFFFu;
+    WriteUserEntry(odd, u);
+    u.status = 3;
+    WriteUserEntry(odd, u);
+    SendLobby(socket, odd.data());
+    WireWriter rank;
+    for (int i = 0; i < RANKING_ROWS; ++i) {
+      RankingRow row{};
+      std::memcpy(row.nickname, "RRRRRRRRRR", 10);
+      row.games = static_cast<int16_t>(-i);
+      row.wins = 30000;
+      row.further = -5;
+      row.experience = 0xFFFFFFFFu;
+      WriteRankingRow(rank, row);
+    }
+    SendLobby(socket, Reply(6, 0, 0, rank.data()));
+    SendLobby(socket, Reply(6, 0, 0, std::vector<uint8_t>(100, 0xFF)));  // short: refused
+  }
+  ProfileRecord HostileProfile(const ProfileRecord& honest) {
+    ProfileRecord p = honest;
+    p.stall[0].kind = 0;
+    p.stall[0].itemId = 999;
+    p.stall[1].kind = 4;
+    std::memset(&p.stall[1].general, 0, sizeof p.stall[1].general);
+    p.stall[1].general.portrait = 5000;
+    p.stall[1].general.weapon = -1;
+    p.stall[1].general.specialSkill = -3;
+    p.stall[2].kind = 2;
+    p.stall[2].itemId = -30000;
+    p.stall[3].kind = 5;
+    p.stall[3].general = p.stall[1].general;
+    p.stallPrices[0] = 0xFFFFFFFFu;
+    p.value22 = -32768;
+    p.gamesPlayed = -1;
+    return p;
+  }
+
+  // True when the request was one of these.
+  bool OnPanelRequest(int32_t socket, int32_t type, WireReader& r, Account& me) {
+    switch (type) {
+      case 0:
+        if (!hostile_) return false;
+        SendHostileAccount(socket, me);
+        return true;
+      case 3:  // asked for on entering the lobby: a hostile service sends its account records first
+        if (hostile_) SendHostileAccount(socket, me);
+        return false;
+      case 1: {
+        char nick[10];
+        r.bytes(nick, 10);
+        Account* other = ByNickname(nick);
+        if (!other && hostile_) other = &me;  // a hostile service answers for any name
+        if (!other) return true;
+        const ProfileRecord p = ProfileOf(*other);
+        Log("lobby: profile of %.10s to %d\n", other->record.nickname, me.userId);
+        if (hostile_) SendLobby(socket, Reply(1, 0, 0, Enc(HostileProfile(p), WriteProfileRecord)));
+        else SendLobby(socket, Reply(1, 0, 0, Enc(p, WriteProfileRecord)));
+        return true;
+      }
+      case 2:
+        if (!hostile_) return false;
+        SendHostileLists(socket);
+        return true;
+      case 6: {
+        if (hostile_) {
+          SendHostileLists(socket);
+          return true;
+        }
+        std::vector<Account*> all;
+        for (auto& [k, a] : accounts_) all.push_back(&a);
+        std::sort(all.begin(), all.end(), [](Account* x, Account* y) { return x->record.experience > y->record.experience; });
+        WireWriter w;
+        for (int i = 0; i < RANKING_ROWS; ++i) {
+          RankingRow row{};
+          if (i < static_cast<int>(all.size())) {
+            std::memcpy(row.nickname, all[i]->record.nickname, 10);
+            row.experience = all[i]->record.experience;
+            row.money = all[i]->record.money;
+            row.games = all[i]->record.gamesPlayed;
+            row.wins = all[i]->record.gamesWon;
+          }
+          WriteRankingRow(w, row);
+        }
+        SendLobby(socket, Reply(6, 0, 0, w.data()));
+        return true;
+      }
+      case 15: {
+        WireWriter w;
+        for (const std::string& n : me.ignored) {
+          char nick[10] = {};
+          std::memcpy(nick, n.data(), std::min<size_t>(n.size(), 10));
+          w.bytes(nick, 10);
+        }
+        SendLobby(socket, Reply(15, static_cast<int32_t>(me.ignored.size()), 0, w.data()));
+        return true;
+      }
+      case 2001: {
+        char nick[10];
+        r.bytes(nick, 10);
+        Account* f = ByNickname(nick);
+        if (!f) return true;
+        std::erase(me.friends, f->nickname);
+        Log("lobby: user %d dropped friend %s\n", me.userId, f->nickname.c_str());
+        SendLobby(socket, Reply(16, 2, 0, Enc(EntryOf(*f), WriteUserEntry)));
+        return true;
+      }
+      case 2005: {
+        const int32_t on = r.i32();
+        char nick[10];
+        r.bytes(nick, 10);
+        Account* other = ByNickname(nick);
+        if (!other) return true;
+        std::erase(me.ignored, other->nickname);
+        if (on) me.ignored.push_back(other->nickname);
+        Log("lobby: user %d %s %s\n", me.userId, on ? "ignores" : "no longer ignores", other->nickname.c_str());
+        SendLobby(socket, Reply(17, on ? 1 : 2, 0, std::vector<uint8_t>(nick, nick + 10)));
+        return true;
+      }
+      case 2020: {
+        r.bytes(me.record.intro, 40);
+        me.record.intro[39] = 0;
+        me.record.chatClass = r.u8();
+        StallSlot slots[4];
+        uint32_t prices[4];
+        for (StallSlot& s : slots) {
+          s.kind = r.i16();
+          s.index = r.i16();
+        }
+        for (uint32_t& p : prices) p = r.u32();
+        if (!r.ok()) return true;
+        for (int i = 0; i < 4; ++i) {
+          const StallSlot s = slots[i];
+          const bool empty = s.kind == -1 && s.index == -1;
+          const bool listed = s.kind >= 0 && s.kind <= 3 && s.index >= 0 && s.index < ListLength(s.kind);
+          const bool general = (s.kind == 4 || s.kind == 5) && s.index >= 0 && s.index < 24;
+          me.record.stall[i] = empty || listed || general ? s : StallSlot{-1, -1};
+          me.record.stallPrices[i] = prices[i];
+        }
+        Log("lobby: user %d stall %d:%d@%u %d:%d@%u %d:%d@%u %d:%d@%u\n", me.userId, slots[0].kind, slots[0].index,
+            prices[0], slots[1].kind, slots[1].index, prices[1], slots[2].kind, slots[2].index, prices[2],
+            slots[3].kind, slots[3].index, prices[3]);
+        return true;
+      }
+      case 2073: {
+        const int32_t slot = r.i32();
+        char nick[10];
+        r.bytes(nick, 10);
+        BuyFromStall(socket, me, ByNickname(nick), slot);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  // A purchase from another user's stall: the thing moves, the money moves, both sides are told.
+  void BuyFromStall(int32_t socket, Account& buyer, Account* seller, int32_t i) {
+    const auto refuse = [&](const char* why) {
+      Log("lobby: stall purchase by %d refused: %s\n", buyer.userId, why);
+      SendLobby(socket, Reply(21, -1, 2000000000, Enc(StallSlot{0, -1}, WriteSlot)));
+    };
+    if (!seller || seller == &buyer || i < 0 || i >= 4) return refuse("no such stall slot");
+    const StallSlot s = seller->record.stall[i];
+    const uint32_t price = seller->record.stallPrices[i];
+    if (s.kind < 0 || s.kind > 5 || s.index < 0) return refuse("empty");
+    if (buyer.record.money < price) return refuse("money");
+    const int32_t sellerSocket = SocketOf(seller->userId);
+    if (s.kind == 4) {
+      int slot = -1;
+      for (int k = 0; k < 24 && slot < 0; ++k)
+        if (buyer.record.generals[k].portrait == -1) slot = k;
+      if (slot < 0 || seller->record.generals[s.index].portrait == -1) return refuse("no general slot");
+      GeneralRecord g = seller->record.generals[s.index];
+      buyer.record.generals[slot] = g;
+      seller->record.generals[s.index].portrait = -1;
+      SendLobby(socket, Reply(22, slot, -static_cast<int32_t>(price), Enc(g, WriteGeneral)));
+      if (sellerSocket >= 0) SendLobby(sellerSocket, Reply(22, s.index, static_cast<int32_t>(std::max<uint32_t>(price, 1)), Enc(g, WriteGeneral)));
+    } else {
+      const int32_t kind = s.kind == 5 ? 0 : s.kind;
+      int16_t* from = s.kind == 5 ? nullptr : ListOf(seller->record, s.kind);
+      const int32_t item = s.kind == 5 ? seller->record.generals[s.index].weapon : from[s.index];
+      int16_t* to = ListOf(buyer.record, kind);
+      int slot = -1;
+      const int first = kind == 2 && item >= 40 ? 10 : 0, last = kind == 2 ? first + 10 : ListLength(kind);
+      for (int k = first; k < last && slot < 0; ++k)
+        if (to[k] == -1) slot = k;
+      if (item < 0 || slot < 0) return refuse("no item slot");
+      to[slot] = static_cast<int16_t>(item);
+      if (from) from[s.index] = -1;
+      else seller->record.generals[s.index].weapon = -1;
+      SendLobby(socket, Reply(21, slot, -static_cast<int32_t>(price), Enc(StallSlot{int16_t(kind), int16_t(item)}, WriteSlot)));
+      if (sellerSocket >= 0)
+        SendLobby(sellerSocket, Reply(21, s.index, static_cast<int32_t>(price), Enc(StallSlot{s.kind, int16_t(item)}, WriteSlot)));
+    }
+    buyer.record.money -= price;
+    seller->record.money += price;
+    seller->record.stall[i] = {-1, -1};
+    seller->record.stallPrices[i] = 0;
+    Log("lobby: user %d bought stall slot %d of %d for %u\n", buyer.userId, i, seller->userId, price);
   }
 
   // ---- Chat server ----------------------------------------------------------------------------------------

@@ -265,10 +265,24 @@ int ResolveDiceGambleNet(DiceTable& t) {
 
 }  // namespace
 
+void OpenDiceGamblePlays() { OpenNetMiniGame(kDiceRollMessage / 100); }
+
+void CloseDiceGamblePlays() { CloseNetMiniGame(kDiceRollMessage / 100); }
+
 void RunDiceGamble(int32_t first, int32_t* participants, int32_t* stakes, int32_t* kinds) {
   DiceTable t;
   BeginDiceTable(t, first, participants, stakes, kinds);
   ++Games;
+  if (NetGameFlag) {
+    // From here only the machines that roll for a seat of this table (and the server, which rolls
+    // for a player who drops) may send the game's rolls and presses.
+    uint32_t rollers = 0;
+    for (int s = 0; s < kDiceSeats; ++s) {
+      const int32_t seat = DiceRollSender(t, s);
+      if (IsSeatIndex(seat)) rollers |= 1u << seat;
+    }
+    NarrowNetMiniGame(kDiceRollMessage / 100, rollers);
+  }
   int finished = 1;
   if (ShowBattles)
     finished = PlayDiceGambleOnScreen(t);
@@ -276,7 +290,10 @@ void RunDiceGamble(int32_t first, int32_t* participants, int32_t* stakes, int32_
     finished = ResolveDiceGambleNet(t);
   else
     ResolveDiceGamble(t);
-  if (NetGameFlag) ClearDiceNet();
+  if (NetGameFlag) {
+    ClearDiceNet();
+    CloseDiceGamblePlays();
+  }
   LastDiceGame = t;
   // A network game that ended during the gamble hands the stakes back as they came.
   if (finished)
@@ -345,8 +362,10 @@ int CheckReady(const char* p, int32_t) { return IsSeatIndex(W(p, 0)); }
 void ApplyReady(int32_t, const char* p, int32_t) { ++DiceNet.readyCount[W(p, 0)]; }
 
 NetMessageEntry Entry(int32_t type, int32_t size, int (*check)(const char*, int32_t),
-                      void (*apply)(int32_t, const char*, int32_t), int32_t senderSeatAt = -1) {
+                      void (*apply)(int32_t, const char*, int32_t), int32_t senderSeatAt = -1,
+                      NetDecision decision = kAnyMoment) {
   NetMessageEntry e{};
+  e.decision = decision;
   e.type = type;
   e.minSize = e.maxSize = size;
   e.check = check;
@@ -359,8 +378,9 @@ NetMessageEntry Entry(int32_t type, int32_t size, int (*check)(const char*, int3
 }  // namespace
 
 void RegisterDiceMessages() {
-  RegisterNetMessage(Entry(kDiceRollMessage, 9, CheckRoll, ApplyRoll));
-  RegisterNetMessage(Entry(kDiceStartMessage, 1, CheckStart, ApplyStart));
+  // Rolls and presses are taken only while a gamble runs, from the machines that roll in it.
+  RegisterNetMessage(Entry(kDiceRollMessage, 9, CheckRoll, ApplyRoll, -1, kMiniGamePlay));
+  RegisterNetMessage(Entry(kDiceStartMessage, 1, CheckStart, ApplyStart, -1, kMiniGamePlay));
   // A machine marks only its own seat ready.
   RegisterNetMessage(Entry(kDiceReadyMessage, 4, CheckReady, ApplyReady, 0));
 }

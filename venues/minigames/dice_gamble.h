@@ -89,6 +89,11 @@ struct DiceNetState {
 extern DiceNetState DiceNet;
 // Forgets every roll and press left over (after a game and at a network game's start).
 void ClearDiceNet();
+// A network game takes rolls and presses only while a gamble is at hand: from before the meeting
+// that comes ahead of the gathering on every machine (so no machine can have rolled before this
+// one took its rolls) until the gamble or its gathering ends.
+void OpenDiceGamblePlays();
+void CloseDiceGamblePlays();
 // Takes the oldest roll that arrived; 1 when there was one.
 // With a seat (>= 0) only a roll from that seat is taken: rolls of other seats ahead of it are
 // dropped (a roll speaks only for the seat whose machine draws it).

@@ -232,7 +232,11 @@ void ReportMiniGame(const GatheredSeats& g, int32_t master, const int32_t lines[
 
 void GatherDiceGamblePlayers() {
   GatheredSeats g;
-  if (!GatherMiniGameSeats(g)) return;
+  const int gathered = GatherMiniGameSeats(g);
+  if (!gathered) {
+    if (NetGameFlag) CloseDiceGamblePlays();
+    return;
+  }
   ++Gatherings[1];
   ShowBattles = MiniGameShown(g);
   RunDiceGamble(0, g.participant, g.stake, g.kind);

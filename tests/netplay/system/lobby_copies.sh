@@ -2,7 +2,7 @@
 # Two copies of the real program, headless, meet in the lobby of the test game service: each logs in
 # through the start menu and the login page; Alice opens a room and Bob joins it with the join
 # button where it is drawn; each sends a public and a private chat line to the other; Alice buys a
-# weapon in the shop. The service's log and each copy's screenshots are the record; the script
+# weapon in the shop and puts a weapon on a general. The service's log and each copy's screenshots are the record; the script
 # checks the log and that both copies ended on their own.
 # Usage: lobby_copies.sh GAME_DIR SERVICE_PROGRAM OUT_DIR [hostile]
 #   With "hostile" the service also answers every lobby entered with replies out of range (ids,
@@ -63,6 +63,12 @@ meet() { printf '+0 wait %s 60000\n' "$out/$1"; }
   printf '+500 shot b-trade-drag.tga\n+500 up left\n'
   printf '+3000 shot b-shop-ask.tga\n+1000 click 355 330\n+3000 move 330 280\n+1000 shot b-shop.tga\n'
   printf '+1000 click 589 233\n+3000 move 313 273\n+1000 shot b-shop-generals.tga\n'
+  # An equip: the first general selected (the middle panel off the shop), the items tab, a press on
+  # the first weapon (the middle panel turns to the shop), then the weapon dragged onto the
+  # general's weapon box.
+  printf '+1000 click 375 209\n+2000 click 50 260\n+2000 click 388 12\n+2000 click 313 85\n'
+  printf '+2000 move 313 85\n+1000 down left\n+500 move 250 400\n+500 move 226 563\n+500 shot b-equip-drag.tga\n'
+  printf '+500 up left\n+3000 shot b-equip.tga\n'
   # The room list while Bob joins and talks; then leave.
   printf '+3000 click 375 209\n'
   meet to-alice
@@ -129,6 +135,7 @@ expect "chat: post of kind 3 from Alice"
 expect "chat: post of kind 0 from Bob"
 expect "chat: post of kind 3 from Bob"
 expect "shop: user 101 bought item 0 of kind 0"
+expect "shop: user 101 put a weapon on"
 if [[ -z $hostile ]]; then
   # (A hostile service fills Bob's room list with rooms of its own: Alice's has no row there.)
   expect "lobby: user 102 joined room 1"

@@ -69,13 +69,19 @@ play() {
     local script="$dir/input$m.script"
     : > "$script"
     if ((m > 0)); then
-      # Enter opens the chat field, the text and a second Enter send the line. A screen that takes
-      # no chat may be open at that moment, so the line is typed a few times: an Enter into the
-      # open field with nothing typed sends nothing and leaves it open.
-      for at in 20000 40000 40000 40000; do
-        printf '+%d keydown Enter\n+200 keyup Enter\n+300 text 第%d座問好\n+300 press Enter\n' "$at" "$m" >> "$script"
+      # Enter opens the chat field, the text and a second Enter send the line. The script runs on
+      # the headless clock, which every wait for the other copies moves on at the speed of its loop,
+      # so an attempt lands at no predictable moment of the game: the board may not be up yet, or a
+      # popup or an event window may hold the keys (its input reset then also cuts a line half
+      # typed). One attempt in three or four is lost so, and four attempts in the first 140 s were
+      # all lost in 2 of 11 runs. So the line is typed every 40 s of that clock from 20 s on,
+      # through the whole game (a game of these lengths runs well past 1,200 s of it): an Enter
+      # into the open field with nothing typed sends nothing and leaves it open.
+      for ((k = 0; k < 30; k++)); do
+        printf '+%d keydown Enter\n+200 keyup Enter\n+300 text 第%d座問好\n+300 press Enter\n' \
+          $((k == 0 ? 20000 : 40000)) "$m" >> "$script"
+        ((k != 3)) || printf '+100 shot chat%d.tga\n' "$m" >> "$script"
       done
-      printf '+100 shot chat%d.tga\n' "$m" >> "$script"
     fi
     (cd "$dir" && exec env "${net_env[@]}" LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
        LR_INPUT_SCRIPT="$script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" LR_NET_DIGEST_TABLES="$tables" \

@@ -263,6 +263,7 @@ class DiceNetTest : public DiceGambleTest {
     HostFlag = 0;  // this machine is seat 1, a client
     RegisterVenueMessages();
     ClearDiceNet();
+    OpenDiceGamblePlays();  // a gamble is at hand (the board opens it before the meeting ahead of it)
     for (int s = 0; s < 3; ++s) NetSeats[s].master = s + 1;
     OwnSeat = 1;
     OwnMaster = 2;

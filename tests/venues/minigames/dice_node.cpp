@@ -104,6 +104,8 @@ int main() {
   ComputeDecisionSpeed();
   std::fprintf(Out, "start seat %d master %d server %d\n", OwnSeat, OwnMaster, IsNetServer.load());
   LoadClicks();
+  // As the board's arrival does before the meeting that comes ahead of a gathering.
+  OpenDiceGamblePlays();
   int seat = 0, turn = 0;
   for (; turn < turns && !GameOverFlag; ++turn) {
     if (turn % 3 == 2) {
@@ -117,6 +119,7 @@ int main() {
       if (masters[s] >= 0) Masters.SetCash(masters[s], (turn + s) % 4 == 1 || turn >= 4 ? 3000 : 20000 + 500 * s);
     const int32_t games = DiceGameCount();
     GatherDiceGamblePlayers();
+    OpenDiceGamblePlays();  // the next turn's gathering comes after this meeting
     SyncBarrier(4, -1);
     int32_t sums[3];
     ComputeDataChecksums(sums);
