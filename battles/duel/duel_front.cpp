@@ -235,6 +235,7 @@ int RunDuel(int attacker, int city) {
     } else if (!DuelSidePlayedHere(c0) && !DuelSidePlayedHere(c1)) {
       BeginDuelNet(DuelSide, -1, false);
       ShowDuelWait();
+      a_log("[duel] watched: %d updates, last hp %d %d", DuelNet.watchUpdates, WatchHp[0], WatchHp[1]);
       EndDuelNet();
       // The wait leaves the result in its mailbox: taking it writes its value into NetChoice.
       if (TakeNetResult(MSG_DUEL_RESULT)) result = NetChoice;

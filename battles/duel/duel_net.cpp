@@ -93,6 +93,7 @@ void ApplyDuelWatch(int32_t seat, const char* p, int32_t size) {
   WatchHp[0] = PayloadWord(p, 0);
   WatchHp[1] = PayloadWord(p, 4);
   WatchPanelChanged = 1;
+  ++DuelNet.watchUpdates;
 }
 
 void RegisterDuelMessages() {
@@ -140,6 +141,7 @@ void BeginDuelNet(const DuelSideRecord (&sides)[2], int localSide, bool fighting
   DuelNet.watched = true;
   DuelNet.localSide = localSide;
   DuelNet.ready[0] = DuelNet.ready[1] = 0;
+  DuelNet.watchUpdates = 0;
   std::memset(DuelNet.rounds, 0, sizeof DuelNet.rounds);
   // A watcher knows the fighting seats too, to tell their relayed traffic from a stranger's.
   if (fighting) AssignDuelSeats(sides);

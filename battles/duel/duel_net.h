@@ -42,6 +42,7 @@ struct DuelNetState {
   uint8_t ready[2] = {};        // RoundReady
   DuelRoundState rounds[kDuelRoundSlots] = {};
   int32_t dropped = 0;          // messages refused by the checks of the running duel
+  int32_t watchUpdates = 0;     // the fighters' HP (420) taken by this watcher in the running duel
 };
 extern DuelNetState DuelNet;
 

@@ -8,11 +8,11 @@ endif()
 # Two copies of the real program in the lobby of the test service: a room opened and joined, chat
 # lines each way, a purchase; and the same against a service that also sends replies out of range.
 if(LR_CONTENT AND TARGET lanternroad)
-  add_test(NAME lanternroad_lobby_copies
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_copies.sh ${LR_GAME_DIR} $<TARGET_FILE:netplay_game_service>
-            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_copies)
-  add_test(NAME lanternroad_lobby_hostile
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_copies.sh ${LR_GAME_DIR} $<TARGET_FILE:netplay_game_service>
-            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_hostile hostile)
-  set_tests_properties(lanternroad_lobby_copies lanternroad_lobby_hostile PROPERTIES TIMEOUT 240 LABELS "content;nosan")
+  add_test(NAME lanternroad_lobby_rooms
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_rooms_copies.sh ${LR_GAME_DIR} $<TARGET_FILE:netplay_game_service>
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_rooms)
+  add_test(NAME lanternroad_lobby_rooms_hostile
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_rooms_copies.sh ${LR_GAME_DIR} $<TARGET_FILE:netplay_game_service>
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_rooms_hostile hostile)
+  set_tests_properties(lanternroad_lobby_rooms lanternroad_lobby_rooms_hostile PROPERTIES TIMEOUT 240 LABELS "content;nosan")
 endif()

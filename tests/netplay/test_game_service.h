@@ -8,7 +8,8 @@
 //
 // Accounts file: one account a line, "name password nickname userid experience money [flags]",
 // flags a comma list of: noaddr (the login reply carries no addresses), delay=MS (the login reply
-// comes that late). Lines starting with '#' are skipped.
+// comes that late), generals=N (the fresh account holds N generals, 1-6; 2 without it). Lines
+// starting with '#' are skipped.
 #pragma once
 
 #include <algorithm>
@@ -41,6 +42,7 @@ class TestGameService {
     uint32_t experience = 0, money = 0;
     bool noAddress = false;
     int32_t delayMs = 0;
+    int32_t generals = 2;  // the fresh account's generals (generals=N, 1-6)
     std::vector<std::string> friends;
     std::vector<std::string> ignored;
     AccountRecord record;
@@ -73,10 +75,33 @@ class TestGameService {
     for (std::string f; std::getline(fs, f, ',');) {
       if (f == "noaddr") a.noAddress = true;
       if (f.rfind("delay=", 0) == 0) a.delayMs = std::atoi(f.c_str() + 6);
+      if (f.rfind("generals=", 0) == 0) a.generals = std::clamp(std::atoi(f.c_str() + 9), 1, 6);
     }
     a.record = FreshRecord(a);
     std::lock_guard<std::mutex> g(lock_);
     accounts_[name] = std::move(a);
+  }
+  // One line an account as the service holds it now: money, generals, weapons, stall and friends.
+  std::vector<std::string> AccountLines() {
+    std::lock_guard<std::mutex> g(lock_);
+    std::vector<std::string> lines;
+    for (auto& [name, a] : accounts_) {
+      const AccountRecord& r = a.record;
+      std::string line = "account " + name + " money " + std::to_string(r.money) + " generals";
+      for (const GeneralRecord& gr : r.generals)
+        if (gr.portrait != -1) line += " " + std::string(gr.name, strnlen(gr.name, 10));
+      line += " weapons";
+      for (int16_t w : r.weapons)
+        if (w != -1) line += " " + std::to_string(w);
+      line += " stall";
+      for (int i = 0; i < 4; ++i)
+        line += " " + std::to_string(r.stall[i].kind) + ":" + std::to_string(r.stall[i].index) + "@" +
+                std::to_string(r.stallPrices[i]);
+      line += " friends";
+      for (const std::string& f : a.friends) line += " " + f;
+      lines.push_back(line);
+    }
+    return lines;
   }
   // Changes the account's record (its generals, items, stall) before the service starts.
   void EditAccount(const std::string& name, const std::function<void(AccountRecord&)>& edit) {
@@ -215,9 +240,9 @@ class TestGameService {
       g.portrait = -1;
       g.weapon = -1;
     }
-    // Six generals of level 1, enough to join a room.
+    // Generals of level 1 (six are enough to join a room).
     static const char* const kNames[6] = {"First", "Second", "Third", "Fourth", "Fifth", "Sixth"};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < a.generals; ++i) {
       GeneralRecord& g = r.generals[i];
       g.portrait = i + 1;
       std::strcpy(g.name, kNames[i]);

@@ -9,7 +9,7 @@
 # Usage: duel_copies.sh GAME_DIR OUT_DIR GAME...
 #   GAME is PLAYERS[:VICTIM]: PLAYERS copies (2 or 3; copy 2 watches the duel); with a victim, copy
 #   VICTIM (1, the defender) is killed once the fight has played three rounds, and the attacker's
-#   copy must finish the duel against the computer, the watcher taking the same result.
+#   copy must finish the duel against the computer; the watcher follows the HP and takes the same result.
 #   DUEL_SHOTS=1 keeps a frame of every copy every two seconds (OUT_DIR/game_*/write*/shot_N.tga).
 set -euo pipefail
 game=$(cd "$1" && pwd)
@@ -27,19 +27,18 @@ free_port() {
 # his "meet" button; a pool row (500, 160) and the side's fighter panel (150, 160 or 420) of the
 # fighter choice, then its OK (490, 548); in the fight a card button (430, 580), then each pool
 # button (430 + 55 k, 500) until one may use the card. The clicks start once the board is up and go
-# on for twenty minutes of the copy's clock: a copy's clock runs on while it waits for the others,
-# faster the longer the wait takes on a loaded machine.
+# on for ten hours of the copy's clock: a copy's clock runs on with every frame it draws while it
+# waits for the others (about 16 ms a frame), so a wait of a few seconds on a loaded machine passes
+# many minutes of it.
 write_script() {
   local file=$1 panel_y=$2
+  local cycle
+  cycle=$(printf '+200 click %s\n' "572 300" "500 160" "150 $panel_y" "490 548" "430 580" "430 500" "485 500" "540 500" \
+    "595 500" "650 500")
   {
     echo "+28000 move 10 10"
-    for ((i = 0; i < 600; i++)); do
-      echo "+200 click 572 300"
-      echo "+200 click 500 160"
-      echo "+200 click 150 $panel_y"
-      echo "+200 click 490 548"
-      echo "+200 click 430 580"
-      for ((k = 0; k < 5; k++)); do echo "+200 click $((430 + 55 * k)) 500"; done
+    for ((i = 0; i < 16000; i++)); do
+      printf '%s\n' "$cycle"
       [[ -z ${DUEL_SHOTS:-} || i -ge 60 ]] || echo "+10 shot shot_$i.tga"
     done
   } > "$file"
@@ -163,6 +162,15 @@ else:
         fail.append("the copy left alone did not fight on after the drop")
     if len(ends[fighters[0]]) != 1:
         fail.append(f"copy {fighters[0]} did not finish the fight: {ends[fighters[0]]}")
+# A watcher follows the fighters' HP, once a round from the attacker's copy: his last numbers are
+# those of one of its rounds.
+hps = {tuple(l.split(": hp ")[1].split()[:2]) for l in ref if ": hp " in l}
+for m in range(2, players):
+    watched = [l.split() for l in logs[m] if l.startswith("[duel] watched: ")]
+    if len(watched) != 1 or int(watched[0][2]) < 3:
+        fail.append(f"copy {m} watched no fight: {watched}")
+    elif tuple(watched[0][-2:]) not in hps:
+        fail.append(f"copy {m} last saw hp {watched[0][-2:]}, which no round of the fight had")
 # The result as RunDuel took it on every copy (the watcher's from the fighting copy).
 results = {m: [l.split()[2] for l in logs[m] if l.startswith("[duel] result ") and "controllers" in l] for m in left}
 if any(len(r) != 1 for r in results.values()) or len({r[0] for r in results.values() if r}) != 1:
