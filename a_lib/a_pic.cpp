@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -99,9 +101,35 @@ void A_PIC_FRAME::free() {
   runs16 = nullptr;
   run16_count = 0;
   run16_rows = 0;
+  run16_bytes = 0;
   owned = 0;
   unpacked_size = 0;
   data = nullptr;
+}
+
+int A_PIC_FRAME::copy_frame(const A_PIC_FRAME& other) {
+  free();
+  if (this == &other || !other.data) return 0;
+  x_offset = other.x_offset, y_offset = other.y_offset, width = other.width, height = other.height;
+  bpp = other.bpp, span_count = other.span_count, mode = other.mode;
+  auto* block = static_cast<uint8_t*>(A_ALLOC(other.unpacked_size > 0 ? other.unpacked_size : 1));
+  if (!block) return 0;
+  std::memcpy(block, other.data, size_t(std::max(other.unpacked_size, 0)));
+  data = block;
+  unpacked_size = other.unpacked_size;
+  owned = 1;
+  ++picload_count;
+  a_register_pic_check();
+  if (other.runs16 && other.run16_bytes > 0) {
+    if (auto* runs = static_cast<uint8_t*>(A_ALLOC(other.run16_bytes))) {
+      std::memcpy(runs, other.runs16, size_t(other.run16_bytes));
+      runs16 = runs;
+      run16_count = other.run16_count;
+      run16_rows = other.run16_rows;
+      run16_bytes = other.run16_bytes;
+    }
+  }
+  return 1;
 }
 
 bool A_PIC_FRAME::read_header(A_FILE& f, int32_t* packed) {
@@ -255,6 +283,10 @@ struct MapSource {
   }
 };
 
+std::atomic<bool> g_headers_only{false};
+// The data of a frame loaded without its pixels: no spans, nothing of its own to free.
+const uint8_t kNoPixels[8] = {};
+
 // Loads one frame whose header lies at offset in the source: into buffer, or a block of its own.
 template <class Source>
 int load_frame_from(Source src, A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offset, void* buffer,
@@ -263,6 +295,10 @@ int load_frame_from(Source src, A_PIC_FRAME& fr, const char* name, int32_t index
   int status = A_LOAD_OK;
   if (!src.header(fr, offset, &packed)) {
     status = A_LOAD_BAD;
+  } else if (packed != 0 && !buffer && g_headers_only.load(std::memory_order_relaxed)) {
+    fr.data = const_cast<uint8_t*>(kNoPixels);
+    fr.span_count = 0;
+    fr.unpacked_size = 0;
   } else if (packed != 0) {
     if (buffer && fr.unpacked_size > buffer_size) {
       status = A_LOAD_TOO_BIG;
@@ -309,6 +345,9 @@ int a_load_frame_mapped(A_PIC_FRAME& fr, const A_PIC_MAP& map, const char* name,
   if (offset < 0) return A_LOAD_EMPTY;
   return load_frame_from(MapSource{map}, fr, name, index, offset, buffer, buffer_size);
 }
+
+void a_pic_load_headers_only(bool on) { g_headers_only.store(on); }
+bool a_pic_headers_only() { return g_headers_only.load(); }
 
 int32_t a_load_frames(A_PIC_FRAME* frames, const char* name, int32_t first, int32_t count) {
   if (!frames || count <= 0 || first < 0 || int64_t(first) + count > INT32_MAX / 4) return 0;

@@ -40,6 +40,7 @@ class A_PIC_FRAME {
   // Where in runs16 the table of each row's first run starts (height + 1 byte offsets, the last
   // one the end of the runs), so a clipped draw starts at its first row; 0 when there is none.
   int32_t run16_rows = 0;
+  int32_t run16_bytes = 0;  // the size of the runs16 block
 
   A_PIC_FRAME() = default;
   ~A_PIC_FRAME() { free(); }
@@ -51,6 +52,9 @@ class A_PIC_FRAME {
   // Loads frame `index` of set `name`, into its own block or into buffer (buffer_size bytes, not
   // owned). 1, or 0 with size and data 0 when the index has no usable frame.
   int load_frame(const char* name, int32_t index, void* buffer = nullptr, int32_t buffer_size = 0);
+  // This frame becomes a copy of other with blocks of its own (counted as a load, so free() keeps
+  // the counters balanced); 0, and the frame empty, when a block cannot be had or other has no data.
+  int copy_frame(const A_PIC_FRAME& other);
 
   // The frame's box drawn at (x, y), as the shared rectangle of a_make_rect.
   A_RECT* get_rect(int32_t x, int32_t y) const;
@@ -142,3 +146,8 @@ int a_read_pic_offset(const char* name, int32_t index, int32_t* offset);
 // index once and the ".pic1" file through one opening. Each frame as load_frame loads it; returns
 // how many loaded.
 int32_t a_load_frames(A_PIC_FRAME* frames, const char* name, int32_t first, int32_t count);
+// While on, a frame loaded into a block of its own keeps its header (box, offsets, depth) and no
+// pixels: it draws nothing, and nothing is unpacked. For runs that show nothing (every surface
+// discards its drawing); frames loaded into a caller's buffer are loaded whole as before.
+void a_pic_load_headers_only(bool on);
+bool a_pic_headers_only();

@@ -208,6 +208,7 @@ void A_PIC_FRAME::prepare_runs16() {
   runs16 = nullptr;
   run16_count = 0;
   run16_rows = 0;
+  run16_bytes = 0;
   if (!data || span_count == 0 || (bpp != 24 && bpp != 32) || (mode != 0 && mode != 1)) return;
   const Source src{mode, bpp / 8};
   int64_t size = 0;
@@ -250,6 +251,7 @@ void A_PIC_FRAME::prepare_runs16() {
   runs16 = block;
   run16_count = count;
   run16_rows = ordered ? int32_t(table) : 0;
+  run16_bytes = int32_t(total);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_wingdi.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 
 // ---- Accounted memory --------------------------------------------------------------------------
@@ -267,6 +268,7 @@ void a_log(const char* format, ...) {
   va_start(ap, format);
   std::vsnprintf(line, sizeof line, format, ap);
   va_end(ap);
+  plat::input_script_note(line);
   std::lock_guard<std::mutex> g(log_mutex);
   std::string path = plat::resolve_write("log.txt");
   FILE* f = std::fopen(path.c_str(), "ab");

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "a_lib/a_file.h"
+#include "a_lib/a_pic.h"
 #include "board/events/event_window.h"
 #include "board/board_globals.h"
 #include "board/turn/battle_standins.h"
@@ -313,6 +314,8 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
   // Without drawing the screens run as before, but nothing reaches the back buffer, the screen
   // copy or the window: the game itself must not notice.
   BackSurface.discard_draws = ScreenCopy.discard_draws = settings.draw ? 0 : 1;
+  // Pictures loaded from now on are never drawn: their headers are enough.
+  a_pic_load_headers_only(!settings.draw);
   std::string dir = settings.outDir;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   Run.dir = dir;

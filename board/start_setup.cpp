@@ -101,6 +101,24 @@ bool SetCards(int32_t master, int32_t (&hand)[METHOD_SLOTS], int32_t limit, cons
   return true;
 }
 
+bool SetSoldiers(int32_t master, int32_t soldiers) {
+  if (!InPlay(master) || soldiers < 0 || soldiers > SOLDIERS_MAX) return false;
+  Masters.SetSoldiers(master, soldiers);
+  return true;
+}
+
+// The master moves first: the turn is his seat's.
+bool MoveFirst(int32_t master) {
+  if (!InPlay(master)) return false;
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    if (SeatTable[seat] != master) continue;
+    GameState.turnSeat = seat;
+    CurrentMaster = master;
+    return true;
+  }
+  return false;
+}
+
 bool ApplyLine(const std::string& line) {
   std::istringstream in(line);
   std::string command;
@@ -109,6 +127,8 @@ bool ApplyLine(const std::string& line) {
   if (!ReadInts(in, v)) return false;
   if (command == "walkby" && v.size() == 4) return WalkBy(v[0], v[1], v[2], v[3]);
   if (command == "party" && v.size() == 2) return FillParty(v[0], v[1]);
+  if (command == "soldiers" && v.size() == 2) return SetSoldiers(v[0], v[1]);
+  if (command == "first" && v.size() == 1) return MoveFirst(v[0]);
   if ((command == "cards" || command == "methods") && !v.empty() && IsMasterIndex(v[0])) {
     const std::vector<int32_t> cards(v.begin() + 1, v.end());
     MasterRecord& r = MasterRecords[v[0]];

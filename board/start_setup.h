@@ -10,6 +10,9 @@
 //   party MASTER COUNT    MASTER's party takes up to COUNT of his reserve generals
 //   cards MASTER CARD...  MASTER's battle cards are these war-card numbers (at most ten)
 //   methods MASTER CARD...  MASTER's board cards are these (none: an empty hand)
+//   soldiers MASTER N     MASTER's soldiers
+//   first MASTER          MASTER moves first (a game on one machine; a network game's first mover
+//                         is its first member's)
 // A line that does not parse or names what does not exist is logged and skipped.
 #pragma once
 

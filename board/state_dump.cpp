@@ -8,6 +8,7 @@
 #include "board/map/board_map.h"
 #include "board/game_state.h"
 #include "board/map/map_objects.h"
+#include "foundation/record_tables.h"
 #include "foundation/records.h"
 
 namespace {
@@ -54,7 +55,12 @@ void DumpGameProgress() {
                GameState.DayCounter, GameState.turnSeat, CurrentMaster, GameDate.year, GameDate.month, GameDate.day);
   for (int32_t m : SeatTable)
     if (m >= 0)
-      std::fprintf(f, "reached %d cell %d controller %d eliminated %d\n", m, MasterRecords[m].cell,
-                   MasterRecords[m].controller, MasterRecords[m].eliminated);
+      std::fprintf(f, "reached %d cell %d controller %d eliminated %d soldiers %d cash %d\n", m, MasterRecords[m].cell,
+                   MasterRecords[m].controller, MasterRecords[m].eliminated, Masters.GetSoldiers(m), Masters.GetCash(m));
+  // The cities the masters hold when the loop ends.
+  for (int c = 0; c < CITY_COUNT; ++c)
+    if (CityRecords[c].exists && CityRecords[c].owner >= 0)
+      std::fprintf(f, "city %d owner %d soldiers %d defence %d\n", c, CityRecords[c].owner, Cities.GetCitySoldiers(c),
+                   Cities.GetDefence(c));
   std::fclose(f);
 }

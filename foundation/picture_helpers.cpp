@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <mutex>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -106,12 +107,39 @@ void TrimPool(size_t limit) {
   }
 }
 
+// Single pictures (LoadPicture) are kept the same way, up to a smaller limit: a copy of each frame
+// loaded, from which the next load of the same frame is copied. The caller always gets a frame with
+// blocks of its own, so it may free it through FreePicture or A_PIC_FRAME::free alike.
+constexpr size_t kKeptPictureLimit = size_t{16} << 20;
+struct KeptPicture {
+  PoolKey key;
+  std::unique_ptr<A_PIC_FRAME> frame;
+  size_t bytes = 0;
+  uint64_t lastUse = 0;
+};
+std::vector<KeptPicture> KeptPictures;
+size_t KeptPictureBytes = 0;
+
+size_t FrameBytes(const A_PIC_FRAME& f) {
+  return sizeof f + static_cast<size_t>(std::max(f.unpacked_size, 0)) + static_cast<size_t>(std::max(f.run16_bytes, 0));
+}
+
+void TrimKeptPictures(size_t limit) {
+  while (KeptPictureBytes > limit && !KeptPictures.empty()) {
+    auto oldest = std::min_element(KeptPictures.begin(), KeptPictures.end(),
+                                   [](const KeptPicture& a, const KeptPicture& b) { return a.lastUse < b.lastUse; });
+    KeptPictureBytes -= oldest->bytes;
+    KeptPictures.erase(oldest);
+  }
+}
+
 }  // namespace
 
 void KeepFreedPictureSets(size_t limitBytes) {
   std::lock_guard<std::mutex> g(PoolMutex);
   PoolLimit = limitBytes;
   TrimPool(PoolLimit);
+  TrimKeptPictures(std::min(PoolLimit, kKeptPictureLimit));
   if (PoolLimit == 0) HandedOut.clear();
 }
 
@@ -184,9 +212,34 @@ void FreePictureSet(PictureSet* set) {
 }
 
 int LoadPicture(A_PIC_FRAME* frame, const char* name, int32_t index) {
+  std::unique_lock<std::mutex> pool(PoolMutex);
+  if (PoolLimit > 0) {
+    const PoolKey key{name, index, 1};
+    for (KeptPicture& k : KeptPictures) {
+      if (!(k.key == key)) continue;
+      k.lastUse = ++PoolTick;
+      // A copy of its own: the caller may free it any way it likes.
+      if (frame->copy_frame(*k.frame)) return 1;
+      break;
+    }
+  }
+  pool.unlock();
   char pic[320];
   if (check_picture_file(name, index, pic, sizeof pic) < 0) return 0;
-  return frame->load_frame(name, index);
+  if (!frame->load_frame(name, index)) return 0;
+  pool.lock();
+  if (PoolLimit > 0 && frame->data) {
+    const PoolKey key{name, index, 1};
+    const bool kept = std::any_of(KeptPictures.begin(), KeptPictures.end(), [&](const KeptPicture& k) { return k.key == key; });
+    auto copy = std::make_unique<A_PIC_FRAME>();
+    if (!kept && copy->copy_frame(*frame)) {
+      const size_t bytes = FrameBytes(*copy);
+      KeptPictures.push_back(KeptPicture{key, std::move(copy), bytes, ++PoolTick});
+      KeptPictureBytes += bytes;
+      TrimKeptPictures(std::min(PoolLimit, kKeptPictureLimit));
+    }
+  }
+  return 1;
 }
 
 void FreePicture(A_PIC_FRAME* frame) { frame->free(); }
@@ -194,6 +247,8 @@ void FreePicture(A_PIC_FRAME* frame) { frame->free(); }
 void CreateSurface(A_SURFACE* surface, int32_t width, int32_t height) {
   surface->create(width, height, 16);
   surface->set_color_key(SURFACE_COLOUR_KEY);
+  // A screen's own surfaces end on the back buffer: when that discards its drawing, they do too.
+  surface->discard_draws = BackSurface.discard_draws;
 }
 
 void FreeSurface(A_SURFACE* surface) { surface->free(); }

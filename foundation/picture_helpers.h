@@ -38,13 +38,16 @@ void LoadPictureSet(PictureSet* set, const char* name, int32_t first, int32_t co
 void FreePictureSet(PictureSet* set);
 // From now on sets freed are kept, up to limitBytes of frames, and handed to the next load of the
 // same name and frames (the program keeps them; 0, the default, frees at once and lets go of every
-// kept set, as the program does before it ends).
+// kept set and picture, as the program does before it ends).
 void KeepFreedPictureSets(size_t limitBytes);
-// One frame, not counted as a set load; 1 when loaded.
+// One frame, not counted as a set load; 1 when loaded. While freed sets are kept, the frames
+// loaded here are kept too (a copy each, up to 16 MB): the next load of the same frame copies it
+// instead of reading the file. The frame loaded always has blocks of its own.
 int LoadPicture(A_PIC_FRAME* frame, const char* name, int32_t index);
 void FreePicture(A_PIC_FRAME* frame);
 
-// A 16-bit surface with pixels of its own and the colour key.
+// A 16-bit surface with pixels of its own and the colour key; it discards its drawing while the back
+// buffer does.
 void CreateSurface(A_SURFACE* surface, int32_t width, int32_t height);
 void FreeSurface(A_SURFACE* surface);
 // The TGA image at the image's own size and depth, no colour key; a box when the file is missing.

@@ -1,16 +1,94 @@
 #include "foundation/sound.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "a_lib/a_util.h"
+#include "a_lib/wave.h"
 #include "platform/platform.h"
 
 SoundManagerType SoundManager;
 
 namespace {
 constexpr int32_t START_VOLUME = 50;
+
+// Sounds kept, decoded, for their next load: a channel loads its sound again whenever another sound
+// took it over (the effects share channel 0 once all are in use). Kept by the file's real path and
+// used only while the file's size and change time are those it was read with.
+struct KeptWave {
+  A_WAVEFORMATEX format{};
+  std::vector<uint8_t> data;
+  int64_t fileSize = 0, changed = 0;
+  uint64_t lastUse = 0;
+};
+constexpr size_t kKeptWaveLimit = size_t{16} << 20;
+std::unordered_map<std::string, KeptWave> KeptWaves;
+size_t KeptWaveBytes = 0;
+uint64_t KeptWaveTick = 0;
+
+bool FileStamp(const std::string& real, int64_t* size, int64_t* changed) {
+  struct stat st {};
+  if (stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *size = st.st_size;
+  *changed = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
 }
+
+int FillSound(A_WAVE_SOUND& sound, const A_WAVEFORMATEX* format, const uint8_t* data, int32_t size) {
+  int ok = sound.create_buffer(size, format);
+  if (ok && !sound.fill(0, size, data)) {
+    sound.free();
+    ok = 0;
+  }
+  return ok;
+}
+
+// As A_WAVE_SOUND::load, from the kept copy when there is one.
+int LoadWave(A_WAVE_SOUND& sound, const char* path) {
+  const std::string real = plat::resolve_read(path);
+  int64_t fileSize = 0, changed = 0;
+  if (real.empty() || !FileStamp(real, &fileSize, &changed)) return sound.load(path);  // a package entry
+  if (auto it = KeptWaves.find(real); it != KeptWaves.end()) {
+    KeptWave& w = it->second;
+    if (w.fileSize == fileSize && w.changed == changed) {
+      w.lastUse = ++KeptWaveTick;
+      return FillSound(sound, &w.format, w.data.data(), static_cast<int32_t>(w.data.size()));
+    }
+    KeptWaveBytes -= w.data.size();
+    KeptWaves.erase(it);
+  }
+  int32_t size = 0;
+  A_WAVEFORMATEX* format = nullptr;
+  uint8_t* data = nullptr;
+  if (a_wave_load(path, &size, &format, &data) != 0) return 0;
+  const int ok = FillSound(sound, format, data, size);
+  if (ok && format && size >= 0 && static_cast<size_t>(size) <= kKeptWaveLimit / 8) {
+    KeptWave& w = KeptWaves[real];
+    w.format = *format;
+    w.data.assign(data, data + size);
+    w.fileSize = fileSize;
+    w.changed = changed;
+    w.lastUse = ++KeptWaveTick;
+    KeptWaveBytes += w.data.size();
+    while (KeptWaveBytes > kKeptWaveLimit) {
+      auto oldest = std::min_element(KeptWaves.begin(), KeptWaves.end(), [](const auto& a, const auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+      });
+      KeptWaveBytes -= oldest->second.data.size();
+      KeptWaves.erase(oldest);
+    }
+  }
+  A_FREE(format);
+  A_FREE(data);
+  return ok;
+}
+}  // namespace
 
 SoundManagerType::SoundManagerType() {
   for (SoundChannel& c : channels_) {
@@ -80,7 +158,7 @@ int SoundManagerType::play_on_channel(const char* path, int no_overlap, bool eff
     c.sound.free();
     c.in_use = 0;
   }
-  if (!c.sound.load(path)) return 0;
+  if (!LoadWave(c.sound, path)) return 0;
   c.in_use = 1;
   std::snprintf(c.path, sizeof c.path, "%s", path);
   if (effects_volume_ <= 0) return 0;

@@ -187,6 +187,7 @@ int SyncBarrier(int32_t point, int32_t line) {
     FullRedraw = 1;
     CursorVisible = cursor;
   }
+  if (passed && NetTraceOn()) a_log("[trace] sync point %d passed", point);
   plat::sleep_ms(20);
   return passed;
 }

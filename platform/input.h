@@ -73,5 +73,7 @@ bool load_input_script_text(std::string_view text, const std::string& base_dir, 
 bool input_script_done();
 // Applies the script's events that are due by now; pump_events calls it on the headless backend.
 void run_input_script();
+// A line of the program's log, for a script's `await` events (kept only while one is ahead).
+void input_script_note(std::string_view line);
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 // Headless scripted input: a file of timed mouse, key and text events, applied as the virtual
 // clock reaches them, and frame shots written on request. The format is in README-input.md.
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,7 @@
 namespace plat {
 namespace {
 
-enum class Op { Move, Down, Up, Click, KeyDown, KeyUp, KeyPress, Text, Wheel, Close, Shot, Wait };
+enum class Op { Move, Down, Up, Click, KeyDown, KeyUp, KeyPress, Text, Wheel, Close, Shot, Wait, Await };
 
 struct ScriptEvent {
   uint32_t time = 0;  // ms after the script was loaded
@@ -33,7 +34,13 @@ struct Script {
   std::string shot_dir;
   bool env_checked = false;
   uint64_t wait_began = 0;  // real ms at which a pending wait was first seen, 0 when none
+  // The program's log lines since the last `await` was met (only kept while one is ahead).
+  std::vector<std::string> noted;
+  // Set while an `await` is ahead in the script: the log hands its lines over.
+  std::atomic<bool> awaiting{false};
 };
+
+constexpr size_t kNotedLinesKept = 512;
 
 // What a `wait` names: a file another process makes, in the shot folder unless the path is absolute.
 std::string script_path(const std::string& name, const std::string& shot_dir) {
@@ -173,6 +180,14 @@ bool parse_line(const std::string& line, uint32_t& clock, ScriptEvent& ev, std::
     ev.text = args[0];
     return true;
   }
+  if (word == "await") {
+    ev.op = Op::Await;
+    // The rest of the line after one space: the text a log line must hold.
+    size_t at = line.find("await");
+    ev.text = at + 6 <= line.size() ? line.substr(at + 6) : std::string();
+    if (ev.text.empty()) why = "\"await\" needs the text";
+    return !ev.text.empty();
+  }
   if (word == "wait") {
     ev.op = Op::Wait;
     if (args.size() == 1) args.push_back("60000");
@@ -220,7 +235,8 @@ void apply_event(const ScriptEvent& ev, const std::string& shot_dir) {
       input_close_request();
       break;
     case Op::Wait:
-      break;
+    case Op::Await:
+      break;  // met in run_input_script
     case Op::Shot: {
       const std::string path = script_path(ev.text, shot_dir);
       if (!save_window_image(path)) std::fprintf(stderr, "lanternroad: cannot write frame %s\n", path.c_str());
@@ -254,6 +270,10 @@ bool load_input_script_text(std::string_view text, const std::string& base_dir, 
   s.next = 0;
   s.wait_began = 0;
   s.start = ticks();
+  s.noted.clear();
+  bool awaits = false;
+  for (const ScriptEvent& ev : s.events) awaits = awaits || ev.op == Op::Await;
+  s.awaiting.store(awaits);
   const char* frames = std::getenv("LR_FRAMES_DIR");
   s.shot_dir = frames && *frames ? frames : base_dir;
   s.env_checked = true;
@@ -315,12 +335,34 @@ void run_input_script() {
         ++s.next;
         continue;
       }
+      if (ev.op == Op::Await) {
+        bool met = false;
+        for (const std::string& line : s.noted) met = met || line.find(ev.text) != std::string::npos;
+        if (!met) break;
+        // Met: what follows keeps its distances from this moment on.
+        s.start += elapsed - ev.time;
+        elapsed = ev.time;
+        s.noted.clear();
+        ++s.next;
+        bool more = false;
+        for (size_t i = s.next; i < s.events.size(); ++i) more = more || s.events[i].op == Op::Await;
+        s.awaiting.store(more);
+        continue;
+      }
       due.push_back(s.events[s.next++]);
     }
     shot_dir = s.shot_dir;
   }
   // Applied outside the lock: a shot reads the window, the events take the input lock.
   for (const auto& ev : due) apply_event(ev, shot_dir);
+}
+
+void input_script_note(std::string_view line) {
+  Script& s = script();
+  if (!s.awaiting.load()) return;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.noted.size() >= kNotedLinesKept) s.noted.erase(s.noted.begin());
+  s.noted.emplace_back(line);
 }
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,11 +72,40 @@ void TalkLine(char* out, int size, const char* key, int32_t personality, Decor& 
 }
 
 // The duel's pictures are optional: a set that is not there draws nothing (and raises no error box).
-void LoadIfPresent(PictureSet* set, const char* name) {
+void LoadIfPresent(PictureSet* set, const char* name, int32_t first = -1, int32_t count = 0) {
   char file[96];
   std::snprintf(file, sizeof file, "%s.pic1", name);
-  if (FileExists(file)) LoadPictureSet(set, name, -1, 0);
+  if (FileExists(file)) LoadPictureSet(set, name, first, count);
 }
+
+// A large set of which only a few frames show at a time (the backdrop's entry, the generals'
+// faces): each frame is loaded when first drawn, so the screen opens without unpacking them all.
+class FramesOnDemand {
+ public:
+  explicit FramesOnDemand(const char* name) : name_(name) {}
+  ~FramesOnDemand() {
+    for (auto& [n, set] : sets_)
+      if (set.frames) FreePictureSet(&set);
+  }
+  FramesOnDemand(const FramesOnDemand&) = delete;
+  FramesOnDemand& operator=(const FramesOnDemand&) = delete;
+  const A_PIC_FRAME* Get(int32_t n) {
+    if (count_ < 0) {
+      char file[96];
+      std::snprintf(file, sizeof file, "%s.pic1", name_);
+      count_ = FileExists(file) ? a_pic_frame_count(name_) : 0;
+    }
+    if (n < 0 || n >= count_) return nullptr;  // a frame the set lacks draws nothing, as before
+    auto [it, added] = sets_.try_emplace(n);
+    if (added) LoadIfPresent(&it->second, name_, n, 1);
+    return SetFrame(&it->second, 0);
+  }
+
+ private:
+  const char* name_;
+  int32_t count_ = -1;  // the set's frames, read at the first use
+  std::map<int32_t, PictureSet> sets_;
+};
 
 void PlayFightSound(const char* name) {
   char path[64];
@@ -86,7 +116,6 @@ void PlayFightSound(const char* name) {
 class DuelScreen {
  public:
   DuelScreen(DuelMatch& m, int32_t warNames, int32_t city) : m_(m), popups_(&digits_) {
-    LoadIfPresent(&background_, "fight\\background");
     LoadIfPresent(&back_, "fight\\back");
     LoadIfPresent(&talk_, "fight\\talkframe");
     LoadIfPresent(&frames_, "fight\\interface");
@@ -95,7 +124,6 @@ class DuelScreen {
     LoadIfPresent(&cards_, "interface\\method");
     LoadIfPresent(&digits_, "interface\\digital");
     LoadIfPresent(&portraits_, "man\\general");
-    LoadIfPresent(&faces_, "interface\\general");
     LoadIfPresent(&sideFaces_[0], "fight\\face2");
     LoadIfPresent(&sideFaces_[1], "fight\\face");
     LoadIfPresent(&forceDigits_, "fight\\sfdigit");
@@ -114,9 +142,9 @@ class DuelScreen {
     for (int s = 0; s < 2; ++s) shownHp_[s] = m_.f.side[s].hp;
   }
   ~DuelScreen() {
-    for (PictureSet* s : {&background_, &back_, &talk_, &frames_, &bannersLeft_, &bannersRight_, &cards_, &digits_,
-                          &portraits_, &faces_, &sideFaces_[0], &sideFaces_[1], &forceDigits_, &masterLight_,
-                          &cityName_, &figures_[0], &figures_[1], &effect_})
+    for (PictureSet* s : {&back_, &talk_, &frames_, &bannersLeft_, &bannersRight_, &cards_, &digits_, &portraits_,
+                          &sideFaces_[0], &sideFaces_[1], &forceDigits_, &masterLight_, &cityName_, &figures_[0],
+                          &figures_[1], &effect_})
       if (s->frames) FreePictureSet(s);
   }
 
@@ -207,9 +235,9 @@ class DuelScreen {
     s->set_clip(nullptr);
     s->fill_rect(0, 0, 800, 600, 0x0842);
     if (f.phase == DUEL_INTRO) {
-      Frame(&background_, static_cast<int32_t>(std::min<int64_t>(t / 55, 31)), 0, 0);
+      Frame(background_.Get(static_cast<int32_t>(std::min<int64_t>(t / 55, 31))), 0, 0);
     } else {
-      Frame(&background_, 31, 0, 0);
+      Frame(background_.Get(31), 0, 0);
     }
     const int32_t slide = f.phase == DUEL_INTRO ? static_cast<int32_t>(-600 + std::min<int64_t>(t, 600)) : 0;
     Frame(&back_, 0, slide, 0);
@@ -238,10 +266,8 @@ class DuelScreen {
   }
 
  private:
-  bool Frame(const PictureSet* set, int32_t n, int32_t x, int32_t y) {
-    const A_PIC_FRAME* p = SetFrame(set, n);
-    return p && p->draw_frame(&BackSurface, x, y);
-  }
+  bool Frame(const PictureSet* set, int32_t n, int32_t x, int32_t y) { return Frame(SetFrame(set, n), x, y); }
+  static bool Frame(const A_PIC_FRAME* p, int32_t x, int32_t y) { return p && p->draw_frame(&BackSurface, x, y); }
 
   int32_t SlotOfButton(int32_t k) const {
     int32_t n = 0;
@@ -325,7 +351,7 @@ class DuelScreen {
 
   void DrawPortrait(int32_t g, int32_t x, int32_t y) {
     if (!IsGeneralIndex(g)) return;
-    Frame(&faces_, GeneralRecords[g].portrait * 4 + 2, x, y);
+    Frame(faces_.Get(GeneralRecords[g].portrait * 4 + 2), x, y);
   }
 
   void DrawTop() {
@@ -447,8 +473,9 @@ class DuelScreen {
   }
 
   DuelMatch& m_;
-  PictureSet background_, back_, talk_, frames_, bannersLeft_, bannersRight_, cards_, digits_, portraits_, faces_,
-      sideFaces_[2], forceDigits_, masterLight_, cityName_, figures_[2], effect_;
+  PictureSet back_, talk_, frames_, bannersLeft_, bannersRight_, cards_, digits_, portraits_, sideFaces_[2],
+      forceDigits_, masterLight_, cityName_, figures_[2], effect_;
+  FramesOnDemand background_{"fight\\background"}, faces_{"interface\\general"};
   DamagePopupList popups_;
   std::string effectKey_;
   int32_t cityFrame_ = 0;
@@ -513,6 +540,7 @@ int32_t FightDuel(int32_t warNamePicture, int32_t city, DuelSideRecord (&sides)[
         const int32_t master = sides[s].master;
         if (!m.f.computerControlled[s] && IsMasterIndex(master) && MasterRecords[master].controller == CONTROL_COMPUTER) {
           m.f.computerControlled[s] = 1;
+          m.sideLeft[s] = true;
           DuelNet.seat[s] = -1;
         }
       }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "a_lib/a_util.h"
+
 namespace siege {
 
 namespace {
@@ -177,6 +179,7 @@ void SiegeModel::StartRound() {
     if (localSide >= 0 && localSide < 2) ComputeSiegeCardValue(*this, localSide);
   }
   if (roundChoices) roundChoices(*this);
+  a_log("[siege] round %d begins", round);
 }
 
 // Units march in row-major grid order, as they are drawn: row 0 first, each row from the wall
@@ -206,6 +209,7 @@ void SiegeModel::PlayChosenCards() {
     if (view == nullptr || cs.card < 0 || cs.user < 0) continue;
     const int32_t c = cs.card;
     ++cardsPlayed;
+    a_log("[siege] round %d: side %d plays card %d, user %d\n", round, s, c, cs.user);
     if (playCard) {
       playCard(*this, s, c);
     } else {

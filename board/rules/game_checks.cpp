@@ -78,7 +78,9 @@ std::string CheckMasters() {
       const int32_t g = r.party[i];
       if (g == -1) continue;
       const GeneralRecord& gr = GeneralRecords[g];
-      if (gr.owner != m || gr.place != PLACE_PARTY)
+      // A lord who dies keeps his party slot (his master is put out at the stage-end check).
+      const bool deadLord = gr.lord && gr.place == PLACE_DEAD;
+      if (gr.owner != m || (gr.place != PLACE_PARTY && !deadLord))
         return Say("master %d: party slot %d holds general %d of owner %d at place %d", m, i, g, gr.owner, gr.place);
       for (int j = 0; j < i; ++j)
         if (r.party[j] == g) return Say("master %d: general %d twice in the party", m, g);

@@ -306,10 +306,15 @@ void BoardLoopInit() {
     NetResultCityTotal = CountExistingCities();
   }
   // A test's prepared start, on every machine alike once the start items are dealt (one game a run).
+  // It may name who moves first: his influence and the view follow him.
   static bool setupApplied = false;
   if (!setupApplied) {
     setupApplied = true;
-    ApplyStartSetup();
+    if (ApplyStartSetup() > 0 && IsMasterIndex(CurrentMaster)) {
+      RecomputeBuildingInfluence(CurrentMaster);
+      BoardMap.cameraCell = Current().cell;
+      RecenterView();
+    }
   }
   DrawBoardPanel();
 }

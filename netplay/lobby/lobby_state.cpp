@@ -7,6 +7,7 @@
 
 #include "a_lib/a_util.h"
 #include "netplay/lobby/account_panel.h"
+#include "netplay/lobby/top_panel.h"
 
 std::mutex LobbyLock;
 
@@ -76,6 +77,7 @@ void ResetLobbyRecords() {
   InRoom = 0;
   InRoomNumber = -1;
   ItemsTabPage = ItemsTabSelection = SelectedGeneral = ChatPanelTab = MiddlePanelTab = 0;
+  ResetTopPanelView();
   for (auto* f : {&ServerLineDirty, &AccountPanelDirty, &TopPanelDirty, &MiddlePanelDirty, &ChatPanelDirty})
     f->store(1, std::memory_order_release);
   ProfileWindowOpen.store(0, std::memory_order_release);

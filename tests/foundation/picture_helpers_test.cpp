@@ -1,4 +1,5 @@
 // Loading runs of frames with their error boxes and counts, surfaces, numbers and value bars.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,96 @@ TEST_F(PictureHelpersTest, FreedSetsAreKeptForTheirNextLoad) {
   KeepFreedPictureSets(0);
   EXPECT_EQ(picload_count - loads, picfree_count - frees);
   plat::clear_message_boxes();
+}
+
+// The pixels a frame leaves on a cleared surface.
+std::vector<uint16_t> DrawnPixels(const A_PIC_FRAME& f) {
+  A_SURFACE s;
+  s.create(10, 4, 16);
+  s.fill_rect(0, 0, 10, 4, 0);
+  f.draw_frame(&s, 1, 1);
+  std::vector<uint16_t> out;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 10; ++x) out.push_back(reinterpret_cast<const uint16_t*>(s.rows[y])[x]);
+  return out;
+}
+
+// Kept single pictures: the next load of a frame comes from the kept copy (the file is gone), as a
+// frame with blocks of its own that the caller may free directly or through FreePicture; other
+// frames are still read from the file; letting go frees the kept copies.
+TEST_F(PictureHelpersTest, SinglePicturesAreKeptAndHandedOutAsCopies) {
+  // Frames with alpha, which carry their prepared RGB555 runs as a second block.
+  picset::PicsetWriter w(1, 32, -1, false);
+  for (int i = 0; i < 3; ++i) {
+    A_SURFACE img;
+    img.create(6, 2, 32);
+    img.fill_rect(0, 0, 6, 2, 0x80FF0000u);
+    img.fill_rect(0, 0, 2 + i, 1, 0xFF00FF00u);
+    ASSERT_TRUE(w.add(img));
+  }
+  ASSERT_TRUE(w.write(dir_ + "/interface/alpha")) << w.error();
+  const int32_t loads = picload_count, frees = picfree_count;
+  KeepFreedPictureSets(size_t{1} << 20);
+  A_PIC_FRAME a;
+  ASSERT_EQ(LoadPicture(&a, "interface\\alpha", 1), 1);
+  ASSERT_NE(a.runs16, nullptr);
+  const std::vector<uint16_t> drawn = DrawnPixels(a);
+  ASSERT_NE(drawn, std::vector<uint16_t>(drawn.size(), 0));
+  ASSERT_EQ(a_delete_file("interface\\alpha.pic1"), 1);
+  A_PIC_FRAME b, c;
+  ASSERT_EQ(LoadPicture(&b, "interface\\alpha", 1), 1);
+  EXPECT_NE(b.data, a.data);
+  EXPECT_NE(b.runs16, nullptr);
+  EXPECT_NE(b.runs16, a.runs16);
+  EXPECT_EQ(b.width, 6);
+  EXPECT_EQ(DrawnPixels(b), drawn);
+  a.free();  // freed directly, not through FreePicture: the kept copy stays whole
+  FreePicture(&b);
+  ASSERT_EQ(LoadPicture(&c, "interface\\alpha", 1), 1);
+  EXPECT_EQ(DrawnPixels(c), drawn);
+  FreePicture(&c);
+  A_PIC_FRAME other;
+  EXPECT_EQ(LoadPicture(&other, "interface\\alpha", 2), 0) << "other frames are read from the file";
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"error|File not found!! interface\\alpha.pic1"}));
+  KeepFreedPictureSets(0);
+  EXPECT_EQ(LoadPicture(&c, "interface\\alpha", 1), 0) << "nothing is kept once let go";
+  EXPECT_EQ(picload_count - loads, picfree_count - frees);
+  plat::clear_message_boxes();
+}
+
+// Headers only (a run that shows nothing): the frames keep their boxes, draw nothing, unpack
+// nothing and balance their counts; surfaces made while the back buffer discards discard too.
+TEST_F(PictureHelpersTest, HeadersOnlyKeepTheBoxesAndDrawNothing) {
+  const int32_t loads = picload_count, frees = picfree_count;
+  a_pic_load_headers_only(true);
+  PictureSet set;
+  LoadPictureSet(&set, "interface\\eight", -1, 0);
+  A_PIC_FRAME one;
+  EXPECT_EQ(LoadPicture(&one, "interface\\eight", 2), 1);
+  a_pic_load_headers_only(false);
+  ASSERT_EQ(set.count, 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(set.frames[i].width, i + 1);
+    EXPECT_EQ(set.frames[i].height, 2);
+    EXPECT_EQ(DrawnPixels(set.frames[i]), std::vector<uint16_t>(40, 0)) << i;
+  }
+  EXPECT_EQ(one.width, 3);
+  FreePicture(&one);
+  FreePictureSet(&set);
+  EXPECT_EQ(picload_count - loads, picfree_count - frees);
+  LoadPictureSet(&set, "interface\\eight", 0, 1);
+  EXPECT_NE(DrawnPixels(set.frames[0]), std::vector<uint16_t>(40, 0)) << "whole frames again once switched off";
+  FreePictureSet(&set);
+  EXPECT_TRUE(box_texts().empty());
+
+  const int32_t was = BackSurface.discard_draws;
+  for (int32_t discard : {1, 0}) {
+    BackSurface.discard_draws = discard;
+    A_SURFACE s;
+    CreateSurface(&s, 4, 4);
+    EXPECT_EQ(s.discard_draws, discard);
+  }
+  BackSurface.discard_draws = was;
 }
 
 TEST_F(PictureHelpersTest, FailuresShowTheirBoxesAndLeaveTheSetEmpty) {

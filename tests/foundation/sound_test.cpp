@@ -1,9 +1,11 @@
 // The sound manager on the headless device: channel policies, music rules and volume levels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "a_lib/a_file.h"
 #include "a_lib/sound_fixture.h"
 #include "foundation/sound.h"
 #include "platform/platform.h"
@@ -162,6 +164,30 @@ TEST_F(SoundManagerTest, StopWaveKeepsChannelsStopAllFreesThem) {
   sm_->StopAllWaves();
   EXPECT_EQ(channels_holding("w.wav"), 0);
   EXPECT_EQ(sm_->channel(0).sound.buffer(), 0);
+}
+
+// A sound loaded again (its channel was freed or taken over meanwhile) comes from the kept copy
+// without opening its file, and plays; a file rewritten since is read again; a file removed is not
+// played from the kept copy.
+TEST_F(SoundManagerTest, ASoundLoadedAgainIsTakenFromItsKeptCopyUntilTheFileChanges) {
+  ASSERT_EQ(sm_->InitSound(nullptr), 1);
+  put("snd/002.wav", pcm_wave(200));
+  ASSERT_EQ(sm_->PlaySoundEffect(2, 0), 1);
+  sm_->StopAllWaves();
+  int64_t opened = a_files_opened();
+  ASSERT_EQ(sm_->PlaySoundEffect(2, 0), 1);
+  EXPECT_EQ(a_files_opened(), opened) << "taken from the kept copy";
+  EXPECT_EQ(channels_holding("snd\\002.wav"), 1);
+  EXPECT_TRUE(playing(0));
+  sm_->StopAllWaves();
+  put("snd/002.wav", pcm_wave(400));
+  opened = a_files_opened();
+  ASSERT_EQ(sm_->PlaySoundEffect(2, 0), 1);
+  EXPECT_EQ(a_files_opened(), opened + 1) << "the rewritten file is read";
+  sm_->StopAllWaves();
+  ASSERT_EQ(std::remove((dir_ + "/snd/002.wav").c_str()), 0);
+  EXPECT_EQ(sm_->PlaySoundEffect(2, 0), 0);
+  EXPECT_EQ(channels_holding("snd\\002.wav"), 0);
 }
 
 TEST_F(SoundManagerTest, OverlongAndMissingPathsAreIgnored) {

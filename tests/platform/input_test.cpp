@@ -204,6 +204,45 @@ TEST_F(InputTest, ScriptEventsArriveWhenTheClockReachesThem) {
   EXPECT_EQ(ms.back().kind, plat::MSG_CLOSE);
 }
 
+// An `await` holds the rest of the script until the program logs a line holding its text (one
+// logged before the await was reached counts too); the times after it count from that moment.
+TEST_F(InputTest, AwaitHoldsTheScriptUntilALogLine) {
+  std::string error;
+  ASSERT_TRUE(plat::load_input_script_text("0 move 10 10\n+10 await sync point 7 passed\n+20 move 30 30\n"
+                                           "+0 await round 2 begins\n+5 move 40 40\n",
+                                           ".", &error))
+      << error;
+  const auto cursor = [] {
+    plat::async_key_state(plat::key::LButton);  // a query runs the script
+    int x = 0, y = 0;
+    plat::cursor_pos(x, y);
+    return x;
+  };
+  EXPECT_EQ(cursor(), 10);
+  plat::input_script_note("[trace] sync point 70 passed");
+  plat::advance_virtual(100);
+  EXPECT_EQ(cursor(), 10);
+  plat::input_script_note("[trace] sync point 7 passed");
+  plat::input_script_note("[trace] siege round 2 begins");
+  plat::advance_virtual(1);
+  EXPECT_EQ(cursor(), 10);
+  plat::advance_virtual(19);
+  EXPECT_EQ(cursor(), 10);
+  plat::advance_virtual(1);
+  EXPECT_EQ(cursor(), 30);
+  // The round's line came before the first await was met: it is not kept for the second.
+  plat::advance_virtual(50);
+  EXPECT_EQ(cursor(), 30);
+  EXPECT_FALSE(plat::input_script_done());
+  plat::input_script_note("[trace] siege round 2 begins");
+  EXPECT_EQ(cursor(), 30);  // met now
+  plat::advance_virtual(4);
+  EXPECT_EQ(cursor(), 30);
+  plat::advance_virtual(1);
+  EXPECT_EQ(cursor(), 40);
+  EXPECT_TRUE(plat::input_script_done());
+}
+
 TEST_F(InputTest, BadScriptLinesAreRefusedWithTheirNumber) {
   struct Row {
     const char* text;
@@ -218,6 +257,7 @@ TEST_F(InputTest, BadScriptLinesAreRefusedWithTheirNumber) {
       {"0 jump\n", "unknown event"},
       {"0 wheel 0\n", "line 1"},
       {"0 text\n", "needs the text"},
+      {"0 await\n", "needs the text"},
       {"0 wait\n", "takes 2 argument"},
       {"0 wait f 0\n", "line 1"},
   };

@@ -10,6 +10,7 @@
 
 #include "board/map/board_map.h"
 #include "board/rules/game_checks.h"
+#include "board/rules/victory.h"
 #include "board/game_state.h"
 #include "board/self_play.h"
 #include "board/map_fixture.h"
@@ -93,6 +94,7 @@ TEST_F(GameChecksTest, EachDamageIsNamed) {
       {"party general of another owner", [] { GeneralRecords[1].owner = 1; }, "party slot 1 holds general 1"},
       {"general in no party", [] { GeneralRecords[2].place = PLACE_PARTY; }, "general 2: in a party"},
       {"general twice in the party", [] { MasterRecords[0].party[2] = 1; }, "twice in the party"},
+      {"dead follower kept in the party", [] { GeneralRecords[1].place = PLACE_DEAD; }, "party slot 1 holds general 1"},
       {"stationed but not in the garrison", [] { CityRecords[5].garrison[0] = -1; }, "not in its garrison"},
       {"garrison of a rival", [] { GeneralRecords[3].owner = 1; }, "stationed in city 5 of master 0"},
       {"HP above the maximum", [] { GeneralRecords[1].hp = -120; }, "general 1: HP"},
@@ -110,6 +112,21 @@ TEST_F(GameChecksTest, EachDamageIsNamed) {
     c.damage();
     EXPECT_NE(CheckGameInvariants().find(c.said), std::string::npos) << CheckGameInvariants();
   }
+}
+
+// A lord killed in a fight keeps his party slot, before and after his master is put out; the
+// rest of the party and his city go.
+TEST_F(GameChecksTest, ADeadLordKeepsHisPartySlot) {
+  BuildRecords();
+  SortMapObjects();
+  GeneralRecords[0].hp = 0;
+  GeneralRecords[0].place = PLACE_DEAD;  // as a general's death leaves a lord
+  EXPECT_EQ(CheckGameInvariants(), "");
+  EliminateMaster(0);
+  EXPECT_EQ(MasterRecords[0].party[0], 0);
+  EXPECT_EQ(MasterRecords[0].party[1], -1);
+  EXPECT_EQ(CityRecords[5].owner, -1);
+  EXPECT_EQ(CheckGameInvariants(), "");
 }
 
 // An eliminated master's piece stays on its cell, where another master and a road marker may

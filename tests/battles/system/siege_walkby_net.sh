@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Two copies of the real program play one network game on loopback, headless, each with its human
+# player at the controls and scripted clicks: master 0's player (the server's copy) walks by master
+# 1's city and besieges it, master 1's player (the other copy) meets the siege, both set up their
+# sides, and the siege is fought in lock step between the two machines, each player playing a war
+# card (his own by clicks; the other's comes with the round exchange). The start is prepared
+# (LR_START_SETUP, the same file on both copies). Clicks that wait for the other machine are
+# timed from the program's own log lines (`await` the sync points passed, the rounds begun).
+# Checked: each copy ran its side of the lock step, both logged the same result and the same card
+# plays of both sides, both passed the same meeting points (those of a siege met and won), the city
+# has the same owner on both, and the game's sums agree at every turn start after the siege (no
+# repair) and at the end.
+# Usage: siege_walkby_net.sh GAME_DIR OUT_DIR
+set -euo pipefail
+game=$(cd "$1" && pwd)
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+
+# The city master 0 reaches first becomes master 1's, with one general and 500 soldiers; master 0
+# (the first member's, moving first) walks there with a large army; each holds one siege card and
+# no board card (no card offer interrupts).
+cat > "$out/start.txt" <<'SETUP'
+soldiers 0 20000
+walkby 0 1 1 500
+cards 0 33
+cards 1 32
+methods 0
+methods 1
+SETUP
+
+. "$(dirname "$0")/siege_clicks.sh"
+# Master 0's player: the walk-by's siege button, two generals onto his lanes and OK; in the
+# battle's second round his card (the card button, then the pool's generals in turn until one may
+# use it; a click on one who may not does nothing); on the city screen (when he took the city) a
+# general and soldiers stationed. The result and level-up screens of a network game close by
+# themselves.
+{
+  echo "0 await sync point 11 passed"
+  echo "+1500 click 570 385"
+  echo "+0 await sync point 10 passed"
+  echo "+1500 click 450 160"
+  echo "+500 click 150 102"
+  echo "+500 click 450 215"
+  echo "+500 click 150 149"
+  echo "+500 click 510 555"
+  echo "+0 await [siege] round 2 begins"
+  echo "+300 click 433 578"
+  echo "+300 shot card0.tga"
+  for ((k = 0; k < 5; k++)); do echo "+200 click $((430 + 55 * k)) 500"; done
+  echo "+200 move 700 300"
+  echo "+500 shot siege0.tga"
+  echo "+0 await sync point 78 passed"
+  echo "+1000 shot result0.tga"
+  echo "+0 await sync point 77 passed"
+  echo "+2000 shot city0.tga"
+  station_and_leave
+  echo "+1000 shot after0.tga"
+} > "$out/input0.script"
+# Master 1's player: meets the siege (the owner's first button), his first general onto his first
+# lane and OK; in the battle's second round his card (as his opponent does).
+{
+  echo "0 await sync point 70 passed"
+  echo "+2500 shot meet1.tga"
+  echo "+100 click 560 305"
+  echo "+0 await sync point 71 passed"
+  echo "+1500 click 450 160"
+  echo "+500 click 150 369"
+  echo "+500 shot setup1.tga"
+  echo "+500 click 510 555"
+  echo "+0 await [siege] round 2 begins"
+  echo "+300 click 433 578"
+  echo "+300 shot card1.tga"
+  for ((k = 0; k < 5; k++)); do echo "+200 click $((430 + 55 * k)) 500"; done
+  echo "+200 move 700 300"
+  echo "+500 shot siege1.tga"
+  echo "+0 await sync point 78 passed"
+  echo "+1000 shot result1.tga"
+  echo "+0 await sync point 77 passed"
+  echo "+2000 shot after1.tga"
+} > "$out/input1.script"
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
+pids=()
+for m in 0 1; do
+  mkdir -p "$out/write$m"
+  (cd "$out" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write$m" LR_FRAMES_DIR="$out" \
+     LR_INPUT_SCRIPT="$out/input$m.script" LR_NET_DIGEST="$out/digest$m.txt" LR_STATE_DUMP="$out/state$m.txt" \
+     LR_START_SETUP="$out/start.txt" LR_NET_TRACE=1 LR_NET_ROOM=0 LR_NET_MEMBER=$m LR_NET_PLAYERS=2 LR_NET_PORT=$port \
+     LR_NET_BIND=127.0.0.1 LR_NET_MASTERS=0,1 LR_NET_MAP=3 LR_NET_KIND=hosted LR_TURN_LIMIT=3 LR_SEED=$((11 + m)) \
+     "$game/lanternroad" > "$out/out$m.txt" 2>&1) &
+  pids+=($!)  # the program itself (exec), so that the watchdog's kill reaches it
+done
+# No copy may hang the test.
+(for ((i = 0; i < 900; i++)); do sleep 0.1; done; kill -9 "${pids[@]}") > /dev/null 2>&1 &
+watchdog=$!
+failed=0
+for m in 0 1; do
+  rc=0
+  wait "${pids[$m]}" || rc=$?
+  if ((rc != 0)); then
+    echo "copy $m ended with $rc"
+    tail -20 "$out/out$m.txt"
+    failed=1
+  fi
+done
+kill "$watchdog" 2>/dev/null || true
+((failed == 0)) || exit 1
+if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$out"/out[01].txt; then
+  echo "a message box or an exit check report"
+  exit 1
+fi
+
+python3 - "$out" <<'PY'
+import re, sys
+out = sys.argv[1]
+fail = []
+logs = [open(f"{out}/write{m}/log.txt", encoding="latin-1").read().splitlines() for m in (0, 1)]
+def strip(line):
+    return re.sub(r"^\d+ ", "", line)
+walks = [re.search(r"\[setup\] master 0 walks to city (\d+) .* held by master 1", "\n".join(log)) for log in logs]
+if not all(walks) or walks[0].group(1) != walks[1].group(1):
+    sys.exit("the prepared start did not send master 0 to the same city of master 1's on both copies")
+target = int(walks[0].group(1))
+results = []
+for m, mode in ((0, "lock step, send"), (1, "lock step, wait")):
+    lines = [l for l in logs[m] if "[siege] day" in l]
+    found = [re.search(rf"master 0 at city {target}, (.*), result (\d)", l) for l in lines]
+    if len(lines) != 1 or not found[0] or found[0].group(1) != mode:
+        fail.append(f"copy {m}: expected one siege at city {target} in mode '{mode}', got {lines}")
+        results.append(None)
+    else:
+        results.append(int(found[0].group(2)))
+if results[0] != results[1]:
+    fail.append(f"the copies ended the siege differently: {results}")
+# The card plays of both sides, in the same rounds, on both machines.
+plays = [[strip(l) for l in log if "plays card" in l] for log in logs]
+for m in (0, 1):
+    for want in ("side 0 plays card 33", "side 1 plays card 32"):
+        if not any(want in p for p in plays[m]):
+            fail.append(f"copy {m}: no '{want}' ({plays[m]})")
+if plays[0] != plays[1]:
+    fail.append(f"the copies played different cards: {plays}")
+# The meeting points both machines passed, in order: the same on both; the siege's own (the set-up
+# screens' 24, the entry's 70-73, the launch's 74-79) those of a siege met and won.
+passed = [[int(re.search(r"sync point (\d+) passed", l).group(1)) for l in log if "sync point" in l and "passed" in l]
+          for log in logs]
+if passed[0] != passed[1]:
+    fail.append(f"the copies passed different meeting points:\n  {passed[0]}\n  {passed[1]}")
+siege_points = [p for p in passed[0] if p == 24 or 70 <= p <= 79]
+if siege_points != [24, 70, 71, 24, 72, 73, 74, 75, 78, 77, 79]:
+    fail.append(f"the siege's meeting points: {siege_points}")
+# The city's owner, and the game's sums at every turn start after the siege and at the end.
+def cities(m):
+    got = {}
+    for line in open(f"{out}/state{m}.txt"):
+        w = line.split()
+        if w and w[0] == "city":
+            got[int(w[1])] = dict(zip(w[2::2], map(int, w[3::2])))
+    return got
+c = [cities(0), cities(1)]
+if c[0] != c[1]:
+    fail.append("the cities differ at the end")
+want_owner = 0 if results[0] == 0 else 1
+if c[0].get(target, {}).get("owner") != want_owner:
+    fail.append(f"city {target} after result {results[0]}: {c[0].get(target)}")
+def digest(m):
+    turns, verdicts, end = {}, {}, None
+    last = None
+    for line in open(f"{out}/digest{m}.txt"):
+        w = line.split()
+        if w[0] == "turn":
+            last = int(w[1])
+            turns[last] = line.split("sums")[1].strip()
+        elif w[0] == "verdict":
+            verdicts[last] = w[1:]
+        elif w[0] == "end":
+            end = line.strip()
+    return turns, verdicts, end
+d = [digest(0), digest(1)]
+if d[0][2] is None or d[0][2] != d[1][2]:
+    fail.append(f"the final states differ: {d[0][2]} / {d[1][2]}")
+after = [t for t in d[0][0] if t >= 1]
+if not after:
+    fail.append("no turn started after the siege")
+for t in after:
+    if d[0][0][t] != d[1][0].get(t):
+        fail.append(f"turn {t}: the sums differ:\n  {d[0][0][t]}\n  {d[1][0].get(t)}")
+    for m in (0, 1):
+        if d[m][1].get(t, ["0", "0", "0"])[:3] != ["0", "0", "0"]:
+            fail.append(f"turn {t}: copy {m} repaired tables {d[m][1][t]}")
+if fail:
+    print("\n".join(fail))
+    sys.exit(1)
+print(f"lock-step siege: result {results[0]} on both copies, cards {plays[0]}, city {target} {c[0][target]}, "
+      f"{len(after)} turn starts after it with equal sums")
+PY
+echo "siege network run passed"
