@@ -246,7 +246,10 @@ int RunDuel(int attacker, int city) {
     } else {
       ShowBattles = 1;
       result = FightDuel(warNames, city, DuelSide, 1);
-      if (DuelSidePlayedHere(c0)) {
+      // The attacker's machine tells the result; when it left during the fight, the owner's machine,
+      // which finished the fight against the computer, tells it instead (the watchers wait for it).
+      const bool attackerLeft = MasterRecords[attacker].controller == CONTROL_COMPUTER;
+      if (DuelSidePlayedHere(c0) || (attackerLeft && DuelSidePlayedHere(c1) && !GameOverFlag)) {
         SendDuelResult(result);
       } else if (WaitForRemoteAction(1, 1, MSG_DUEL_RESULT, attacker) == 0 && !GameOverFlag) {
         result = NetChoice;

@@ -165,7 +165,7 @@ void DuelMatch::PrepareRound() {
   if (link) {
     // The watchers' HP come from the machine of the first side a person plays.
     for (int s = 0; s < 2; ++s) {
-      if (f.sides[s].controller == CONTROL_COMPUTER) continue;
+      if (f.sides[s].controller == CONTROL_COMPUTER || sideLeft[s]) continue;
       if (DuelSidePlayedHere(f.sides[s].controller)) link->SendWatch(f.side[0].hp, f.side[1].hp);
       break;
     }

@@ -105,6 +105,7 @@ class DuelMatch {
   bool roundPrepared = false, roundReady = true;
   int pendingStrike = -1;  // a side whose strike waits for a special attack's presentation to end
   DuelLink* link = nullptr;
+  bool sideLeft[2] = {};  // the side's player left during the fight (the computer plays it now)
   bool readySent = false;
   bool awaitingRound = false;        // this round's record from the other machine has not come
   int32_t roundAnim[2] = {-1, -1};   // the deciding machine's strike choices (network duel)

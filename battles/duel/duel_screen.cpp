@@ -540,6 +540,7 @@ int32_t FightDuel(int32_t warNamePicture, int32_t city, DuelSideRecord (&sides)[
         const int32_t master = sides[s].master;
         if (!m.f.computerControlled[s] && IsMasterIndex(master) && MasterRecords[master].controller == CONTROL_COMPUTER) {
           m.f.computerControlled[s] = 1;
+          m.sideLeft[s] = true;
           DuelNet.seat[s] = -1;
         }
       }

@@ -8,8 +8,10 @@
 # rounds, the card plays, the result and the data sums after the duel must agree on every copy.
 # Usage: duel_copies.sh GAME_DIR OUT_DIR GAME...
 #   GAME is PLAYERS[:VICTIM]: PLAYERS copies (2 or 3; copy 2 watches the duel); with a victim, copy
-#   VICTIM (1, the defender) is killed once the fight has played three rounds, and the attacker's
-#   copy must finish the duel against the computer; the watcher follows the HP and takes the same result.
+#   VICTIM (0, the attacker's and the game's server, or 1, the defender's) is killed once the fight
+#   has played three rounds, and the other fighting copy must finish the duel against the computer
+#   (after a new server is elected when the server was killed) and tell its result; the watcher
+#   follows the HP and takes the same result.
 #   DUEL_SHOTS=1 keeps a frame of every copy every two seconds (OUT_DIR/game_*/write*/shot_N.tga).
 set -euo pipefail
 game=$(cd "$1" && pwd)
