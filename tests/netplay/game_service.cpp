@@ -1,12 +1,15 @@
 // The test game service as a program of its own, for copies of the real program that log in to it.
 // Usage: netplay_game_service [--login-port P] [--lobby-port P] [--chat-port P] [--checkip-port P]
 //                             [--accounts FILE] [--version N] [--seconds LIMIT] [--ready FILE]
-//                             [--auto-room N] [--game-kinds hosted,joined] [--games N] [--bridge-room 1] [--map M]
+//                             [--hostile 1] [--auto-room N] [--game-kinds hosted,joined] [--games N]
+//                             [--bridge-room 1] [--map M]
 //   Listens on loopback only; a port of 0 (the default) is any free port; the ports are printed on
 //   start and written to FILE ("login lobby chat") once it listens. Ends on SIGTERM, SIGINT or after
-//   LIMIT seconds (default 600). Its log (stdout) holds no password. With --auto-room N every N users
-//   who enter the lobby are put into a room of the service's own whose game starts at once (the
-//   kinds of the games in turn, at most --games of them; --bridge-room 1: no direct addresses).
+//   LIMIT seconds (default 600). Its log (stdout) holds no password. With --hostile 1 every lobby
+//   entered also gets replies out of range (TestGameService::Options::hostile). With --auto-room N
+//   every N users who enter the lobby are put into a room of the service's own whose game starts at
+//   once (the kinds of the games in turn, at most --games of them; --bridge-room 1: no direct
+//   addresses).
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
         at = comma + 1;
       }
     }
+    else if (k == "--hostile") o.hostile = std::atoi(argv[i + 1]) != 0;
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "bad option %s %s\n", argv[i], argv[i + 1]);
@@ -98,6 +102,9 @@ int main(int argc, char** argv) {
   const TestGameService::Seen s = service.Totals();
   std::printf("game service totals: logins %d refused %d chat posts %d polls %d logouts %d\n", s.loginsOk,
               s.loginsRefused, s.chatPosts, s.chatPolls, s.logouts);
+  std::printf("lobby requests:");
+  for (int32_t type : s.lobbyTypes) std::printf(" %d", int(type));
+  std::printf("\n");
   for (const std::string& line : service.AccountLines()) std::printf("%s\n", line.c_str());
   a_net_cleanup();
   return 0;
