@@ -35,6 +35,10 @@ int A_EXT_TCP::wait_send_room(int32_t socket) {
   return client_.wait_send_room();
 }
 
+int A_EXT_TCP::receive_here(const std::function<bool()>& done, int64_t timeout_us) {
+  return mode_.load() == 1 ? (done() ? 1 : 0) : client_.receive_here(done, timeout_us);
+}
+
 int A_EXT_TCP::is_running() { return (mode_.load() == 1 ? server_.state() : client_.state()) == 1; }
 
 void A_EXT_TCP::close() {

@@ -25,6 +25,9 @@ class A_EXT_TCP {
   // What a send with `wait` false left out: waits (holding no lock) while that peer holds more than
   // a send may leave behind; returns at once on the receive thread. 0 when the peer was given up.
   int wait_send_room(int32_t socket);
+  // Client mode: receives on the calling thread while it waits for done() (see
+  // A_PURE_TCP_CLIENT::receive_here); server mode: only asks done(). 1 when done() holds.
+  int receive_here(const std::function<bool()>& done, int64_t timeout_us);
   int is_running();
   void close();
   void wait_thread_end();

@@ -1,15 +1,38 @@
 // The plain TCP client and the UDP listener.
 #include "A_NET/a_net_pure_tcp_server.h"
 #include "A_NET/a_net_thread.h"
+
+#include <algorithm>
+#include <chrono>
+
 #include "a_lib/a_wingdi.h"
 #include "platform/net.h"
 #include "platform/platform.h"
 
 // ---- TCP client --------------------------------------------------------------------------------
 
+namespace {
+
+int64_t now_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// How long the receive thread keeps off the socket after a user thread received on it.
+constexpr int64_t kLeaseUs = 2000;
+// How often the receive thread looks whether a user thread still receives.
+constexpr int64_t kParkSliceUs = 1000;
+// How often a receiving user thread does the idle work with nothing asking for it sooner.
+constexpr int64_t kHereIdleUs = 10000;
+
+}  // namespace
+
 A_PURE_TCP_CLIENT::~A_PURE_TCP_CLIENT() {
   close();
   wait_thread_end();
+  if (here_buf_) A_FREE(here_buf_);
+  here_buf_ = nullptr;
+  plat::net_wake_close(wake_.exchange(-1));
 }
 
 int A_PURE_TCP_CLIENT::start(uint32_t server_addr, uint16_t port, A_PURE_TCP_CLIENT_PROC proc, int32_t timeout_us) {
@@ -31,6 +54,9 @@ int A_PURE_TCP_CLIENT::start(uint32_t server_addr, uint16_t port, A_PURE_TCP_CLI
     out_.clear();
   }
   again_.store(false);
+  lease_until_.store(0);
+  if (!here_buf_) here_buf_ = static_cast<char*>(A_ALLOC(A_NET_RECV_SIZE));
+  if (wake_.load() < 0) wake_.store(plat::net_wake_create());
   socket_.store(s);
   server_addr_ = server_addr;
   port_ = port;
@@ -120,46 +146,73 @@ void A_PURE_TCP_CLIENT::receive_thread(void* self) {
   c->receive_loop();
 }
 
+bool A_PURE_TCP_CLIENT::read_one(char* buf) {
+  std::lock_guard<std::mutex> reader(reader_mutex_);
+  const int r = plat::net_recv(socket_.load(), buf, A_NET_RECV_SIZE);
+  if (r > 0) {
+    A_LOCK_GUARD g(lock_);
+    if (proc_) proc_(this, r, buf);
+  }
+  return r != 0 && r != -1;
+}
+
+void A_PURE_TCP_CLIENT::idle_tick() {
+  std::lock_guard<std::mutex> reader(reader_mutex_);
+  A_LOCK_GUARD g(lock_);
+  if (proc_) proc_(this, A_NET_IDLE, nullptr);
+}
+
 void A_PURE_TCP_CLIENT::receive_loop() {
   char* buf = static_cast<char*>(A_ALLOC(A_NET_RECV_SIZE));
   int32_t s = socket_.load();
-  // With nothing to send, one blocking receive is the whole wait (a close or drop shuts the
-  // socket down, which ends it); bytes waiting for room make it a wait on both directions.
-  plat::net_set_recv_timeout(s, timeout_us_);
+  int64_t idle_at = 0;
   while (state_.load() == 1) {
-    int r;
-    bool again = again_.exchange(false);
-    if (out_.pending() > 0) {
-      plat::net_poll_item it{s, true, 0, 0};
-      plat::net_poll_items(&it, 1, again ? 0 : timeout_us_, -1, nullptr);
-      if (it.writable) {
-        std::lock_guard<std::mutex> g(send_mutex_);
-        if (out_.drain(s) < 0) drop();
+    if (here_.load() > 0 || now_us() < lease_until_.load()) {
+      // A user thread receives in this thread's place: keep off the socket, keep the idle work.
+      {
+        std::unique_lock<std::mutex> lk(park_mutex_);
+        const int64_t until = here_.load() > 0 ? now_us() + kParkSliceUs : lease_until_.load();
+        park_cv_.wait_for(lk, std::chrono::microseconds(std::max<int64_t>(until - now_us(), 1)));
       }
-      r = it.readable ? plat::net_recv(s, buf, A_NET_RECV_SIZE) : -2;
-    } else {
-      r = again ? plat::net_recv(s, buf, A_NET_RECV_SIZE) : plat::net_recv_wait(s, buf, A_NET_RECV_SIZE);
+      if (now_us() >= idle_at) {
+        idle_tick();
+        idle_at = now_us() + timeout_us_;
+      }
+      continue;
+    }
+    // With nothing to send the wait is for the socket alone; bytes waiting for room make it a wait
+    // on both directions. The socket is read only while no user thread receives.
+    const bool again = again_.exchange(false);
+    plat::net_poll_item it{s, out_.pending() > 0, 0, 0};
+    // (At least 1 ms: the loop never spins.)
+    plat::net_poll_items(&it, 1, again ? 0 : std::max<int64_t>(timeout_us_, 1000), -1, nullptr);
+    if (it.writable) {
+      std::lock_guard<std::mutex> g(send_mutex_);
+      if (out_.drain(s) < 0) drop();
     }
     if (state_.load() != 1) break;
-    if (r > 0) {
-      A_LOCK_GUARD g(lock_);
-      if (proc_) proc_(this, r, buf);
-    } else if (r == 0 || r == -1) {
-      {
-        A_LOCK_GUARD g(lock_);
-        if (proc_) proc_(this, A_NET_OFFLINE, nullptr);
+    if (it.readable && here_.load() == 0) {
+      if (!read_one(buf)) {
+        {
+          A_LOCK_GUARD g(lock_);
+          if (proc_) proc_(this, A_NET_OFFLINE, nullptr);
+        }
+        close();
+      } else if (here_.load() > 0) {
+        plat::net_wake_signal(wake_.load());  // a user thread began to wait: its answer may be here
       }
-      close();
     }
     uint64_t progress = out_.last_progress();
     if (out_.pending() > 0 && plat::real_ms() > progress + static_cast<uint64_t>(send_timeout_ms_.load())) {
       a_net_print(" [server took nothing, dropped]\n");
       drop();
     }
-    A_LOCK_GUARD g(lock_);
-    if (proc_) proc_(this, A_NET_IDLE, nullptr);
+    idle_tick();
+    idle_at = now_us() + timeout_us_;
   }
   A_FREE(buf);
+  // A user thread still receiving sees the end of the stream (or its time-out) and leaves.
+  while (here_.load() > 0) plat::net_sleep_ms(1);
   {
     // No send is under way once send_mutex_ is ours: the number is not reused under a sender.
     std::lock_guard<std::mutex> gs(send_mutex_);
@@ -167,6 +220,45 @@ void A_PURE_TCP_CLIENT::receive_loop() {
     a_close_socket(socket_.exchange(0));
   }
   a_end_thread_flag(thread_flag_, 1);
+}
+
+int A_PURE_TCP_CLIENT::receive_here(const std::function<bool()>& done, int64_t timeout_us) {
+  if (done()) return 1;
+  if (state_.load() != 1 || a_net_on_receive_thread(this)) return 0;
+  std::unique_lock<std::mutex> one(here_mutex_, std::try_to_lock);
+  const int wake = wake_.load();
+  if (!one.owns_lock() || wake < 0 || !here_buf_) return done() ? 1 : 0;
+  here_.fetch_add(1);
+  const int32_t s = socket_.load();
+  const int64_t deadline = now_us() + timeout_us;
+  int64_t idle_at = now_us() + kHereIdleUs;
+  {
+    // Sends from the callback behave as on the receive thread (they never wait for room).
+    A_NET_STAND_IN stand_in(this);
+    while (state_.load() == 1 && s != 0 && !done()) {
+      const int64_t left = deadline - now_us();
+      if (left <= 0) break;
+      const bool again = again_.exchange(false);
+      plat::net_poll_item it{s, out_.pending() > 0, 0, 0};
+      bool woken = false;
+      plat::net_poll_items(&it, 1, again ? 0 : left, wake, &woken);
+      if (woken) plat::net_wake_clear(wake);
+      if (it.writable) {
+        std::lock_guard<std::mutex> g(send_mutex_);
+        if (out_.drain(s) < 0) drop();
+      }
+      if (it.readable && !read_one(here_buf_)) break;  // the end: the receive thread reports it
+      // The idle work when the layer asks for it at once, else now and then (the receive thread
+      // does it after every pass).
+      if (again || now_us() >= idle_at) {
+        idle_tick();
+        idle_at = now_us() + kHereIdleUs;
+      }
+    }
+  }
+  lease_until_.store(now_us() + kLeaseUs);
+  here_.fetch_sub(1);
+  return done() ? 1 : 0;
 }
 
 // ---- UDP listener ------------------------------------------------------------------------------

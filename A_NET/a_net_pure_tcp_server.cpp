@@ -681,6 +681,15 @@ void a_net_set_receive_thread(const void* obj) {
 }
 bool a_net_on_receive_thread(const void* obj) { return obj && t_receive_object == obj; }
 
+A_NET_STAND_IN::A_NET_STAND_IN(const void* obj) : own_(t_own_object), receive_(t_receive_object) {
+  t_own_object = obj;
+  t_receive_object = obj;
+}
+A_NET_STAND_IN::~A_NET_STAND_IN() {
+  t_own_object = own_;
+  t_receive_object = receive_;
+}
+
 void a_end_thread_flag(std::atomic<uint8_t>& flags, uint8_t bit) {
   t_own_object = nullptr;
   t_receive_object = nullptr;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 
@@ -243,6 +245,13 @@ class A_PURE_TCP_CLIENT {
   void close();
   void wait_thread_end();
 
+  // Receives on the calling thread until done() holds or timeout_us has passed: each message goes
+  // to the callback on this thread, as the receive thread would hand it, while the receive thread
+  // keeps off the socket (and for a moment after, so that a thread waiting for one answer after
+  // another keeps the socket and saves the hand-over from the receive thread to itself). The end
+  // of the connection is left to the receive thread. On the receive thread, on a second thread
+  // while one receives, or on a stopped client it only asks done(). 1 when done() holds.
+  int receive_here(const std::function<bool()>& done, int64_t timeout_us);
   // Ends the connection without closing the object: the receive thread reports -1 and closes.
   void drop();
   // The same as send without waiting on the socket (what it does not take is sent by the receive
@@ -279,6 +288,19 @@ class A_PURE_TCP_CLIENT {
   std::atomic<int32_t> send_timeout_ms_{a_net_setting_ms("LR_NET_SEND_TIMEOUT", A_NET_SEND_TIMEOUT_MS)};
   std::atomic<int64_t> outbound_cap_{A_NET_OUTBOUND_CAP};
   std::atomic<bool> again_{false};  // set on the receive thread: its next wait returns at once
+
+  // One reader of the socket at a time, from its receive to the end of the callback (the frames
+  // must reach the callback in the order the socket gave them).
+  bool read_one(char* buf);
+  void idle_tick();
+  std::mutex reader_mutex_;
+  std::mutex here_mutex_;                 // one user thread receives at a time
+  std::atomic<int32_t> here_{0};          // a user thread receives now
+  std::atomic<int64_t> lease_until_{0};   // steady-clock microseconds: the receive thread keeps off until then
+  std::mutex park_mutex_;
+  std::condition_variable park_cv_;
+  std::atomic<int> wake_{-1};             // wakes a receiving user thread whose answer the receive thread took
+  char* here_buf_ = nullptr;              // the receiving user thread's buffer (under here_mutex_)
 };
 
 // ---- UDP listener ------------------------------------------------------------------------------

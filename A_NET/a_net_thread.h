@@ -18,3 +18,17 @@ void a_end_thread_flag(std::atomic<uint8_t>& flags, uint8_t bit);
 
 // Waits in 10 ms steps until every flag bit is clear, with the console lines of a long wait.
 void a_wait_thread_flags(const std::atomic<uint8_t>& flags);
+
+// For the scope of a user thread receiving in an object's place (A_PURE_TCP_CLIENT::receive_here):
+// the thread counts as that object's own and receive thread, as the thread it stands in for.
+class A_NET_STAND_IN {
+ public:
+  explicit A_NET_STAND_IN(const void* obj);
+  ~A_NET_STAND_IN();
+  A_NET_STAND_IN(const A_NET_STAND_IN&) = delete;
+  A_NET_STAND_IN& operator=(const A_NET_STAND_IN&) = delete;
+
+ private:
+  const void* own_;
+  const void* receive_;
+};

@@ -435,3 +435,97 @@ TEST_F(Loopback, HostileFrameLengthDropsTheConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A client that also notes on which thread each message reached its callback.
+struct ThreadNotingClient : RecordingClient {
+  std::vector<std::thread::id> readers;  // under m, one per data event
+  static void proc(A_PURE_TCP_CLIENT* c, int32_t size, char* data) {
+    RecordingClient::proc(c, size, data);
+    auto* self = static_cast<ThreadNotingClient*>(c);
+    if (size > 0) {
+      std::lock_guard<std::mutex> g(self->m);
+      self->readers.push_back(std::this_thread::get_id());
+    }
+  }
+  std::string text() {
+    std::lock_guard<std::mutex> g(m);
+    return bytes;
+  }
+  std::thread::id last_reader() {
+    std::lock_guard<std::mutex> g(m);
+    return readers.empty() ? std::thread::id() : readers.back();
+  }
+};
+
+}  // namespace
+
+// A user thread that waits for an answer receives it on its own thread, through the callback, while
+// the receive thread keeps off the socket; the bytes stay in order however the two take turns, the
+// receive thread takes over again after the wait, a wait with no answer ends at its time-out, and
+// a close ends a wait at once.
+TEST_F(Loopback, AUserThreadReceivesInTheReceiveThreadsPlace) {
+  RecordingServer server;
+  ASSERT_EQ(server.start_here(), 1);
+  ThreadNotingClient client;
+  ASSERT_EQ(client.start(loopback(), server.port(), ThreadNotingClient::proc, 1000000), 1);
+  ASSERT_TRUE(wait_until([&] { return server.sockets().size() == 1; }));
+  const int32_t sock = server.sockets()[0];
+  const auto me = std::this_thread::get_id();
+
+  // Without a waiting user thread the receive thread reads.
+  ASSERT_EQ(server.send(sock, "a", 1), 1);
+  ASSERT_TRUE(wait_until([&] { return client.text() == "a"; }));
+  EXPECT_NE(client.last_reader(), me);
+
+  // The answer to a waiting user thread reaches the callback on that thread.
+  std::thread answer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    server.send(sock, "b", 1);
+  });
+  EXPECT_EQ(client.receive_here([&] { return client.text() == "ab"; }, 5000000), 1);
+  answer.join();
+  EXPECT_EQ(client.last_reader(), me);
+
+  // A stream of numbered messages while the user thread waits in short spells: every byte once,
+  // in order.
+  std::string expected = "ab";
+  for (uint32_t i = 0; i < 300; ++i) expected += message(i, 40);
+  std::thread stream([&] {
+    for (uint32_t i = 0; i < 300; ++i) {
+      const std::string m = message(i, 40);
+      server.send(sock, m.data(), static_cast<int32_t>(m.size()));
+      if (i % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (client.text().size() < expected.size() && std::chrono::steady_clock::now() < until)
+    client.receive_here([&] { return client.text().size() >= expected.size(); }, 700);
+  stream.join();
+  EXPECT_EQ(client.text(), expected);
+
+  // After the wait the receive thread reads again.
+  ASSERT_EQ(server.send(sock, "c", 1), 1);
+  ASSERT_TRUE(wait_until([&] { return client.text() == expected + "c"; }, 2000));
+  EXPECT_NE(client.last_reader(), me);
+
+  // No answer: the wait ends at its time-out.
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.receive_here([] { return false; }, 50000), 0);
+  const auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(waited, std::chrono::milliseconds(45));
+  EXPECT_LT(waited, std::chrono::milliseconds(900));
+
+  // A close from another thread ends a long wait at once; the threads end.
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client.close();
+  });
+  t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.receive_here([] { return false; }, 10000000), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  closer.join();
+  client.wait_thread_end();
+  EXPECT_FALSE(client.threads_running());
+}

@@ -1,7 +1,9 @@
 // Loopback benchmark, side by side in one run: round-trip time and one-way throughput of A_EXT_TCP
 // (frames, checksums, resend layer) against a plain TCP socket pair doing the same exchange. Rounds
 // alternate between the two, so a machine whose load changes affects both alike; each figure is the
-// median over the rounds, each ratio the median of the rounds' ratios. Not a test; run by hand:
+// median over the rounds, each ratio the median of the rounds' ratios. The round trips from a user
+// thread: it receives on the socket itself while it waits (receive_here), or it sleeps until the
+// receive thread's callback wakes it ("receive thread hands"). Not a test; run by hand:
 //   build/tests/a_net_bench [rounds]
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -163,14 +165,17 @@ struct ExtPair {
   }
 };
 
-// A user thread sends and waits for the echo to reach the client's callback.
-double ext_round_trip(int32_t n, int trips) {
+// A user thread sends and waits for the echo to reach the client's callback: receiving on the
+// socket itself while it waits (the layer's wait), or asleep until the receive thread's callback
+// wakes it (`handed`).
+double ext_round_trip(int32_t n, int trips, bool handed = false) {
   ExtPair pair(true);
   std::vector<char> msg(static_cast<size_t>(n), 'e');
   auto t0 = Clock::now();
   for (int i = 0; i < trips; ++i) {
     uint64_t before = g_client_got.load();
     pair.client.send(0, msg.data(), n, 0);
+    if (!handed) pair.client.receive_here([&] { return g_client_got.load() != before; }, 5000000);
     while (g_client_got.load() == before) g_client_got.wait(before);
   }
   return seconds_since(t0) / trips;
@@ -233,6 +238,7 @@ int main(int argc, char** argv) {
     double t = 0;
     for (int r = 0; r < rounds; ++r)
       t += kind == "user"       ? ext_round_trip(64, 20000)
+           : kind == "handed"   ? ext_round_trip(64, 20000, true)
            : kind == "callback" ? ext_callback_round_trip(64, 20000)
            : kind == "plain"    ? plain_round_trip(64, 20000)
                                 : 1 / ext_throughput(16384, 20000);
@@ -242,6 +248,7 @@ int main(int argc, char** argv) {
   }
   Row rt64{"round trip 64 B", {}, {}, {}}, rt1k{"round trip 1 KB", {}, {}, {}}, rt16k{"round trip 16 KB", {}, {}, {}};
   Row cb64{"round trip 64 B, sent from callback", {}, {}, {}};
+  Row hd64{"round trip 64 B, receive thread hands", {}, {}, {}};
   Row tp1k{"throughput 1 KB messages", {}, {}, {}}, tp16k{"throughput 16 KB messages", {}, {}, {}};
   for (int r = 0; r < rounds; ++r) {
     auto time_row = [](Row& row, double plain, double ext) {
@@ -251,6 +258,7 @@ int main(int argc, char** argv) {
     };
     time_row(rt64, plain_round_trip(64, 3000), ext_round_trip(64, 3000));
     time_row(cb64, plain_round_trip(64, 3000), ext_callback_round_trip(64, 3000));
+    time_row(hd64, plain_round_trip(64, 3000), ext_round_trip(64, 3000, true));
     time_row(rt1k, plain_round_trip(1024, 3000), ext_round_trip(1024, 3000));
     time_row(rt16k, plain_round_trip(16384, 2000), ext_round_trip(16384, 2000));
     time_row(tp1k, plain_throughput(1024, 20000), ext_throughput(1024, 20000));
@@ -259,6 +267,7 @@ int main(int argc, char** argv) {
   std::printf("%d rounds, loopback, medians:\n", rounds);
   print_time(rt64);
   print_time(cb64);
+  print_time(hd64);
   print_time(rt1k);
   print_time(rt16k);
   print_rate(tp1k);
