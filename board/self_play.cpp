@@ -1,7 +1,7 @@
 // Self-play games: set-up from settings, the per-day checks and digest, the end at the day limit.
 #include "board/self_play.h"
 
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include "a_lib/a_pic.h"
 #include "board/events/event_window.h"
 #include "board/board_globals.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "board/turn/board_loop.h"
 #include "board/computer/computer_player.h"
 #include "board/rules/game_checks.h"
