@@ -134,8 +134,8 @@ void FinishNetStart(const int32_t masters[NET_SEATS]) {
   RefreshGeneralPortraits();
   LocalMaster = OwnMaster;
   GameState.chosenMaster = OwnMaster;
-  for (NetSeat& s : NetSeats) s.speedChoice = 4;
-  DecisionSpeed = 4;
+  for (NetSeat& s : NetSeats) s.speedChoice = SessionDecisionSpeed();
+  DecisionSpeed = SessionDecisionSpeed();
   DecisionTimeUp = 0;
   if (IsMasterIndex(CurrentMaster)) CenterViewOnCell(MasterRecords[CurrentMaster].cell);
   if (CurrentMaster == OwnMaster) StartDecisionTimer(0, 5, 5);
@@ -248,7 +248,7 @@ void SeatNetPlayers() {
     seat.name[sizeof SessionSeats[i].nickname] = 0;
     seat.master = IsMasterIndex(SessionSeats[i].master) ? SessionSeats[i].master : -1;
     seat.isServer = i == SessionServerMember ? 1 : 0;
-    seat.speedChoice = 4;
+    seat.speedChoice = SessionDecisionSpeed();
   }
   const int32_t own = hosted ? HostedGameRecord->ownMember & 3 : JoinedGameRecord->ownMember & 3;
   OwnSeat = MemberSeat[own];

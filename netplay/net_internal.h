@@ -57,6 +57,9 @@ uint32_t NetBindAddress();
 // A wait of the session in milliseconds: the setting `name` when it holds a positive number (tests:
 // LR_NET_START_WAIT, LR_NET_REJOIN_WAIT), else `fallback`.
 uint64_t NetWaitMs(const char* name, uint64_t fallback);
+// Every seat's decision speed at a game's start: 4, or LR_NET_DECISION_SPEED (tests; 0 to 5, where 5
+// turns the decision countdowns off, for players scripted on a virtual clock).
+int32_t SessionDecisionSpeed();
 
 // The running session (net_session.cpp).
 int32_t SessionRoom();

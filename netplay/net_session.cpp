@@ -126,6 +126,11 @@ uint64_t NetWaitMs(const char* name, uint64_t fallback) {
   return ms > 0 ? static_cast<uint64_t>(ms) : fallback;
 }
 
+int32_t SessionDecisionSpeed() {
+  const int speed = SettingInt("LR_NET_DECISION_SPEED", 4);
+  return speed >= 0 && speed <= 5 ? speed : 4;
+}
+
 uint16_t SessionPort() { return Port; }
 uint32_t SessionMemberAddress(int32_t member) { return static_cast<uint32_t>(Members[member & 3].address); }
 

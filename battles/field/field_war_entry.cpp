@@ -91,9 +91,14 @@ int32_t RunOrWait(int32_t attacker, int32_t city) {
         return result;
       }
       // The defender's machine takes the attacker machine's result, and keeps its own when that
-      // message does not come (the attacker's player dropped).
+      // message does not come (the attacker's player dropped). The watchers then wait for this
+      // machine, the one fighter left by the seat table: it sends its result to them.
       NetChoice = result;
       if (WaitForRemoteAction(1, 1, MSG_FIELD_WAR_RESULT) == 0 && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
+      if (result >= 0 && FindRunner().seat == OwnSeat) {
+        a_log("[fieldwar] the attacker's machine left: this machine's result %d goes to the watchers\n", result);
+        SendFieldWarResult(result);
+      }
       return result;
     }
     // Neither fighter plays on this machine: watch until the result arrives.

@@ -172,6 +172,11 @@ bool FieldWarNetLink::Exchange(FieldWarModel& m, int mode) {
 
 bool FieldWarNetLink::StepSync(FieldWarModel& m) {
   if (!Exchange(m, -1)) return false;
+  // A card is chosen between steps, so every order reaches both machines here, at its step's start.
+  for (int p = 0; p < 2; ++p)
+    if (m.orderCard[p] >= 0)
+      a_log("[fieldwar] step %zu: side %d plays card %d by general %d\n", stepHashes.size(), m.SideAt(p),
+            m.orderCard[p], m.orderUser[p]);
   stepHashes.push_back(m.StateHash());
   return true;
 }
@@ -251,6 +256,7 @@ int CheckChat(const char* p, int32_t size) { return size >= 1 && size <= 64 && I
 void ApplyChat(int32_t seat, const char* p, int32_t size) {
   if (!IsSeatIndex(seat)) return;
   AddReceivedChatLine(seat, p, static_cast<size_t>(size));
+  a_log("[fieldwar] chat seat %d: %s\n", seat, p);  // checked: terminated inside the payload
 }
 
 int CheckNothing(const char*, int32_t size) { return size == 0; }

@@ -8,6 +8,7 @@
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
 #include "battles/battle_records.h"
+#include "battles/field/field_war_net.h"
 #include "battles/field/field_war_run.h"
 #include "battles/screens/battle_panels.h"
 #include "battles/screens/battle_screen_kit.h"
@@ -15,6 +16,7 @@
 #include "board/board_text.h"
 #include "board/game_state.h"
 #include "board/rules/rules.h"
+#include "board/turn/board_chat.h"
 #include "foundation/game_clock.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -268,6 +270,11 @@ class FieldWarScreen : public FieldWarView {
   }
   void Frame() {
     Draw();
+    if (NetGameFlag) {
+      // The battle's chat: Enter opens the line, a second Enter sends it to every machine.
+      PollChatInput(1, MSG_FIELD_CHAT);
+      DrawChatLines();
+    }
     PresentFrame(&CursorPictures, CursorFrame);
   }
 

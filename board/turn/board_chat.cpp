@@ -71,9 +71,9 @@ int HeldFunctionKey() {
   return -1;
 }
 
-void SendLine(const char* text, int32_t length) {
+void SendLine(const char* text, int32_t length, int32_t type) {
   AddChatLine(OwnSeat, text, 1);
-  SendNetMessage(101, text, length);
+  SendNetMessage(type, text, length);
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ void InitChatInput() {
   ClearChatLog();
 }
 
-void PollChatInput(int drawField) {
+void PollChatInput(int drawField, int32_t messageType) {
   TextEntryField& f = TextEntryFields[0];
   if (!f.enabled) {
     if (plat::key_down(plat::key::Return)) f.enabled = 1;
@@ -190,7 +190,7 @@ void PollChatInput(int drawField) {
       std::memcpy(phrase, QuickPhrases[k], 16);
       phrase[16] = 0;
       if (phrase[0]) {
-        SendLine(phrase, sizeof phrase);
+        SendLine(phrase, sizeof phrase, messageType);
         f.text[0] = 0;
       }
       KeyLatch = 1;
@@ -204,7 +204,7 @@ void PollChatInput(int drawField) {
     f.text[n - 1] = 0;
     char buffer[kChatTextSize] = {};
     a_copy_cut(buffer, sizeof buffer, f.text);
-    SendLine(buffer, sizeof buffer);
+    SendLine(buffer, sizeof buffer, messageType);
     f.text[0] = 0;
   } else if (n == 1 && f.text[0] == '\r') {
     f.text[0] = 0;

@@ -40,8 +40,9 @@ constexpr int32_t kChatFieldMax = 32;
 // Makes text field 0 the board chat's input (disabled, empty) and resets the chat clock.
 void InitChatInput();
 // The chat keys of one frame; drawField 1 draws the field straight into the back buffer, 0 into
-// the active dirty rectangles with its box marked for presenting.
-void PollChatInput(int drawField);
+// the active dirty rectangles with its box marked for presenting. A line is sent as a message of
+// `messageType`: the board's chat, or a screen's own (the field war's battle chat).
+void PollChatInput(int drawField, int32_t messageType = 101);
 // The twelve quick phrases the panel offers (empty ones are skipped).
 extern char QuickPhrases[12][16];
 // The quick-phrase panel and the log's lines, and the log's ageing.

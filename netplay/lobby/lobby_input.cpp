@@ -32,6 +32,7 @@ constexpr int32_t kOneButtonBox = 55, kOneButtonOk = 56;
 constexpr int32_t kTwoButtonBox = 59, kTwoButtonOk = 60, kTwoButtonCancel = 63;
 
 LobbyBackdrop Backdrop = nullptr;
+LobbyConfirmProc ConfirmHook = nullptr;
 uint32_t CaretClock = 0;
 int32_t CaretShown = 1;
 
@@ -140,6 +141,7 @@ void PollLobbyInput() {
   if (LobbyInput.keyFlag && !LobbyInput.releaseSeen) LobbyInput.keyFlag = LobbyInput.releaseSeen = 0;
   LobbyInput.scroll = 0;
   TakeOneMessage();
+  LobbyKeysActive = LobbyInput.keyFlag;  // the lists' key scroll acts once per press
 }
 
 void ResetTextEntry() {
@@ -188,8 +190,18 @@ int RunLobbyMessageBox(const int32_t* lines, int32_t count) {
   char texts[5][32] = {};
   count = std::clamp(count, 0, 5);
   for (int32_t i = 0; i < count; ++i) a_copy_cut(texts[i], sizeof texts[i], LobbyText(lines[i]));
+  return RunLobbyMessageBoxLines(texts, count);
+}
+
+int RunLobbyMessageBoxLines(const char (*lines)[32], int32_t count) {
+  char texts[5][32] = {};
+  count = std::clamp(count, 0, 5);
+  for (int32_t i = 0; i < count; ++i) a_copy_cut(texts[i], sizeof texts[i], lines[i]);
+  if (ConfirmHook) return ConfirmHook(texts, count);
   return RunBox(kTwoButtonBox, texts, count, true);
 }
+
+void SetLobbyConfirmHook(LobbyConfirmProc hook) { ConfirmHook = hook; }
 
 int RunLobbyChoiceList(char (*texts)[40], int32_t count, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                        int downwards) {

@@ -33,6 +33,11 @@ void CopyPanelsToScreen();
 void ShowLobbyMessageBox();
 // A two-button box of lobby text lines; 1 for OK, 0 for cancel.
 int RunLobbyMessageBox(const int32_t* lines, int32_t count);
+// The same with lines already written (texts and formatted lines alike).
+int RunLobbyMessageBoxLines(const char (*lines)[32], int32_t count);
+// Tests: the two-button boxes are answered by `hook` (given their lines) instead of the player.
+using LobbyConfirmProc = int (*)(const char (*lines)[32], int32_t count);
+void SetLobbyConfirmHook(LobbyConfirmProc hook);
 // texts: count strings of 40 bytes, the first the current value shown in the rectangle. Returns
 // the index of the last row the cursor was over (0 when none).
 int RunLobbyChoiceList(char (*texts)[40], int32_t count, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

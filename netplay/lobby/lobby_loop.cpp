@@ -17,9 +17,12 @@
 #include "netplay/lobby/lobby_input.h"
 #include "netplay/lobby/lobby_resources.h"
 #include "netplay/lobby/lobby_state.h"
+#include "netplay/lobby/chat_panel.h"
 #include "netplay/lobby/lobby_utils.h"
 #include "netplay/lobby/login_screens.h"
+#include "netplay/lobby/room_panel.h"
 #include "netplay/lobby/top_panel.h"
+#include "netplay/lobby/trade_dialog.h"
 #include "netplay/net_game.h"
 #include "netplay/service/service_client.h"
 #include "platform/platform.h"
@@ -42,23 +45,6 @@ LoginScreensProc LoginScreens = nullptr;
 // The password of a login kept through an online game: the client wipes its login record when it
 // stops, and the visit after the game logs in with it again. Wiped when the login is forgotten.
 char KeptPassword[sizeof(LoginRecord::password)];
-
-// The background frame each panel stand-in draws (frames of "csnet\CServer").
-constexpr int32_t kPanelFrames[kLobbyPanels] = {0, 1, 8, 11};
-constexpr int32_t kChatStrip = 14;
-
-// The middle and chat panels' stand-ins: their backgrounds, copied to the screen.
-void DrawPanelStandIns() {
-  for (int p = kMiddlePanel; p <= kChatPanel; ++p) {
-    if (!LobbyRes.panels[p].pixels) continue;
-    if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kPanelFrames[p])) f->draw_frame(&LobbyRes.panels[p], 0, 0);
-    const LobbyPanelPlace& at = kLobbyPanelPlaces[p];
-    BackSurface.blit(at.x, at.y, &LobbyRes.panels[p], 0, 0, at.width, at.height);
-  }
-  // The chat panel's strip below its lines, where the exit button lies.
-  if (LobbyRes.panels[kChatPanel].pixels)
-    if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kChatStrip)) f->draw_frame(&BackSurface, 270, 570);
-}
 
 void FreeGameRecords() {
   delete HostedGameRecord;
@@ -201,7 +187,8 @@ int RunLobbyLogin() { return LoginScreens ? LoginScreens() : RunLoginScreens(); 
 void DrawLobbyPanels(int withInput) {
   DrawLobbyLeftPanel(withInput);
   PresentLobbyTopPanel(withInput);
-  DrawPanelStandIns();
+  PresentLobbyMiddlePanel(withInput);
+  PresentLobbyChatPanel(withInput);
 }
 
 int RunLobby() {
@@ -214,6 +201,7 @@ int RunLobby() {
   LoadLobbyData();
   ResetTextEntry();
   SetLobbyBackdrop([] { DrawLobbyPanels(0); });
+  SetLobbyTradeDialog(RunTradeDialog);
   if (!ClientInit(LobbyHandlerTable)) {
     plat::message_box("Warnning", "Cannot connect to server.");
     FreeLobbyResources();
@@ -321,6 +309,7 @@ int RunLobby() {
   }
 
   ShowLoadingScreen();
+  StopChatPoster();
   LobbyLogout(savedId);
   if (keepLogin) std::memcpy(KeptPassword, OwnLogin.password, sizeof KeptPassword);
   ClientShutdown();

@@ -68,6 +68,27 @@ A_PIC_FRAME* LobbyFrame(A_PIC_CACHE& set, int32_t frame) {
   return set.open && frame >= 0 && frame < set.frame_count ? set.get_cached_frame(frame) : nullptr;
 }
 
+A_PIC_FRAME* LobbyIconFrame(const LobbyIcon& icon, int large) {
+  // Each set holds its small pictures by id, then as many large ones.
+  struct Place {
+    A_PIC_CACHE LobbyResourceSet::*set;
+    int32_t ids;
+  };
+  Place at{};
+  switch (icon.set) {
+    case LobbyIconSet::kPortrait: at = {&LobbyResourceSet::fellow, GENERAL_COUNT}; break;
+    case LobbyIconSet::kWeapon: at = {&LobbyResourceSet::weapon, WEAPON_COUNT}; break;
+    case LobbyIconSet::kTrap: at = {&LobbyResourceSet::trap, TRAP_COUNT}; break;
+    case LobbyIconSet::kMethod: at = {&LobbyResourceSet::method, METHOD_COUNT + WAR_METHOD_COUNT}; break;
+    case LobbyIconSet::kBlueprint: at = {&LobbyResourceSet::blueprint, BUILDING_COUNT}; break;
+    default: return nullptr;
+  }
+  if (icon.frame < 0 || icon.frame >= at.ids) return nullptr;
+  // A general's large face lies past his greyed portrait.
+  const int32_t offset = !large ? 0 : icon.set == LobbyIconSet::kPortrait ? 2 * at.ids : at.ids;
+  return LobbyFrame(LobbyRes.*at.set, icon.frame + offset);
+}
+
 int LoadLobbyResources() {
   SetInitialView();
   for (auto& panel : LobbyRes.panels) FreeSurface(&panel);

@@ -42,3 +42,7 @@ void FreeLobbyResources();
 // A frame of a set, or null when the set lacks it (a bad id draws nothing).
 A_PIC_FRAME* LobbyFrame(A_PIC& set, int32_t frame);
 A_PIC_FRAME* LobbyFrame(A_PIC_CACHE& set, int32_t frame);
+// The frame of an item's icon or a general's portrait; with `large` the item's large picture or the
+// general's large face. Null for no icon or an id outside its set.
+struct LobbyIcon;
+A_PIC_FRAME* LobbyIconFrame(const LobbyIcon& icon, int large);

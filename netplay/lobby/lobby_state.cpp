@@ -7,6 +7,7 @@
 
 #include "a_lib/a_util.h"
 #include "netplay/lobby/account_panel.h"
+#include "netplay/lobby/top_panel.h"
 
 std::mutex LobbyLock;
 
@@ -76,6 +77,7 @@ void ResetLobbyRecords() {
   InRoom = 0;
   InRoomNumber = -1;
   ItemsTabPage = ItemsTabSelection = SelectedGeneral = ChatPanelTab = MiddlePanelTab = 0;
+  ResetTopPanelView();
   for (auto* f : {&ServerLineDirty, &AccountPanelDirty, &TopPanelDirty, &MiddlePanelDirty, &ChatPanelDirty})
     f->store(1, std::memory_order_release);
   ProfileWindowOpen.store(0, std::memory_order_release);
@@ -119,7 +121,7 @@ void AddLobbyChatLine(const char* sender, const char* text, uint8_t kind) {
   std::memset(line, ' ', NICKNAME_SIZE);
   const size_t s = strnlen(sender, NICKNAME_SIZE);
   std::memcpy(line, sender, s);
-  std::memcpy(line + 10, " : ", 3);
+  std::memcpy(line + 10, " > ", 3);
   char cut[41];
   const size_t t = strnlen(text, 40);
   std::memcpy(cut, text, t);
@@ -128,6 +130,15 @@ void AddLobbyChatLine(const char* sender, const char* text, uint8_t kind) {
   c.kinds[c.count] = kind;
   ++c.count;
   c.firstShown = static_cast<int16_t>(c.count < 5 ? 0 : c.count - 5);
+}
+
+void CopyFieldText(char* out, int32_t outSize, const char* field, size_t fieldSize) {
+  if (outSize <= 0) return;
+  char whole[256];
+  const size_t n = std::min(strnlen(field, fieldSize), sizeof whole - 1);
+  std::memcpy(whole, field, n);
+  whole[n] = 0;
+  a_copy_cut(out, outSize, whole);
 }
 
 const char* LobbyText(int32_t n) {

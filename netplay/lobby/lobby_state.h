@@ -110,7 +110,7 @@ extern int32_t OwnRoomOpen;
 extern int32_t InRoom;
 extern int16_t InRoomNumber;
 extern int32_t ItemsTabPage, ItemsTabSelection, SelectedGeneral, ChatPanelTab, MiddlePanelTab;
-constexpr int32_t MIDDLE_TAB_ROOMS = 0;
+constexpr int32_t MIDDLE_TAB_ROOMS = 1;  // 0 the new-game page, 2 the shop
 constexpr int32_t CHAT_TAB_FRIENDS = 1;
 
 // Every record back to its state on entering the lobby (own account and login excepted).
@@ -122,6 +122,9 @@ int IsFriend(const char* nickname);
 int IsIgnored(const char* nickname);
 void SetUserStatus(const char* nickname, uint8_t status);
 void AddLobbyChatLine(const char* sender, const char* text, uint8_t kind);
+// A fixed text field of the wire (terminated or not) as a terminated text of at most outSize - 1
+// bytes, cut at a character boundary.
+void CopyFieldText(char* out, int32_t outSize, const char* field, size_t fieldSize);
 // Lines are lobby text numbers; text -2 leaves a line empty.
 void SetLobbyMessageLines(const int32_t* texts, int32_t n);
 void OpenLobbyMessageBox(int32_t n);

@@ -457,6 +457,15 @@ void PresentLobbyTopPanel(int withInput) {
   if (withInput) HandleTopPanel(1);
 }
 
+void ResetTopPanelView() {
+  TopPanelTab = kProfileTab;
+  ItemsKind = 0;
+  RankingKind = 0;
+  UserListPageStart = 0;
+  ShopKind = 0;
+  LobbyChatKind = 0;
+}
+
 void ShowItemsTab() {
   std::lock_guard<std::mutex> hold(LobbyLock);
   if (TopPanelTab != kItemsTab) {
@@ -472,7 +481,10 @@ namespace {
 // A text field of the panel edited in place; true when confirmed.
 bool EditField(char* field, int32_t size, int32_t maximum, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   char text[64] = {};
-  std::memcpy(text, field, std::min<size_t>(size_t(size), sizeof text - 1));
+  {
+    std::lock_guard<std::mutex> hold(LobbyLock);  // the own account may be replaced meanwhile
+    std::memcpy(text, field, std::min<size_t>(size_t(size), sizeof text - 1));
+  }
   if (!RunLobbyTextEdit(text, std::min<int32_t>(size + 1, int32_t(sizeof text)), maximum, x1, y1, x2, y2, kWhite)) return false;
   std::lock_guard<std::mutex> hold(LobbyLock);
   std::memset(field, 0, size_t(size));

@@ -20,6 +20,9 @@ extern int16_t ShopKind;
 // The chat's kind: 0-2 the public kinds, 3 private to the addressee.
 extern uint8_t LobbyChatKind;
 
+// The panel's view as on entering the lobby: the profile tab, the first kinds, the first page.
+void ResetTopPanelView();
+
 // ---- Rules (caller holds LobbyLock) ----------------------------------------------------------------
 
 // The own list slot the items tab's selection stands for on a page, -1 for none: cards count row 0

@@ -598,6 +598,9 @@ void LobbyReceiveBytes(int32_t size, const char* data) {
 // ---- Chat -------------------------------------------------------------------------------------------
 
 int JoinChat(const ChatPost& post) {
+  // The lobby posts from its UI thread and from the thread that posts a line to each friend.
+  static std::mutex PostMutex;
+  std::lock_guard<std::mutex> one(PostMutex);
   if (SendSuppress.load()) return 0;
   CloseAndWait(ChatPostConn);
   a_net_print(" connect to chat server: %s ...", a_inet_ntoa(ChatAddress.load()));

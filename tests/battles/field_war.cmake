@@ -17,3 +17,13 @@ if(TARGET battles AND TARGET lr_net_node_support)
           TIMEOUT 200)
   add_dependencies(field_war_network_test field_war_node)
 endif()
+# Copies of the real program, each with a scripted human player, fight a field war from the
+# walk-by in lock step (system/field_war_copies.sh): two copies to the end, and three where the
+# defender's copy, or the attacker's (the server), is killed in the battle and the other fighter's
+# finishes it while the third watches.
+if(LR_CONTENT AND TARGET lanternroad)
+  add_test(NAME lanternroad_network_field_war
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/field_war_copies.sh ${LR_GAME_DIR}
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_field_war 2 3:1 3:0)
+  set_tests_properties(lanternroad_network_field_war PROPERTIES TIMEOUT 120 LABELS "content;nosan")
+endif()

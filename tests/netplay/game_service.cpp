@@ -1,9 +1,11 @@
 // The test game service as a program of its own, for copies of the real program that log in to it.
 // Usage: netplay_game_service [--login-port P] [--lobby-port P] [--chat-port P] [--checkip-port P]
 //                             [--accounts FILE] [--version N] [--seconds LIMIT] [--ready FILE]
+//                             [--hostile 1]
 //   Listens on loopback only; a port of 0 (the default) is any free port; the ports are printed on
 //   start and written to FILE ("login lobby chat") once it listens. Ends on SIGTERM, SIGINT or after
-//   LIMIT seconds (default 600). Its log (stdout) holds no password.
+//   LIMIT seconds (default 600). Its log (stdout) holds no password. With --hostile 1 every lobby
+//   entered also gets replies out of range (TestGameService::Options::hostile).
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     else if (k == "--version") o.version = std::atoi(argv[i + 1]);
     else if (k == "--seconds") seconds = std::atoi(argv[i + 1]);
     else if (k == "--ready") ready = argv[i + 1];
+    else if (k == "--hostile") o.hostile = std::atoi(argv[i + 1]) != 0;
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "bad option %s %s\n", argv[i], argv[i + 1]);
@@ -80,6 +83,9 @@ int main(int argc, char** argv) {
   const TestGameService::Seen s = service.Totals();
   std::printf("game service totals: logins %d refused %d chat posts %d polls %d logouts %d\n", s.loginsOk,
               s.loginsRefused, s.chatPosts, s.chatPolls, s.logouts);
+  std::printf("lobby requests:");
+  for (int32_t type : s.lobbyTypes) std::printf(" %d", int(type));
+  std::printf("\n");
   for (const std::string& line : service.AccountLines()) std::printf("%s\n", line.c_str());
   a_net_cleanup();
   return 0;

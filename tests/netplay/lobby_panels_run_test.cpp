@@ -12,6 +12,7 @@
 
 #include "A_NET/a_net.h"
 #include "board/program.h"
+#include "board/turn/board_chat.h"
 #include "foundation/records.h"
 #include "foundation/stage_data.h"
 #include "foundation/textwriter.h"
@@ -167,6 +168,31 @@ TEST_F(LobbyPanelsRun, TabsStallAndProfileWindow) {
   EXPECT_EQ(bob.record.stall[0].kind, -1);
   ASSERT_EQ(alice.friends.size(), 1u);
   EXPECT_EQ(alice.friends[0], "Bob");
+}
+
+TEST_F(LobbyPanelsRun, TheIntroductionAndThePhrasesAreEditedInPlace) {
+  Script("3000 move 400 146\n+100 down left\n+100 up left\n+500 text Trades welcome\n+200 press Enter\n"
+         "+1000 shot intro_edited.tga\n"
+         "+100 click " + Tab(2) + "\n+800 move 320 127\n+100 down left\n+100 up left\n+500 text GoodGame\n"
+         "+200 press Enter\n+1000 shot phrase_edited.tga\n" +
+         Leave());
+  std::memset(QuickPhrases, 0, sizeof QuickPhrases);
+  EXPECT_EQ(RunLobby(), 0);
+  // Typed after the text the field held, and sent with the profile (2020).
+  EXPECT_STREQ(service_.AccountOf("alice").record.intro, "test accountTrades welcome");
+  EXPECT_EQ(std::string(QuickPhrases[0], strnlen(QuickPhrases[0], 16)), "GoodGame");
+  EXPECT_TRUE(Varied(Frame("phrase_edited.tga")));
+}
+
+TEST_F(LobbyPanelsRun, TheNextHundredUsersAreAskedForFromTheStartAgain) {
+  // One user online: the next hundred lie past him, so the page starts at 0 again. A cancel click
+  // on the reconnect question's place would end a lost link's question (none is expected).
+  Script("3000 click " + Tab(3) + "\n+1500 move 727 40\n+100 down left\n+100 up left\n+1500 shot next_page.tga\n"
+         "+100 click 475 328\n" + Leave());
+  EXPECT_EQ(RunLobby(), 0);
+  EXPECT_GE(Count(Requests(), 2), 2) << "the tab's list and the next page";
+  EXPECT_EQ(LobbyLinkState, 0);
+  EXPECT_EQ(service_.Totals().logouts, 1);
 }
 
 TEST_F(LobbyPanelsRun, RepliesOutOfEveryRangeDrawNothingBadAndCrashNothing) {

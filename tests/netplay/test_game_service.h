@@ -8,13 +8,15 @@
 //
 // Accounts file: one account a line, "name password nickname userid experience money [flags]",
 // flags a comma list of: noaddr (the login reply carries no addresses), delay=MS (the login reply
-// comes that late). Lines starting with '#' are skipped.
+// comes that late), generals=N (the fresh account holds N generals, 1-6; 2 without it). Lines
+// starting with '#' are skipped.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +42,7 @@ class TestGameService {
     uint32_t experience = 0, money = 0;
     bool noAddress = false;
     int32_t delayMs = 0;
+    int32_t generals = 2;  // the fresh account's generals (generals=N, 1-6)
     std::vector<std::string> friends;
     std::vector<std::string> ignored;
     AccountRecord record;
@@ -48,10 +51,13 @@ class TestGameService {
     uint16_t loginPort = 0, lobbyPort = 0, chatPort = 0;
     uint16_t checkIpPort = 3791;  // where the check-IP datagram goes on the client's machine
     int32_t version = 1100;       // the client version the service accepts
+    // Every lobby entered also gets replies with ids, kinds and counts out of range (and chat lines
+    // of unknown kinds): a client must drop or skip them and go on.
+    bool hostile = false;
   };
   static constexpr int32_t REFUSED_PASSWORD = 1;
   static constexpr int32_t REFUSED_VERSION = 1001;
-  static constexpr uint32_t ITEM_PRICE = 100, SALE_PRICE = 40;
+  static constexpr uint32_t ITEM_PRICE = 100, SALE_PRICE = 40, GENERAL_PRICE = 300;
 
   ~TestGameService() { Stop(); }
 
@@ -69,6 +75,7 @@ class TestGameService {
     for (std::string f; std::getline(fs, f, ',');) {
       if (f == "noaddr") a.noAddress = true;
       if (f.rfind("delay=", 0) == 0) a.delayMs = std::atoi(f.c_str() + 6);
+      if (f.rfind("generals=", 0) == 0) a.generals = std::clamp(std::atoi(f.c_str() + 9), 1, 6);
     }
     a.record = FreshRecord(a);
     std::lock_guard<std::mutex> g(lock_);
@@ -132,6 +139,7 @@ class TestGameService {
   int Start(const Options& o) {
     Self() = this;
     options_ = o;
+    FillShop();
     const uint32_t loopback = a_inet_addr("127.0.0.1");
     udp_ = plat::net_udp_socket();  // before the servers: their threads use it from the first client on
     login_ = std::make_unique<A_EXT_TCP>();
@@ -232,10 +240,19 @@ class TestGameService {
       g.portrait = -1;
       g.weapon = -1;
     }
-    r.generals[0].portrait = 1;
-    std::strcpy(r.generals[0].name, "First");
-    r.generals[1].portrait = 2;
-    std::strcpy(r.generals[1].name, "Second");
+    // Generals of level 1 (six are enough to join a room).
+    static const char* const kNames[6] = {"First", "Second", "Third", "Fourth", "Fifth", "Sixth"};
+    for (int i = 0; i < a.generals; ++i) {
+      GeneralRecord& g = r.generals[i];
+      g.portrait = i + 1;
+      std::strcpy(g.name, kNames[i]);
+      g.level = 1;
+      g.specialSkill = i;
+      g.maxHp = -(60 + i);
+      g.force = -(50 + 3 * i);
+      g.intelligence = -(40 + 5 * i);
+      for (int32_t& t : g.troopSkill) t = -30;
+    }
     for (int i = 0; i < 20; ++i) r.weapons[i] = r.methods[i] = r.blueprints[i] = -1;
     for (int16_t& t : r.traps) t = -1;
     r.weapons[0] = 5;
@@ -435,6 +452,7 @@ class TestGameService {
     if (type == 10000) {
       sessions_[client.socket] = value;
       Log("lobby: user %d entered\n", value);
+      if (options_.hostile) SendHostileReplies(client.socket, value);
       return;
     }
     auto s = sessions_.find(client.socket);
@@ -450,6 +468,7 @@ class TestGameService {
       }
     }
     if (OnPanelRequest(client.socket, type, r, *me)) return;
+    if (RoomRequest(type, r, *me, client.socket) || ShopRequest(type, r, *me, client.socket)) return;
     switch (type) {
       case 0:
         SendLobby(client.socket, Reply(0, 0, 0, Enc(me->record, WriteAccountRecord)));
@@ -474,113 +493,6 @@ class TestGameService {
           for (auto& [k, a] : accounts_)
             if (a.nickname == f) WriteUserEntry(w, EntryOf(a));
         SendLobby(client.socket, w.data());
-        break;
-      }
-      case 7: {
-        RoomSettings rs{};
-        r.seek(8);
-        ReadRoomSettings(r, rs);
-        RoomEntry e;
-        std::memset(&e, 0, sizeof e);
-        e.room = nextRoom_++;
-        e.players = 2;
-        std::memcpy(e.host, me->record.nickname, 10);
-        e.hostLevel = 1;
-        for (int32_t& m : e.memberIds) m = -1;
-        e.memberIds[0] = me->userId;
-        std::memcpy(e.memberNames[0], me->record.nickname, 10);
-        rooms_.push_back({e});
-        Log("lobby: room %d opened by %d\n", e.room, me->userId);
-        SendLobby(client.socket, Reply(26, 1, 0));
-        Broadcast(Reply(24, 0, e.room, Enc(e, WriteRoomEntry)));
-        break;
-      }
-      case 9: {
-        WireWriter w;
-        for (int i = 0; i < ROOM_ENTRIES; ++i) {
-          RoomEntry e;
-          std::memset(&e, 0xFF, sizeof e);
-          if (i < static_cast<int>(rooms_.size())) e = rooms_[i].entry;
-          WriteRoomEntry(w, e);
-        }
-        SendLobby(client.socket, Reply(9, 0, 0, w.data()));
-        break;
-      }
-      case 19: {
-        const uint8_t flag = r.u8();
-        for (size_t i = 0; i < rooms_.size(); ++i)
-          if (rooms_[i].entry.memberIds[0] == me->userId && flag == 0) {
-            const int16_t number = rooms_[i].entry.room;
-            rooms_.erase(rooms_.begin() + static_cast<long>(i));
-            Log("lobby: room %d closed\n", number);
-            Broadcast(Reply(24, 1, number));
-            break;
-          }
-        SendLobby(client.socket, Reply(19, 1, 0));
-        break;
-      }
-      case 2080: {
-        const int16_t number = r.i16();
-        RoomEntry* e = RoomOf(number);
-        if (!e) {
-          SendLobby(client.socket, Reply(24, -1, -3));
-          break;
-        }
-        e->memberIds[1] = me->userId;
-        std::memcpy(e->memberNames[1], me->record.nickname, 10);
-        Log("lobby: user %d joined room %d\n", me->userId, number);
-        Broadcast(Reply(24, 3, number, Enc(*e, WriteRoomEntry)));
-        break;
-      }
-      case 2071:
-      case 2072: {
-        const int32_t kind = r.i32(), index = r.i32();
-        int16_t* list = kind == 0 ? me->record.weapons : kind == 1 ? me->record.traps : kind == 2 ? me->record.methods
-                        : kind == 3 ? me->record.blueprints : nullptr;
-        const int n = kind == 1 ? 10 : 20;
-        if (!list || index < 0) {
-          SendLobby(client.socket, Reply(21, -1, 2000000000, Enc(StallSlot{int16_t(kind), -1}, WriteSlot)));
-          break;
-        }
-        if (type == 2071) {  // buy item id `index` into the first free slot
-          int slot = -1;
-          for (int i = 0; i < n && slot < 0; ++i)
-            if (list[i] == -1) slot = i;
-          if (slot < 0 || me->record.money < ITEM_PRICE) {
-            SendLobby(client.socket, Reply(21, -1, 2000000000, Enc(StallSlot{int16_t(kind), int16_t(index)}, WriteSlot)));
-            break;
-          }
-          list[slot] = static_cast<int16_t>(index);
-          me->record.money -= ITEM_PRICE;
-          SendLobby(client.socket, Reply(21, slot, -static_cast<int32_t>(ITEM_PRICE), Enc(StallSlot{int16_t(kind), int16_t(index)}, WriteSlot)));
-        } else {  // sell the item in slot `index`
-          if (index >= n || list[index] == -1) {
-            SendLobby(client.socket, Reply(21, -1, 2000000000, Enc(StallSlot{int16_t(kind), -1}, WriteSlot)));
-            break;
-          }
-          const int16_t item = list[index];
-          list[index] = -1;
-          me->record.money += SALE_PRICE;
-          SendLobby(client.socket, Reply(21, index, static_cast<int32_t>(SALE_PRICE), Enc(StallSlot{int16_t(kind), item}, WriteSlot)));
-        }
-        break;
-      }
-      case 23: {
-        StallSlot src{}, dst{};
-        src.kind = r.i16();
-        src.index = r.i16();
-        dst.kind = r.i16();
-        dst.index = r.i16();
-        const bool on = dst.kind == 5 && src.index >= 0 && src.index < 20 && dst.index >= 0 && dst.index < 24;
-        const bool off = dst.kind == 0 && src.index >= 0 && src.index < 24 && dst.index >= 0 && dst.index < 20;
-        if (on) {
-          me->record.generals[dst.index].weapon = me->record.weapons[src.index];
-          me->record.weapons[src.index] = -1;
-        } else if (off) {
-          me->record.weapons[dst.index] = static_cast<int16_t>(me->record.generals[src.index].weapon);
-          me->record.generals[src.index].weapon = -1;
-        }
-        SendLobby(client.socket, Reply(23, on || off ? dst.index : -1, dst.kind, Enc(src, WriteSlot)));
         break;
       }
       case 2000: {
@@ -612,6 +524,333 @@ class TestGameService {
         Log("lobby: request %d answered by nothing\n", type);
     }
   }
+  // ---- Rooms -----------------------------------------------------------------------------------------
+  // A room takes its size from the page's second setting (2, 3, 4 players; the last "any" is 4),
+  // admits every experience, and its members are the players who joined (the host is not one).
+  bool RoomRequest(int32_t type, WireReader& r, Account& me, int32_t socket) {
+    switch (type) {
+      case 7: {
+        RoomSettings rs{};
+        r.seek(8);
+        ReadRoomSettings(r, rs);
+        for (Room& room : rooms_)
+          if (SameNickname(room.entry.host, me.record.nickname)) {
+            Log("lobby: user %d already has room %d\n", me.userId, room.entry.room);
+            SendLobby(socket, Reply(26, 1, 0));
+            return true;
+          }
+        RoomEntry e;
+        std::memset(&e, 0, sizeof e);
+        e.room = nextRoom_++;
+        e.players = static_cast<uint8_t>(2 + std::clamp<int>(rs.settingB, 0, 2));
+        e.lowestExperience = 0;
+        e.highestExperience = 500000;  // level 100
+        e.mode = static_cast<uint8_t>(std::clamp<int>(rs.settingA, 0, 3));
+        e.mostGenerals = 24;
+        std::memcpy(e.host, me.record.nickname, 10);
+        e.hostLevel = 1;
+        e.wagerKind = 1;
+        e.wagerMoney = 100;
+        for (int32_t& m : e.memberIds) m = -1;
+        rooms_.push_back({e});
+        Log("lobby: room %d opened by %d (%d players, text \"%.16s\")\n", e.room, me.userId, e.players, rs.text);
+        SendLobby(socket, Reply(26, 1, 0));
+        Broadcast(Reply(24, 0, e.room, Enc(e, WriteRoomEntry)));
+        return true;
+      }
+      case 9: {
+        WireWriter w;
+        for (int i = 0; i < ROOM_ENTRIES; ++i) {
+          RoomEntry e;
+          std::memset(&e, 0xFF, sizeof e);
+          if (i < static_cast<int>(rooms_.size())) e = rooms_[i].entry;
+          WriteRoomEntry(w, e);
+        }
+        SendLobby(socket, Reply(9, 0, 0, w.data()));
+        return true;
+      }
+      case 19: {
+        const uint8_t flag = r.u8();
+        for (size_t i = 0; i < rooms_.size(); ++i) {
+          RoomEntry& e = rooms_[i].entry;
+          if (flag == 0 && SameNickname(e.host, me.record.nickname)) {
+            const int16_t number = e.room;
+            rooms_.erase(rooms_.begin() + static_cast<long>(i));
+            Log("lobby: room %d closed\n", number);
+            Broadcast(Reply(24, 1, number));
+            break;
+          }
+          if (flag == 1 && LeaveRoom(e, me.userId)) {
+            Log("lobby: user %d left room %d\n", me.userId, e.room);
+            Broadcast(Reply(24, 3, e.room, Enc(e, WriteRoomEntry)));
+            break;
+          }
+        }
+        SendLobby(socket, Reply(19, 1, 0));
+        return true;
+      }
+      case 2080: {
+        const int16_t number = r.i16();
+        uint8_t marks[MARK_TABLE_SIZE];
+        r.bytes(marks, sizeof marks);
+        RoomEntry* e = RoomOf(number);
+        int free = -1;
+        for (int j = 0; e && j + 1 < e->players && free < 0; ++j)
+          if (e->memberIds[j] == -1) free = j;
+        if (!r.ok() || !e || free < 0) {
+          SendLobby(socket, Reply(24, -1, e ? -2 : -3));
+          return true;
+        }
+        e->memberIds[free] = me.userId;
+        std::memset(e->memberNames[free], 0, 10);
+        std::memcpy(e->memberNames[free], me.record.nickname, 10);
+        e->memberExperience[free] = me.record.experience;
+        int marked = 0;
+        for (int i = 0; i < 24; ++i) marked += marks[i] && me.record.generals[i].portrait != -1;
+        Log("lobby: user %d joined room %d with %d generals marked\n", me.userId, number, marked);
+        Broadcast(Reply(24, 3, number, Enc(*e, WriteRoomEntry)));
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  static bool LeaveRoom(RoomEntry& e, int32_t userId) {
+    for (int j = 0; j < 4; ++j)
+      if (e.memberIds[j] == userId) {
+        e.memberIds[j] = -1;
+        std::memset(e.memberNames[j], 0, 10);
+        e.memberExperience[j] = 0;
+        return true;
+      }
+    return false;
+  }
+
+  // ---- Shop -----------------------------------------------------------------------------------------
+  // The shop sells the first 14 ids of each item kind (trap ids from 0, cards from the first group)
+  // at ITEM_PRICE, and four generals at GENERAL_PRICE; it pays SALE_PRICE for any item id (its price
+  // list) and GENERAL_PRICE for a general.
+  void FillShop() {
+    for (auto& kind : shop_)
+      for (ShopEntry& e : kind) e = {-1, 0};
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 14; ++i) shop_[k][i] = {static_cast<int16_t>(i), ITEM_PRICE};
+    for (GeneralOnSale& g : onSale_) {
+      std::memset(&g, 0, sizeof g);
+      g.general.portrait = -1;
+      g.general.weapon = -1;
+    }
+    for (int i = 0; i < 4; ++i) {
+      GeneralRecord& g = onSale_[i].general;
+      g.portrait = 20 + i;
+      std::snprintf(g.name, sizeof g.name, "Sale%d", i + 1);
+      g.level = 1;
+      g.specialSkill = 2;
+      g.maxHp = -70;
+      g.force = -65;
+      g.intelligence = -55;
+      for (int32_t& t : g.troopSkill) t = -40;
+      onSale_[i].price = GENERAL_PRICE;
+    }
+  }
+  static int16_t* ItemList(AccountRecord& a, int32_t kind, int* n) {
+    *n = kind == 1 ? 10 : 20;
+    return kind == 0 ? a.weapons : kind == 1 ? a.traps : kind == 2 ? a.methods : kind == 3 ? a.blueprints : nullptr;
+  }
+  bool ShopRequest(int32_t type, WireReader& r, Account& me, int32_t socket) {
+    AccountRecord& a = me.record;
+    switch (type) {
+      case 2070: {
+        const int32_t kind = r.i32();
+        WireWriter w;
+        if (kind == 4) {
+          for (const GeneralOnSale& g : onSale_) WriteGeneralOnSale(w, g);
+          SendLobby(socket, Reply(10, 0, 0, w.data()));
+        } else if (kind >= 0 && kind < 4) {
+          for (const ShopEntry& e : shop_[kind]) WriteShopEntry(w, e);
+          SendLobby(socket, Reply(11, kind, 0, w.data()));
+        }
+        return true;
+      }
+      case 20: {
+        const int32_t kind = r.i32();
+        if (kind < 0 || kind >= 4) return true;
+        WireWriter w;
+        for (int i = 0; i < 14; ++i) WriteShopEntry(w, {static_cast<int16_t>(i), SALE_PRICE});
+        SendLobby(socket, Reply(20, 14, kind, w.data()));
+        return true;
+      }
+      case 2071: {
+        const int32_t kind = r.i32(), slot = r.i32();
+        if (kind == 4) return BuyGeneral(a, slot, socket), true;
+        int n = 0;
+        int16_t* list = ItemList(a, kind, &n);
+        const int16_t item = list && slot >= 0 && slot < SHOP_ENTRIES ? shop_[kind][slot].itemId : -1;
+        int free = -1;
+        for (int i = 0; list && item != -1 && i < n && free < 0; ++i)
+          if (list[i] == -1 && (kind != 2 || (i < 10) == (item < 40))) free = i;
+        if (item == -1 || free < 0) {
+          SendLobby(socket, Reply(21, -1, 2000000000, Enc(StallSlot{int16_t(kind), item}, WriteSlot)));
+        } else if (a.money < ITEM_PRICE) {
+          SendLobby(socket, Reply(21, -1, 2000000001, Enc(StallSlot{int16_t(kind), item}, WriteSlot)));
+        } else {
+          list[free] = item;
+          a.money -= ITEM_PRICE;
+          Log("shop: user %d bought item %d of kind %d into slot %d\n", me.userId, item, kind, free);
+          SendLobby(socket, Reply(21, free, -static_cast<int32_t>(ITEM_PRICE), Enc(StallSlot{int16_t(kind), item}, WriteSlot)));
+        }
+        return true;
+      }
+      case 2072: {
+        const int32_t kind = r.i32(), index = r.i32();
+        if (kind == 4) return SellGeneral(a, index, socket), true;
+        int n = 0;
+        int16_t* list = ItemList(a, kind, &n);
+        int16_t item = -1;
+        if (kind == 5 && index >= 0 && index < 24) item = static_cast<int16_t>(a.generals[index].weapon);
+        else if (list && index >= 0 && index < n) item = list[index];
+        if (item == -1) {
+          SendLobby(socket, Reply(21, -1, 2000000000, Enc(StallSlot{int16_t(kind), -1}, WriteSlot)));
+          return true;
+        }
+        if (kind == 5) a.generals[index].weapon = -1;
+        else list[index] = -1;
+        a.money += SALE_PRICE;
+        Log("shop: user %d sold item %d of kind %d from slot %d\n", me.userId, item, kind, index);
+        SendLobby(socket, Reply(21, index, static_cast<int32_t>(SALE_PRICE), Enc(StallSlot{int16_t(kind), item}, WriteSlot)));
+        return true;
+      }
+      case 23: {
+        StallSlot src{}, dst{};
+        src.kind = r.i16();
+        src.index = r.i16();
+        dst.kind = r.i16();
+        dst.index = r.i16();
+        const bool on = src.kind == 0 && dst.kind == 5 && src.index >= 0 && src.index < 20 && dst.index >= 0 &&
+                        dst.index < 24 && a.weapons[src.index] != -1 && a.generals[dst.index].weapon == -1;
+        const bool off = src.kind == 5 && dst.kind == 0 && src.index >= 0 && src.index < 24 && dst.index >= 0 &&
+                         dst.index < 20 && a.generals[src.index].weapon != -1 && a.weapons[dst.index] == -1;
+        if (on) {
+          a.generals[dst.index].weapon = a.weapons[src.index];
+          a.weapons[src.index] = -1;
+        } else if (off) {
+          a.weapons[dst.index] = static_cast<int16_t>(a.generals[src.index].weapon);
+          a.generals[src.index].weapon = -1;
+        }
+        Log("shop: user %d %s\n", me.userId, on ? "put a weapon on" : off ? "took a weapon off" : "equip refused");
+        SendLobby(socket, Reply(23, on || off ? dst.index : -1, dst.kind, Enc(src, WriteSlot)));
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  void BuyGeneral(AccountRecord& a, int32_t slot, int32_t socket) {
+    int free = -1;
+    for (int i = 0; i < 24 && free < 0; ++i)
+      if (a.generals[i].portrait == -1) free = i;
+    const bool there = slot >= 0 && slot < SHOP_ENTRIES && onSale_[slot].general.portrait != -1;
+    const GeneralRecord g = there ? onSale_[slot].general : GeneralRecord{};
+    if (!there || free < 0) {
+      SendLobby(socket, Reply(22, -1, 2000000000, Enc(g, WriteGeneral)));
+    } else if (a.money < onSale_[slot].price) {
+      SendLobby(socket, Reply(22, -1, 2000000001, Enc(g, WriteGeneral)));
+    } else {
+      a.generals[free] = g;
+      a.money -= onSale_[slot].price;
+      onSale_[slot].general.portrait = -1;
+      Log("shop: general %d bought into slot %d\n", g.portrait, free);
+      SendLobby(socket, Reply(22, free, -static_cast<int32_t>(GENERAL_PRICE), Enc(g, WriteGeneral)));
+    }
+  }
+  void SellGeneral(AccountRecord& a, int32_t index, int32_t socket) {
+    if (index < 0 || index >= 24 || a.generals[index].portrait == -1) {
+      SendLobby(socket, Reply(22, -1, 2000000000, Enc(GeneralRecord{}, WriteGeneral)));
+      return;
+    }
+    const GeneralRecord g = a.generals[index];
+    a.generals[index].portrait = -1;
+    a.money += GENERAL_PRICE;
+    SendLobby(socket, Reply(22, index, static_cast<int32_t>(GENERAL_PRICE), Enc(g, WriteGeneral)));
+  }
+
+  // ---- Hostile replies --------------------------------------------------------------------------------
+  // Well-formed replies with values no honest service sends: unknown game modes, wager kinds and
+  // weapon ids, portraits, skills and levels past every table, unterminated names, counts past
+  // their lists, slots and kinds out of range.
+  void SendHostileReplies(int32_t socket, int32_t userId) {
+    Log("hostile: replies out of range to user %d\n", userId);
+    RoomEntry bad;
+    std::memset(&bad, 'A', sizeof bad);
+    bad.room = 77;
+    bad.players = 4;
+    bad.mode = 200;
+    bad.mostGenerals = 255;
+    bad.hostLevel = -7;
+    bad.wagerKind = 0;
+    bad.wagerWeapon = 999;
+    bad.memberIds[0] = 123456;
+    bad.memberIds[1] = -1;
+    bad.memberIds[2] = 424242;
+    bad.lowestExperience = 0xFFFFFFFFu;
+    bad.highestExperience = 0;
+    WireWriter rooms;
+    for (int i = 0; i < ROOM_ENTRIES; ++i) {
+      RoomEntry e = bad;
+      e.room = static_cast<int16_t>(70 + i);
+      e.wagerKind = static_cast<int16_t>(i % 2 ? 9 : i % 3);
+      e.wagerNumber = INT32_MIN;
+      e.mode = static_cast<uint8_t>(i * 40);
+      WriteRoomEntry(rooms, e);
+    }
+    SendLobby(socket, Reply(9, 0, 0, rooms.data()));
+    SendLobby(socket, Reply(24, 0, 99, Enc(bad, WriteRoomEntry)));
+    SendLobby(socket, Reply(24, 3, 77, Enc(bad, WriteRoomEntry)));
+    SendLobby(socket, Reply(24, 9, 77, Enc(bad, WriteRoomEntry)));
+    SendLobby(socket, Reply(24, 3, 77, {1, 2, 3}));
+    // Shop lists of a kind that does not exist, of ids past their table, too many entries.
+    WireWriter items;
+    for (int i = 0; i < SHOP_ENTRIES; ++i) WriteShopEntry(items, {static_cast<int16_t>(900 + i), 0xFFFFFFFFu});
+    SendLobby(socket, Reply(11, 7, 0, items.data()));
+    SendLobby(socket, Reply(11, 0, 0, items.data()));
+    SendLobby(socket, Reply(20, 1000, 2, items.data()));
+    SendLobby(socket, Reply(20, 3, 9, items.data()));
+    // Generals on sale with portraits, skills, levels and attributes past every range.
+    WireWriter generals;
+    for (int i = 0; i < SHOP_ENTRIES; ++i) {
+      GeneralOnSale g;
+      std::memset(&g, 0, sizeof g);
+      g.general.portrait = i % 2 ? 174 + i * 1000 : 174;
+      std::memset(g.general.name, 'B', 11);
+      g.general.specialSkill = i % 3 ? 100000 : -1;
+      g.general.level = 1000000;
+      g.general.maxHp = INT32_MIN;
+      g.general.force = 99999;
+      g.general.weapon = -1;
+      g.price = 0xFFFFFFFFu;
+      WriteGeneralOnSale(generals, g);
+    }
+    SendLobby(socket, Reply(10, 0, 0, generals.data()));
+    // Trades and equipment of slots and kinds out of range.
+    SendLobby(socket, Reply(21, 99, -5, Enc(StallSlot{0, 3}, WriteSlot)));
+    SendLobby(socket, Reply(21, 3, -5, Enc(StallSlot{9, 3}, WriteSlot)));
+    SendLobby(socket, Reply(21, 3, -5, Enc(StallSlot{0, 500}, WriteSlot)));
+    SendLobby(socket, Reply(22, 40, -5, Enc(onSale_[0].general, WriteGeneral)));
+    SendLobby(socket, Reply(23, 30, 5, Enc(StallSlot{0, 25}, WriteSlot)));
+    SendLobby(socket, Reply(23, 3, 7, Enc(StallSlot{0, 2}, WriteSlot)));
+    SendLobby(socket, Reply(40, 0, 0));
+    // Chat lines of kinds nobody sends, an unterminated sender and text, a status past the three.
+    ChatEntry e;
+    std::memset(&e, 'C', sizeof e);
+    for (uint8_t kind : {uint8_t(9), uint8_t(200), uint8_t(7), uint8_t(2), uint8_t(3)}) {
+      e.kind = kind;
+      chatLog_.push_back({e, ""});
+    }
+    e.kind = 4;
+    e.text[0] = 77;
+    chatLog_.push_back({e, ""});
+  }
+
   static void WriteSlot(WireWriter& w, const StallSlot& s) {
     w.i16(s.kind);
     w.i16(s.index);
@@ -918,7 +1157,9 @@ class TestGameService {
       std::memcpy(e.sender, p.sender, 10);
       std::memcpy(e.text, p.text, 40);
       e.kind = p.kind;
-      chatLog_.push_back({e, p.kind == 3 ? std::string(p.addressee, strnlen(p.addressee, 10)) : ""});
+      // Private lines and lines to friends (one post per friend) reach their addressee only.
+      const bool addressed = p.kind == 3 || p.kind == 1;
+      chatLog_.push_back({e, addressed ? std::string(p.addressee, strnlen(p.addressee, 10)) : ""});
       ++seen_.chatPosts;
       Log("chat: post of kind %d from %.10s\n", p.kind, p.sender);
     } else if (type == 1001 && size == 8 + CHAT_STATUS_SIZE) {
@@ -933,6 +1174,7 @@ class TestGameService {
         if (SameNickname(l.entry.sender, st.nickname)) continue;
         if (!l.addressee.empty() && !SameNicknameText(l.addressee, st.nickname)) continue;
         out.push_back(l.entry);
+        Log("chat: line from %.10s (kind %d) to %.10s\n", l.entry.sender, l.entry.kind, st.nickname);
       }
       seen_.chatEntriesSent += static_cast<int32_t>(out.size());
       WireWriter w;
@@ -985,6 +1227,8 @@ class TestGameService {
   std::map<int32_t, int32_t> sessions_;  // lobby socket -> user id
   std::vector<Room> rooms_;
   int16_t nextRoom_ = 1;
+  ShopEntry shop_[4][SHOP_ENTRIES];
+  GeneralOnSale onSale_[SHOP_ENTRIES];
   std::vector<ChatLine> chatLog_;
   std::vector<Delayed> delayed_;
   Seen seen_;

@@ -16,15 +16,12 @@
 #   the bridge in its "bridge.ini", and the game is room 7 (connection numbers 28-31 on the fourth
 #   bridge port).
 set -euo pipefail
+source "$(dirname "$0")/copies_lib.sh"
 game=$(cd "$1" && pwd)
 out=$2
 shift 2
 rm -rf "$out"
 mkdir -p "$out"
-
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
-}
 
 play() {
   local spec=$1
@@ -90,33 +87,13 @@ play() {
        "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
-  # No copy may hang the test.
-  (for ((i = 0; i < 2400; i++)); do sleep 0.1; done; kill -9 "${pids[@]}" $bridge_pid) > /dev/null 2>&1 &
-  local watchdog=$!
-  if ((victim >= 0)); then
-    # The victim dies as soon as its record shows the turn.
-    local waited=0
-    until grep -q "^turn $kill_turn " "$dir/digest$victim.txt" 2>/dev/null; do
-      sleep 0.1
-      waited=$((waited + 1))
-      if ((waited > 1800)); then
-        echo "$spec: copy $victim never reached turn $kill_turn"
-        break
-      fi
-    done
-    kill -9 "${pids[$victim]}" 2>/dev/null || true
-  fi
+  local watchdog
+  watchdog=$(start_watchdog 240 "${pids[@]}" $bridge_pid)
+  # The victim dies as soon as its record shows the turn.
+  ((victim < 0)) ||
+    kill_copy_at "$spec" "$victim" "${pids[$victim]}" "^turn $kill_turn " "$dir/digest$victim.txt" 180 "reached turn $kill_turn"
   local failed=0
-  for ((m = 0; m < players; m++)); do
-    local rc=0
-    wait "${pids[$m]}" || rc=$?
-    echo "$rc" > "$dir/rc$m"
-    if ((m != victim && rc != 0)); then
-      echo "$spec: copy $m ended with $rc"
-      tail -20 "$dir/out$m.txt"
-      failed=1
-    fi
-  done
+  wait_copies "$spec" "$dir" "$victim" "${pids[@]}" || failed=1
   kill "$watchdog" 2>/dev/null || true
   if [[ -n $bridge_pid ]]; then
     kill "$bridge_pid" 2>/dev/null || true
@@ -136,10 +113,6 @@ play() {
     grep -E "^bridge totals: .* data [1-9]" "$dir/bridge.txt" || { echo "$spec: no data through the bridge"; failed=1; }
   fi
   ((failed == 0)) || exit 1
-  if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$dir"/out[0-9].txt; then
-    echo "$spec: a message box or an exit check report"
-    exit 1
-  fi
   python3 - "$dir" "$players" "$turns" "$victim" "$kill_turn" "${NET_STRICT:-0}" $((SECONDS - started)) <<'PY'
 import os, sys
 d, players, turns, victim, kill_turn, strict, seconds = sys.argv[1], *map(int, sys.argv[2:])
@@ -201,7 +174,8 @@ for sender in (left if victim < 0 else []):
         if m == sender:
             continue
         log = open(f"{d}/write{m}/log.txt", encoding="latin-1").read() if os.path.exists(f"{d}/write{m}/log.txt") else ""
-        if f"[chat] seat {sender}:" not in log:
+        # A line typed while a field war is fought on the sender's machine goes as the battle's chat.
+        if f"[chat] seat {sender}:" not in log and f"[fieldwar] chat seat {sender}:" not in log:
             fail.append(f"copy {m} did not get the chat line of copy {sender}")
 print(f"{d}: {players} copies, {len(rec[ref][0])} turn starts, {differing} differing before repair, {seconds} s")
 if fail:
@@ -210,16 +184,6 @@ if fail:
 PY
 }
 
-# The games run side by side, each on its own port.
-jobs=()
-for spec in "$@"; do
-  play "$spec" > "$out/result_${spec//:/_}.txt" 2>&1 &
-  jobs+=($!)
-done
-failed=0
-for ((i = 0; i < ${#jobs[@]}; i++)); do
-  wait "${jobs[$i]}" || failed=1
-done
-grep -hv "Killed" "$out"/result_*.txt || true
-((failed == 0)) || { echo "network copies: a game failed"; exit 1; }
+
+play_all "$out" "network copies" "$@"
 echo "network copies: all games agree"

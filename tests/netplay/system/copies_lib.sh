@@ -1,0 +1,73 @@
+# Shell pieces the tests that run copies of the real program side by side share (sourced).
+
+# A free TCP port on the loopback.
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+# Kills the copies (and anything else named) after SECONDS: no copy may hang a test. Prints the
+# watchdog's pid.
+start_watchdog() {
+  local seconds=$1
+  shift
+  (for ((i = 0; i < seconds * 10; i++)); do sleep 0.1; done; kill -9 "$@") > /dev/null 2>&1 &
+  echo $!
+}
+
+# Kills copy VICTIM once PATTERN appears in FILE (at most LIMIT seconds later): the test's drop.
+kill_copy_at() {
+  local spec=$1 victim=$2 pid=$3 pattern=$4 file=$5 limit=$6 what=$7
+  local waited=0
+  until grep -aq "$pattern" "$file" 2>/dev/null; do
+    sleep 0.1
+    waited=$((waited + 1))
+    if ((waited > limit * 10)); then
+      echo "$spec: copy $victim never $what"
+      break
+    fi
+  done
+  kill -9 "$pid" 2>/dev/null || true
+}
+
+# Waits for every copy (PIDS after the game's spec, folder and victim) and writes each one's exit
+# code to DIR/rcN; every copy but the victim must end with 0. Then no copy may have shown a message
+# box or reported at its exit. Returns 1 on a failure, with its lines printed.
+wait_copies() {
+  local spec=$1 dir=$2 victim=$3
+  shift 3
+  local failed=0 m=0 pid
+  for pid in "$@"; do
+    local rc=0
+    wait "$pid" || rc=$?
+    echo "$rc" > "$dir/rc$m"
+    if ((m != victim && rc != 0)); then
+      echo "$spec: copy $m ended with $rc"
+      tail -20 "$dir/out$m.txt"
+      failed=1
+    fi
+    m=$((m + 1))
+  done
+  ((failed == 0)) || return 1
+  if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$dir"/out[0-9].txt; then
+    echo "$spec: a message box or an exit check report"
+    return 1
+  fi
+}
+
+# Plays every GAME with the caller's `play` side by side (each on its own port), its output in
+# OUT/result_GAME.txt; prints them all and fails when one failed.
+play_all() {
+  local out=$1 name=$2
+  shift 2
+  local jobs=() spec
+  for spec in "$@"; do
+    play "$spec" > "$out/result_${spec//:/_}.txt" 2>&1 &
+    jobs+=($!)
+  done
+  local failed=0 job
+  for job in "${jobs[@]}"; do
+    wait "$job" || failed=1
+  done
+  grep -hv "Killed" "$out"/result_*.txt || true
+  ((failed == 0)) || { echo "$name: a game failed"; return 1; }
+}
