@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
   const TestGameService::Seen s = service.Totals();
   std::printf("game service totals: logins %d refused %d chat posts %d polls %d logouts %d\n", s.loginsOk,
               s.loginsRefused, s.chatPosts, s.chatPolls, s.logouts);
+  std::printf("lobby requests:");
+  for (int32_t type : s.lobbyTypes) std::printf(" %d", int(type));
+  std::printf("\n");
   for (const std::string& line : service.AccountLines()) std::printf("%s\n", line.c_str());
   a_net_cleanup();
   return 0;

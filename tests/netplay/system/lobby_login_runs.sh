@@ -4,7 +4,7 @@
 #              the created notice, then logged in with it; the lobby left by its exit button.
 #   modify:    the modify form of an existing account, sent while the service is down: the
 #              no-answer message, the form kept, back to the login page and out.
-#   reconnect: the service dies while the player is in the lobby: the reconnect question; the
+#   reconnect: a wrong password refused once, then the right one; the service dies while the player is in the lobby: the reconnect question; the
 #              service comes back on the same ports and OK logs in again; the lobby left as usual.
 # Each run ends at the start menu with its quit button; the program must leave with code 0.
 # The script and this harness meet through files: the harness acts when the program writes a shot
@@ -136,6 +136,11 @@ mv "$out/new.script" "$out/new/script"
 run new
 grep -q "create account newbie1: made" "$out/new/service.log" || fail "new: the account was not made"
 grep -q "^login: newbie1" "$out/new/service.log" || fail "new: the new account did not log in"
+requests=$(grep "^lobby requests:" "$out/new/service.log")
+for request in 15 6 2070 20; do
+  [[ " ${requests#*:} " == *" $request "* ]] || fail "new: start request $request never came ($requests)"
+done
+grep -q "chat: post of kind 4" "$out/new/service.log" || fail "new: no status post"
 grep -q "user 9002 left" "$out/new/service.log" || fail "new: the lobby was not left"
 [ "$(od -An -c "$out/new/write/csnet/acc.dat" | tr -d ' ')" = 'newbie1\0' ] || fail "new: acc.dat does not hold the name"
 
@@ -168,7 +173,12 @@ grep -q "\[login\] message 48 shown" "$out/modify/write/log.txt" || fail "modify
 mkdir -p "$out/reconnect"
 {
   menu_to_login
-  log_in olduser oldpass1
+  log_in olduser wrongpw                 # refused: the message once, the password wiped
+  printf '+1500 shot refused.tga\n'
+  press_at 400 300                       # the message goes
+  press_at 350 378                       # the password field again
+  printf '+300 text oldpass1\n+100 press Enter\n'
+  press_at 274 435
   printf '+4000 shot lobby.tga\n+0 wait service_down 20000\n'
   printf '+3000 shot question.tga\n+0 wait service_up 20000\n'
   press_at 355 328                       # OK: log in again
@@ -178,6 +188,9 @@ mkdir -p "$out/reconnect"
 } >"$out/reconnect/script"
 printf 'lobby.tga down\nquestion.tga up\n' >"$out/reconnect/triggers"
 run reconnect
+grep -q "^login refused: olduser" "$out/reconnect/service.log" || fail "reconnect: the wrong password was not sent"
+[ "$(grep -c '^login refused' "$out/reconnect/service.log")" = 1 ] || fail "reconnect: the wrong password was sent again"
+[ "$(grep -c 'message 47 shown' "$out/reconnect/write/log.txt")" = 1 ] || fail "reconnect: the refusal was not shown once"
 grep -q "^login: olduser" "$out/reconnect/service.log" || fail "reconnect: no first login"
 grep -q "^login: olduser" "$out/reconnect/service2.log" || fail "reconnect: no login after the question"
 grep -q "user 7001 left" "$out/reconnect/service2.log" || fail "reconnect: the lobby was not left"
