@@ -27,6 +27,7 @@
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/records.h"
+#include "foundation/sound.h"
 #include "platform/platform.h"
 #include "venues/studies/book_store.h"
 #include "venues/minigames/dice_gamble.h"
@@ -316,6 +317,8 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
   BackSurface.discard_draws = ScreenCopy.discard_draws = settings.draw ? 0 : 1;
   // Pictures loaded from now on are never drawn: their headers are enough.
   a_pic_load_headers_only(!settings.draw);
+  // Nobody hears the music of a run that shows nothing: no track is opened or decoded.
+  SoundManager.SetMusicDecoded(settings.draw != 0);
   std::string dir = settings.outDir;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   Run.dir = dir;
