@@ -184,6 +184,17 @@ TEST_F(LobbyPanelsRun, TheIntroductionAndThePhrasesAreEditedInPlace) {
   EXPECT_TRUE(Varied(Frame("phrase_edited.tga")));
 }
 
+TEST_F(LobbyPanelsRun, TheNextHundredUsersAreAskedForFromTheStartAgain) {
+  // One user online: the next hundred lie past him, so the page starts at 0 again. A cancel click
+  // on the reconnect question's place would end a lost link's question (none is expected).
+  Script("3000 click " + Tab(3) + "\n+1500 move 727 40\n+100 down left\n+100 up left\n+1500 shot next_page.tga\n"
+         "+100 click 475 328\n" + Leave());
+  EXPECT_EQ(RunLobby(), 0);
+  EXPECT_GE(Count(Requests(), 2), 2) << "the tab's list and the next page";
+  EXPECT_EQ(LobbyLinkState, 0);
+  EXPECT_EQ(service_.Totals().logouts, 1);
+}
+
 TEST_F(LobbyPanelsRun, RepliesOutOfEveryRangeDrawNothingBadAndCrashNothing) {
   service_.SetHostile(true);
   const int32_t droppedBefore = LobbyDroppedReplies() + ClientDroppedReplies();

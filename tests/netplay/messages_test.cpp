@@ -29,7 +29,7 @@
 #include "netplay/net_fixture.h"
 #include "board/map_fixture.h"
 #include "support/test_support.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "board/map/board_portraits.h"
 #include "venues/minigames/dice_gamble.h"
 #include "venues/venue_visit.h"
