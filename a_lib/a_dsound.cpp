@@ -180,7 +180,8 @@ int A_MP3_STREAM::play(int32_t start_ms, int loop) {
   play_state_.store(A_MP3_STARTED, std::memory_order_release);
   // Marked running before the thread exists: a thread that ends at once clears the mark itself.
   thread_id_.store(1, std::memory_order_release);
-  if (a_spawn_thread(&A_MP3_STREAM::thread_proc, this) == -1) {
+  // Nothing of the game waits on the music: the headless clock need not hand it turns.
+  if (a_spawn_thread(&A_MP3_STREAM::thread_proc, this, /*awaited=*/false) == -1) {
     thread_id_.store(0, std::memory_order_release);
     stop();
     return 0;

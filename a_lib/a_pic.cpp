@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <time.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "a_lib/a_file.h"
 #include "a_lib/a_pic_internal.h"
@@ -29,23 +32,80 @@ constexpr int64_t kZlibMaxRatio = 1032;
 inline int16_t rd_i16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
 inline int32_t rd_i32(const uint8_t* p) { return int32_t(uint32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24))); }
 
-// Opens "<name>.idx1" and reads N, checked against the file's size.
-bool open_index(A_FILE& f, const char* name, int32_t* n) {
-  if (!f.open_read(a_pic_file_name(name, ".idx1").c_str())) return false;
-  uint8_t b[4];
-  const int32_t size = f.size();
-  if (f.read(b, 4) != 4) {
-    f.close();
-    return false;
+// Picture sets' index files, kept for their next read: a set's index is read again whenever one of
+// its frames is loaded (a face, an event's picture). Kept by the file's real path while its size,
+// change times and inode hold; a file that only a package holds is read every time.
+struct KeptIndex {
+  struct stat st {};
+  std::vector<uint8_t> bytes;
+};
+constexpr size_t kKeptIndexLimit = size_t{4} << 20;
+std::unordered_map<std::string, KeptIndex> g_kept_indexes;
+size_t g_kept_index_bytes = 0;
+std::vector<uint8_t> g_unkept_index;
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_ino == b.st_ino && a.st_dev == b.st_dev &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A file's times move in ticks of the file system's clock: one written twice within a tick may keep
+// its size and times. A file written less than two seconds ago is read again each time until then.
+bool settled(const struct stat& st) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - st.st_mtim.tv_sec >= 2;
+}
+
+// The bytes of "<name>.idx1", or null when it cannot be read. Call with g_index_lock held; the
+// bytes stay valid until the next call.
+const std::vector<uint8_t>* index_bytes(const char* name) {
+  const std::string file = a_pic_file_name(name, ".idx1");
+  const std::string real = plat::resolve_read(file.c_str());
+  struct stat st {};
+  const bool on_disk = !real.empty() && stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (on_disk) {
+    auto it = g_kept_indexes.find(real);
+    if (it != g_kept_indexes.end()) {
+      if (same_file(it->second.st, st)) return &it->second.bytes;
+      g_kept_index_bytes -= it->second.bytes.size();
+      g_kept_indexes.erase(it);
+    }
   }
-  const int32_t count = rd_i32(b);
-  if (count < 0 || int64_t(count) * 4 + 4 > size) {
-    a_log("[bad picture index : %s : %d frames in %d bytes]", name, count, size);
-    f.close();
-    return false;
+  A_FILE f;
+  if (!f.open_read(file.c_str())) return nullptr;
+  const int32_t size = f.size();
+  std::vector<uint8_t> bytes(size_t(std::max(size, 0)));
+  const bool ok = size >= 0 && (size == 0 || f.read(bytes.data(), size) == size);
+  f.close();
+  if (!ok) return nullptr;
+  if (on_disk && settled(st) && int64_t(st.st_size) == size && bytes.size() <= kKeptIndexLimit / 16) {
+    if (g_kept_index_bytes + bytes.size() > kKeptIndexLimit) {
+      g_kept_indexes.clear();
+      g_kept_index_bytes = 0;
+    }
+    g_kept_index_bytes += bytes.size();
+    KeptIndex& k = g_kept_indexes[real];
+    k.st = st;
+    k.bytes = std::move(bytes);
+    return &k.bytes;
+  }
+  g_unkept_index = std::move(bytes);
+  return &g_unkept_index;
+}
+
+// The index of `name` and its N, checked against the file's size. Call with g_index_lock held.
+const std::vector<uint8_t>* open_index(const char* name, int32_t* n) {
+  const std::vector<uint8_t>* b = index_bytes(name);
+  if (!b || b->size() < 4) return nullptr;
+  const int32_t count = rd_i32(b->data());
+  if (count < 0 || int64_t(count) * 4 + 4 > int64_t(b->size())) {
+    a_log("[bad picture index : %s : %d frames in %d bytes]", name, count, int32_t(b->size()));
+    return nullptr;
   }
   *n = count;
-  return true;
+  return b;
 }
 
 }  // namespace
@@ -55,38 +115,28 @@ std::string a_pic_file_name(const char* name, const char* ext) { return std::str
 // ---- Index functions ---------------------------------------------------------------------------
 
 int32_t a_pic_frame_count(const char* name) {
-  A_FILE f;
+  A_LOCK_GUARD guard(g_index_lock);
   int32_t n = 0;
-  if (!open_index(f, name, &n)) return 0;
-  f.close();
-  return n;
+  return open_index(name, &n) ? n : 0;
 }
 
 int32_t a_read_pic_index(const char* name, int32_t* offsets, int32_t max) {
   A_LOCK_GUARD guard(g_index_lock);
   for (int32_t i = 0; i < max; ++i) offsets[i] = -1;
-  A_FILE f;
   int32_t n = 0;
-  if (!open_index(f, name, &n)) return 0;
+  const std::vector<uint8_t>* b = open_index(name, &n);
+  if (!b) return 0;
   const int32_t take = n < max ? n : max;
-  if (take > 0 && f.read(offsets, take * 4) != take * 4) {
-    for (int32_t i = 0; i < max; ++i) offsets[i] = -1;
-  }
-  f.close();
-  for (int32_t i = 0; i < take; ++i) offsets[i] = rd_i32(reinterpret_cast<uint8_t*>(offsets + i));
+  for (int32_t i = 0; i < take; ++i) offsets[i] = rd_i32(b->data() + 4 + 4 * i);
   return n;
 }
 
 int a_read_pic_offset(const char* name, int32_t index, int32_t* offset) {
   A_LOCK_GUARD guard(g_index_lock);
-  A_FILE f;
   int32_t n = 0;
-  if (index < 0 || !open_index(f, name, &n)) return 0;
-  uint8_t b[4];
-  const bool ok = index < n && f.seek(4 + index * 4) && f.read(b, 4) == 4;
-  f.close();
-  if (!ok) return 0;
-  *offset = rd_i32(b);
+  const std::vector<uint8_t>* b = index < 0 ? nullptr : open_index(name, &n);
+  if (!b || index >= n) return 0;
+  *offset = rd_i32(b->data() + 4 + 4 * size_t(index));
   return 1;
 }
 

@@ -22,10 +22,10 @@ void thread_main(void* p) {
 std::atomic<int64_t> g_next_id{1};
 }  // namespace
 
-int64_t a_spawn_thread(void (*proc)(void*), void* arg) {
+int64_t a_spawn_thread(void (*proc)(void*), void* arg, bool awaited) {
   auto* a = new SpawnArgs{proc, arg};
   a_thread_count.fetch_add(1);
-  if (!plat::start_thread(thread_main, a)) {
+  if (!plat::start_thread(thread_main, a, awaited)) {
     a_thread_count.fetch_sub(1);
     delete a;
     return -1;

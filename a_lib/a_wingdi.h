@@ -8,7 +8,8 @@
 extern std::atomic<int32_t> a_thread_count;
 
 // Starts proc(arg) on a new thread and counts it; the thread's id, or -1 when none could start.
-int64_t a_spawn_thread(void (*proc)(void*), void* arg);
+// `awaited` as plat::start_thread's.
+int64_t a_spawn_thread(void (*proc)(void*), void* arg, bool awaited = true);
 // Called by a spawned procedure as it finishes: uncounts the thread. A procedure that returns
 // without calling it is uncounted on return.
 void a_end_thread();

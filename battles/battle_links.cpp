@@ -4,7 +4,7 @@
 #include "battles/field/field_war_screen.h"
 #include "battles/screens/level_up.h"
 #include "battles/siege/siege_entry.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 
 void InstallBattles() {
   BattleEntry.siege = siege::EnterSiege;

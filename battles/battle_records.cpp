@@ -264,6 +264,10 @@ void Refused(int32_t type, int32_t seat) {
 void ApplyDuel(int32_t seat, const char* p, int32_t size) {
   DuelResultMessage m;
   if (!DecodeDuelResult(p, size, &m)) return;
+  if (!DuelResultMayComeFrom(seat)) {
+    a_log("[net] duel result from seat %d, which decides no side of a duel under way here: dropped", seat);
+    return;
+  }
   if (!SidesBelongToMasters(m.sides)) return Refused(MSG_DUEL_RESULT, seat);
   TakeDuelSides(m.sides);
   for (int g = 0; g < GENERAL_COUNT; ++g) {

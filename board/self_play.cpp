@@ -1,7 +1,7 @@
 // Self-play games: set-up from settings, the per-day checks and digest, the end at the day limit.
 #include "board/self_play.h"
 
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include "a_lib/a_pic.h"
 #include "board/events/event_window.h"
 #include "board/board_globals.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "board/turn/board_loop.h"
 #include "board/computer/computer_player.h"
 #include "board/rules/game_checks.h"
@@ -27,6 +27,7 @@
 #include "foundation/presenter.h"
 #include "foundation/record_tables.h"
 #include "foundation/records.h"
+#include "foundation/sound.h"
 #include "platform/platform.h"
 #include "venues/studies/book_store.h"
 #include "venues/minigames/dice_gamble.h"
@@ -316,6 +317,8 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
   BackSurface.discard_draws = ScreenCopy.discard_draws = settings.draw ? 0 : 1;
   // Pictures loaded from now on are never drawn: their headers are enough.
   a_pic_load_headers_only(!settings.draw);
+  // Nobody hears the music of a run that shows nothing: no track is opened or decoded.
+  SoundManager.SetMusicDecoded(settings.draw != 0);
   std::string dir = settings.outDir;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   Run.dir = dir;

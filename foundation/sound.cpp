@@ -210,7 +210,7 @@ void SoundManagerType::PlayMusic(const char* path, int loop) {
     plat::message_box("", "mp3 error");
     return;
   }
-  if (std::strlen(path) >= MUSIC_NAME_SIZE) return;
+  if (std::strlen(path) >= MUSIC_NAME_SIZE || !music_decoded_) return;
   if (music_open_) {
     if (std::strcmp(path, music_name_) == 0) {
       if (music_.play_state() != A_MP3_STOPPED || music_volume_ <= 0) return;

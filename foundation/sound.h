@@ -36,6 +36,8 @@ class SoundManagerType {
   void SetMusicVolume(int32_t percent);
   void StopMusic();
   int CloseMusic();
+  // Off: music requests keep their checks but open and decode nothing (a run nobody hears).
+  void SetMusicDecoded(bool on) { music_decoded_ = on; }
 
   // State, for the game's screens and for tests.
   int32_t effects_volume() const { return effects_volume_; }
@@ -66,6 +68,7 @@ class SoundManagerType {
   int32_t round_robin_ = 0;
   void* window_ = nullptr;
   bool initialised_once_ = false;
+  bool music_decoded_ = true;
 };
 
 extern SoundManagerType SoundManager;

@@ -24,7 +24,7 @@
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "board/turn/board_chat.h"
 
 namespace {

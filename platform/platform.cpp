@@ -191,9 +191,9 @@ uint32_t ticks_peek() {
 void sleep_ms(uint32_t ms) {
   if (headless()) {
     g_virtual_now.fetch_add(ms);
-    // Give other threads their turn without spending real time. With none of ours running the
-    // yield only hands the core to other processes: on a busy machine each one costs a whole
-    // time slice, and a loop of short sleeps would crawl.
+    // Give other threads their turn without spending real time. With none of ours running that the
+    // program waits on, the yield only hands the core to other processes: on a busy machine each
+    // one costs a whole time slice, and a loop of short sleeps would crawl.
     if (g_threads_running.load() > 0) std::this_thread::yield();
     return;
   }
@@ -336,17 +336,18 @@ void clear_message_boxes() {
 
 void set_message_box_handler(MessageBoxHandler handler) { g_box_handler = handler; }
 
-bool start_thread(void (*proc)(void*), void* arg) {
-  g_threads_running.fetch_add(1);
+bool start_thread(void (*proc)(void*), void* arg, bool awaited) {
+  const int counted = awaited ? 1 : 0;
+  g_threads_running.fetch_add(counted);
   try {
-    std::thread t([proc, arg] {
+    std::thread t([proc, arg, counted] {
       proc(arg);
-      g_threads_running.fetch_sub(1);
+      g_threads_running.fetch_sub(counted);
     });
     t.detach();
     return true;
   } catch (...) {
-    g_threads_running.fetch_sub(1);
+    g_threads_running.fetch_sub(counted);
     return false;
   }
 }

@@ -84,8 +84,10 @@ void set_message_box_handler(MessageBoxHandler handler);
 std::string big5_to_utf8(const std::string& big5);
 
 // ---- Threads -----------------------------------------------------------------------------------
-// Starts a detached thread running proc(arg); false when no thread could be started.
-bool start_thread(void (*proc)(void*), void* arg);
+// Starts a detached thread running proc(arg); false when no thread could be started. `awaited`:
+// the program waits on the thread's work (a peer's messages), so the headless clock's sleeps give
+// it its turn; a thread whose work the program never waits for (the music) gets none.
+bool start_thread(void (*proc)(void*), void* arg, bool awaited = true);
 
 // ---- Single instance ---------------------------------------------------------------------------
 // Takes the lock file that stands for the single-instance mutex of the given name, in the

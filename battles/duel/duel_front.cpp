@@ -17,7 +17,7 @@
 #include "board/rules/rules.h"
 #include "board/rules/victory.h"
 #include "board/self_play.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "board/turn/walk_by.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
@@ -197,8 +197,19 @@ void DuelAftermath(int32_t attacker, int32_t city, int32_t result) {
   if (shortOfCash) LoseFollowerOrGame(attacker);
 }
 
+namespace {
+
+// A duel's result may be taken while RunDuel runs (every return closes it).
+struct DuelResultWindow {
+  DuelResultWindow(int32_t attacker, int32_t owner) { OpenDuelResult(attacker, owner); }
+  ~DuelResultWindow() { CloseDuelResult(); }
+};
+
+}  // namespace
+
 int RunDuel(int attacker, int city) {
   if (!IsMasterIndex(attacker) || !IsCityIndex(city)) return 1;
+  const DuelResultWindow window(attacker, OwnerOf(city));
   PlayMusicTrack(81, 1);
   a_log("[duel] master %d challenges city %d", attacker, city);
   const Outcome outcome = ChooseFighters(attacker, city);

@@ -96,6 +96,29 @@ void ApplyDuelWatch(int32_t seat, const char* p, int32_t size) {
   ++DuelNet.watchUpdates;
 }
 
+namespace {
+int32_t OpenDuelMasters[2] = {-1, -1};
+bool DuelResultIsOpen = false;
+}  // namespace
+
+void OpenDuelResult(int32_t attacker, int32_t owner) {
+  OpenDuelMasters[0] = attacker;
+  OpenDuelMasters[1] = owner;
+  DuelResultIsOpen = true;
+}
+
+void CloseDuelResult() {
+  DuelResultIsOpen = false;
+  OpenDuelMasters[0] = OpenDuelMasters[1] = -1;
+}
+
+bool DuelResultMayComeFrom(int32_t seat) {
+  if (!DuelResultIsOpen || seat < 0) return false;
+  for (int32_t m : OpenDuelMasters)
+    if (IsMasterIndex(m) && SeatDecidingFor(m) == seat) return true;
+  return false;
+}
+
 void RegisterDuelMessages() {
   RegisterNetMessage(BattleMessageEntry(MSG_DUEL_READY, 8, CheckDuelReady, ApplyDuelReady));
   RegisterNetMessage(BattleMessageEntry(MSG_DUEL_ROUND, sizeof(DuelRoundState), CheckDuelRound, ApplyDuelRound));

@@ -48,6 +48,13 @@ extern DuelNetState DuelNet;
 
 void RegisterDuelMessages();
 
+// The duel whose result (120, with every general's HP and weapon) this machine may take: open while
+// RunDuel runs here, for its two masters. A 120 is taken only while a duel is open and only from a
+// seat that decides one of its sides (the master's own seat, or the server for a master without one).
+void OpenDuelResult(int32_t attacker, int32_t owner);
+void CloseDuelResult();
+bool DuelResultMayComeFrom(int32_t seat);
+
 // The seats of both sides (by the owner of each side's first pool general) and the deciding seat:
 // the server if it fights, else the first fighting seat; -1 ends the game.
 void AssignDuelSeats(const DuelSideRecord (&sides)[2]);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// The walk-by's entry (board/turn/battle_standins.h): 0 when the attacker cancelled (the walk-by
+// The walk-by's entry (board/turn/battle_entries.h): 0 when the attacker cancelled (the walk-by
 // asks again), 1 when the visit is settled.
 int FieldWarEntry(int master, int city);
 

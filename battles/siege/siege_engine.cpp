@@ -179,7 +179,8 @@ void SiegeModel::StartRound() {
     if (localSide >= 0 && localSide < 2) ComputeSiegeCardValue(*this, localSide);
   }
   if (roundChoices) roundChoices(*this);
-  a_log("[siege] round %d begins", round);
+  // With the state after the round exchange: the machines of a lock-step siege log the same hashes.
+  a_log("[siege] round %d begins (state %016llx)", round, static_cast<unsigned long long>(StateHash()));
 }
 
 // Units march in row-major grid order, as they are drawn: row 0 first, each row from the wall

@@ -15,7 +15,7 @@
 #include "board/rules/rules.h"
 #include "board/rules/victory.h"
 #include "board/turn/arrival.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "board/turn/walk_by.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"

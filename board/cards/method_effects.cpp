@@ -18,7 +18,7 @@
 #include "foundation/record_tables.h"
 #include "foundation/sound.h"
 #include "foundation/textfile.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "netplay/net_game.h"
 
 MethodEffects MethodEffectRoutines;

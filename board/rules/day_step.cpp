@@ -23,7 +23,7 @@
 #include "foundation/textfile.h"
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "board/turn/board_chat.h"
 
 int32_t SeatRevenue[kSeatCount] = {};

@@ -28,7 +28,7 @@
 #include "board/events/normal_events.h"
 #include "board/events/personal_events.h"
 #include "board/events/road_gates.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "board/turn/board_chat.h"
 #include "netplay/net_game.h"
 #include "venues/minigames/dice_gamble.h"

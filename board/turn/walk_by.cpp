@@ -22,7 +22,7 @@
 #include "foundation/textwriter.h"
 #include "foundation/ui_utility.h"
 #include "battles/battle_records.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "board/turn/board_chat.h"
 
 int32_t WalkByRuns = 0;

@@ -19,7 +19,7 @@
 #include "foundation/sound.h"
 #include "foundation/ui_utility.h"
 #include "battles/battle_records.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
 // Picture frames and sets: encode, load, draw and compare; clipping, hit tests, half and tint
 // draws, load counters, and refused files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "a_lib/a_file.h"
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
 #include "support/test_support.h"
@@ -403,6 +406,38 @@ TEST_F(Pic, DamagedIndexFiles) {
   int32_t offsets[3] = {1, 2, 3};
   EXPECT_EQ(a_read_pic_index(base("nothing").c_str(), offsets, 3), 0);
   EXPECT_EQ(offsets[2], -1);
+}
+
+// An index read once is kept for the next read while the file stands as it was; a file written
+// again in place (the same size, a later write time) or removed is read again.
+TEST_F(Pic, IndexesAreKeptUntilTheFileChanges) {
+  const std::string name = base("kept");
+  const std::string idx = name + ".idx1";
+  auto write_index = [&](int32_t second, time_t written) {
+    lrtest::write_file(idx, std::string("\x02\x00\x00\x00\x00\x00\x00\x00", 8) +
+                                std::string(1, char(second)) + std::string(3, '\0'));
+    const struct timespec old[2] = {{written, 0}, {written, 0}};  // settled long ago
+    ASSERT_EQ(utimensat(AT_FDCWD, idx.c_str(), old, 0), 0);
+  };
+  write_index(40, 1000000);
+  int32_t off = 0;
+  ASSERT_EQ(a_read_pic_offset(name.c_str(), 1, &off), 1);
+  EXPECT_EQ(off, 40);
+  const int64_t opened = a_files_opened();
+  int32_t offsets[2] = {};
+  EXPECT_EQ(a_read_pic_index(name.c_str(), offsets, 2), 2);
+  EXPECT_EQ(a_pic_frame_count(name.c_str()), 2);
+  ASSERT_EQ(a_read_pic_offset(name.c_str(), 1, &off), 1);
+  EXPECT_EQ(offsets[1], 40);
+  EXPECT_EQ(off, 40);
+  EXPECT_EQ(a_read_pic_offset(name.c_str(), 2, &off), 0);  // past the count, kept or not
+  EXPECT_EQ(a_files_opened(), opened) << "the kept index answers";
+  write_index(41, 1000010);
+  ASSERT_EQ(a_read_pic_offset(name.c_str(), 1, &off), 1);
+  EXPECT_EQ(off, 41);
+  std::remove(idx.c_str());
+  EXPECT_EQ(a_pic_frame_count(name.c_str()), 0);
+  EXPECT_EQ(a_read_pic_offset(name.c_str(), 0, &off), 0);
 }
 
 TEST_F(Pic, IndexWithoutPictureFile) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "battles/battle_records.h"
+#include "battles/duel/duel_net.h"
 #include "board/game_state.h"
 #include "foundation/game_clock.h"
 #include "foundation/popup.h"
@@ -123,6 +124,7 @@ int main() {
   // Before the battles every machine holds the same set-up, with its own controller words.
   FillSides(attacker, defender);
   OwnControllers();
+  OpenDuelResult(attacker, defender);  // as RunDuel does: the duel's result is awaited
   SyncBarrier(4, -1);
   if (IsNetServer.load()) {
     // The battles as they end here: survivors, gains, wounds and a lost weapon.

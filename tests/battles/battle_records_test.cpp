@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battles/battle_records.h"
+#include "battles/duel/duel_net.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_fixture.h"
@@ -278,8 +279,10 @@ class BattleMessagesTest : public ::testing::Test {
     for (int i = 0; i < 7; ++i) GeneralRecords[OwnGeneral(1, i)].owner = kOwner;
     GeneralRecords[40].owner = 2;  // a third master's general
     ResetRecords();
+    OpenDuelResult(kAttacker, kOwner);  // a duel under way, as RunDuel opens it
   }
   void TearDown() override {
+    CloseDuelResult();
     NetGameFlag = 0;
     FreeNetBuffers();
   }
@@ -383,6 +386,21 @@ TEST_F(BattleMessagesTest, EachWaitTakesOnlyItsOwnResultWithItsOwnValue) {
   ASSERT_EQ(TakeNetResult(MSG_SIEGE_RESULT), 1);
   EXPECT_EQ(NetChoice, BATTLE_DEFENDER_WON);
   EXPECT_EQ(NetOutcome[0], 77);
+}
+
+// The duel's result rewrites every general's HP: only a seat that decides a side of the duel under way
+// here may send it, and only while that duel runs.
+TEST_F(BattleMessagesTest, ADuelResultComesOnlyFromAFightingSeatWhileTheDuelRuns) {
+  const Bytes duel = GoldenDuelResult();
+  ExpectRefused(MSG_DUEL_RESULT, Packet(MSG_DUEL_RESULT, 2, duel), "the watcher's seat");
+  CloseDuelResult();
+  ExpectRefused(MSG_DUEL_RESULT, Packet(MSG_DUEL_RESULT, 0, duel), "no duel under way");
+  OpenDuelResult(2, kOwner);
+  ExpectRefused(MSG_DUEL_RESULT, Packet(MSG_DUEL_RESULT, 0, duel), "another duel's masters");
+  // The attacker's own seat, while his duel runs.
+  OpenDuelResult(kAttacker, kOwner);
+  ASSERT_TRUE(Deliver(Packet(MSG_DUEL_RESULT, 0, duel)));
+  EXPECT_EQ(TakeNetResult(MSG_DUEL_RESULT), 1);
 }
 
 TEST_F(BattleMessagesTest, OwnEchoIsIgnored) {

@@ -24,7 +24,7 @@
 #include "board/program.h"
 #include "battle_board_fixture.h"
 #include "board/screens/screens.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "foundation/input_poll.h"
 #include "foundation/popup.h"
 #include "foundation/stage_data.h"

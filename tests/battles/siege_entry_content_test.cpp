@@ -16,7 +16,7 @@
 #include "board/game_state.h"
 #include "board/map/influence.h"
 #include "board/rules/rules.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_game.h"

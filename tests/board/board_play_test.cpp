@@ -45,7 +45,7 @@
 #include "support/test_support.h"
 #include "board/events/normal_events.h"
 #include "board/events/personal_events.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "venues/minigames/minigame_gathering.h"
 #include "venues/studies/book_store.h"
 
@@ -84,9 +84,9 @@ class BoardPlayTest : public ::testing::Test {
   std::vector<std::string> ArriveOn(int32_t cell) {
     MasterRecords[CurrentMaster].cell = cell;
     MoveMapObject(PieceObjectOfMaster(CurrentMaster), cell);
-    StandinCallLog.clear();
+    BoardCallLog.clear();
     ArriveAtCell();
-    return StandinCallLog;
+    return BoardCallLog;
   }
   std::string dir_;
 };
@@ -107,7 +107,7 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
   std::map<int32_t, int32_t> cellOfKind;
   for (int32_t c = 0; c < BoardCellCount(); ++c)
     if (IsRoadCell(c) && FindGateNextTo(c) < 0 && !cellOfKind.count(CellStates[c].kind)) cellOfKind[CellStates[c].kind] = c;
-  // "" for the venues that are in the program: their visit leaves no stand-in call but names its visitor.
+  // "" for the venues that are in the program: their visit leaves no noted call but names its visitor.
   static const char* const kVenues[] = {"", "", "",
                                         "", "", "", "",
                                         "", "", "", "", "RunPersonalEvent",
@@ -170,11 +170,11 @@ TEST_P(ShippedBoardTest, EveryCellKindReachesItsHandlerInOrder) {
       CityRecords[city].owner = rival;
       const int32_t fame = Masters.GetFame(m);
       // The walk-by ends in payment (the toll goes from the passer to the owner) or in a battle
-      // entry, which ends it (the battle stand-ins answer "done"; the field war, which the program
+      // entry, which ends it (the board's battle entries answer "done"; the field war, which the program
       // has, is replaced here by one that notes its call and answers "done").
       const BattleEntryFn fieldWar = BattleEntry.fieldWar;
       BattleEntry.fieldWar = [](int master, int at) {
-        NoteStandinCall("FieldWarEntry", master, at);
+        NoteBoardCall("FieldWarEntry", master, at);
         return 1;
       };
       Masters.SetCash(m, 9000000);

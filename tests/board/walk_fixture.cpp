@@ -12,7 +12,7 @@
 #include "foundation/records.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "board/map/board_portraits.h"
@@ -57,13 +57,13 @@ void BoardEngineTest::SetUp() {
   EliminatedMaster = -1;
   StepsLeft = 0;
   PopupDelay = 0;
-  StandinCallLog.clear();
+  BoardCallLog.clear();
   // No other machines here: the network services report their calls into the same log.
   NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
-    NoteStandinCall(service, a, b);
-    if (std::string(service) != "WaitForRemoteAction" || StandinAnswers.empty()) return 0;
-    const int answer = StandinAnswers.front();
-    StandinAnswers.erase(StandinAnswers.begin());
+    NoteBoardCall(service, a, b);
+    if (std::string(service) != "WaitForRemoteAction" || BoardCallAnswers.empty()) return 0;
+    const int answer = BoardCallAnswers.front();
+    BoardCallAnswers.erase(BoardCallAnswers.begin());
     return answer;
   };
   SeedRandom(12345);

@@ -273,4 +273,26 @@ TEST_F(SoundManagerTest, ABrokenGuardZoneStopsMusicFromStarting) {
   EXPECT_EQ(sm_->music_open(), 1);
 }
 
+// With music not decoded (a run nobody hears) a track is neither opened nor streamed, and the guard
+// check still stops a request; decoded again, the same request plays.
+TEST_F(SoundManagerTest, MusicNotDecodedOpensNothingAndKeepsTheGuardCheck) {
+  ASSERT_EQ(sm_->InitSound(nullptr), 1);
+  put_music("bgm/060.mp3", "short128.mp3");
+  sm_->SetMusicDecoded(false);
+  const int64_t opened = a_files_opened();
+  sm_->PlayMusic("bgm\\060.mp3", 1);
+  EXPECT_EQ(sm_->music_open(), 0);
+  EXPECT_FALSE(sm_->music().thread_running());
+  EXPECT_EQ(a_files_opened(), opened);
+  sm_->guard_zone(1)[99] = 0;
+  sm_->PlayMusic("bgm\\060.mp3", 1);
+  ASSERT_EQ(plat::message_boxes().size(), 1u);
+  EXPECT_EQ(plat::message_boxes()[0].text, "mp3 error");
+  sm_->InitSound(nullptr);
+  sm_->SetMusicDecoded(true);
+  sm_->PlayMusic("bgm\\060.mp3", 1);
+  EXPECT_EQ(sm_->music_open(), 1);
+  EXPECT_EQ(sm_->CloseMusic(), 1);
+}
+
 }  // namespace

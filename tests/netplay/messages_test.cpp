@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battles/battle_records.h"
+#include "battles/duel/duel_net.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
@@ -28,7 +29,7 @@
 #include "netplay/net_fixture.h"
 #include "board/map_fixture.h"
 #include "support/test_support.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "board/map/board_portraits.h"
 #include "venues/minigames/dice_gamble.h"
 #include "venues/venue_visit.h"
@@ -816,17 +817,22 @@ TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   } bad[] = {{"result 3", 0, 3},           {"master 16", 8, 16},          {"fighter 175", 12, 175},
              {"city 64", 16, 64},          {"war card", 20, WAR_METHOD_COUNT}, {"pool general -2", 60, -2},
              {"gain negative", 88, -1},    {"weapon", 928 + 4 * 9, WEAPON_COUNT}};
+  // The duel of masters 0 and 1 runs here; its result comes from master 0's seat.
+  OpenDuelResult(0, 1);
   for (const auto& c : bad) {
     Bytes b = duel;
     put(b, c.at, c.value);
-    EXPECT_FALSE(Deliver(Packet(120, 2, b))) << c.what;
+    EXPECT_FALSE(Deliver(Packet(120, 0, b))) << c.what;
   }
   EXPECT_EQ(TakeNetResult(120), 0);
-  EXPECT_TRUE(Deliver(Packet(120, 2, duel)));
+  Deliver(Packet(120, 2, duel));  // well formed, but from a seat that fights no side
+  EXPECT_EQ(TakeNetResult(120), 0);
+  EXPECT_TRUE(Deliver(Packet(120, 0, duel)));
   EXPECT_EQ(NetChoice, 0);
   EXPECT_EQ(GeneralRecords[7].weapon, 3);
   EXPECT_EQ(GeneralRecords[8].hp, -50);
   EXPECT_EQ(TakeNetResult(120), 1);
+  CloseDuelResult();
 
   Bytes field(4 + 232, 0);
   put(field, 0, 1);

@@ -6,7 +6,8 @@
 # card (his own by clicks; the other's comes with the round exchange). The start is prepared
 # (LR_START_SETUP, the same file on both copies). Clicks that wait for the other machine are
 # timed from the program's own log lines (`await` the sync points passed, the rounds begun).
-# Checked: each copy ran its side of the lock step, both logged the same result and the same card
+# Checked: each copy ran its side of the lock step, both logged the same state at every round start
+# (after the round exchange), the same result and the same card
 # plays of both sides, both passed the same meeting points (those of a siege met and won), the city
 # has the same owner on both, and the game's sums agree at every turn start after the siege (no
 # repair) and at the end.
@@ -169,6 +170,17 @@ for m in fighters:
             fail.append(f"copy {m}: no '{want}' ({plays[m]})")
 if len(fighters) == 2 and plays[0] != plays[1]:
     fail.append(f"the copies played different cards: {plays}")
+# Every round start's state (after the round exchange) the same on both players' machines, round for
+# round, as long as both fought; with the owner killed, the rounds before he went.
+rounds = {m: [strip(l)[strip(l).index("[siege] round"):] for l in logs[m] if "[siege] round" in l and "(state" in l]
+          for m in fighters}
+if len(fighters) == 2:
+    if len(rounds[0]) < 3 or rounds[0] != rounds[1]:
+        fail.append(f"the players' round states differ:\n  {rounds[0]}\n  {rounds[1]}")
+elif victim >= 0:
+    killed = [strip(l)[strip(l).index("[siege] round"):] for l in logs[victim] if "[siege] round" in l and "(state" in l]
+    if not killed or rounds[0][:len(killed)] != killed:
+        fail.append(f"before the kill the round states differ:\n  {rounds[0]}\n  {killed}")
 # The meeting points every copy passed, in order: the same on all; the siege's own (the set-up
 # screens' 24, the entry's 70-73, the launch's 74-79) those of a siege met and won.
 passed = {m: [int(re.search(r"sync point (\d+) passed", l).group(1)) for l in logs[m] if "sync point" in l and "passed" in l]

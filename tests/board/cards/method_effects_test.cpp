@@ -7,7 +7,7 @@
 #include "board/cards/method_use.h"
 #include "board/rules_fixture.h"
 #include "foundation/textwriter.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ class MethodTest : public BoardRulesTest {
     NegatedSet(GeneralRecords[10].intelligence, 200, STAT_MAX);
     MasterRecords[1].relations[2] = 50;
     CurrentMaster = 1;
-    StandinAnswers.clear();
-    StandinCallLog.clear();
+    BoardCallAnswers.clear();
+    BoardCallLog.clear();
   }
   // Puts the card in slot 0 of the user and fills the use record for it.
   void Play(int card, int targetMaster = -1, int targetCity = -1) {

@@ -13,7 +13,7 @@
 #include "board/walk_fixture.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "netplay/net_layer.h"
 
 using lrtest::MapFixture;
@@ -208,22 +208,22 @@ TEST_F(BuildingEventsTest, NetworkDrawIsSentByTheActingMachineAndCheckedWhereRec
   NetGameFlag = 1;
   MasterRecord& r = MasterRecords[0];
   SetList(Here(), 0, {{kSource, 37}});
-  StandinAnswers.clear();
+  BoardCallAnswers.clear();
   r.controller = CONTROL_REMOTE;  // a human's master, played on one of the machines
   // This machine plays the master: it draws and sends 108, then meets the others at point 13.
   OwnMaster = 0;
   ApplyCellBuildingEvents();
   EXPECT_EQ(Masters.CountWeapons(0), 1);
   EXPECT_EQ(r.weapons[0], NetOutcome[0]);
-  ASSERT_GE(StandinCallLog.size(), 2u);
-  EXPECT_EQ(StandinCallLog[StandinCallLog.size() - 2], "SendNetMessage 108 16");
-  EXPECT_EQ(StandinCallLog.back(), "SyncBarrier 13");
+  ASSERT_GE(BoardCallLog.size(), 2u);
+  EXPECT_EQ(BoardCallLog[BoardCallLog.size() - 2], "SendNetMessage 108 16");
+  EXPECT_EQ(BoardCallLog.back(), "SyncBarrier 13");
   // Another machine's master: it waits and applies what arrived.
   OwnMaster = 1;
-  StandinCallLog.clear();
+  BoardCallLog.clear();
   NetOutcome[0] = 5;
   ApplyCellBuildingEvents();
-  EXPECT_EQ(StandinCallLog.front(), "WaitForRemoteAction 1");
+  EXPECT_EQ(BoardCallLog.front(), "WaitForRemoteAction 1");
   EXPECT_EQ(r.weapons[1], 5);
   // A received value outside the weapon table is refused.
   NetOutcome[0] = 42;
@@ -233,13 +233,13 @@ TEST_F(BuildingEventsTest, NetworkDrawIsSentByTheActingMachineAndCheckedWhereRec
   // waits on for the server's values instead of using the stale ones.
   for (int server = 1; server >= 0; --server) {
     IsNetServer = server;
-    StandinCallLog.clear();
-    StandinAnswers = {1};
+    BoardCallLog.clear();
+    BoardCallAnswers = {1};
     ApplyCellBuildingEvents();
     const std::vector<std::string> want =
         server ? std::vector<std::string>{"WaitForRemoteAction 1", "SendNetMessage 108 16", "SyncBarrier 13"}
                : std::vector<std::string>{"WaitForRemoteAction 1", "WaitForRemoteAction 0", "SyncBarrier 13"};
-    EXPECT_EQ(StandinCallLog, want) << "server " << server;
+    EXPECT_EQ(BoardCallLog, want) << "server " << server;
   }
 }
 

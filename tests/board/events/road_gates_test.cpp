@@ -11,7 +11,7 @@
 #include "foundation/textwriter.h"
 #include "netplay/net_game.h"
 #include "board/rules_fixture.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 
 namespace {
 
@@ -130,15 +130,15 @@ TEST_F(RoadGateTest, CityHandedOverOnlyWhenFree) {
   // A master played on another machine: his own-city visit is waited for, and the city stays his.
   MasterRecords[1].controller = CONTROL_REMOTE;
   NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
-    NoteStandinCall(service, a, b);
+    NoteBoardCall(service, a, b);
     return 0;
   };
-  StandinCallLog.clear();
+  BoardCallLog.clear();
   GiveOpenRoadCity();
   NetRecorder = nullptr;
   EXPECT_EQ(CityRecords[4].owner, 1);
   EXPECT_EQ(CityRecords[4].buildings[0], 7);
-  EXPECT_NE(std::find(StandinCallLog.begin(), StandinCallLog.end(), "WaitForRemoteCityVisit 4"), StandinCallLog.end());
+  EXPECT_NE(std::find(BoardCallLog.begin(), BoardCallLog.end(), "WaitForRemoteCityVisit 4"), BoardCallLog.end());
   GateFile("[1,5,0,7]\n");
   ASSERT_EQ(ReadOpenRoadCity(1), 1);
   GiveOpenRoadCity();

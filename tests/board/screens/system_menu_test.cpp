@@ -4,7 +4,7 @@
 
 #include "board/game_state.h"
 #include "board/screens/system_menu.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 
@@ -83,18 +83,18 @@ TEST(SystemMenuTest, NetworkSpeedChoiceGoesToTheOwnSeat) {
   SystemMenuValues v = ReadSystemMenuValues();
   EXPECT_EQ(v.levels[4], 4);
   // An unchanged choice sends nothing; a changed one goes out as message 107 of 8 bytes.
-  StandinCallLog.clear();
+  BoardCallLog.clear();
   NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
-    NoteStandinCall(service, a, b);
+    NoteBoardCall(service, a, b);
     return 0;
   };
   ApplySystemMenuValues(v, 4);
-  EXPECT_TRUE(StandinCallLog.empty());
+  EXPECT_TRUE(BoardCallLog.empty());
   v.levels[4] = 0;
   ApplySystemMenuValues(v, 4);
   EXPECT_EQ(NetSeats[1].speedChoice, 0);
   EXPECT_EQ(DecisionSpeed, 2);
-  EXPECT_EQ(StandinCallLog, (std::vector<std::string>{"SendNetMessage2 107 8"}));
+  EXPECT_EQ(BoardCallLog, (std::vector<std::string>{"SendNetMessage2 107 8"}));
   NetRecorder = nullptr;
   NetGameFlag = 0;
   OwnSeat = -1;

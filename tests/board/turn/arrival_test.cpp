@@ -17,7 +17,7 @@
 #include "support/test_support.h"
 #include "foundation/record_tables.h"
 #include "foundation/textwriter.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "netplay/net_layer.h"
 
 using lrtest::MapFixture;
@@ -29,7 +29,7 @@ class ArrivalTest : public lrtest::BoardEngineTest {
  protected:
   void SetUp() override {
     BoardEngineTest::SetUp();
-    StandinAnswers.clear();
+    BoardCallAnswers.clear();
     // The board messages, line n reading "[n %s %s]".
     std::string msg;
     for (int n = 0; n < 40; ++n) msg += "[" + std::to_string(n) + " %s %s]\n";
@@ -45,9 +45,9 @@ class ArrivalTest : public lrtest::BoardEngineTest {
     City(5, -1, {Cell(2, 1)});
   }
   Calls Arrive() {
-    StandinCallLog.clear();
+    BoardCallLog.clear();
     ArriveAtCell();
-    return StandinCallLog;
+    return BoardCallLog;
   }
 };
 
@@ -136,7 +136,7 @@ TEST_F(ArrivalTest, AnUnownedCityTakenShowsItsMessageAndARivalsCityAsksAgainAfte
   // soldiers and owing no toll, then pays (the empty city is not offered to him).
   Masters.SetSoldiers(0, 0);
   AiSiegeIntent = 1;
-  StandinAnswers = {0};
+  BoardCallAnswers = {0};
   const std::string cell = std::to_string(Cell(2, 1));
   EXPECT_EQ(Arrive(), (Calls{"EnterSiege 0 5"}));
   EXPECT_EQ(Masters.GetFame(0), 10);
@@ -162,14 +162,14 @@ TEST_F(ArrivalTest, BattlesThatKeepAskingAgainEndInTheToll) {
   Masters.SetSoldiers(0, 500);
   Masters.SetCash(0, 100000);
   const int32_t toll = ComputeToll(0, 5);
-  StandinAnswers = std::vector<int>(3 * kWalkByRounds, 0);
+  BoardCallAnswers = std::vector<int>(3 * kWalkByRounds, 0);
   const Calls calls = Arrive();
   EXPECT_EQ(static_cast<int>(std::count(calls.begin(), calls.end(), "EnterSiege 0 5")), kWalkByRounds);
-  EXPECT_EQ(StandinAnswers.size(), static_cast<size_t>(2 * kWalkByRounds));  // no further battle asked
+  EXPECT_EQ(BoardCallAnswers.size(), static_cast<size_t>(2 * kWalkByRounds));  // no further battle asked
   EXPECT_EQ(Masters.GetCash(0), 100000 - toll);
   EXPECT_EQ(Masters.GetFame(0), 0);
   // Battles that end within the bound: no toll.
-  StandinAnswers = {0, 0, 1};
+  BoardCallAnswers = {0, 0, 1};
   Masters.SetCash(0, 100000);
   const Calls again = Arrive();
   EXPECT_EQ(static_cast<int>(std::count(again.begin(), again.end(), "EnterSiege 0 5")), 3);

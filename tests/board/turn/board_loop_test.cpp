@@ -31,7 +31,7 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 #include "netplay/net_layer.h"
@@ -58,7 +58,7 @@ class BoardLoopTest : public ::testing::Test {
     unsetenv("LR_TURN_LIMIT");
     // No other machines here: the network services report their calls into the stand-ins' log.
     NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
-      NoteStandinCall(service, a, b);
+      NoteBoardCall(service, a, b);
       return 0;
     };
     unsetenv("LR_COMPUTER_SEATS");
@@ -476,9 +476,9 @@ TEST_F(BoardLoopTest, ChatInputSendsTypedLinesAndQuickPhrasesOnce) {
   OwnSeat = 0;
   InitChatInput();
   TextEntryField& f = TextEntryFields[0];
-  auto sent = [] { return std::count(StandinCallLog.begin(), StandinCallLog.end(), std::string("SendNetMessage 101 64")); };
-  auto phrases = [] { return std::count(StandinCallLog.begin(), StandinCallLog.end(), std::string("SendNetMessage 101 24")); };
-  StandinCallLog.clear();
+  auto sent = [] { return std::count(BoardCallLog.begin(), BoardCallLog.end(), std::string("SendNetMessage 101 64")); };
+  auto phrases = [] { return std::count(BoardCallLog.begin(), BoardCallLog.end(), std::string("SendNetMessage 101 24")); };
+  BoardCallLog.clear();
   // Enter opens the field.
   plat::input_key(plat::key::Return, true);
   PollChatInput(1);

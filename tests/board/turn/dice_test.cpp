@@ -12,7 +12,7 @@
 #include "board/rules/walk_rules.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 
 using lrtest::MapFixture;
 
@@ -171,7 +171,7 @@ TEST_F(DiceTest, TheRollPlansTheWalkAndSendsItInANetworkGame) {
   EXPECT_EQ(CitySiteRecords[4].passed, 1);
   EXPECT_EQ(CitySiteRecords[4].passPending, 1);
   EXPECT_EQ(CitySiteRecords[4].passChange, 3000);
-  EXPECT_EQ(StandinCallLog.back(), "SendNetMessage 102 12");
+  EXPECT_EQ(BoardCallLog.back(), "SendNetMessage 102 12");
   // A walker losing on his pass: the change is negative and at most 5000.
   CityRecords[4].development = -90000;
   MasterRecords[0].passGainDays = 0;

@@ -24,7 +24,7 @@
 #include "netplay/net_messages.h"
 #include "battles/battle_records.h"
 #include "board/rules_fixture.h"
-#include "board/turn/battle_standins.h"
+#include "board/turn/battle_entries.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ class WalkByTest : public BoardRulesTest {
     for (int i = 0; i < 60; ++i) lines += "[line " + std::to_string(i) + " %s %s]\n";
     for (const char* f : {"/msg/fight.msg", "/msg/method.msg", "/msg/net.msg"}) lrtest::write_file(dir_ + f, lines);
     lrtest::write_file(dir_ + "/talk/walkbytalk.txt", "[charge00][0][1hold]\n");
-    StandinCallLog.clear();
-    StandinAnswers.clear();
+    BoardCallLog.clear();
+    BoardCallAnswers.clear();
     WalkByTimedOut = 0;
     DecisionTimeUp = 0;
     NetGameFlag = 0;
@@ -96,8 +96,8 @@ class WalkByTest : public BoardRulesTest {
     ASSERT_TRUE(plat::load_input_script_text(text, dir_, &error)) << error;
   }
   static bool Logged(const std::string& name) {
-    return std::find(StandinCallLog.begin(), StandinCallLog.end(), name) != StandinCallLog.end() ||
-           std::any_of(StandinCallLog.begin(), StandinCallLog.end(),
+    return std::find(BoardCallLog.begin(), BoardCallLog.end(), name) != BoardCallLog.end() ||
+           std::any_of(BoardCallLog.begin(), BoardCallLog.end(),
                        [&](const std::string& s) { return s.rfind(name + "(", 0) == 0 || s.rfind(name + " ", 0) == 0; });
   }
   std::string dir_;
@@ -272,7 +272,7 @@ class WalkByNetTest : public WalkByTest {
     }
     BeSeat(kWatcher);
     NetRecorder = [](const char* service, int32_t a, int32_t b) -> int32_t {
-      NoteStandinCall(service, a, b);
+      NoteBoardCall(service, a, b);
       return 0;
     };
     BridgePair pairs[4];
@@ -320,7 +320,7 @@ class WalkByNetTest : public WalkByTest {
   }
   static int Sent(int32_t type) {
     const std::string prefix = "SendNetMessage " + std::to_string(type) + " ";
-    return static_cast<int>(std::count_if(StandinCallLog.begin(), StandinCallLog.end(),
+    return static_cast<int>(std::count_if(BoardCallLog.begin(), BoardCallLog.end(),
                                           [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
   }
   std::thread sender_;
@@ -394,7 +394,7 @@ TEST_F(WalkByNetTest, TimedOutChoicePaysWhenItCanElseTakesTheComputersChoice) {
         WalkByToll = ComputeToll(kPasser, kCity);
         WalkByTimedOut = latchFirst;
         DecisionTimeUp = 1;  // the countdown has run out
-        StandinCallLog.clear();
+        BoardCallLog.clear();
         Script("");
         SeedRandom(11);
         const int choice = ChoiceScreen();
@@ -418,7 +418,7 @@ TEST_F(WalkByNetTest, TimedOutChoicePaysWhenItCanElseTakesTheComputersChoice) {
   DecisionTimeUp = 0;
   WalkByTimedOut = 1;
   FieldWarSetup.sides[1].leader = 7;
-  StandinCallLog.clear();
+  BoardCallLog.clear();
   Script("");
   EXPECT_EQ(DefenderChoiceFieldWar(kPasser, kCity), 0);
   EXPECT_EQ(FieldWarSetup.sides[1].leader, -1);

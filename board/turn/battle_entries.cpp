@@ -1,36 +1,36 @@
-// The battles' stand-ins: see battle_standins.h.
-#include "board/turn/battle_standins.h"
+// The battle entries of a board without the battles: see battle_entries.h.
+#include "board/turn/battle_entries.h"
 
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
 
-std::vector<std::string> StandinCallLog;
-std::vector<int> StandinAnswers;
+std::vector<std::string> BoardCallLog;
+std::vector<int> BoardCallAnswers;
 
-void NoteStandinCall(const char* name, int a, int b) {
+void NoteBoardCall(const char* name, int a, int b) {
   std::string line = name;
   if (a != -1 || b != -1) line += " " + std::to_string(a);
   if (b != -1) line += " " + std::to_string(b);
-  StandinCallLog.push_back(line);
+  BoardCallLog.push_back(line);
 }
 
 namespace {
 
 int NextAnswer(int otherwise) {
-  if (StandinAnswers.empty()) return otherwise;
-  const int a = StandinAnswers.front();
-  StandinAnswers.erase(StandinAnswers.begin());
+  if (BoardCallAnswers.empty()) return otherwise;
+  const int a = BoardCallAnswers.front();
+  BoardCallAnswers.erase(BoardCallAnswers.begin());
   return a;
 }
 
 }  // namespace
 
-int DuelStandin(int master, int city) {
-  NoteStandinCall("RunDuel", master, city);
+int DuelWithoutBattles(int master, int city) {
+  NoteBoardCall("RunDuel", master, city);
   return NextAnswer(1);
 }
-int EnterSiegeStandin(int master, int city) {
-  NoteStandinCall("EnterSiege", master, city);
+int SiegeWithoutBattles(int master, int city) {
+  NoteBoardCall("EnterSiege", master, city);
   return NextAnswer(1);
 }
 
@@ -43,5 +43,5 @@ void LevelUpWithoutPanel(int32_t general) {
   for (int k = 0; k < 3; ++k) Generals.AddTroopSkill(general, gain[3 + k], k);
 }
 
-BattleEntries BattleEntry = {DuelStandin, FieldWarEntry, EnterSiegeStandin, LevelUpWithoutPanel};
+BattleEntries BattleEntry = {DuelWithoutBattles, FieldWarEntry, SiegeWithoutBattles, LevelUpWithoutPanel};
 SiegeTallyCounts SiegeTally = {};
