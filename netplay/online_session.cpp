@@ -584,7 +584,8 @@ int RunMatchScreen() {
   uint64_t nextTick = plat::real_ms() + tickMs;
   int32_t bar = kBarStart, ticks = 0;
   bool forced = false;
-  const bool autoReady = PressesReadyAlone() || SessionWithoutScreen;
+  // A test room named by settings has nobody to press ready either: its copies meet at once.
+  const bool autoReady = PressesReadyAlone() || SessionWithoutScreen || NetGameConfigured();
   const bool screen = !SessionWithoutScreen;
   ResetInput();
   FullRedraw = 1;
