@@ -22,7 +22,8 @@ void PollLobbyInput();
 void ResetTextEntry();
 
 // How the loops draw the lobby behind a modal piece: the panels without their input (set by the
-// frame loop; the stand-in fills the panels with their backgrounds).
+// frame loop and by the windows that stand over the panels; unset, the panel surfaces are copied as
+// they are).
 using LobbyBackdrop = void (*)();
 void SetLobbyBackdrop(LobbyBackdrop draw);
 void DrawLobbyBackdrop();
