@@ -385,7 +385,8 @@ void ToggleProfileIgnore(ProfileMarks& m) {
 
 void SendProfileMarkChanges(const ProfileMarks& m, const char* nickname) {
   char nick[NICKNAME_SIZE + 1] = {};
-  std::memcpy(nick, nickname, NICKNAME_SIZE);
+  // A fixed field of the profile, or a shorter terminated name: never read past either.
+  std::memcpy(nick, nickname, strnlen(nickname, NICKNAME_SIZE));
   const int32_t id = ClientOwnUserId();
   if (m.isFriend != m.wasFriend) {
     if (m.isFriend) RequestAddFriend(id, nick);
