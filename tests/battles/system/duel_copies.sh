@@ -19,10 +19,7 @@ out=$2
 shift 2
 rm -rf "$out"
 mkdir -p "$out"
-
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
-}
+source "$(dirname "$0")/../../netplay/system/copies_lib.sh"
 
 # The clicks of each copy's player, repeated until the game ends (a click where no screen takes it
 # does nothing): the attacker's duel button on the walk-by (572, 300), which on the owner's screen is
@@ -88,36 +85,14 @@ SETUP
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
   # No copy may hang the test.
-  (for ((i = 0; i < 900; i++)); do sleep 0.1; done; kill -9 "${pids[@]}") > /dev/null 2>&1 &
-  local watchdog=$!
-  if ((victim >= 0)); then
-    local waited=0
-    until grep -aq "\[duel\] round 4: hp" "$dir/write$victim/log.txt" 2>/dev/null; do
-      sleep 0.05
-      waited=$((waited + 1))
-      if ((waited > 800)); then
-        echo "$spec: copy $victim never reached the fight's fourth round"
-        break
-      fi
-    done
-    kill -9 "${pids[$victim]}" 2>/dev/null || true
-  fi
+  local watchdog
+  watchdog=$(start_watchdog 90 "${pids[@]}")
+  ((victim < 0)) || kill_copy_at "$spec" "$victim" "${pids[$victim]}" "\[duel\] round 4: hp" \
+    "$dir/write$victim/log.txt" 40 "reached the fight's fourth round"
   local failed=0
-  for ((m = 0; m < players; m++)); do
-    local rc=0
-    wait "${pids[$m]}" || rc=$?
-    if ((m != victim && rc != 0)); then
-      echo "$spec: copy $m ended with $rc"
-      tail -20 "$dir/out$m.txt"
-      failed=1
-    fi
-  done
+  wait_copies "$spec" "$dir" "$victim" "${pids[@]}" || failed=1
   kill "$watchdog" 2>/dev/null || true
   ((failed == 0)) || exit 1
-  if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$dir"/out[0-9].txt; then
-    echo "$spec: a message box or an exit check report"
-    exit 1
-  fi
   python3 - "$dir" "$players" "$victim" $((SECONDS - started)) <<'PY'
 import re, sys
 d, players, victim, seconds = sys.argv[1], *map(int, sys.argv[2:])
@@ -207,15 +182,5 @@ if fail:
 PY
 }
 
-jobs=()
-for spec in "$@"; do
-  play "$spec" > "$out/result_${spec//:/_}.txt" 2>&1 &
-  jobs+=($!)
-done
-failed=0
-for ((i = 0; i < ${#jobs[@]}; i++)); do
-  wait "${jobs[$i]}" || failed=1
-done
-grep -hv "Killed" "$out"/result_*.txt || true
-((failed == 0)) || { echo "network duel: a game failed"; exit 1; }
+play_all "$out" "network duel" "$@"
 echo "network duel: every copy agrees"
