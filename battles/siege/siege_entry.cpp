@@ -5,6 +5,7 @@
 #include "battles/battle_records.h"
 #include "battles/screens/battle_results.h"
 #include "battles/siege/siege_choice.h"
+#include "battles/siege/siege_net.h"
 #include "battles/siege/siege_run.h"
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
@@ -255,8 +256,28 @@ const char* SiegeRunModeName(SiegeRunMode mode) {
   return "?";
 }
 
+namespace {
+
+// While FightSiege waits here for another machine's result, that machine's result may be taken
+// (every return closes it). Opened before the first meeting of the launch, which the runner passes
+// before it runs the siege and sends the result.
+struct SiegeResultWindow {
+  SiegeResultWindow(int attacker, int32_t owner) {
+    const int32_t c0 = SiegeSetup.sides[0].controller, c1 = SiegeSetup.sides[1].controller;
+    const SiegeRunMode mode = SiegeRunOrWait(NetGameFlag != 0, IsNetServer.load() != 0, c0, c1);
+    if (mode == SiegeRunMode::Watch || mode == SiegeRunMode::LockStepDefender)
+      OpenSiegeResult(SiegeRunnerMaster(attacker, owner, c0, c1));
+  }
+  ~SiegeResultWindow() { CloseSiegeResult(); }
+  SiegeResultWindow(const SiegeResultWindow&) = delete;
+  SiegeResultWindow& operator=(const SiegeResultWindow&) = delete;
+};
+
+}  // namespace
+
 SiegeBattleRun FightSiege(int attacker, int city) {
   const int32_t owner = OwnerOf(city);
+  const SiegeResultWindow window(attacker, owner);
   Meet(74);
   int32_t saved[2];
   for (int s = 0; s < 2; ++s) saved[s] = SiegeSoldiersBefore[s] = SiegeSetup.sides[s].soldiers;

@@ -12,6 +12,7 @@
 
 #include "battles/battle_records.h"
 #include "battles/duel/duel_net.h"
+#include "battles/siege/siege_net.h"
 #include "board/game_state.h"
 #include "foundation/game_clock.h"
 #include "foundation/popup.h"
@@ -125,6 +126,10 @@ int main() {
   FillSides(attacker, defender);
   OwnControllers();
   OpenDuelResult(attacker, defender);  // as RunDuel does: the duel's result is awaited
+  // As FightSiege does on a machine that waits: the siege's result comes from its runner's seat (the
+  // server's player here).
+  for (const NetSeat& s : NetSeats)
+    if (s.inUse && s.isServer) siege::OpenSiegeResult(s.master);
   SyncBarrier(4, -1);
   if (IsNetServer.load()) {
     // The battles as they end here: survivors, gains, wounds and a lost weapon.
