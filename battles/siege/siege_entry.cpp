@@ -1,6 +1,7 @@
 #include "battles/siege/siege_entry.h"
 
 #include <algorithm>
+#include <string>
 
 #include "battles/battle_records.h"
 #include "battles/screens/battle_results.h"
@@ -160,8 +161,20 @@ void SiegeCityFalls(int attacker, int city) {
 
 // ---- The entry -----------------------------------------------------------------------------------
 
-int EnterSiege(int master, int city) {
-  if (!IsMasterIndex(master) || !IsCityIndex(city)) return 1;
+namespace {
+
+const char* OutcomeName(SiegeOutcome outcome) {
+  switch (outcome) {
+    case SiegeOutcome::Cancelled: return "cancelled";
+    case SiegeOutcome::Stopped: return "stopped";
+    case SiegeOutcome::GivenUp: return "given up";
+    case SiegeOutcome::Falls: return "falls";
+    case SiegeOutcome::Battle: return "battle";
+  }
+  return "?";
+}
+
+int RunEntry(int master, int city) {
   PlayMusicTrack(kEntryMusic, 1);
   const int32_t owner = OwnerOf(city);
   SiegeOutcome outcome = SiegeOutcome::Falls;
@@ -228,6 +241,20 @@ int EnterSiege(int master, int city) {
     case SiegeOutcome::Battle: LaunchSiege(master, city); return 1;
   }
   return 1;
+}
+
+}  // namespace
+
+int EnterSiege(int master, int city) {
+  if (!IsMasterIndex(master) || !IsCityIndex(city)) return 1;
+  const size_t from = SiegeEntryTrace.size();
+  const int settled = RunEntry(master, city);
+  // The path and the meeting points it passed, alike on every machine of a network game.
+  std::string points;
+  for (size_t i = from; i < SiegeEntryTrace.size(); ++i) points += " " + std::to_string(SiegeEntryTrace[i]);
+  a_log("[siege] day %d: master %d at city %d, entry %s, meeting points%s\n", GameState.DayCounter, master, city,
+        OutcomeName(LastSiegeOutcome), points.c_str());
+  return settled;
 }
 
 // ---- Launch --------------------------------------------------------------------------------------
