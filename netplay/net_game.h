@@ -29,6 +29,14 @@ extern int32_t RemoteAckArrived[SYNC_POINTS];
 int SyncBarrier(int32_t point, int32_t line);
 // The same without popup and with a 10-second limit (start of a lobby game).
 int SyncBarrierQuiet(int32_t point);
+// A game that ended by its own course (a victory, an elimination, the turn limit) ends on every
+// machine at the same point, but not at the same moment: a machine that left at once would close
+// its links under the others while they still finish the last turn (a server gone that way looks
+// lost, and its clients would look for a new one). So the machines meet once more after the end;
+// the link going down meanwhile only means the others have ended too. 1 when every machine met,
+// 0 when the link went down, the seats that never came were given up after 30 s, or outside a
+// network game.
+int MeetAtGameEnd();
 int IsSyncPointPassed(int32_t point);
 // A seat's announcement of a meeting at the point (its pass counter there). One for a later meeting
 // than this machine's counts now, as before, and is kept for that meeting too: it may arrive while this

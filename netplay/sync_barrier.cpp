@@ -54,6 +54,8 @@ void StartNextMeeting(int32_t point) {
 constexpr uint32_t kBarrierLimitMs = 30000;
 constexpr uint32_t kQuietLimitMs = 10000;
 constexpr uint32_t kReannounceMs = 3000;
+// The meeting after a game's end (MeetAtGameEnd); no other meeting uses the point.
+constexpr int32_t kGameEndPoint = 90;
 // A remote result may follow a player's whole decision (90 s at the slowest speed) and the screens
 // around it; past this the machine waited on counts as gone.
 constexpr uint32_t kRemoteWaitLimitMs = 180000;
@@ -190,6 +192,43 @@ int SyncBarrier(int32_t point, int32_t line) {
   if (passed && NetTraceOn()) a_log("[trace] sync point %d passed", point);
   plat::sleep_ms(20);
   return passed;
+}
+
+int MeetAtGameEnd() {
+  if (!NetGameFlag) return 0;
+  if (NetRecorder) {
+    NetRecorder("MeetAtGameEnd", kGameEndPoint, -1);
+    return 1;
+  }
+  if (!BNet.IsRunning()) return 0;
+  const uint32_t start = NetNow();
+  uint32_t announced = start;
+  Announce(kGameEndPoint);
+  ResetInput();
+  for (;;) {
+    if (IsSyncPointPassed(kGameEndPoint)) {
+      a_log("[net] every machine reached the end of the game");
+      return 1;
+    }
+    // The game is over here: a lost link is no server to replace.
+    if (!BNet.IsRunning()) {
+      a_log("[net] the link closed after the game's end");
+      return 0;
+    }
+    if (NetNow() - start > kBarrierLimitMs) {
+      Abandon(kGameEndPoint);
+      return 0;
+    }
+    if (NetNow() - announced > kReannounceMs) {
+      announced = NetNow();
+      Announce(kGameEndPoint);
+    }
+    PollInput();
+    PopupLinks.redrawBoardScreen();
+    UpdateNetChat();
+    Present();
+    IdleFrame();
+  }
 }
 
 int SyncBarrierQuiet(int32_t point) {

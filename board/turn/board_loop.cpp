@@ -62,6 +62,8 @@ constexpr size_t kStatePayloadBytes = 4 + sizeof(NetSeat) * 4 + sizeof(MasterRec
 static_assert(kStatePayloadBytes == 6980);
 
 bool ResultReported = false;
+// The game ended by its own course (a victory, an elimination, the turn limit), not by a lost link.
+int32_t GameEndReached = 0;
 
 MasterRecord& Current() { return MasterRecords[CurrentMaster]; }
 bool CurrentIsLocalHuman() {
@@ -304,6 +306,7 @@ void BoardLoopInit() {
       SyncBarrier(0, -1);
     }
     NetResultCityTotal = CountExistingCities();
+    NoteNetDayMaster();
   }
   // A test's prepared start, on every machine alike once the start items are dealt (one game a run).
   // It may name who moves first: his influence and the view follow him.
@@ -399,7 +402,7 @@ void CheckStageEnd() {
     if (NetGameFlag) {
       // The first elimination ends a network game on every machine; the end screen shows once,
       // when the game is left (PlayOneGame).
-      GameOverFlag = 1;
+      GameOverFlag = GameEndReached = 1;
       ReportResultOnce();
       return;
     }
@@ -408,7 +411,7 @@ void CheckStageEnd() {
     StageEndFlag = 1;
     // A network game ends on every machine, whatever kind of record it was started from.
     if (NetGameFlag) {
-      GameOverFlag = 1;
+      GameOverFlag = GameEndReached = 1;
       ReportResultOnce();
     }
   }
@@ -465,6 +468,7 @@ void BoardLoop() {
   ReadRunSettings();
   BoardTurnsPlayed = 0;
   ResultReported = false;
+  GameEndReached = 0;
   ShareBoardPictures();
   const PopupLinkTable savedLinks = PopupLinks;
   InstallPopupLinks();
@@ -519,10 +523,12 @@ void BoardLoop() {
     UpdateNetChat();
     if (NetGameFlag) DrawDecisionTimer(CurrentMaster == OwnMaster ? 1 : 0);
     if (StageEndFlag) StageEnd();
-    if (BoardTurnLimit > 0 && BoardTurnsPlayed >= BoardTurnLimit) GameOverFlag = 1;
+    if (BoardTurnLimit > 0 && BoardTurnsPlayed >= BoardTurnLimit) GameOverFlag = GameEndReached = 1;
     if (GameOverFlag) break;
     PresentFrame(&CursorPictures, CursorFrame);
   }
+  // Every machine reaches the end where this one did; none leaves before the others are there.
+  if (NetGameFlag && GameEndReached) MeetAtGameEnd();
   if (NetGameFlag) ReportResultOnce();
   EndPress();
   DumpGameProgress();

@@ -60,3 +60,12 @@ if(LR_CONTENT AND TARGET lanternroad)
             onmatch:3:hosted:10:kill=2@match)
   set_tests_properties(lanternroad_lobby_games PROPERTIES TIMEOUT 420 LABELS "content;nosan")
 endif()
+# Four copies through the bridge server play a hosted game to its turn limit: the server's copy ends
+# with the others, none of them takes it for lost, and all four report the same scores.
+if(LR_CONTENT AND TARGET lanternroad)
+  add_test(NAME lanternroad_lobby_games_bridge4
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_game_runs.sh ${LR_GAME_DIR}
+            $<TARGET_FILE:netplay_game_service> $<TARGET_FILE:netplay_bridge_server>
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_games_bridge4 four:4:hosted:12:bridge)
+  set_tests_properties(lanternroad_lobby_games_bridge4 PROPERTIES TIMEOUT 240 LABELS "content;nosan")
+endif()

@@ -253,6 +253,12 @@ if victim < 0:
                 fail.append(f"copy {m} differs from copy {left[0]} and nothing was repaired:\n  {a}\n  {b}")
     if not ref or sum(1 for l in ref if l.startswith("end ")) < games:
         fail.append("a game has no end in the record")
+    # Every machine saw the same end: nobody left early, so every copy reports the same scores (a
+    # copy that took a seat for gone would report it with 0).
+    for room in sorted(set(re.findall(r"result \d+ from user \d+: room (\d+) ", log))):
+        scores = set(re.findall(rf"result \d+ from user \d+: room {room} member \d+ scores ([-\d ]+) cities", log))
+        if len(scores) != 1:
+            fail.append(f"room {room}: the copies reported different scores {sorted(scores)}")
 if bridge and "data" not in open(f"{d}/bridge.txt").read():
     fail.append("nothing went through the bridge")
 if fail:
