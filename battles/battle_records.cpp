@@ -280,13 +280,20 @@ void ApplyFieldResult(int32_t seat, const char* p, int32_t size) {
   int32_t result;
   FieldWarSetupRecord r;
   if (!DecodeFieldWarResult(p, size, &result, &r)) return;
+  // Only the machine that runs the battle tells its result, once, while this one waits for it.
+  const char* why = "";
+  if (!FieldWarResultMayComeFrom(seat, r, &why)) return DropNetMessage(why, MSG_FIELD_WAR_RESULT, seat, size);
   if (!SidesBelongToMasters(r)) return Refused(MSG_FIELD_WAR_RESULT, seat);
   TakeFieldWarSetup(r);
-  PostNetResultValue(MSG_FIELD_WAR_RESULT, result, &NetChoice);
+  NoteFieldWarResultTaken();
+  PostNetResultValue(MSG_FIELD_WAR_RESULT, result, &NetChoice, seat);
 }
 void ApplyFieldSetup(int32_t seat, const char* p, int32_t size) {
   FieldWarSetupRecord r;
   if (!DecodeFieldWarSetup(p, size, &r)) return;
+  // Each screen's record comes only from the seat that decides that screen.
+  const char* why = "";
+  if (!FieldWarSetupMayComeFrom(seat, r, &why)) return DropNetMessage(why, MSG_FIELD_WAR_SETUP, seat, size);
   if (!SidesBelongToMasters(r)) return Refused(MSG_FIELD_WAR_SETUP, seat);
   TakeFieldWarSetup(r);
   PostNetResult(MSG_FIELD_WAR_SETUP);

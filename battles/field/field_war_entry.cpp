@@ -40,48 +40,15 @@ enum class Outcome { Cancelled, GivesUp, Battle };
 constexpr int32_t kHpLoss[3][2] = {{20, 40}, {40, 20}, {30, 30}};
 constexpr int32_t kExperience[3][2] = {{12, 4}, {4, 12}, {8, 8}};
 
-// The seat of the machine that plays a side's master as a human: his own seat while he holds one
-// (also on automatic play); -1 for a computer master or one whose player left.
-int32_t HumanSeatOf(int side) {
-  const int32_t m = FieldWarSetup.sides[side].master;
-  const int32_t seat = SeatDecidingFor(m);
-  return seat >= 0 && seat < NET_SEATS && NetSeats[seat].inUse && NetSeats[seat].master == m ? seat : -1;
-}
-
-// Who fights the battle and how, as every machine reads it from the seat table: the seat of the
-// one human fighter, the attacker's seat when two humans meet (both in lock-step), the server's
-// when both are computers.
-struct Runner {
-  int32_t seat = -1;
-  int32_t lockStep = 0;
-  int32_t seats[2] = {-1, -1};
-};
-
-Runner FindRunner() {
-  Runner r;
-  r.seats[0] = HumanSeatOf(0);
-  r.seats[1] = HumanSeatOf(1);
-  if (r.seats[0] < 0 && r.seats[1] < 0) {
-    for (int s = 0; s < NET_SEATS; ++s)
-      if (NetSeats[s].inUse && NetSeats[s].isServer) r.seat = s;
-  } else if (r.seats[0] >= 0 && r.seats[1] >= 0 && r.seats[0] != r.seats[1]) {
-    r.lockStep = FieldWarLockStep;
-    r.seat = r.seats[0];
-  } else {
-    r.seat = r.seats[0] >= 0 ? r.seats[0] : r.seats[1];
-  }
-  return r;
-}
-
 int32_t WatchedRunner = -1;
 // The watch ends when the machine that fights the battle left: another takes it up.
-bool RunnerLeft() { return FindRunner().seat != WatchedRunner; }
+bool RunnerLeft() { return FindFieldWarRunner().seat != WatchedRunner; }
 
 int32_t RunOrWait(int32_t attacker, int32_t city) {
   const int32_t owner = FieldWarSetup.sides[1].master;
   if (!NetGameFlag) return RunFieldWar(city, 0, MayFight(attacker, owner));
   for (;;) {
-    const Runner r = FindRunner();
+    const FieldWarRunner r = FindFieldWarRunner();
     const bool fighter = r.lockStep ? (OwnSeat == r.seats[0] || OwnSeat == r.seats[1]) : OwnSeat == r.seat;
     if (fighter) {
       const bool shown = r.seats[0] >= 0 || r.seats[1] >= 0;
@@ -95,7 +62,7 @@ int32_t RunOrWait(int32_t attacker, int32_t city) {
       // machine, the one fighter left by the seat table: it sends its result to them.
       NetChoice = result;
       if (WaitForRemoteAction(1, 1, MSG_FIELD_WAR_RESULT) == 0 && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
-      if (result >= 0 && FindRunner().seat == OwnSeat) {
+      if (result >= 0 && FindFieldWarRunner().seat == OwnSeat) {
         a_log("[fieldwar] the attacker's machine left: this machine's result %d goes to the watchers\n", result);
         SendFieldWarResult(result);
       }
@@ -216,11 +183,22 @@ void FieldWarExperience(int32_t attacker, int32_t city, int32_t result) {
   if (short_) LoseFollowerOrGame(attacker);
 }
 
+namespace {
+
+// The field war is under way here for every return of the entry.
+struct FieldWarUnderWayHere {
+  FieldWarUnderWayHere(int32_t attacker, int32_t owner) { OpenFieldWar(attacker, owner); }
+  ~FieldWarUnderWayHere() { CloseFieldWar(); }
+};
+
+}  // namespace
+
 int FieldWarEntry(int attacker, int city) {
   if (!IsMasterIndex(attacker) || !IsCityIndex(city)) return 1;
   PlayMusicTrack(81, 1);
   ResetFieldWarExchange();
   const int32_t owner = CityRecords[city].owner;
+  const FieldWarUnderWayHere underWay(attacker, owner);
   FieldWarSide& a = FieldWarSetup.sides[0];
   FieldWarSide& d = FieldWarSetup.sides[1];
   // Nothing of an earlier battle stays in the record: the set-up messages name only this one's
@@ -242,7 +220,12 @@ int FieldWarEntry(int attacker, int city) {
   Outcome outcome = Outcome::Battle;
   {
     FieldWarChoiceResources res;
-    if (!SelectFieldWarAttackers(res, attacker, city)) {
+    // Each screen's record comes from the machine that decides it; the next screen's is awaited
+    // before the meeting that leads to it.
+    AwaitFieldWarSetupFrom(attacker);
+    const int32_t chosen = SelectFieldWarAttackers(res, attacker, city);
+    AwaitFieldWarSetupFrom(owner);
+    if (!chosen) {
       outcome = Outcome::Cancelled;
     } else {
       SyncBarrier(60, -1);
@@ -265,6 +248,7 @@ int FieldWarEntry(int attacker, int city) {
       }
     }
   }
+  AwaitFieldWarSetupFrom(-1);
   SyncBarrier(63, -1);
   if (outcome == Outcome::Cancelled) return GameOverFlag ? 1 : 0;
   if (outcome == Outcome::GivesUp) {
@@ -279,8 +263,11 @@ int FieldWarEntry(int attacker, int city) {
   FillFieldWarSide(attacker, city, 1);
   const int32_t before[2] = {a.soldiers, d.soldiers};
   if (MayFight(attacker, owner)) PlayMusicTrack(160 + 10 * RandomBelow(2), 1);
+  // The result may come as soon as the machine that tells it passed the meeting.
+  OpenFieldWarResult();
   SyncBarrier(65, 6);
   const int32_t result = RunOrWait(attacker, city);
+  CloseFieldWarResult();
   SyncBarrier(68, 6);
   if (result < 0) return 1;  // the game ended
   GiveBackAndCountLosses(attacker, city, before);

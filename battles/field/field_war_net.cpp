@@ -6,6 +6,7 @@
 
 #include "a_lib/a_util.h"
 #include "battles/battle_records.h"
+#include "battles/field/field_war_run.h"
 #include "battles/screens/battle_results.h"
 #include "board/game_state.h"
 #include "board/rules/rules.h"
@@ -19,6 +20,116 @@
 #include "platform/platform.h"
 
 FieldWarExchange FieldExchange;
+
+// ---- The field war under way here ------------------------------------------------------------------
+
+namespace {
+
+struct FieldWarWindow {
+  bool open = false;
+  int32_t masters[2] = {-1, -1};
+  int32_t setupFrom = -1;  // the master whose screen's record is awaited
+  bool resultOpen = false;
+  bool resultTaken = false;
+};
+FieldWarWindow Window;
+
+// The record names this battle's two masters, each on his side.
+bool SameMasters(const FieldWarSetupRecord& r) {
+  return r.sides[0].master == Window.masters[0] && r.sides[1].master == Window.masters[1];
+}
+
+// The seat of the machine that plays a side's master as a human: his own seat while he holds one
+// (also on automatic play); -1 for a computer master or one whose player left.
+int32_t HumanSeatOf(int side) {
+  const int32_t m = FieldWarSetup.sides[side].master;
+  const int32_t seat = SeatDecidingFor(m);
+  return seat >= 0 && seat < NET_SEATS && NetSeats[seat].inUse && NetSeats[seat].master == m ? seat : -1;
+}
+
+}  // namespace
+
+void OpenFieldWar(int32_t attacker, int32_t owner) {
+  Window = FieldWarWindow{};
+  Window.open = true;
+  Window.masters[0] = attacker;
+  Window.masters[1] = owner;
+}
+
+void CloseFieldWar() { Window = FieldWarWindow{}; }
+
+bool FieldWarUnderWay() { return Window.open; }
+
+void AwaitFieldWarSetupFrom(int32_t master) { Window.setupFrom = master; }
+
+bool FieldWarSetupMayComeFrom(int32_t seat, const FieldWarSetupRecord& r, const char** why) {
+  if (!Window.open || Window.setupFrom < 0) {
+    *why = "a field-war record while no field-war screen waits for one";
+    return false;
+  }
+  if (seat < 0 || seat != SeatDecidingFor(Window.setupFrom)) {
+    *why = "a field-war record from a seat that does not decide the open screen";
+    return false;
+  }
+  if (!SameMasters(r)) {
+    *why = "a field-war record of other masters than the battle's";
+    return false;
+  }
+  return true;
+}
+
+FieldWarRunner FindFieldWarRunner() {
+  FieldWarRunner r;
+  r.seats[0] = HumanSeatOf(0);
+  r.seats[1] = HumanSeatOf(1);
+  if (r.seats[0] < 0 && r.seats[1] < 0) {
+    for (int s = 0; s < NET_SEATS; ++s)
+      if (NetSeats[s].inUse && NetSeats[s].isServer) r.seat = s;
+  } else if (r.seats[0] >= 0 && r.seats[1] >= 0 && r.seats[0] != r.seats[1]) {
+    r.lockStep = FieldWarLockStep;
+    r.seat = r.seats[0];
+  } else {
+    r.seat = r.seats[0] >= 0 ? r.seats[0] : r.seats[1];
+  }
+  return r;
+}
+
+void OpenFieldWarResult() {
+  Window.resultOpen = true;
+  Window.resultTaken = false;
+}
+
+void CloseFieldWarResult() {
+  Window.resultOpen = false;
+  Window.resultTaken = false;
+}
+
+bool FieldWarResultMayComeFrom(int32_t seat, const FieldWarSetupRecord& r, const char** why) {
+  if (!Window.open || !Window.resultOpen) {
+    *why = "a field-war result while no battle's result is awaited";
+    return false;
+  }
+  if (Window.resultTaken) {
+    *why = "a second field-war result for one battle";
+    return false;
+  }
+  const int32_t runner = FindFieldWarRunner().seat;
+  if (runner == OwnSeat) {
+    *why = "a field-war result on the machine that tells it";
+    return false;
+  }
+  if (seat < 0 || seat != runner) {
+    *why = "a field-war result from a seat that does not run the battle";
+    return false;
+  }
+  if (!SameMasters(r)) {
+    *why = "a field-war result of other masters than the battle's";
+    return false;
+  }
+  return true;
+}
+
+void NoteFieldWarResultTaken() { Window.resultTaken = true; }
 
 void ResetFieldWarExchange() { FieldExchange = FieldWarExchange{}; }
 
@@ -252,15 +363,34 @@ NetMessageEntry Entry(int32_t type, int32_t min, int32_t max, int (*check)(const
   return e;
 }
 
+// Every message of the group belongs to the field war under way here: outside one it is dropped.
+bool UnderWay(int32_t type, int32_t seat, int32_t size) {
+  if (FieldWarUnderWay()) return true;
+  DropNetMessage("a field-war message while no field war is under way", type, seat, size);
+  return false;
+}
+
 int CheckChat(const char* p, int32_t size) { return size >= 1 && size <= 64 && IsTerminated(p, size); }
+// Every player of the game may talk in the battle, fighter or watcher.
 void ApplyChat(int32_t seat, const char* p, int32_t size) {
-  if (!IsSeatIndex(seat)) return;
+  if (!UnderWay(MSG_FIELD_CHAT, seat, size)) return;
+  if (!IsSeatIndex(seat) || !NetSeats[seat].inUse) {
+    DropNetMessage("battle chat from a seat that is not in the game", MSG_FIELD_CHAT, seat, size);
+    return;
+  }
   AddReceivedChatLine(seat, p, static_cast<size_t>(size));
   a_log("[fieldwar] chat seat %d: %s\n", seat, p);  // checked: terminated inside the payload
 }
 
 int CheckNothing(const char*, int32_t size) { return size == 0; }
-void ApplyArrived(int32_t, const char*, int32_t) { PostNetResult(MSG_FIELD_ARRIVED); }
+void ApplyArrived(int32_t seat, const char*, int32_t size) {
+  if (!UnderWay(MSG_FIELD_ARRIVED, seat, size)) return;
+  if (!(SpeaksFor(seat, 0) || SpeaksFor(seat, 1))) {
+    DropNetMessage("a field-war arrival from a seat that plays neither side", MSG_FIELD_ARRIVED, seat, size);
+    return;
+  }
+  PostNetResult(MSG_FIELD_ARRIVED);
+}
 
 int CheckSetupCopy(const char* p, int32_t size) {
   FieldWarSetupRecord r;
@@ -268,7 +398,9 @@ int CheckSetupCopy(const char* p, int32_t size) {
 }
 void ApplySetupCopy(int32_t seat, const char* p, int32_t size) {
   FieldWarSetupRecord r;
-  if (!DecodeFieldWarSetup(p, size, &r) || !SidesBelongToMasters(r) || !(SpeaksFor(seat, 0) || SpeaksFor(seat, 1))) {
+  if (!UnderWay(MSG_FIELD_SETUP_COPY, seat, size)) return;
+  if (!DecodeFieldWarSetup(p, size, &r) || !SidesBelongToMasters(r) || !SameMasters(r) ||
+      !(SpeaksFor(seat, 0) || SpeaksFor(seat, 1))) {
     DropNetMessage("a field-war record from a seat that plays neither side", MSG_FIELD_SETUP_COPY, seat, size);
     return;
   }
@@ -300,6 +432,7 @@ bool PassingBy(int32_t seat) { return !Fighting() && (SpeaksFor(seat, 0) || Spea
 
 void ApplyPermutations(int32_t seat, const char* p, int32_t size) {
   FieldWarExchange& x = FieldExchange;
+  if (!UnderWay(MSG_FIELD_PERMUTATIONS, seat, size)) return;
   if (PassingBy(seat)) return;
   if (!Fighting() || !SpeaksFor(seat, 0) || x.permsIn || FieldWarOwnSide() == 0) {
     DropNetMessage("field-war permutations nobody waits for", MSG_FIELD_PERMUTATIONS, seat, size);
@@ -336,6 +469,7 @@ void ApplyStep(int32_t seat, const char* p, int32_t size) {
   const int side = PayloadWord(p, 4);
   int32_t orders[FIELD_CARDS];
   for (int i = 0; i < FIELD_CARDS; ++i) orders[i] = PayloadWord(p, 16 + 4 * i);
+  if (!UnderWay(MSG_FIELD_STEP, seat, size)) return;
   if (PassingBy(seat)) return;
   if (!Fighting() || !SpeaksFor(seat, side) || !TakeStep(PayloadWord(p, 0), side, PayloadWord(p, 8), PayloadWord(p, 12), orders))
     DropNetMessage("a field-war step out of its window or from another seat", MSG_FIELD_STEP, seat, size);
@@ -344,6 +478,7 @@ void ApplyStep(int32_t seat, const char* p, int32_t size) {
 // Shared numbers: queued for the wait that takes them (which checks the acting side's seat).
 template <int32_t Type, int Words, int Skip>
 void ApplyShared(int32_t seat, const char* p, int32_t size) {
+  if (!UnderWay(Type, seat, size)) return;
   if (PassingBy(seat)) return;
   if (!Fighting() || !(SpeaksFor(seat, 0) || SpeaksFor(seat, 1)) || seat == OwnSeat) {
     DropNetMessage("a shared field-war number from a seat that plays neither side", Type, seat, size);
@@ -362,6 +497,7 @@ int CheckWatch(const char* p, int32_t size) {
   return size == 8 && InRange(PayloadWord(p, 0), 0, 1000) && InRange(PayloadWord(p, 4), 0, 1000);
 }
 void ApplyWatch(int32_t seat, const char* p, int32_t size) {
+  if (!UnderWay(MSG_FIELD_WATCH, seat, size)) return;
   if (!(SpeaksFor(seat, 0) || SpeaksFor(seat, 1))) {
     DropNetMessage("field-war soldier counts from a seat that plays neither side", MSG_FIELD_WATCH, seat, size);
     return;

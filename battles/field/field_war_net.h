@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "battles/battle_records.h"
 #include "battles/field/field_war_model.h"
 
 constexpr int32_t MSG_FIELD_CHAT = 501, MSG_FIELD_ARRIVED = 502, MSG_FIELD_SETUP_COPY = 503,
@@ -91,3 +92,34 @@ int FieldWarOwnSide();
 
 // Puts group 5 in the message layer's table.
 void RegisterFieldWarMessages();
+
+// ---- Who may send what, and when -----------------------------------------------------------------
+// A field war is under way on this machine from its entry to its end, between the attacker and the
+// city's owner: the group's messages, the set-up record (131) and the result (130) are taken only
+// meanwhile, and only for these two masters; anything else is dropped and logged.
+void OpenFieldWar(int32_t attacker, int32_t owner);
+void CloseFieldWar();
+bool FieldWarUnderWay();
+// The set-up record is awaited from the seat that decides this master's screen (the attacker's
+// choice, then the owner's answer and choice); -1 when none is awaited.
+void AwaitFieldWarSetupFrom(int32_t master);
+// Whether a received set-up record may be taken now (why: the reason when not).
+bool FieldWarSetupMayComeFrom(int32_t seat, const FieldWarSetupRecord& r, const char** why);
+
+// Who fights the battle and how, as every machine reads it from the seat table: the seat of the one
+// human fighter; when two humans on two machines meet, the attacker's seat (the defender's seat is
+// the other fighter of the lock step); the server's when both sides are computers.
+struct FieldWarRunner {
+  int32_t seat = -1;
+  int32_t lockStep = 0;
+  int32_t seats[2] = {-1, -1};  // each side's human seat, -1 none
+};
+FieldWarRunner FindFieldWarRunner();
+
+// The result is awaited from just before the battle until its end on every machine but the one that
+// tells it (the runner's): it may come only from the runner's seat as the seat table stands when it
+// arrives, once, and for this battle's masters.
+void OpenFieldWarResult();
+void CloseFieldWarResult();
+bool FieldWarResultMayComeFrom(int32_t seat, const FieldWarSetupRecord& r, const char** why);
+void NoteFieldWarResultTaken();

@@ -69,14 +69,17 @@ void RecordTurn(int32_t cell, int from, int to) {
 
 // ---- Turn order --------------------------------------------------------------------------------
 
+int32_t NetDayMaster = -1;
+
+void NoteNetDayMaster() {
+  NetDayMaster = -1;
+  for (int s = 0; s < kSeatCount; ++s)
+    if (NetSeatInUse(s)) NetDayMaster = NetSeats[s].master;
+}
+
 void NextTurn() {
-  if (NetGameFlag) {
-    int highest = -1;
-    for (int s = 0; s < kSeatCount; ++s)
-      if (NetSeatInUse(s)) highest = s;
-    // The network seat's own master: board seats are numbered from each machine's own seat.
-    if (highest >= 0 && NetSeats[highest].master == CurrentMaster) AdvanceDay();
-  }
+  // The network seat's own master: board seats are numbered from each machine's own seat.
+  if (NetGameFlag && NetDayMaster >= 0 && NetDayMaster == CurrentMaster) AdvanceDay();
   int emptySeats = 0;
   for (;;) {
     if (++GameState.turnSeat >= kSeatCount || GameState.turnSeat < 0) {

@@ -12,6 +12,12 @@
 // Passes the turn to the next seat whose master may move (sit-out counters, skipped turns) and
 // advances the day when the seat order wraps. Every seat empty or eliminated ends the stage as lost.
 void NextTurn();
+// A network game's day ends when the turn leaves the master of its highest seat in use. That master
+// is noted once, as the seats stand when the game's board starts (the same on every machine): a seat
+// whose player leaves later keeps its master in play under the computer, and the machines learn of
+// the leave at different turns, so a seat table read at each turn would count the days apart.
+void NoteNetDayMaster();
+extern int32_t NetDayMaster;
 void ComputeGameDate(GameDateRecord* date, int32_t dayCount);
 void DateFromDayCount(GameDateRecord* date, int32_t startYear, int32_t startDayOffset, int32_t dayCount);
 

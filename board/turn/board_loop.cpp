@@ -306,6 +306,7 @@ void BoardLoopInit() {
       SyncBarrier(0, -1);
     }
     NetResultCityTotal = CountExistingCities();
+    NoteNetDayMaster();
   }
   // A test's prepared start, on every machine alike once the start items are dealt (one game a run).
   // It may name who moves first: his influence and the view follow him.

@@ -12,6 +12,7 @@
 
 #include "battles/battle_records.h"
 #include "battles/duel/duel_net.h"
+#include "battles/field/field_war_net.h"
 #include "board/game_state.h"
 #include "foundation/game_clock.h"
 #include "foundation/popup.h"
@@ -125,6 +126,8 @@ int main() {
   FillSides(attacker, defender);
   OwnControllers();
   OpenDuelResult(attacker, defender);  // as RunDuel does: the duel's result is awaited
+  OpenFieldWar(attacker, defender);     // and as the field war's entry does
+  OpenFieldWarResult();
   SyncBarrier(4, -1);
   if (IsNetServer.load()) {
     // The battles as they end here: survivors, gains, wounds and a lost weapon.

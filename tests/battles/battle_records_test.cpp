@@ -11,6 +11,8 @@
 
 #include "battles/battle_records.h"
 #include "battles/duel/duel_net.h"
+#include "battles/field/field_war_net.h"
+#include "battles/screens/battle_results.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_fixture.h"
@@ -280,9 +282,15 @@ class BattleMessagesTest : public ::testing::Test {
     GeneralRecords[40].owner = 2;  // a third master's general
     ResetRecords();
     OpenDuelResult(kAttacker, kOwner);  // a duel under way, as RunDuel opens it
+    // A field war of the same masters under way, its attacker's screen open and its result awaited
+    // (both masters are humans on seats 0 and 1: the attacker's machine tells the result).
+    OpenFieldWar(kAttacker, kOwner);
+    AwaitFieldWarSetupFrom(kAttacker);
+    OpenFieldWarResult();
   }
   void TearDown() override {
     CloseDuelResult();
+    CloseFieldWar();
     NetGameFlag = 0;
     FreeNetBuffers();
   }
@@ -293,6 +301,8 @@ class BattleMessagesTest : public ::testing::Test {
     std::memset(DuelSide, 0x33, sizeof DuelSide);
     SiegeSetup.sides[0].controller = FieldWarSetup.sides[0].controller = DuelSide[0].controller = CONTROL_REMOTE;
     SiegeSetup.sides[1].controller = FieldWarSetup.sides[1].controller = DuelSide[1].controller = CONTROL_LOCAL;
+    FieldWarSetup.sides[0].master = kAttacker;
+    FieldWarSetup.sides[1].master = kOwner;
   }
   static Bytes Snapshot() {
     Bytes b(sizeof SiegeSetup + sizeof FieldWarSetup + sizeof DuelSide + sizeof GeneralRecords);
@@ -401,6 +411,155 @@ TEST_F(BattleMessagesTest, ADuelResultComesOnlyFromAFightingSeatWhileTheDuelRuns
   OpenDuelResult(kAttacker, kOwner);
   ASSERT_TRUE(Deliver(Packet(MSG_DUEL_RESULT, 0, duel)));
   EXPECT_EQ(TakeNetResult(MSG_DUEL_RESULT), 1);
+}
+
+// The field war's result rewrites both sides' records: it comes only from the seat whose machine
+// runs the battle (as the seat table stands when it arrives), to a machine that waits for it, once.
+TEST_F(BattleMessagesTest, AFieldWarResultComesOnlyFromTheRunnersSeatOnceWhileItIsAwaited) {
+  const Bytes field = GoldenFieldSetup(4);  // the attacker won
+  // Seat 0 (the server, the attacker's master) and seat 1 (the owner's) fight in lock step; seat 2
+  // watches. The attacker's machine tells the result.
+  const auto attackersSeatLeft = [] {
+    NetSeats[0].inUse = 0;
+    NetSeats[0].isServer = 0;
+    NetSeats[2].isServer = 1;
+  };
+  const struct {
+    const char* what;
+    int32_t own, from;
+    std::function<void()> arrange;
+    bool taken;
+  } cases[] = {
+      {"the attacker's seat, to the defender's machine", 1, 0, [] {}, true},
+      {"the attacker's seat, to a watcher", 2, 0, [] {}, true},
+      {"a watcher's seat", 1, 2, [] {}, false},
+      {"the defender's seat, to a watcher, while the attacker's machine runs it", 2, 1, [] {}, false},
+      {"the defender's seat, to a watcher, once the attacker's seat left", 2, 1, attackersSeatLeft, true},
+      {"to the machine that tells it now, from the new server", 1, 2, attackersSeatLeft, false},
+      {"one human fighter's seat, the owner a computer", 2, 0, [] { NetSeats[1].master = 5; }, true},
+      {"the owner's computer is played by the fighter's machine", 2, 1, [] { NetSeats[1].master = 5; }, false},
+      {"the server, for two computer masters", 2, 0, [] { NetSeats[0].master = 4, NetSeats[1].master = 5; }, true},
+      {"a client, for two computer masters", 0, 1, [] { NetSeats[0].master = 4, NetSeats[1].master = 5; }, false},
+      {"no result awaited", 1, 0, [] { CloseFieldWarResult(); }, false},
+      {"no field war under way", 1, 0, [] { CloseFieldWar(); }, false},
+      {"another battle's masters", 1, 0,
+       [] {
+         OpenFieldWar(2, kOwner);
+         OpenFieldWarResult();
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lrtest::StartThreeSeatNetGame();
+    OwnSeat = OwnMaster = c.own;
+    IsNetServer.store(0);
+    ResetRecords();
+    OpenFieldWar(kAttacker, kOwner);
+    OpenFieldWarResult();
+    c.arrange();
+    RefreshSeatCopies();
+    const Bytes packet = Packet(MSG_FIELD_WAR_RESULT, c.from, field);
+    if (!c.taken) {
+      ExpectRefused(MSG_FIELD_WAR_RESULT, packet, c.what);
+      continue;
+    }
+    ASSERT_TRUE(Deliver(packet));
+    ASSERT_EQ(TakeNetResult(MSG_FIELD_WAR_RESULT, c.from), 1);
+    EXPECT_EQ(NetChoice, BATTLE_ATTACKER_WON);
+    EXPECT_EQ(FieldWarSetup.sides[1].soldiers, 800);
+  }
+  // A second result of one battle is not taken; the next battle's is.
+  lrtest::StartThreeSeatNetGame();
+  OwnSeat = OwnMaster = 1;
+  ResetRecords();
+  OpenFieldWar(kAttacker, kOwner);
+  OpenFieldWarResult();
+  ASSERT_TRUE(Deliver(Packet(MSG_FIELD_WAR_RESULT, 0, field)));
+  ASSERT_EQ(TakeNetResult(MSG_FIELD_WAR_RESULT), 1);
+  EXPECT_EQ(NetChoice, BATTLE_ATTACKER_WON);
+  Bytes second = field;
+  Put(second, 0, BATTLE_DEFENDER_WON);
+  ExpectRefused(MSG_FIELD_WAR_RESULT, Packet(MSG_FIELD_WAR_RESULT, 0, second), "a second result");
+  CloseFieldWarResult();
+  OpenFieldWarResult();
+  ASSERT_TRUE(Deliver(Packet(MSG_FIELD_WAR_RESULT, 0, second)));
+  ASSERT_EQ(TakeNetResult(MSG_FIELD_WAR_RESULT), 1);
+  EXPECT_EQ(NetChoice, BATTLE_DEFENDER_WON);
+}
+
+// The field war's set-up record comes from the seat that decides the screen open on every machine:
+// the attacker's choice, then the owner's answer and choice, and at no other time.
+TEST_F(BattleMessagesTest, AFieldWarRecordComesOnlyFromTheSeatThatDecidesTheOpenScreen) {
+  const Bytes setup = GoldenFieldSetup(0);
+  OwnSeat = OwnMaster = 2;  // a watcher
+  RefreshSeatCopies();
+  ExpectRefused(MSG_FIELD_WAR_SETUP, Packet(MSG_FIELD_WAR_SETUP, 1, setup), "the owner's seat on the attacker's screen");
+  ASSERT_TRUE(Deliver(Packet(MSG_FIELD_WAR_SETUP, 0, setup)));
+  ASSERT_EQ(TakeNetResult(MSG_FIELD_WAR_SETUP), 1);
+  AwaitFieldWarSetupFrom(kOwner);
+  ExpectRefused(MSG_FIELD_WAR_SETUP, Packet(MSG_FIELD_WAR_SETUP, 0, setup), "the attacker's seat on the owner's screen");
+  ASSERT_TRUE(Deliver(Packet(MSG_FIELD_WAR_SETUP, 1, setup)));
+  ASSERT_EQ(TakeNetResult(MSG_FIELD_WAR_SETUP), 1);
+  // The owner's master passed to the computer: the server decides for him.
+  NetSeats[1].inUse = 0;
+  RefreshSeatCopies();
+  ASSERT_TRUE(Deliver(Packet(MSG_FIELD_WAR_SETUP, 0, setup)));
+  ASSERT_EQ(TakeNetResult(MSG_FIELD_WAR_SETUP), 1);
+  AwaitFieldWarSetupFrom(-1);
+  ExpectRefused(MSG_FIELD_WAR_SETUP, Packet(MSG_FIELD_WAR_SETUP, 0, setup), "no screen open");
+  OpenFieldWar(kAttacker, 2);
+  AwaitFieldWarSetupFrom(kAttacker);
+  ExpectRefused(MSG_FIELD_WAR_SETUP, Packet(MSG_FIELD_WAR_SETUP, 0, setup), "another battle's masters");
+  CloseFieldWar();
+  ExpectRefused(MSG_FIELD_WAR_SETUP, Packet(MSG_FIELD_WAR_SETUP, 0, setup), "no field war under way");
+}
+
+// The field war's own group belongs to the battle under way: outside one each message is dropped and
+// logged, and the same message from the attacker's seat is taken while one is under way.
+TEST_F(BattleMessagesTest, FieldWarMessagesAreTakenOnlyWhileAFieldWarIsUnderWay) {
+  // This machine (seat 1) plays the owner's side; seat 0 the attacker's.
+  const auto words = [](std::initializer_list<int32_t> w) {
+    Bytes b(4 * w.size());
+    size_t at = 0;
+    for (int32_t v : w) Put(b, at, v), at += 4;
+    return b;
+  };
+  Bytes permutations(4 * 4 * FIELD_SLOTS);
+  for (int i = 0; i < 4 * FIELD_SLOTS; ++i) Put(permutations, 4 * i, i % FIELD_SLOTS);
+  const Bytes chat = {'h', 'i', 0};
+  const struct {
+    int32_t type;
+    Bytes payload;
+    std::function<bool()> taken;
+  } messages[] = {
+      {MSG_FIELD_CHAT, chat, [this] { return Log().find("[fieldwar] chat seat 0: hi") != std::string::npos; }},
+      {MSG_FIELD_ARRIVED, {}, [] { return TakeNetResult(MSG_FIELD_ARRIVED) == 1; }},
+      {MSG_FIELD_SETUP_COPY, GoldenFieldSetup(0), [] { return TakeNetResult(MSG_FIELD_SETUP_COPY) == 1; }},
+      {MSG_FIELD_PERMUTATIONS, permutations, [] { return FieldExchange.permsIn; }},
+      {MSG_FIELD_STEP, words({0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}),
+       [] { return FieldExchange.Entry(0).flag[0] == 1; }},
+      {MSG_FIELD_SHARED, words({7}), [] { return FieldExchange.shared.size() == 1; }},
+      {MSG_FIELD_WATCH, words({321, 654}), [] { return FieldWarWatch[0] == 321 && FieldWarWatch[1] == 654; }},
+  };
+  for (const auto& m : messages) {
+    SCOPED_TRACE(m.type);
+    ResetRecords();
+    ResetFieldWarExchange();
+    FieldWarWatch[0] = FieldWarWatch[1] = 0;
+    CloseFieldWar();
+    const int32_t dropped = NetDroppedCount();
+    const size_t logged = Log().size();
+    Deliver(Packet(m.type, 0, m.payload));
+    EXPECT_EQ(NetDroppedCount(), dropped + 1);
+    EXPECT_GT(Log().size(), logged);
+    EXPECT_FALSE(m.taken());
+    OpenFieldWar(kAttacker, kOwner);
+    ASSERT_TRUE(Deliver(Packet(m.type, 0, m.payload)));
+    EXPECT_EQ(NetDroppedCount(), dropped + 1);
+    EXPECT_TRUE(m.taken());
+  }
+  ResetFieldWarExchange();
 }
 
 TEST_F(BattleMessagesTest, OwnEchoIsIgnored) {

@@ -87,6 +87,9 @@ int main() {
   FillSide(0, attacker, 1, {19, 20, 25, 22, 16});
   FillSide(1, defender, 0, {27, 19, 21, 26, 23});
   std::fprintf(Out, "start seat %d master %d server %d\n", OwnSeat, OwnMaster, IsNetServer.load());
+  // The battle is under way on every machine, its result awaited (as the field war's entry has it).
+  OpenFieldWar(attacker, defender);
+  OpenFieldWarResult();
   SyncBarrier(4, -1);
   const int delayAt = lrnode::Env("NODE_DELAY_AT", -1), delayMs = lrnode::Env("NODE_DELAY_MS", 0);
   const int dieAt = lrnode::Env("NODE_DIE_AT", -1);

@@ -11,6 +11,7 @@
 
 #include "battles/battle_records.h"
 #include "battles/duel/duel_net.h"
+#include "battles/field/field_war_net.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
@@ -837,14 +838,25 @@ TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   Bytes field(4 + 232, 0);
   put(field, 0, 1);
   for (int side = 0; side < 2; ++side) put(field, 4 + 116 * side + 4, 9);  // controller words
+  // The field war of masters 0 and 1 runs here; its result comes from master 0's seat.
+  put(field, 4 + 116, 1);
+  put(field, 4 + 116 + 8, 21);
+  for (int i = 0; i < 7; ++i) put(field, 4 + 116 + 56 + 4 * i, -1);
+  FieldWarSetup.sides[0].master = 0;
+  FieldWarSetup.sides[1].master = 1;
+  OpenFieldWar(0, 1);
+  OpenFieldWarResult();
   Bytes badField = field;
   put(badField, 0, -1);
-  EXPECT_FALSE(Deliver(Packet(130, 2, badField)));
+  EXPECT_FALSE(Deliver(Packet(130, 0, badField)));
   FieldWarSetup.sides[0].controller = CONTROL_LOCAL;
-  EXPECT_TRUE(Deliver(Packet(130, 2, field)));
+  Deliver(Packet(130, 2, field));  // well formed, but from a seat that runs no battle
+  EXPECT_EQ(TakeNetResult(130), 0);
+  EXPECT_TRUE(Deliver(Packet(130, 0, field)));
   EXPECT_EQ(TakeNetResult(130), 1);
   EXPECT_EQ(NetChoice, 1);
   EXPECT_EQ(FieldWarSetup.sides[0].controller, CONTROL_LOCAL);  // this machine's own view of who plays the side
+  CloseFieldWar();
 
   Bytes siege(8 + 264, 0);
   put(siege, 4, 1500);

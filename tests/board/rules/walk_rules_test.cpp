@@ -12,6 +12,7 @@
 #include "board/walk_fixture.h"
 #include "board/rules/walk_rules.h"
 #include "foundation/records.h"
+#include "netplay/net_layer.h"
 
 using lrtest::MapFixture;
 
@@ -80,6 +81,37 @@ TEST_F(WalkRulesTest, TwoMastersSitOutInOneCycleAndTheDayStillAdvances) {
   NextTurn();
   EXPECT_EQ(CurrentMaster, 1);
   EXPECT_EQ(GameState.DayCounter, 1);
+}
+
+// In a network game the day ends when the turn leaves the master of the highest seat. A player who
+// leaves keeps his master in play under the computer, and each machine frees his seat when it learns
+// of the leave, which may be a turn apart on two machines: both must still count the same days.
+TEST_F(WalkRulesTest, ANetworkDayCountsAlikeWhicheverTurnAMachineLearnsOfALeave) {
+  Load(RowMap());
+  for (int s = 0; s < 3; ++s) Seat(s, s, 1 + s, 3, 3);
+  NetGameFlag = 1;
+  // Nine turns (three rounds of masters 0, 1, 2); the highest seat's player leaves before `leaveAt`.
+  const auto daysAfterNineTurns = [](int leaveAt) {
+    for (int s = 0; s < NET_SEATS; ++s) {
+      NetSeats[s] = NetSeat{};
+      NetSeats[s].inUse = s < 3;
+      NetSeats[s].master = s;
+    }
+    NoteNetDayMaster();  // as the board starts
+    GameState.DayCounter = 0;
+    GameState.turnSeat = 0;
+    CurrentMaster = 0;
+    for (int turn = 0; turn < 9; ++turn) {
+      if (turn == leaveAt) NetSeats[2].inUse = 0;
+      NextTurn();
+    }
+    return GameState.DayCounter;
+  };
+  const int32_t noLeave = daysAfterNineTurns(-1);
+  EXPECT_EQ(noLeave, 3);
+  for (int leaveAt = 0; leaveAt < 9; ++leaveAt) EXPECT_EQ(daysAfterNineTurns(leaveAt), noLeave) << leaveAt;
+  NetGameFlag = 0;
+  for (NetSeat& s : NetSeats) s = NetSeat{};
 }
 
 TEST_F(WalkRulesTest, SkippedTurnAndEliminatedAndEmptySeatsArePassedOver) {

@@ -23,6 +23,7 @@
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
 #include "battles/battle_records.h"
+#include "battles/field/field_war_net.h"
 #include "board/rules_fixture.h"
 #include "board/turn/battle_entries.h"
 
@@ -357,8 +358,12 @@ TEST_F(WalkByNetTest, TheOwnersAnswerArrivesAsTheSetUpRecord) {
   sent.sides[1].soldiers = 300;
   std::vector<int32_t> record(58);
   std::memcpy(record.data(), &sent, sizeof sent);
+  // The field war's entry has the owner's screens awaiting his record.
+  OpenFieldWar(kPasser, kOwner);
+  AwaitFieldWarSetupFrom(kOwner);
   ArriveLater(131, 1, record);
   EXPECT_EQ(DefenderChoiceFieldWar(kPasser, kCity), 0);
+  CloseFieldWar();
   EXPECT_EQ(accepted_.load(), 1);
   EXPECT_EQ(FieldWarSetup.sides[1].soldiers, 300);
   EXPECT_EQ(FieldWarSetup.sides[0].controller, 11);

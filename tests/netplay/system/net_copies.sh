@@ -152,6 +152,14 @@ for m in left[1:]:
     for t in sorted(set(a) & set(b)):
         if a[t] != b[t]:
             fail.append(f"turn {t}: verdicts differ between copies {ref} and {m}")
+# The day at each turn start follows from the turns played alone: equal on every copy, also around
+# a drop (each copy learns of a leave at its own moment).
+for m in left[1:]:
+    for t in sorted(set(rec[ref][0]) & set(rec[m][0])):
+        a, b = rec[ref][0][t].split()[5], rec[m][0][t].split()[5]
+        if a != b:
+            fail.append(f"turn {t}: the day differs between copies {ref} ({a}) and {m} ({b})")
+            break
 # The sums at each turn start: equal, or found differing by the server and repaired.
 differing = 0
 for t, line in rec[ref][0].items():
