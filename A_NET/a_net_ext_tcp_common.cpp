@@ -152,12 +152,14 @@ int A_EXT_PEER::queue(const void* data, int32_t length, int compress) {
     char* rec = ring_ + tail_;
     std::memcpy(rec, &next, 4);
     a_ext_write_header(rec + A_EXT_HEADER_AT, {a_ext_word(A_EXT_TYPE_DATA, packed, carried), next_seq});
-    std::memcpy(rec + A_EXT_RECORD_HEADER, body, carried);
+    // The body is summed as it is copied (one pass over it instead of two).
+    const uint32_t sum = anet_byte_sum(rec + A_EXT_HEADER_AT, A_EXT_HEADER_SIZE) +
+                         anet_copy_sum(rec + A_EXT_RECORD_HEADER, body, static_cast<int32_t>(carried));
     // The frame header last, its checksum over the bytes now in place.
     auto* frame = reinterpret_cast<unsigned char*>(rec + A_EXT_FRAME_AT);
     uint32_t word = carried + A_EXT_HEADER_SIZE;
     std::memcpy(frame, "ANET", 4);
-    word = anet_checksum_word(frame, word);
+    word = anet_checksum_word_of_sum(frame, word, sum);
     for (int i = 0; i < 4; ++i) frame[4 + i] = static_cast<unsigned char>(word >> (8 * i));
     ++next_seq;
     last_queued_ = tail_;

@@ -25,16 +25,37 @@ void write_le32(unsigned char* p, uint32_t v) {
   p[3] = static_cast<unsigned char>(v >> 24);
 }
 
-// The sum of n bytes (only its low bits matter). With SSE2, sixteen bytes per step; otherwise
-// eight, with pairs of bytes added into four 16-bit lanes that are folded before they overflow.
-uint32_t byte_sum(const unsigned char* p, uint32_t n) {
+// The sum of n bytes (only its low bits matter), copied to dst on the way when dst is not null.
+// With SSE2, 64 bytes a step in four sums (the loads are the limit, not one chain of adds);
+// otherwise eight, with pairs of bytes added into four 16-bit lanes that are folded before they
+// overflow.
+uint32_t sum_bytes(char* dst, const unsigned char* p, uint32_t n) {
   uint32_t sum = 0;
   uint32_t i = 0;
 #if defined(__SSE2__) && defined(__x86_64__)
-  __m128i acc = _mm_setzero_si128();
   const __m128i zero = _mm_setzero_si128();
-  for (; n - i >= 16; i += 16)
-    acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+  __m128i acc0 = zero, acc1 = zero, acc2 = zero, acc3 = zero;
+  auto load = [p](uint32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+  auto store = [dst](uint32_t at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), v); };
+  for (; n - i >= 64; i += 64) {
+    const __m128i a = load(i), b = load(i + 16), c = load(i + 32), d = load(i + 48);
+    if (dst) {
+      store(i, a);
+      store(i + 16, b);
+      store(i + 32, c);
+      store(i + 48, d);
+    }
+    acc0 = _mm_add_epi64(acc0, _mm_sad_epu8(a, zero));
+    acc1 = _mm_add_epi64(acc1, _mm_sad_epu8(b, zero));
+    acc2 = _mm_add_epi64(acc2, _mm_sad_epu8(c, zero));
+    acc3 = _mm_add_epi64(acc3, _mm_sad_epu8(d, zero));
+  }
+  for (; n - i >= 16; i += 16) {
+    const __m128i a = load(i);
+    if (dst) store(i, a);
+    acc0 = _mm_add_epi64(acc0, _mm_sad_epu8(a, zero));
+  }
+  const __m128i acc = _mm_add_epi64(_mm_add_epi64(acc0, acc1), _mm_add_epi64(acc2, acc3));
   sum = static_cast<uint32_t>(_mm_cvtsi128_si64(acc) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
 #else
   constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
@@ -43,13 +64,17 @@ uint32_t byte_sum(const unsigned char* p, uint32_t n) {
     for (int k = 0; k < 128 && n - i >= 8; ++k, i += 8) {
       uint64_t w;
       std::memcpy(&w, p + i, 8);
+      if (dst) std::memcpy(dst + i, &w, 8);
       lanes += (w & kLow) + ((w >> 8) & kLow);
     }
     lanes = (lanes & 0x0000FFFF0000FFFFull) + ((lanes >> 16) & 0x0000FFFF0000FFFFull);
     sum += static_cast<uint32_t>(lanes) + static_cast<uint32_t>(lanes >> 32);
   }
 #endif
-  for (; i < n; ++i) sum += p[i];
+  for (; i < n; ++i) {
+    if (dst) dst[i] = static_cast<char>(p[i]);
+    sum += p[i];
+  }
   return sum;
 }
 
@@ -59,13 +84,26 @@ constexpr int32_t kReaderSize = ANET_HEADER_SIZE + ANET_MAX_RECEIVED - 1 + A_NET
 }  // namespace
 
 uint32_t anet_checksum_word(const unsigned char* frame, uint32_t word) {
+  return anet_checksum_word_of_sum(frame, word, sum_bytes(nullptr, frame + ANET_HEADER_SIZE, word & ANET_LENGTH_MASK));
+}
+
+uint32_t anet_checksum_word_of_sum(const unsigned char* frame, uint32_t word, uint32_t payload_sum) {
   // Unsigned on purpose: the sum wraps modulo 2^32. The header word's own bytes are read from the
   // running sum, so sender and receiver agree whatever checksum the word carried.
   uint32_t s = word & ~ANET_CHECKSUM_MASK;
   for (int i = 0; i < 4; ++i) s += uint32_t(frame[i]) << 21;
   for (int i = 0; i < 4; ++i) s += ((s >> (8 * i)) & 0xFF) << 21;
   // The payload's bytes only add: one plain sum (wrapping like the running one) does the same.
-  return s + (byte_sum(frame + ANET_HEADER_SIZE, word & ANET_LENGTH_MASK) << 21);
+  return s + (payload_sum << 21);
+}
+
+uint32_t anet_byte_sum(const void* data, int32_t length) {
+  return length > 0 ? sum_bytes(nullptr, static_cast<const unsigned char*>(data), static_cast<uint32_t>(length)) : 0;
+}
+
+uint32_t anet_copy_sum(void* dst, const void* src, int32_t length) {
+  if (length <= 0) return 0;
+  return sum_bytes(static_cast<char*>(dst), static_cast<const unsigned char*>(src), static_cast<uint32_t>(length));
 }
 
 int32_t anet_build_frame(char* out, const void* data, int32_t length, int compress) {

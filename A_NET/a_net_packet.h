@@ -25,6 +25,11 @@ constexpr uint32_t ANET_CHECKSUM_MASK = 0xFFE00000u;
 // The word to send for a frame whose bytes are in place (the word at offsets 4-7 is ignored):
 // length and compression bit from `word`, checksum in bits 21-31.
 uint32_t anet_checksum_word(const unsigned char* frame, uint32_t word);
+// The same when the sum of the payload's bytes is known (anet_byte_sum, anet_copy_sum).
+uint32_t anet_checksum_word_of_sum(const unsigned char* frame, uint32_t word, uint32_t payload_sum);
+// The sum of the bytes (wrapping); the copy's does the copy in the same pass.
+uint32_t anet_byte_sum(const void* data, int32_t length);
+uint32_t anet_copy_sum(void* dst, const void* src, int32_t length);
 
 // Builds one frame of the payload into out, which has room for ANET_HEADER_SIZE +
 // ANET_COMPRESS_ROOM bytes when compress is set, else for length + ANET_HEADER_SIZE. Compresses

@@ -24,6 +24,9 @@ constexpr int64_t kLeaseUs = 2000;
 constexpr int64_t kParkSliceUs = 1000;
 // How often a receiving user thread does the idle work with nothing asking for it sooner.
 constexpr int64_t kHereIdleUs = 10000;
+// The longest single wait of a receiving user thread in the receive call (the socket's receive
+// time-out; the receive thread never waits in a receive call).
+constexpr int64_t kHereSliceUs = 2000;
 
 }  // namespace
 
@@ -49,6 +52,7 @@ int A_PURE_TCP_CLIENT::start(uint32_t server_addr, uint16_t port, A_PURE_TCP_CLI
     return 0;
   }
   plat::net_set_stream_options(s);
+  plat::net_set_recv_timeout(s, kHereSliceUs);
   {
     std::lock_guard<std::mutex> g(send_mutex_);
     out_.clear();
@@ -146,14 +150,15 @@ void A_PURE_TCP_CLIENT::receive_thread(void* self) {
   c->receive_loop();
 }
 
-bool A_PURE_TCP_CLIENT::read_one(char* buf) {
+int A_PURE_TCP_CLIENT::read_one(char* buf, bool wait) {
   std::lock_guard<std::mutex> reader(reader_mutex_);
-  const int r = plat::net_recv(socket_.load(), buf, A_NET_RECV_SIZE);
+  const int r = wait ? plat::net_recv_wait(socket_.load(), buf, A_NET_RECV_SIZE)
+                     : plat::net_recv(socket_.load(), buf, A_NET_RECV_SIZE);
   if (r > 0) {
     A_LOCK_GUARD g(lock_);
     if (proc_) proc_(this, r, buf);
   }
-  return r != 0 && r != -1;
+  return r;
 }
 
 void A_PURE_TCP_CLIENT::idle_tick() {
@@ -166,6 +171,8 @@ void A_PURE_TCP_CLIENT::receive_loop() {
   char* buf = static_cast<char*>(A_ALLOC(A_NET_RECV_SIZE));
   int32_t s = socket_.load();
   int64_t idle_at = 0;
+  A_NET_SPIN spin;
+  bool busy = false;  // the last pass received something
   while (state_.load() == 1) {
     if (here_.load() > 0 || now_us() < lease_until_.load()) {
       // A user thread receives in this thread's place: keep off the socket, keep the idle work.
@@ -184,23 +191,37 @@ void A_PURE_TCP_CLIENT::receive_loop() {
     // on both directions. The socket is read only while no user thread receives.
     const bool again = again_.exchange(false);
     plat::net_poll_item it{s, out_.pending() > 0, 0, 0};
-    // (At least 1 ms: the loop never spins.)
-    plat::net_poll_items(&it, 1, again ? 0 : std::max<int64_t>(timeout_us_, 1000), -1, nullptr);
-    if (it.writable) {
-      std::lock_guard<std::mutex> g(send_mutex_);
-      if (out_.drain(s) < 0) drop();
+    int got = -2;  // what this pass read: bytes, 0 or -1 the end, -2 nothing
+    if (!again && !it.want_write && spin.armed(busy)) {
+      // Reads straight away while it spins; a user thread that begins to receive ends the spin
+      // (the socket is its own then).
+      spin.spin([&] {
+        if (here_.load() > 0) return 1;
+        got = read_one(buf);
+        return got == -2 ? 0 : 1;
+      });
+      if (got == -2 && here_.load() > 0) continue;
     }
-    if (state_.load() != 1) break;
-    if (it.readable && here_.load() == 0) {
-      if (!read_one(buf)) {
-        {
-          A_LOCK_GUARD g(lock_);
-          if (proc_) proc_(this, A_NET_OFFLINE, nullptr);
-        }
-        close();
-      } else if (here_.load() > 0) {
-        plat::net_wake_signal(wake_.load());  // a user thread began to wait: its answer may be here
+    if (got == -2) {
+      // (At least 1 ms: the loop never spins for ever.)
+      plat::net_poll_items(&it, 1, again ? 0 : std::max<int64_t>(timeout_us_, 1000), -1, nullptr);
+      if (it.writable) {
+        std::lock_guard<std::mutex> g(send_mutex_);
+        if (out_.drain(s) < 0) drop();
       }
+      if (state_.load() != 1) break;
+      if (it.readable && here_.load() == 0) got = read_one(buf);
+    }
+    busy = got > 0;
+    if ((got == 0 || got == -1) && state_.load() != 1) break;  // closed here: nothing to report
+    if (got == 0 || got == -1) {
+      {
+        A_LOCK_GUARD g(lock_);
+        if (proc_) proc_(this, A_NET_OFFLINE, nullptr);
+      }
+      close();
+    } else if (got > 0 && here_.load() > 0) {
+      plat::net_wake_signal(wake_.load());  // a user thread began to wait: its answer may be here
     }
     uint64_t progress = out_.last_progress();
     if (out_.pending() > 0 && plat::real_ms() > progress + static_cast<uint64_t>(send_timeout_ms_.load())) {
@@ -232,6 +253,7 @@ int A_PURE_TCP_CLIENT::receive_here(const std::function<bool()>& done, int64_t t
   const int32_t s = socket_.load();
   const int64_t deadline = now_us() + timeout_us;
   int64_t idle_at = now_us() + kHereIdleUs;
+  bool busy = true;  // an answer is awaited from the start
   {
     // Sends from the callback behave as on the receive thread (they never wait for room).
     A_NET_STAND_IN stand_in(this);
@@ -240,14 +262,33 @@ int A_PURE_TCP_CLIENT::receive_here(const std::function<bool()>& done, int64_t t
       if (left <= 0) break;
       const bool again = again_.exchange(false);
       plat::net_poll_item it{s, out_.pending() > 0, 0, 0};
-      bool woken = false;
-      plat::net_poll_items(&it, 1, again ? 0 : left, wake, &woken);
-      if (woken) plat::net_wake_clear(wake);
-      if (it.writable) {
-        std::lock_guard<std::mutex> g(send_mutex_);
-        if (out_.drain(s) < 0) drop();
+      int got = -2;  // what this pass read: bytes, 0 or -1 the end, -2 nothing
+      // This thread waits for an answer: a short spin, reading straight away, may take it
+      // without sleeping (or see that the receive thread took it before this wait began).
+      if (!again && !it.want_write && here_spin_.armed(busy)) {
+        here_spin_.spin([&] {
+          got = read_one(here_buf_);
+          return got != -2 || done() ? 1 : 0;
+        });
       }
-      if (it.readable && !read_one(here_buf_)) break;  // the end: the receive thread reports it
+      if (got == -2 && !done() && !again && !it.want_write && left >= kHereSliceUs) {
+        // Nothing to send: the wait is in the receive call itself, as a plain blocking reader's
+        // (one system call where a poll and a receive would be two), at most one slice at a time.
+        // Should the receive thread have taken the answer just before this wait began, its
+        // signal is not seen here: the slice's end shows it.
+        got = read_one(here_buf_, true);
+      } else if (got == -2 && !done()) {
+        bool woken = false;
+        plat::net_poll_items(&it, 1, again ? 0 : left, wake, &woken);
+        if (woken) plat::net_wake_clear(wake);
+        if (it.writable) {
+          std::lock_guard<std::mutex> g(send_mutex_);
+          if (out_.drain(s) < 0) drop();
+        }
+        if (it.readable) got = read_one(here_buf_);
+      }
+      if (got == 0 || got == -1) break;  // the end: the receive thread reports it
+      busy = got > 0;
       // The idle work when the layer asks for it at once, else now and then (the receive thread
       // does it after every pass).
       if (again || now_us() >= idle_at) {

@@ -589,6 +589,8 @@ void A_PURE_TCP_SERVER::receive_loop() {
   plat::net_poll_item* items = nullptr;
   int32_t snap_capacity = 0;
   const int wake = wake_.load();
+  A_NET_SPIN spin;
+  bool busy = false;  // the last pass received something
   while (state_.load() == 1) {
     // Work on a copy of the table: callbacks may kick or send while this pass runs.
     int32_t n = 0;
@@ -612,8 +614,14 @@ void A_PURE_TCP_SERVER::receive_loop() {
     // ends it early, so nothing waits for a whole time-out.
     bool woken = false;
     bool was_again = again_.exchange(false);
-    int ready = plat::net_poll_items(items, n, was_again ? 0 : timeout_us_, wake, &woken);
+    int ready = 0;
+    if (!was_again && spin.armed(busy)) {
+      ready = spin.spin([&] { return plat::net_poll_items(items, n, 0, wake, &woken) + (woken ? 1 : 0); });
+      ready -= woken ? 1 : 0;
+    }
+    if (ready <= 0 && !woken) ready = plat::net_poll_items(items, n, was_again ? 0 : timeout_us_, wake, &woken);
     if (woken) plat::net_wake_clear(wake);
+    busy = false;
     const uint64_t now = plat::real_ms();
     pass_ms_.store(now, std::memory_order_relaxed);
     if (ready <= 0 && !woken && !was_again && timeout_us_ < 1000) plat::net_sleep_ms(1);  // never spin
@@ -634,6 +642,7 @@ void A_PURE_TCP_SERVER::receive_loop() {
       if (e->flags.load() & A_CLIENT_OFFLINE) continue;
       int r = plat::net_recv(e->socket, buf, A_NET_RECV_SIZE);
       if (r > 0) {
+        busy = true;
         call(e, r, buf);
       } else if (r == 0 || r == -1) {
         e->flags.fetch_or(A_CLIENT_OFFLINE);

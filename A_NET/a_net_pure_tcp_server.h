@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "A_NET/a_net_thread.h"
 #include "a_lib/a_util.h"
 
 // ---- Socket functions --------------------------------------------------------------------------
@@ -291,7 +292,9 @@ class A_PURE_TCP_CLIENT {
 
   // One reader of the socket at a time, from its receive to the end of the callback (the frames
   // must reach the callback in the order the socket gave them).
-  bool read_one(char* buf);
+  // One receive call and its callback: the bytes read, 0 or -1 at the end, -2 when none came
+  // (at once, or with `wait` within the socket's receive time-out).
+  int read_one(char* buf, bool wait = false);
   void idle_tick();
   std::mutex reader_mutex_;
   std::mutex here_mutex_;                 // one user thread receives at a time
@@ -301,6 +304,7 @@ class A_PURE_TCP_CLIENT {
   std::condition_variable park_cv_;
   std::atomic<int> wake_{-1};             // wakes a receiving user thread whose answer the receive thread took
   char* here_buf_ = nullptr;              // the receiving user thread's buffer (under here_mutex_)
+  A_NET_SPIN here_spin_;                  // the receiving user thread's spin (under here_mutex_)
 };
 
 // ---- UDP listener ------------------------------------------------------------------------------

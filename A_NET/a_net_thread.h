@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <chrono>
 
 // Marks the calling thread as one of obj's threads, so that obj's wait_thread_end called from a
 // callback on it can tell that it would wait for itself.
@@ -31,4 +32,48 @@ class A_NET_STAND_IN {
  private:
   const void* own_;
   const void* receive_;
+};
+
+// A short spin before a receive thread's blocking wait, while traffic flows: an answer that comes
+// within it is taken without the thread going to sleep and being woken again (on a virtual machine
+// whose idle processors halt, each such wake-up costs tens of microseconds). It adapts: a spin that
+// waited in vain makes the next ones rarer (after n misses in a row only one wait in 2^n spins, at
+// most 1 in 1024), so a connection whose answers come slowly, or whose peer shares this processor
+// (and cannot answer while this thread spins), soon waits as before; a spin that saw its answer
+// come spins again at the next wait. One that found the answer already there proves nothing either
+// way. A thread with no traffic never spins.
+class A_NET_SPIN {
+ public:
+  static constexpr int64_t kSpinUs = 40;
+  // Whether the next wait spins first: `busy` tells that the pass before it handled traffic.
+  bool armed(bool busy) {
+    if (!busy) return false;
+    if (skip_ > 0) {
+      --skip_;
+      return false;
+    }
+    return true;
+  }
+  // Calls ready() (a wait that returns at once) until it returns a positive count or kSpinUs have
+  // passed, and learns from it; that last count.
+  template <class Ready>
+  int spin(Ready ready) {
+    int r = ready();
+    if (r > 0) return r;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinUs);
+    do {
+      r = ready();
+    } while (r <= 0 && std::chrono::steady_clock::now() < until);
+    if (r > 0) {
+      misses_ = 0;
+    } else {
+      misses_ = misses_ < 10 ? misses_ + 1 : 10;
+      skip_ = (1 << misses_) - 1;
+    }
+    return r;
+  }
+
+ private:
+  int32_t misses_ = 0;
+  int32_t skip_ = 0;
 };

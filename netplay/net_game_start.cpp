@@ -398,15 +398,18 @@ void StartAccountGame() {
       Generals.SetHp(static_cast<int>(&dst - GeneralRecords), 200, 0);
     }
   }
-  // Cities of a computer master from "stage\%.4dnpccity.txt".
+  // No city keeps the stage's own lord and garrison: every general's owner was cleared above, and
+  // the stage's lords may be outside this game, so such a city would be guarded by generals of no
+  // master (the other machines refuse a battle record that names them). Only the computer master
+  // holds cities, those of "stage\%.4dnpccity.txt".
+  for (int c = 0; c < CITY_COUNT; ++c) {
+    CityRecord& r = CityRecords[c];
+    r.owner = -1;
+    for (int32_t& b : r.buildings) b = -1;
+    for (int32_t& g : r.garrison) g = -1;
+    CitySiteRecords[c].cityType = c % 3;
+  }
   if (computerCount > 0) {
-    for (int c = 0; c < CITY_COUNT; ++c) {
-      CityRecord& r = CityRecords[c];
-      r.owner = -1;
-      for (int32_t& b : r.buildings) b = -1;
-      for (int32_t& g : r.garrison) g = -1;
-      CitySiteRecords[c].cityType = c % 3;
-    }
     char path[64];
     std::snprintf(path, sizeof path, "stage\\%04dnpccity.txt", stage);
     TextFileHandle h;

@@ -74,7 +74,7 @@ uint32_t reference_checksum(const std::string& frame, uint32_t word) {
 }
 
 TEST_F(FrameTest, ChecksumMatchesItsDefinitionAtEveryLength) {
-  for (size_t n : std::vector<size_t>{1, 7, 8, 9, 15, 16, 17, 1023, 1029, 8 * 128 + 3, 8 * 256, 65536 + 5,
+  for (size_t n : std::vector<size_t>{1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 80, 1023, 1029, 8 * 128 + 3, 8 * 256, 65536 + 5,
                                       size_t(ANET_MAX_PAYLOAD)}) {
     std::string payload = pattern(n, static_cast<int>(n));
     if (n > 2000) payload[n / 2] = '\xFF';
@@ -86,6 +86,24 @@ TEST_F(FrameTest, ChecksumMatchesItsDefinitionAtEveryLength) {
   std::string ff(ANET_MAX_PAYLOAD, '\xFF');
   std::string f = frame_of(ff);
   EXPECT_EQ(word_of(f), reference_checksum(f, word_of(f) & 0x1FFFFF));
+}
+
+// The resend layer sums a message while it copies it into its ring: the copy and the sum at every
+// length around the steps of 16 and 64 bytes, from and to places off any alignment.
+TEST_F(FrameTest, CopyAndSumInOnePassMatchTheBytes) {
+  const std::string src = pattern(300, 9) + std::string(40, '\xFF');
+  for (size_t from : {size_t(0), size_t(3)}) {
+    for (size_t n = 0; n + from <= 340; n += (n < 140 ? 1 : 37)) {
+      std::string dst(n + 5, '\x5A');
+      uint32_t expected = 0;
+      for (size_t i = 0; i < n; ++i) expected += static_cast<unsigned char>(src[from + i]);
+      EXPECT_EQ(anet_copy_sum(dst.data() + 1, src.data() + from, static_cast<int32_t>(n)), expected) << n;
+      EXPECT_EQ(anet_byte_sum(src.data() + from, static_cast<int32_t>(n)), expected) << n;
+      EXPECT_EQ(dst.substr(1, n), src.substr(from, n)) << n;
+      EXPECT_EQ(dst[0], '\x5A');
+      EXPECT_EQ(dst.substr(n + 1), std::string(4, '\x5A')) << n;  // nothing written past the end
+    }
+  }
 }
 
 TEST_F(FrameTest, FrameSplitAtEveryOffsetArrivesOnceWhole) {

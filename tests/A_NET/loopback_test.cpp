@@ -529,3 +529,40 @@ TEST_F(Loopback, AUserThreadReceivesInTheReceiveThreadsPlace) {
   client.wait_thread_end();
   EXPECT_FALSE(client.threads_running());
 }
+
+// The short spin of a receive wait learns from what it saw: one that found nothing makes the next
+// ones rarer (one wait in 2, 4, ... 1024 spins), one that saw its answer come spins at the next
+// wait again, one whose answer was already there changes nothing, and a thread without traffic
+// never spins.
+TEST(ReceiveSpin, SpinsRarerAfterEachMissAndAgainOnceAnAnswerCameDuringOne) {
+  A_NET_SPIN spin;
+  EXPECT_FALSE(spin.armed(false));
+  auto never = [] { return 0; };
+  // Waits armed in the next `span` waits after a miss (the spin itself happens on the last).
+  auto armed_in = [&](int span) {
+    int armed = 0;
+    for (int i = 0; i < span; ++i) armed += spin.armed(true) ? 1 : 0;
+    return armed;
+  };
+  ASSERT_TRUE(spin.armed(true));
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_LE(spin.spin(never), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::microseconds(A_NET_SPIN::kSpinUs));
+  // After n misses in a row the next 2^n - 1 waits block at once; the one after spins.
+  for (int misses = 1; misses <= 12; ++misses) {
+    const int skip = (1 << (misses < 10 ? misses : 10)) - 1;
+    EXPECT_EQ(armed_in(skip), 0) << misses;
+    ASSERT_TRUE(spin.armed(true)) << misses;
+    if (misses < 12) spin.spin(never);
+  }
+  // The answer already there: no lesson, the skip stays as it was.
+  EXPECT_EQ(spin.spin([] { return 1; }), 1);
+  spin.spin(never);
+  EXPECT_EQ(armed_in(1023), 0);
+  ASSERT_TRUE(spin.armed(true));
+  // An answer that came during the spin: the next wait spins again.
+  int calls = 0;
+  EXPECT_EQ(spin.spin([&] { return ++calls >= 3 ? 1 : 0; }), 1);
+  EXPECT_TRUE(spin.armed(true));
+  EXPECT_TRUE(spin.armed(true));
+}

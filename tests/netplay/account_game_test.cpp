@@ -248,3 +248,37 @@ TEST_F(AccountGameTest, TheComputerMasterTakesHisListedCitiesOnEveryMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A room of players only (the computer's member place taken by a third player): on every map no
+// city starts held by a master outside the game or guarded by a general of another master, so a
+// battle for any city names only its owner's generals (the other machines refuse anything else).
+TEST_F(AccountGameTest, WithoutAComputerSideNoCityBelongsToAMasterOutsideTheGame) {
+  room_.members[2].role = 1;
+  MemberSeat[2] = 2;
+  for (int32_t map = 0; map < kFreeMapCount; ++map) {
+    SCOPED_TRACE("map " + std::to_string(map));
+    StartOn(map);
+    ASSERT_TRUE(plat::message_boxes().empty()) << plat::message_boxes().front().text;
+    ASSERT_EQ(MasterRecords[kComputer].controller, CONTROL_REMOTE);
+    for (int c = 0; c < CITY_COUNT; ++c) {
+      const CityRecord& r = CityRecords[c];
+      if (!r.exists) continue;
+      if (r.owner != -1) {
+        ASSERT_TRUE(IsMasterIndex(r.owner)) << "city " << c;
+        EXPECT_TRUE(MasterRecords[r.owner].defined && MasterRecords[r.owner].inPlay) << "city " << c << " owner " << r.owner;
+      }
+      for (int32_t g : r.garrison) {
+        if (g >= 0) {
+          EXPECT_EQ(GeneralRecords[g].owner, r.owner) << "city " << c << " general " << g;
+        }
+      }
+    }
+    FreeGameResources();
+    FreeBoardPictures();
+    FreeNetBuffers();
+  }
+}
+
+}  // namespace

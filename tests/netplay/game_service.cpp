@@ -1,15 +1,15 @@
 // The test game service as a program of its own, for copies of the real program that log in to it.
 // Usage: netplay_game_service [--login-port P] [--lobby-port P] [--chat-port P] [--checkip-port P]
 //                             [--accounts FILE] [--version N] [--seconds LIMIT] [--ready FILE]
-//                             [--hostile 1] [--auto-room N] [--game-kinds hosted,joined] [--games N]
+//                             [--hostile 1] [--games N] [--game-kinds hosted,joined]
 //                             [--bridge-room 1] [--map M]
 //   Listens on loopback only; a port of 0 (the default) is any free port; the ports are printed on
 //   start and written to FILE ("login lobby chat") once it listens. Ends on SIGTERM, SIGINT or after
 //   LIMIT seconds (default 600). Its log (stdout) holds no password. With --hostile 1 every lobby
-//   entered also gets replies out of range (TestGameService::Options::hostile). With --auto-room N
-//   every N users who enter the lobby are put into a room of the service's own whose game starts at
-//   once (the kinds of the games in turn, at most --games of them; --bridge-room 1: no direct
-//   addresses).
+//   entered also gets replies out of range (TestGameService::Options::hostile). With --games N the
+//   first N rooms users open and fill start their game (the kinds of the games in turn; --map: the
+//   map of a joined game; --bridge-room 1: no direct addresses); without it a full room waits. On
+//   its end it prints every account as it holds it then, with its games played and won.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -50,7 +50,6 @@ int main(int argc, char** argv) {
     else if (k == "--version") o.version = std::atoi(argv[i + 1]);
     else if (k == "--seconds") seconds = std::atoi(argv[i + 1]);
     else if (k == "--ready") ready = argv[i + 1];
-    else if (k == "--auto-room") o.autoRoom = std::atoi(argv[i + 1]);
     else if (k == "--games") o.games = std::atoi(argv[i + 1]);
     else if (k == "--bridge-room") o.bridgeRoom = std::atoi(argv[i + 1]) != 0;
     else if (k == "--map") o.map = std::atoi(argv[i + 1]);

@@ -45,11 +45,13 @@ endif()
 # The network game's result for the lobby's report.
 lr_test(net_end_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/net_end_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
 # Copies of the real program from the start menu through the login page and the lobby into the
-# games of rooms the test service opens: a hosted-record and a joined-record game played to their
-# turn limit with the end screen and the result reported, back to the lobby each time; a hosted game
-# through a bridge server; a member killed on the match screen (the session fails on every machine
-# and the lobby comes back). tests/netplay/system/lobby_game_runs.sh also takes three and four copies
-# and the other failures (a member that never connects, the server killed at the start).
+# games of rooms the first copy opens on the new-game page and the others join from the room list,
+# started by the test service once full: a hosted-record and a joined-record game played to their
+# turn limit with the end screen and the result reported, back to the lobby each time, and the
+# service's accounts counting the games played; a hosted game through a bridge server; a member
+# killed on the match screen (the session fails on every machine and the lobby comes back).
+# tests/netplay/system/lobby_game_runs.sh also takes three and four copies and the other failures
+# (a member that never connects, the server killed at the start).
 if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_lobby_games
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_game_runs.sh ${LR_GAME_DIR}

@@ -51,11 +51,11 @@ class TestGameService {
     uint16_t loginPort = 0, lobbyPort = 0, chatPort = 0;
     uint16_t checkIpPort = 3791;  // where the check-IP datagram goes on the client's machine
     int32_t version = 1100;       // the client version the service accepts
-    // Rooms the service opens itself: once this many users have entered the lobby (0: never), it
-    // puts them into a room and starts its game a moment later, as when a room fills up. The kinds
-    // of the games in turn ("hosted", "joined"; a joined game adds the computer's side), at most
-    // `games` of them (0: no limit); `bridgeRoom`: no member gets a direct address.
-    int32_t autoRoom = 0;
+    // Games of the rooms users open and join: the first `games` rooms that fill up (the host and
+    // as many members as the room has places for) start their game a moment later and leave the
+    // room list; 0: a full room only waits. The kinds of the games in turn ("hosted", "joined"; a
+    // joined game of fewer than four players adds the computer's side); `bridgeRoom`: no member
+    // gets a direct address.
     std::vector<std::string> gameKinds{"hosted"};
     int32_t games = 0;
     bool bridgeRoom = false;
@@ -90,7 +90,8 @@ class TestGameService {
     std::lock_guard<std::mutex> g(lock_);
     accounts_[name] = std::move(a);
   }
-  // One line an account as the service holds it now: money, generals, weapons, stall and friends.
+  // One line an account as the service holds it now: money, generals, weapons, stall, friends,
+  // games played and won.
   std::vector<std::string> AccountLines() {
     std::lock_guard<std::mutex> g(lock_);
     std::vector<std::string> lines;
@@ -108,6 +109,7 @@ class TestGameService {
                 std::to_string(r.stallPrices[i]);
       line += " friends";
       for (const std::string& f : a.friends) line += " " + f;
+      line += " games " + std::to_string(r.gamesPlayed) + " wins " + std::to_string(r.gamesWon);
       lines.push_back(line);
     }
     return lines;
@@ -222,6 +224,7 @@ class TestGameService {
   };
   struct Room {
     RoomEntry entry;
+    int32_t hostId = 0;
   };
   struct Delayed {
     std::chrono::steady_clock::time_point at;
@@ -451,8 +454,11 @@ class TestGameService {
   void OnLobby(A_TCP_CLIENT_ENTRY& client, int32_t size, char* data) {
     std::lock_guard<std::mutex> g(lock_);
     if (size == A_NET_OFFLINE) {
-      sessions_.erase(client.socket);
-      waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), client.socket), waiting_.end());
+      auto gone = sessions_.find(client.socket);
+      if (gone != sessions_.end()) {
+        LeaveRooms(gone->second);
+        sessions_.erase(gone);
+      }
       return;
     }
     if (size < 8) return;
@@ -463,15 +469,6 @@ class TestGameService {
     if (type == 10000) {
       sessions_[client.socket] = value;
       Log("lobby: user %d entered\n", value);
-      if (options_.autoRoom > 0 && (options_.games == 0 || seen_.gamesStarted < options_.games)) {
-        waiting_.push_back(client.socket);
-        if (static_cast<int32_t>(waiting_.size()) >= options_.autoRoom) {
-          startAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-          starting_.assign(waiting_.begin(), waiting_.begin() + options_.autoRoom);
-          waiting_.erase(waiting_.begin(), waiting_.begin() + options_.autoRoom);
-          wake_.notify_all();
-        }
-      }
       if (options_.hostile) SendHostileReplies(client.socket, value);
       return;
     }
@@ -553,6 +550,7 @@ class TestGameService {
       case 10001:
         ++seen_.logouts;
         Log("lobby: user %d left\n", me->userId);
+        LeaveRooms(me->userId);
         SendLobby(client.socket, Reply(10002, 0, 0));
         sessions_.erase(client.socket);
         break;
@@ -588,7 +586,7 @@ class TestGameService {
         e.wagerKind = 1;
         e.wagerMoney = 100;
         for (int32_t& m : e.memberIds) m = -1;
-        rooms_.push_back({e});
+        rooms_.push_back({e, me.userId});
         Log("lobby: room %d opened by %d (%d players, text \"%.16s\")\n", e.room, me.userId, e.players, rs.text);
         SendLobby(socket, Reply(26, 1, 0));
         Broadcast(Reply(24, 0, e.room, Enc(e, WriteRoomEntry)));
@@ -645,10 +643,37 @@ class TestGameService {
         for (int i = 0; i < 24; ++i) marked += marks[i] && me.record.generals[i].portrait != -1;
         Log("lobby: user %d joined room %d with %d generals marked\n", me.userId, number, marked);
         Broadcast(Reply(24, 3, number, Enc(*e, WriteRoomEntry)));
+        if (RoomFull(*e) && seen_.gamesStarted + static_cast<int32_t>(starting_.size()) < options_.games) {
+          starting_.push_back({number, std::chrono::steady_clock::now() + std::chrono::milliseconds(500)});
+          wake_.notify_all();
+        }
         return true;
       }
       default:
         return false;
+    }
+  }
+  static bool RoomFull(const RoomEntry& e) {
+    for (int j = 0; j + 1 < e.players && j < 4; ++j)
+      if (e.memberIds[j] == -1) return false;
+    return true;
+  }
+  // A user gone from the lobby: his own room closes, his place in another one is freed.
+  void LeaveRooms(int32_t userId) {
+    for (size_t i = 0; i < rooms_.size();) {
+      RoomEntry& e = rooms_[i].entry;
+      const int16_t number = e.room;
+      if (rooms_[i].hostId == userId) {
+        rooms_.erase(rooms_.begin() + static_cast<long>(i));
+        Log("lobby: room %d closed, its host left\n", number);
+        Broadcast(Reply(24, 1, number));
+        continue;
+      }
+      if (LeaveRoom(e, userId)) {
+        Log("lobby: user %d left room %d\n", userId, number);
+        Broadcast(Reply(24, 3, number, Enc(e, WriteRoomEntry)));
+      }
+      ++i;
     }
   }
   static bool LeaveRoom(RoomEntry& e, int32_t userId) {
@@ -1240,28 +1265,42 @@ class TestGameService {
     (void)k;
     return m;
   }
-  void StartGame(const std::vector<int32_t>& sockets) {
+  // The game of a full room: the host's machine runs its server, the members follow in the order
+  // they joined; the room leaves the list. A player no longer in the lobby leaves the room waiting.
+  void StartRoomGame(int16_t number) {
+    auto room = std::find_if(rooms_.begin(), rooms_.end(), [&](const Room& r) { return r.entry.room == number; });
+    if (room == rooms_.end() || !RoomFull(room->entry)) return;
+    const RoomEntry terms = room->entry;
+    std::vector<int32_t> ids{room->hostId}, sockets;
+    for (int j = 0; j + 1 < terms.players && j < 4; ++j) ids.push_back(terms.memberIds[j]);
     std::vector<Account*> players;
-    for (int32_t sock : sockets) {
-      auto it = sessions_.find(sock);
-      Account* a = it == sessions_.end() ? nullptr : ById(it->second);
-      if (!a) {
-        Log("lobby: a room's player left before its game started\n");
+    for (int32_t id : ids) {
+      Account* a = ById(id);
+      const int32_t socket = SocketOf(id);
+      if (!a || socket < 0) {
+        Log("lobby: a player of room %d left before its game started\n", number);
         return;
       }
       players.push_back(a);
+      sockets.push_back(socket);
     }
+    rooms_.erase(room);
+    Broadcast(Reply(24, 1, number));
     const std::string kind = options_.gameKinds[static_cast<size_t>(seen_.gamesStarted) % options_.gameKinds.size()];
-    const int16_t room = nextRoom_++;
     const int32_t n = static_cast<int32_t>(players.size());
     ++seen_.gamesStarted;
-    Log("lobby: room %d starts a %s game of %d players\n", room, kind.c_str(), n);
+    Log("lobby: room %d starts a %s game of %d players\n", number, kind.c_str(), n);
     if (kind == "joined") {
       auto j = std::make_unique<JoinedGame>();
       std::memset(j.get(), 0, sizeof *j);
-      j->room = room;
-      j->highestExperience = 0xFFFFFFFFu;
-      j->mostGenerals = 24;
+      j->room = number;
+      j->lowestExperience = terms.lowestExperience;
+      j->highestExperience = terms.highestExperience;
+      j->mode = terms.mode;
+      j->mostGenerals = terms.mostGenerals;
+      j->wagerKind = terms.wagerKind;
+      j->wagerWeapon = terms.wagerWeapon;
+      j->wagerMoney = terms.wagerMoney;
       std::memcpy(j->host, players[0]->record.nickname, sizeof j->host);
       // The players and, while a member place is left, the computer's side.
       const bool computer = n < 4;
@@ -1305,7 +1344,8 @@ class TestGameService {
       return;
     }
     HostedGame h{};
-    h.room = room;
+    h.room = number;
+    h.mode = terms.mode;
     h.memberCount = static_cast<uint8_t>(n - 1);  // the wire counts one short, masters from 1
     for (int32_t k = 0; k < n; ++k) h.members[k] = MemberOf(*players[k], k, k == 0 ? 0 : 1, static_cast<int16_t>(k + 1));
     for (int32_t k = 0; k < n; ++k) {
@@ -1333,9 +1373,14 @@ class TestGameService {
         SendLogin(delayed_[i].socket, delayed_[i].bytes);
         delayed_.erase(delayed_.begin() + static_cast<long>(i));
       }
-      if (!starting_.empty() && now >= startAt_) {
-        StartGame(starting_);
-        starting_.clear();
+      for (size_t i = 0; i < starting_.size();) {
+        if (starting_[i].second > now) {
+          ++i;
+          continue;
+        }
+        const int16_t number = starting_[i].first;
+        starting_.erase(starting_.begin() + static_cast<long>(i));
+        StartRoomGame(number);
       }
       wake_.wait_for(g, std::chrono::milliseconds(10));
     }
@@ -1358,7 +1403,7 @@ class TestGameService {
   GeneralOnSale onSale_[SHOP_ENTRIES];
   std::vector<ChatLine> chatLog_;
   std::vector<Delayed> delayed_;
-  std::vector<int32_t> waiting_, starting_;  // lobby sockets of users waiting for a room, of a room about to start
-  std::chrono::steady_clock::time_point startAt_;
+  // Full rooms whose game starts at that time.
+  std::vector<std::pair<int16_t, std::chrono::steady_clock::time_point>> starting_;
   Seen seen_;
 };

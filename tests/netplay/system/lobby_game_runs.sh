@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Copies of the real program go from the start menu through the login page into the lobby of the
-# test service, which puts them into a room of its own and starts the room's game (hosted, then
-# joined); each copy shows the match screen, plays the network game on automatic play to its turn
-# limit, shows the end screen, goes back to the lobby, logs in again, reports the result, and after
-# the last game leaves the lobby and quits from the start menu. The service's log must show every
-# result once and no game more than asked; the copies' game records must agree.
+# test service; the first copy opens a room on the new-game page (its size chosen there), the others
+# join it from the room list, and the service starts the full room's game (hosted, then joined);
+# each copy shows the match screen, plays the network game on automatic play to its turn limit,
+# shows the end screen, goes back to the lobby, logs in again, reports the result, and after the
+# last game leaves the lobby and quits from the start menu. The service's log must show every room
+# opened and joined, every result once and no game more than asked, and its accounts the games
+# played; the copies' game records must agree.
 # Failure runs: a member killed before he connects, a member killed on the match screen, the
 # session's server killed at the start: every copy left comes back to the lobby and quits.
 # Usage: lobby_game_runs.sh GAME_DIR SERVICE_PROGRAM BRIDGE_PROGRAM OUT_DIR RUN...
@@ -48,11 +50,11 @@ run() {
   mkdir -p "$dir"
   : >"$dir/accounts"
   for ((m = 0; m < players; m++)); do
-    printf 'user%d pass%d Nick%d %d %d 5000\n' "$m" "$m" "$m" $((8001 + m)) $((300 * m)) >>"$dir/accounts"
+    printf 'user%d pass%d Nick%d %d %d 5000 generals=6\n' "$m" "$m" "$m" $((8001 + m)) $((300 * m)) >>"$dir/accounts"
   done
   local checkip
   checkip=$(free_port udp)
-  local -a room_opts=(--auto-room "$players" --game-kinds "$kinds" --games "$games")
+  local -a room_opts=(--game-kinds "$kinds" --games "$games")
   ((use_bridge)) && room_opts+=(--bridge-room 1)
   "$service" --accounts "$dir/accounts" --ready "$dir/ready" --checkip-port "$checkip" --seconds 400 "${room_opts[@]}" \
     >"$dir/service.log" 2>&1 &
@@ -83,6 +85,18 @@ run() {
       press_at 274 435
       printf '+3000 shot lobby.tga\n'
       for ((g = 1; g <= games; g++)); do
+        if ((m == 0)); then
+          # The new-game page: the room's text, its size (two players unless chosen), create.
+          printf '+1000 click 700 259\n+500 text Game %d\n+300 press Enter\n' "$g"
+          if ((players > 2)); then  # the size's list: its row is pointed at, then pressed
+            printf '+600 click 488 268\n+600 move 440 %d\n+300 click 440 %d\n' $((282 + 14 * (players - 2))) $((282 + 14 * (players - 2)))
+          fi
+          printf '+600 click 720 343\n+1000 shot room_open%d.tga\n' "$g"
+        else
+          # The room list once the room is open; the first row's join button, the question's OK.
+          printf '+0 wait room%d 120000\n+300 click 375 209\n+1200 click %d 253\n' "$g" $((522 + 89 * (players - 2)))
+          printf '+800 shot join_ask%d.tga\n+200 click 355 330\n' "$g"
+        fi
         printf '+0 wait started%d 120000\n+1200 shot match%d.tga\n+1500 shot match%db.tga\n' "$g" "$g" "$g"
         printf '+0 wait board%d 120000\n+2500 shot board%d.tga\n' "$g" "$g"
         printf '+0 wait ended%d 300000\n' "$g"
@@ -112,7 +126,9 @@ run() {
     for ((m = 0; m < players; m++)); do kill -0 "${pids[$m]}" 2>/dev/null && alive=1; done
     ((alive)) || break
     ((SECONDS - t0 < 380)) || { kill -9 "${pids[@]}" 2>/dev/null || true; fail "$name: the copies did not end in time"; }
-    local started results
+    local started results opened
+    opened=$(grep -c "room [0-9]* opened by" "$dir/service.log" || true)
+    for ((g = 1; g <= opened; g++)); do touch_all "room$g"; done
     started=$(grep -c "starts a .* game" "$dir/service.log" || true)
     for ((g = 1; g <= started; g++)); do touch_all "started$g"; done
     if ((victim >= 0 && started >= 1 && killed == 0)); then
@@ -178,6 +194,21 @@ left = [m for m in range(players) if m != victim]
 starts = re.findall(r"room \d+ starts a (\w+) game", log)
 if len(starts) != games:
     fail.append(f"{len(starts)} games started, {games} asked")
+# Every game's room opened by the first copy on its new-game page (a new lobby visit starts the
+# page empty: the room's text is the one typed for it) and joined by the others.
+rooms = re.findall(r"room (\d+) opened by 8001 \((\d) players, text \"([^\"]*)\"", log)
+if [(n, t) for _, n, t in rooms] != [(str(players), f"Game {g + 1}") for g in range(games)]:
+    fail.append(f"rooms opened by copy 0: {rooms}, {games} of {players} players expected")
+for number, _, _ in rooms:
+    joined = sorted(int(u) - 8001 for u in re.findall(rf"user (\d+) joined room {number} ", log))
+    if joined != list(range(1, players)):
+        fail.append(f"room {number} joined by copies {joined}")
+# The service's accounts at its end: the games played by each account.
+accounts = dict(re.findall(r"^account (user\d+) .* games (\d+) wins \d+$", log, re.M))
+for m in left:
+    want = games if victim < 0 else 0
+    if int(accounts.get(f"user{m}", -1)) != want:
+        fail.append(f"the account of copy {m} shows {accounts.get(f'user{m}')} games played, {want} expected")
 for m in left:
     uid = 8001 + m
     entered = len(re.findall(rf"user {uid} entered", log))
