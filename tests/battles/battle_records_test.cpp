@@ -13,6 +13,7 @@
 #include "battles/duel/duel_net.h"
 #include "battles/field/field_war_net.h"
 #include "battles/screens/battle_results.h"
+#include "battles/siege/siege_net.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_fixture.h"
@@ -280,6 +281,7 @@ class BattleMessagesTest : public ::testing::Test {
     for (int i = 0; i < 7; ++i) GeneralRecords[OwnGeneral(0, i)].owner = kAttacker;
     for (int i = 0; i < 7; ++i) GeneralRecords[OwnGeneral(1, i)].owner = kOwner;
     GeneralRecords[40].owner = 2;  // a third master's general
+    for (int m = 0; m < 3; ++m) MasterRecords[m].inPlay = 1;  // the seats' masters play their parties
     ResetRecords();
     OpenDuelResult(kAttacker, kOwner);  // a duel under way, as RunDuel opens it
     // A field war of the same masters under way, its attacker's screen open and its result awaited
@@ -287,10 +289,12 @@ class BattleMessagesTest : public ::testing::Test {
     OpenFieldWar(kAttacker, kOwner);
     AwaitFieldWarSetupFrom(kAttacker);
     OpenFieldWarResult();
+    siege::OpenSiegeResult(kAttacker);  // the attacker's siege result awaited, as FightSiege opens it
   }
   void TearDown() override {
     CloseDuelResult();
     CloseFieldWar();
+    siege::CloseSiegeResult();
     NetGameFlag = 0;
     FreeNetBuffers();
   }
@@ -359,6 +363,27 @@ TEST_F(BattleMessagesTest, HostileRecordsAreDroppedLoggedAndChangeNothing) {
   }
 }
 
+// A master who plays no party defends his city with the generals stationed there, whoever's they are
+// (an account game without a computer member keeps the stage's cities and their masters, and its
+// generals belong to nobody); the attacker's machine names them and the others take the record.
+TEST_F(BattleMessagesTest, ACityWhoseMasterPlaysNoPartyDefendsWithItsStationedGenerals) {
+  MasterRecords[kOwner].inPlay = 0;
+  CityRecords[5].owner = kOwner;
+  for (int i = 0; i < 7; ++i) GeneralRecords[OwnGeneral(1, i)].owner = -1, GeneralRecords[OwnGeneral(1, i)].place = 5;
+  for (const MessageCase& m : Messages()) {
+    SCOPED_TRACE(m.type);
+    ASSERT_TRUE(Deliver(Packet(m.type, 0, m.good)));
+    EXPECT_EQ(TakeNetResult(m.type), 1);
+  }
+  // Stationed in a city of another master, or named for a master who plays his party: refused.
+  CityRecords[5].owner = 2;
+  for (const MessageCase& m : Messages()) ExpectRefused(m.type, Packet(m.type, 0, m.good), "a city of another master");
+  CityRecords[5].owner = kOwner;
+  MasterRecords[kOwner].inPlay = 1;
+  for (const MessageCase& m : Messages()) ExpectRefused(m.type, Packet(m.type, 0, m.good), "the owner plays his party");
+  CityRecords[5].owner = -1;
+}
+
 TEST_F(BattleMessagesTest, AReceivedRecordKeepsThisMachinesControllerWords) {
   for (const MessageCase& m : Messages()) {
     SCOPED_TRACE(m.type);
@@ -411,6 +436,43 @@ TEST_F(BattleMessagesTest, ADuelResultComesOnlyFromAFightingSeatWhileTheDuelRuns
   OpenDuelResult(kAttacker, kOwner);
   ASSERT_TRUE(Deliver(Packet(MSG_DUEL_RESULT, 0, duel)));
   EXPECT_EQ(TakeNetResult(MSG_DUEL_RESULT), 1);
+}
+
+// The siege's result rewrites both sides and the city's wall: only the seat whose machine runs the
+// siege this machine waits for may send it, and only one result a siege.
+TEST_F(BattleMessagesTest, ASiegeResultComesOnlyFromTheRunnersSeatOnce) {
+  Bytes siege = GoldenSiegeSetup(8);
+  Put(siege, 0, BATTLE_DEFENDER_WON);
+  Put(siege, 4, 77);
+  constexpr int32_t kNone = -1, kAsBefore = -2, kComputer = 5;  // master 5 sits at no seat
+  const struct {
+    const char* what;
+    int32_t runner;  // the master whose machine runs the awaited siege; kNone: none awaited
+    int32_t seat;    // the sender
+    bool taken;
+  } cases[] = {
+      {"nothing awaited", kNone, 0, false},
+      {"the watcher's seat", kAttacker, 2, false},
+      {"the server, for a siege a player's machine runs", 2, 0, false},
+      {"the runner's seat", kAttacker, 0, true},
+      {"a second result", kAsBefore, 0, false},
+      {"the server, for a computers' siege", kComputer, 0, true},
+      {"a player's seat, for a computers' siege", kComputer, 2, false},
+  };
+  for (const auto& c : cases) {
+    if (c.runner == kNone) siege::CloseSiegeResult();
+    else if (c.runner != kAsBefore) siege::OpenSiegeResult(c.runner);
+    if (!c.taken) {
+      ExpectRefused(MSG_SIEGE_RESULT, Packet(MSG_SIEGE_RESULT, c.seat, siege), c.what);
+      continue;
+    }
+    SCOPED_TRACE(c.what);
+    NetOutcome[0] = 0;
+    ASSERT_TRUE(Deliver(Packet(MSG_SIEGE_RESULT, c.seat, siege)));
+    ASSERT_EQ(TakeNetResult(MSG_SIEGE_RESULT), 1);
+    EXPECT_EQ(NetChoice, BATTLE_DEFENDER_WON);
+    EXPECT_EQ(NetOutcome[0], 77);
+  }
 }
 
 // The field war's result rewrites both sides' records: it comes only from the seat whose machine
