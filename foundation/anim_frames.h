@@ -92,5 +92,5 @@ class SpriteAnimation {
   int32_t OverlayColour() const;
 };
 
-// The play call of the animations' sound cues; a silent stand-in until the sound manager is there.
+// The play call of the animations' sound cues, through the popup links' sound call (silent where none is installed).
 int PlayAnimSound(SoundManagerType* sound, int32_t effect);
