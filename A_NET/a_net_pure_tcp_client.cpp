@@ -24,6 +24,9 @@ constexpr int64_t kLeaseUs = 2000;
 constexpr int64_t kParkSliceUs = 1000;
 // How often a receiving user thread does the idle work with nothing asking for it sooner.
 constexpr int64_t kHereIdleUs = 10000;
+// The longest single wait of a receiving user thread in the receive call (the socket's receive
+// time-out; the receive thread never waits in a receive call).
+constexpr int64_t kHereSliceUs = 2000;
 
 }  // namespace
 
@@ -49,6 +52,7 @@ int A_PURE_TCP_CLIENT::start(uint32_t server_addr, uint16_t port, A_PURE_TCP_CLI
     return 0;
   }
   plat::net_set_stream_options(s);
+  plat::net_set_recv_timeout(s, kHereSliceUs);
   {
     std::lock_guard<std::mutex> g(send_mutex_);
     out_.clear();
@@ -146,9 +150,10 @@ void A_PURE_TCP_CLIENT::receive_thread(void* self) {
   c->receive_loop();
 }
 
-int A_PURE_TCP_CLIENT::read_one(char* buf) {
+int A_PURE_TCP_CLIENT::read_one(char* buf, bool wait) {
   std::lock_guard<std::mutex> reader(reader_mutex_);
-  const int r = plat::net_recv(socket_.load(), buf, A_NET_RECV_SIZE);
+  const int r = wait ? plat::net_recv_wait(socket_.load(), buf, A_NET_RECV_SIZE)
+                     : plat::net_recv(socket_.load(), buf, A_NET_RECV_SIZE);
   if (r > 0) {
     A_LOCK_GUARD g(lock_);
     if (proc_) proc_(this, r, buf);
@@ -266,7 +271,13 @@ int A_PURE_TCP_CLIENT::receive_here(const std::function<bool()>& done, int64_t t
           return got != -2 || done() ? 1 : 0;
         });
       }
-      if (got == -2 && !done()) {
+      if (got == -2 && !done() && !again && !it.want_write && left >= kHereSliceUs) {
+        // Nothing to send: the wait is in the receive call itself, as a plain blocking reader's
+        // (one system call where a poll and a receive would be two), at most one slice at a time.
+        // Should the receive thread have taken the answer just before this wait began, its
+        // signal is not seen here: the slice's end shows it.
+        got = read_one(here_buf_, true);
+      } else if (got == -2 && !done()) {
         bool woken = false;
         plat::net_poll_items(&it, 1, again ? 0 : left, wake, &woken);
         if (woken) plat::net_wake_clear(wake);

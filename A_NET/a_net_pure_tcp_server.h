@@ -292,8 +292,9 @@ class A_PURE_TCP_CLIENT {
 
   // One reader of the socket at a time, from its receive to the end of the callback (the frames
   // must reach the callback in the order the socket gave them).
-  // One receive call and its callback: the bytes read, 0 or -1 at the end, -2 when none wait.
-  int read_one(char* buf);
+  // One receive call and its callback: the bytes read, 0 or -1 at the end, -2 when none came
+  // (at once, or with `wait` within the socket's receive time-out).
+  int read_one(char* buf, bool wait = false);
   void idle_tick();
   std::mutex reader_mutex_;
   std::mutex here_mutex_;                 // one user thread receives at a time

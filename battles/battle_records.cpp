@@ -302,8 +302,13 @@ void ApplySiegeResult(int32_t seat, const char* p, int32_t size) {
   int32_t result, defence;
   SiegeSetupRecord r;
   if (!DecodeSiegeResult(p, size, &result, &defence, &r)) return;
+  if (!siege::SiegeResultMayComeFrom(seat)) {
+    a_log("[net] siege result from seat %d, which runs no siege this machine awaits a result of: dropped", seat);
+    return;
+  }
   if (!SidesBelongToMasters(r)) return Refused(MSG_SIEGE_RESULT, seat);
   TakeSiegeSetup(r);
+  siege::CloseSiegeResult();  // one result a siege
   NetOutcome[0] = defence;
   PostNetResultValue(MSG_SIEGE_RESULT, result, &NetChoice);
 }

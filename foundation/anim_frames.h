@@ -92,5 +92,5 @@ class SpriteAnimation {
   int32_t OverlayColour() const;
 };
 
-// The play call of the animations' sound cues, through the popup links' sound call (silent where none is installed).
+// The play call of the animations' sound cues (the popup links' sound call; none for an effect below 0).
 int PlayAnimSound(SoundManagerType* sound, int32_t effect);

@@ -1,6 +1,6 @@
 // Values and services of the board engine, the network layer and the picture helpers that the
 // record accessors and loaders need. The owners fill these at start-up; until then (and in tests)
-// the stand-ins describe a game on one machine on day 0 with no map, no influences and no pictures.
+// the defaults describe a game on one machine on day 0 with no map, no influences and no pictures.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +25,5 @@ struct GameLinkTable {
 
 extern GameLinkTable GameLinks;
 
-// Puts every entry back to its stand-in.
+// Puts every entry back to its default.
 void ResetGameLinks();

@@ -19,7 +19,7 @@ int32_t One() { return 1; }
 
 }  // namespace
 
-// Constant-initialised, so the stand-ins are in place before any code runs.
+// Constant-initialised, so the defaults are in place before any code runs.
 PopupLinkTable PopupLinks = {Nothing, Nothing, Zero, Zero, NoTimer, Zero, One, One, NoBarrier, None, NoUsers, PlayEffect, nullptr};
 
 void ResetPopupLinks() {

@@ -1,6 +1,6 @@
 // Services of the board and the network layer that the popups, cards and animations call, and the
 // sound effect call (the global sound manager unless replaced). The board and the network layer
-// install theirs at start-up; until then (and in tests) the stand-ins describe a game on one
+// install theirs at start-up; until then (and in tests) the defaults describe a game on one
 // machine: no network game and no board to redraw.
 #pragma once
 
@@ -30,5 +30,5 @@ struct PopupLinkTable {
 
 extern PopupLinkTable PopupLinks;
 
-// Puts every entry back to its stand-in.
+// Puts every entry back to its default.
 void ResetPopupLinks();

@@ -20,6 +20,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/window_backend.h"
+
 namespace plat {
 
 namespace {
@@ -49,6 +51,7 @@ bool g_write_dir_set = false;
 std::mutex g_box_mutex;
 std::vector<MessageBoxRecord> g_boxes;
 MessageBoxHandler g_box_handler = nullptr;
+RetryCancelHandler g_retry_handler = nullptr;
 
 // ---- instance lock
 int g_lock_fd = -1;
@@ -304,6 +307,22 @@ void message_box(const char* caption, const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), nullptr);
 }
 
+namespace detail {
+bool show_retry_cancel(SDL_Window* owner, const char* caption, const char* text) {
+  std::string c = big5_to_utf8(caption ? caption : ""), t = big5_to_utf8(text ? text : "");
+  const SDL_MessageBoxButtonData buttons[2] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Retry"}, {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"}};
+  SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, owner, c.c_str(), t.c_str(), 2, buttons, nullptr};
+  int chosen = 0;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    // Nobody can be asked (on X11 the box needs the core fonts of xfonts-base): as if cancelled.
+    std::fprintf(stderr, "lanternroad: the desktop cannot show the question (%s): taken as Cancel\n", SDL_GetError());
+    return false;
+  }
+  return chosen == 1;
+}
+}  // namespace detail
+
 bool ask_retry_cancel(const char* caption, const char* text) {
   record_box(caption, text);
   if (headless()) {
@@ -315,13 +334,8 @@ bool ask_retry_cancel(const char* caption, const char* text) {
     --retries;
     return true;
   }
-  std::string c = big5_to_utf8(caption), t = big5_to_utf8(text);
-  const SDL_MessageBoxButtonData buttons[2] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Retry"}, {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"}};
-  SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, nullptr, c.c_str(), t.c_str(), 2, buttons, nullptr};
-  int chosen = 0;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) return false;
-  return chosen == 1;
+  if (g_retry_handler) return g_retry_handler(caption, text);
+  return detail::show_retry_cancel(nullptr, caption, text);
 }
 
 std::vector<MessageBoxRecord> message_boxes() {
@@ -335,6 +349,7 @@ void clear_message_boxes() {
 }
 
 void set_message_box_handler(MessageBoxHandler handler) { g_box_handler = handler; }
+void set_retry_cancel_handler(RetryCancelHandler handler) { g_retry_handler = handler; }
 
 bool start_thread(void (*proc)(void*), void* arg, bool awaited) {
   const int counted = awaited ? 1 : 0;

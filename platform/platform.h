@@ -76,9 +76,11 @@ void clear_message_boxes();
 // A question with Retry and Cancel: true for Retry. Recorded like a message box. Headless: Retry as
 // many times as LR_BOX_RETRIES says (0 by default), then Cancel; never blocks.
 bool ask_retry_cancel(const char* caption, const char* text);
-// The desktop backend installs the real dialog once a display exists.
+// The desktop backend installs the real dialogs once a display exists.
 using MessageBoxHandler = void (*)(const char* caption, const char* text);
 void set_message_box_handler(MessageBoxHandler handler);
+using RetryCancelHandler = bool (*)(const char* caption, const char* text);
+void set_retry_cancel_handler(RetryCancelHandler handler);
 
 // Big5 (code page 950) text as UTF-8, for desktop dialogs and logs meant for people.
 std::string big5_to_utf8(const std::string& big5);

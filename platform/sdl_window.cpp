@@ -40,12 +40,13 @@ SurfaceMap g_map;
 bool g_left_mod[3] = {};
 bool g_right_mod[3] = {};
 
-// Owned by the window, so that a full-screen window cannot hide it.
+// Owned by the window, so that a full-screen window cannot hide them.
 void show_box(const char* caption, const char* text) {
   std::string c = big5_to_utf8(caption ? caption : "");
   std::string t = big5_to_utf8(text ? text : "");
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, c.c_str(), t.c_str(), g_sdl_window);
 }
+bool ask_box(const char* caption, const char* text) { return show_retry_cancel(g_sdl_window, caption, text); }
 
 int key_of(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
@@ -209,11 +210,15 @@ bool backend_open(const char* title_utf8, int width, int height) {
   }
   SDL_StartTextInput();
   set_message_box_handler(show_box);
+  set_retry_cancel_handler(ask_box);
   return true;
 }
 
 void backend_close() {
-  if (g_sdl_window) set_message_box_handler(nullptr);
+  if (g_sdl_window) {
+    set_message_box_handler(nullptr);
+    set_retry_cancel_handler(nullptr);
+  }
   g_map = SurfaceMap();
   if (g_sdl_window) SDL_DestroyWindow(g_sdl_window);
   g_sdl_window = nullptr;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct SDL_Window;
+
 namespace plat::detail {
 
 // A rectangle of the logical image, right and bottom exclusive.
@@ -24,5 +26,8 @@ void backend_show_cursor(bool show);
 void backend_present(const uint16_t* image, int width, int height, const ImageBox* boxes, int count);
 // Turns waiting SDL events into input events and messages.
 void backend_pump();
+// The Retry/Cancel question as a desktop dialog owned by `owner` (null: by nobody); true for Retry.
+// A desktop that cannot show it answers Cancel, with a line on stderr.
+bool show_retry_cancel(SDL_Window* owner, const char* caption, const char* text);
 
 }  // namespace plat::detail

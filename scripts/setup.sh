@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(ninja-build cmake g++ pkg-config
       libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
       libmpg123-dev zlib1g-dev libfreetype-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
+      fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei xfonts-base
       ffmpeg lame xvfb xauth xdotool x11-utils imagemagick python3)
 missing=()
 for p in "${pkgs[@]}"; do

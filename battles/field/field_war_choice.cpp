@@ -107,13 +107,11 @@ class FieldWarChoice : public ChoiceMember {
     HeldItem& h = f.held();
     FieldWarSide& s = Side();
     const int32_t px = kPanelX, py = kPanelY[side_];
-    // The two on-field buttons: the first keeps the leader behind, the second sends him out.
+    // The two on-field buttons: a press sounds, the release over the button pressed decides.
     for (int b = 0; b < 2; ++b) {
       const int32_t bx = px + 204 + 30 * b;
       if (h.kind == HeldItem::None && IsGeneralIndex(s.leader) && PressRect(bx, py + 26, bx + 22, py + 111)) {
         SoundManager.PlaySoundEffect(kSoundPress, 0);
-        s.onField = b;
-        DrawAll();
         return;
       }
     }
@@ -138,6 +136,18 @@ class FieldWarChoice : public ChoiceMember {
       if (g == s.leader || Hp(g) <= 50 || (h.kind == HeldItem::General && h.id == g)) return;
       h = HeldItem{HeldItem::General, g, HeldItem::List, i};
       SoundManager.PlaySoundEffect(kSoundMove, 0);
+      return;
+    }
+  }
+  // The first on-field button keeps the leader behind, the second sends him out.
+  void Release(ChoiceFrame& f) override {
+    FieldWarSide& s = Side();
+    if (f.held().kind != HeldItem::None || !IsGeneralIndex(s.leader)) return;
+    for (int b = 0; b < 2; ++b) {
+      const int32_t bx = kPanelX + 204 + 30 * b, py = kPanelY[side_];
+      if (!RectClicked(bx, py + 26, bx + 22, py + 111)) continue;
+      s.onField = b;
+      DrawAll();
       return;
     }
   }

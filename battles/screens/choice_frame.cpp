@@ -96,6 +96,8 @@ int32_t ChoiceFrame::Run() {
         } else if (ButtonClicked(set, &cancel_)) {
           m_.Cancel();
           result = 0;
+        } else {
+          m_.Release(*this);
         }
         EndPress();
         if (result >= 0) {

@@ -58,6 +58,8 @@ class ChoiceMember {
   virtual void Send() = 0;
   // A left press with nothing of the frame's buttons under it: pick-ups and placements.
   virtual void Press(ChoiceFrame&) {}
+  // A left release that was neither OK nor Cancel, while the press it ends is still tracked.
+  virtual void Release(ChoiceFrame&) {}
   // A right release while holding: the held item goes back where it came from.
   virtual void PutBack(ChoiceFrame&) {}
   // Draws the background, banners, panels and the pool list.

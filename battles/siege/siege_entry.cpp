@@ -1,10 +1,12 @@
 #include "battles/siege/siege_entry.h"
 
 #include <algorithm>
+#include <string>
 
 #include "battles/battle_records.h"
 #include "battles/screens/battle_results.h"
 #include "battles/siege/siege_choice.h"
+#include "battles/siege/siege_net.h"
 #include "battles/siege/siege_run.h"
 #include "a_lib/a_util.h"
 #include "board/board_globals.h"
@@ -159,8 +161,20 @@ void SiegeCityFalls(int attacker, int city) {
 
 // ---- The entry -----------------------------------------------------------------------------------
 
-int EnterSiege(int master, int city) {
-  if (!IsMasterIndex(master) || !IsCityIndex(city)) return 1;
+namespace {
+
+const char* OutcomeName(SiegeOutcome outcome) {
+  switch (outcome) {
+    case SiegeOutcome::Cancelled: return "cancelled";
+    case SiegeOutcome::Stopped: return "stopped";
+    case SiegeOutcome::GivenUp: return "given up";
+    case SiegeOutcome::Falls: return "falls";
+    case SiegeOutcome::Battle: return "battle";
+  }
+  return "?";
+}
+
+int RunEntry(int master, int city) {
   PlayMusicTrack(kEntryMusic, 1);
   const int32_t owner = OwnerOf(city);
   SiegeOutcome outcome = SiegeOutcome::Falls;
@@ -229,6 +243,20 @@ int EnterSiege(int master, int city) {
   return 1;
 }
 
+}  // namespace
+
+int EnterSiege(int master, int city) {
+  if (!IsMasterIndex(master) || !IsCityIndex(city)) return 1;
+  const size_t from = SiegeEntryTrace.size();
+  const int settled = RunEntry(master, city);
+  // The path and the meeting points it passed, alike on every machine of a network game.
+  std::string points;
+  for (size_t i = from; i < SiegeEntryTrace.size(); ++i) points += " " + std::to_string(SiegeEntryTrace[i]);
+  a_log("[siege] day %d: master %d at city %d, entry %s, meeting points%s\n", GameState.DayCounter, master, city,
+        OutcomeName(LastSiegeOutcome), points.c_str());
+  return settled;
+}
+
 // ---- Launch --------------------------------------------------------------------------------------
 
 SiegeRunMode SiegeRunOrWait(bool netGame, bool server, int32_t attackerController, int32_t ownerController) {
@@ -255,8 +283,28 @@ const char* SiegeRunModeName(SiegeRunMode mode) {
   return "?";
 }
 
+namespace {
+
+// While FightSiege waits here for another machine's result, that machine's result may be taken
+// (every return closes it). Opened before the first meeting of the launch, which the runner passes
+// before it runs the siege and sends the result.
+struct SiegeResultWindow {
+  SiegeResultWindow(int attacker, int32_t owner) {
+    const int32_t c0 = SiegeSetup.sides[0].controller, c1 = SiegeSetup.sides[1].controller;
+    const SiegeRunMode mode = SiegeRunOrWait(NetGameFlag != 0, IsNetServer.load() != 0, c0, c1);
+    if (mode == SiegeRunMode::Watch || mode == SiegeRunMode::LockStepDefender)
+      OpenSiegeResult(SiegeRunnerMaster(attacker, owner, c0, c1));
+  }
+  ~SiegeResultWindow() { CloseSiegeResult(); }
+  SiegeResultWindow(const SiegeResultWindow&) = delete;
+  SiegeResultWindow& operator=(const SiegeResultWindow&) = delete;
+};
+
+}  // namespace
+
 SiegeBattleRun FightSiege(int attacker, int city) {
   const int32_t owner = OwnerOf(city);
+  const SiegeResultWindow window(attacker, owner);
   Meet(74);
   int32_t saved[2];
   for (int s = 0; s < 2; ++s) saved[s] = SiegeSoldiersBefore[s] = SiegeSetup.sides[s].soldiers;

@@ -366,4 +366,28 @@ void EndSiegeNet() {
   Attached = nullptr;
 }
 
+namespace {
+int32_t OpenSiegeRunner = -1;
+bool SiegeResultIsOpen = false;
+}  // namespace
+
+int32_t SiegeRunnerMaster(int32_t attacker, int32_t owner, int32_t attackerController, int32_t ownerController) {
+  const bool computer0 = attackerController == CONTROL_COMPUTER, computer1 = ownerController == CONTROL_COMPUTER;
+  return computer0 && !computer1 ? owner : attacker;
+}
+
+void OpenSiegeResult(int32_t runner) {
+  OpenSiegeRunner = runner;
+  SiegeResultIsOpen = true;
+}
+
+void CloseSiegeResult() {
+  SiegeResultIsOpen = false;
+  OpenSiegeRunner = -1;
+}
+
+bool SiegeResultMayComeFrom(int32_t seat) {
+  return SiegeResultIsOpen && seat >= 0 && IsMasterIndex(OpenSiegeRunner) && SeatDecidingFor(OpenSiegeRunner) == seat;
+}
+
 }  // namespace siege

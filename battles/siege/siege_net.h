@@ -79,4 +79,15 @@ void AttachSiegeNet(SiegeModel& model);
 // The tear-down: the ready flags cleared.
 void EndSiegeNet();
 
+// The siege result (140: the result, the city's defence and both sides) this machine may take: open
+// while it waits for the machine that runs the siege (a watcher, or the owner's machine in lock step),
+// for one result. A 140 is taken only while one is open and only from the seat that decides the
+// runner (the master's own seat, or the server for a computer); taking it closes the window.
+// The runner: the human's machine against a computer, the attacker's in lock step, the server
+// (the attacker's decider) between two computers.
+int32_t SiegeRunnerMaster(int32_t attacker, int32_t owner, int32_t attackerController, int32_t ownerController);
+void OpenSiegeResult(int32_t runner);
+void CloseSiegeResult();
+bool SiegeResultMayComeFrom(int32_t seat);
+
 }  // namespace siege

@@ -13,6 +13,7 @@
 #include "battles/battle_records.h"
 #include "battles/duel/duel_net.h"
 #include "battles/field/field_war_net.h"
+#include "battles/siege/siege_net.h"
 #include "board/game_state.h"
 #include "foundation/game_clock.h"
 #include "foundation/popup.h"
@@ -128,6 +129,10 @@ int main() {
   OpenDuelResult(attacker, defender);  // as RunDuel does: the duel's result is awaited
   OpenFieldWar(attacker, defender);     // and as the field war's entry does
   OpenFieldWarResult();
+  // As FightSiege does on a machine that waits: the siege's result comes from its runner's seat (the
+  // server's player here).
+  for (const NetSeat& s : NetSeats)
+    if (s.inUse && s.isServer) siege::OpenSiegeResult(s.master);
   SyncBarrier(4, -1);
   if (IsNetServer.load()) {
     // The battles as they end here: survivors, gains, wounds and a lost weapon.

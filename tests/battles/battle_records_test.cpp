@@ -13,6 +13,7 @@
 #include "battles/duel/duel_net.h"
 #include "battles/field/field_war_net.h"
 #include "battles/screens/battle_results.h"
+#include "battles/siege/siege_net.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
 #include "netplay/net_fixture.h"
@@ -287,10 +288,12 @@ class BattleMessagesTest : public ::testing::Test {
     OpenFieldWar(kAttacker, kOwner);
     AwaitFieldWarSetupFrom(kAttacker);
     OpenFieldWarResult();
+    siege::OpenSiegeResult(kAttacker);  // the attacker's siege result awaited, as FightSiege opens it
   }
   void TearDown() override {
     CloseDuelResult();
     CloseFieldWar();
+    siege::CloseSiegeResult();
     NetGameFlag = 0;
     FreeNetBuffers();
   }
@@ -411,6 +414,43 @@ TEST_F(BattleMessagesTest, ADuelResultComesOnlyFromAFightingSeatWhileTheDuelRuns
   OpenDuelResult(kAttacker, kOwner);
   ASSERT_TRUE(Deliver(Packet(MSG_DUEL_RESULT, 0, duel)));
   EXPECT_EQ(TakeNetResult(MSG_DUEL_RESULT), 1);
+}
+
+// The siege's result rewrites both sides and the city's wall: only the seat whose machine runs the
+// siege this machine waits for may send it, and only one result a siege.
+TEST_F(BattleMessagesTest, ASiegeResultComesOnlyFromTheRunnersSeatOnce) {
+  Bytes siege = GoldenSiegeSetup(8);
+  Put(siege, 0, BATTLE_DEFENDER_WON);
+  Put(siege, 4, 77);
+  constexpr int32_t kNone = -1, kAsBefore = -2, kComputer = 5;  // master 5 sits at no seat
+  const struct {
+    const char* what;
+    int32_t runner;  // the master whose machine runs the awaited siege; kNone: none awaited
+    int32_t seat;    // the sender
+    bool taken;
+  } cases[] = {
+      {"nothing awaited", kNone, 0, false},
+      {"the watcher's seat", kAttacker, 2, false},
+      {"the server, for a siege a player's machine runs", 2, 0, false},
+      {"the runner's seat", kAttacker, 0, true},
+      {"a second result", kAsBefore, 0, false},
+      {"the server, for a computers' siege", kComputer, 0, true},
+      {"a player's seat, for a computers' siege", kComputer, 2, false},
+  };
+  for (const auto& c : cases) {
+    if (c.runner == kNone) siege::CloseSiegeResult();
+    else if (c.runner != kAsBefore) siege::OpenSiegeResult(c.runner);
+    if (!c.taken) {
+      ExpectRefused(MSG_SIEGE_RESULT, Packet(MSG_SIEGE_RESULT, c.seat, siege), c.what);
+      continue;
+    }
+    SCOPED_TRACE(c.what);
+    NetOutcome[0] = 0;
+    ASSERT_TRUE(Deliver(Packet(MSG_SIEGE_RESULT, c.seat, siege)));
+    ASSERT_EQ(TakeNetResult(MSG_SIEGE_RESULT), 1);
+    EXPECT_EQ(NetChoice, BATTLE_DEFENDER_WON);
+    EXPECT_EQ(NetOutcome[0], 77);
+  }
 }
 
 // The field war's result rewrites both sides' records: it comes only from the seat whose machine

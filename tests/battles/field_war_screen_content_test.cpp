@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battles/battle_records.h"
+#include "battles/field/field_war_choice.h"
 #include "battles/field/field_war_entry.h"
 #include "battles/field/field_war_screen.h"
 #include "battle_board_fixture.h"
@@ -73,6 +74,43 @@ TEST_F(FieldWarScreenTest, APlayerGivesATacticWithTheMouse) {
   EXPECT_EQ(cards[0], 16);
   EXPECT_EQ(std::count(cards, cards + METHOD_SLOTS, 21), 0);
   EXPECT_TRUE(Varied(Frame("fw_deploy.tga")));
+}
+
+// The attacker's choice with the mouse: the first pool row into the leader panel, then his on-field
+// buttons, which decide on the release over the button pressed (a press taken off it decides
+// nothing), then OK.
+TEST_F(FieldWarScreenTest, TheOnFieldButtonsDecideOnTheReleaseOverTheButtonPressed) {
+  CityRecords[city_].owner = kRival;
+  const std::string pick = "+300 click 500 160\n+300 click 150 160\n";
+  const std::string ok = "+300 click 490 548\n";
+  // The first button (he stays behind) is at x 240-262, the second at 270-292, both y 114-199.
+  const struct {
+    const char* what;
+    std::string buttons;
+    int32_t onField;
+  } cases[] = {
+      {"none pressed: he takes the field", "", 1},
+      {"the first pressed and released off it", "+300 move 250 150\n+100 down left\n+100 move 150 300\n+100 up left\n", 1},
+      {"the first clicked", "+300 click 250 150\n", 0},
+      {"the first clicked, the second pressed and released on the first",
+       "+300 click 250 150\n+300 move 280 150\n+100 down left\n+100 move 250 150\n+100 up left\n", 0},
+      {"the first clicked, then the second", "+300 click 250 150\n+300 click 280 150\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FieldWarSide& a = FieldWarSetup.sides[0];
+    a = FieldWarSide{};
+    a.master = kHuman;
+    a.controller = CONTROL_LOCAL;
+    a.soldiers = 1000;
+    FieldWarChoiceResources res;
+    int32_t pool[7];
+    ASSERT_GT(FieldWarChoicePool(kHuman, city_, 0, pool), 0);
+    Script(pick + c.buttons + ok);
+    ASSERT_EQ(SelectFieldWarAttackers(res, kHuman, city_), 1);
+    EXPECT_EQ(a.leader, pool[0]);
+    EXPECT_EQ(a.onField, c.onField);
+  }
 }
 
 TEST_F(FieldWarScreenTest, TheSameBattleEndsAlikeShownAtAnyClockStepAndResolvedAtOnce) {

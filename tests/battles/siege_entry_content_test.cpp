@@ -12,6 +12,7 @@
 #include "battles/battle_records.h"
 #include "battles/siege/siege_choice.h"
 #include "battles/siege/siege_entry.h"
+#include "battles/siege/siege_net.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "board/map/influence.h"
@@ -70,23 +71,34 @@ TEST(SiegeRunOrWait, ByControllersServerAndNetwork) {
         << siege::SiegeRunModeName(siege::SiegeRunOrWait(r.net, r.server, r.attacker, r.owner));
 }
 
-// Both machines of every pair agree: one runs (or two in lock step) and the others wait.
+// Both machines of every pair agree: one runs (or two in lock step) and the others wait, for the
+// result of the very seat that sends it.
 TEST(SiegeRunOrWait, EveryMachineOfAGameAgreesWhoRuns) {
   // Masters 0 (attacker) and 1 (owner), each a computer or the human of seat 0 or 1 of a two-seat
   // game; seat 0 is the server.
   for (int a = -1; a <= 1; ++a) {
     for (int o = -1; o <= 1; ++o) {
       if (a >= 0 && a == o) continue;
-      int runs = 0, sends = 0, waits = 0;
+      int runs = 0, sends = 0, waits = 0, sender = -1, awaited = -1;
       for (int seat = 0; seat < 2; ++seat) {
         const auto word = [&](int who) { return who < 0 ? CONTROL_COMPUTER : who == seat ? CONTROL_LOCAL : CONTROL_REMOTE; };
         const SiegeRunMode m = siege::SiegeRunOrWait(true, seat == 0, word(a), word(o));
         runs += m != SiegeRunMode::Watch;
-        sends += m == SiegeRunMode::RunSilentAndSend || m == SiegeRunMode::RunAndSend || m == SiegeRunMode::LockStepAttacker;
-        waits += m == SiegeRunMode::Watch || m == SiegeRunMode::LockStepDefender;
+        if (m == SiegeRunMode::RunSilentAndSend || m == SiegeRunMode::RunAndSend || m == SiegeRunMode::LockStepAttacker) {
+          ++sends;
+          sender = seat;
+        }
+        if (m == SiegeRunMode::Watch || m == SiegeRunMode::LockStepDefender) {
+          ++waits;
+          // The seat the waiting machine takes the result from: the runner's own, the server's for a computer.
+          const int32_t runner = siege::SiegeRunnerMaster(0, 1, word(a), word(o));
+          const int who = runner == 0 ? a : o;
+          awaited = who < 0 ? 0 : who;
+        }
       }
       EXPECT_EQ(sends, 1) << "attacker " << a << " owner " << o;
       EXPECT_EQ(waits, 1) << "attacker " << a << " owner " << o;
+      EXPECT_EQ(awaited, sender) << "attacker " << a << " owner " << o;
       EXPECT_GE(runs, 1);
     }
   }

@@ -12,6 +12,7 @@
 #include "battles/battle_records.h"
 #include "battles/duel/duel_net.h"
 #include "battles/field/field_war_net.h"
+#include "battles/siege/siege_net.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
@@ -862,9 +863,11 @@ TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   put(siege, 4, 1500);
   Bytes badSiege = siege;
   put(badSiege, 4, -1);
+  siege::OpenSiegeResult(2);  // a siege master 2's machine runs is awaited here
   EXPECT_FALSE(Deliver(Packet(140, 2, badSiege)));
   EXPECT_TRUE(Deliver(Packet(140, 2, siege)));
   EXPECT_EQ(NetOutcome[0], 1500);
+  siege::CloseSiegeResult();
   std::memcpy(GeneralRecords, generals.data(), generals.size());
 }
 

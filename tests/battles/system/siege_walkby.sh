@@ -82,7 +82,7 @@ walk = re.search(r"\[setup\] master 0 walks to city (\d+) .* held by master 2", 
 if not walk:
     sys.exit("the prepared start did not send master 0 to a city of master 2's")
 target = int(walk.group(1))
-sieges = [l for l in log.splitlines() if "[siege] day" in l]
+sieges = [l for l in log.splitlines() if "[siege] day" in l and " result " in l]
 if len(sieges) != 1 or f"master 0 at city {target}, run here, result 0" not in sieges[0]:
     fail.append(f"expected one siege of master 0 at city {target} won here, got {sieges}")
 if not any("side 0 plays card 33" in l for l in log.splitlines()):

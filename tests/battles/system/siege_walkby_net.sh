@@ -1,196 +1,246 @@
 #!/usr/bin/env bash
-# Two copies of the real program play one network game on loopback, headless, each with its human
+# Copies of the real program play one network game on loopback, headless, each with its human
 # player at the controls and scripted clicks: master 0's player (the server's copy) walks by master
-# 1's city and besieges it, master 1's player (the other copy) meets the siege, both set up their
-# sides, and the siege is fought in lock step between the two machines, each player playing a war
-# card (his own by clicks; the other's comes with the round exchange). The start is prepared
-# (LR_START_SETUP, the same file on both copies). Clicks that wait for the other machine are
-# timed from the program's own log lines (`await` the sync points passed, the rounds begun).
-# Checked: each copy ran its side of the lock step, both logged the same state at every round start
-# (after the round exchange), the same result and the same card
-# plays of both sides, both passed the same meeting points (those of a siege met and won), the city
-# has the same owner on both, and the game's sums agree at every turn start after the siege (no
-# repair) and at the end.
-# With a third copy (PLAYERS 3) its player watches the siege: it must be sent the rounds' counts and
-# log the same result; with `kill` the owner's copy is killed as the third round begins, and the
-# attacker's copy must finish the siege against the computer and go on with the watcher in one state.
-# Usage: siege_walkby_net.sh GAME_DIR OUT_DIR [PLAYERS [kill]]
+# 1's city and besieges it, and the siege takes one of its paths, the same on every copy. The start
+# is prepared (LR_START_SETUP, the same file on all copies). Clicks that wait for another machine
+# are timed from the program's own log lines (`await` the sync points passed, the rounds begun).
+# Usage: siege_walkby_net.sh GAME_DIR OUT_DIR GAME...
+#   GAME is PATH:PLAYERS[:kill], played side by side, each on its own port. PLAYERS copies (2 or 3;
+#   a third player is idle and watches). PATH:
+#     won     master 1's player meets the siege, both set up their sides and it is fought in lock step
+#             between their machines, each player playing a war card (his own by clicks; the other's
+#             comes with the round exchange); master 0 takes the city and stations a general there
+#     held    the same with a small attacking army against a large garrison: the owner holds the city
+#     fall    the city has no soldiers: it falls at once, before any set-up
+#     stop    master 0 sets up his side; master 1's player stops the siege with his card 33
+#     giveup  master 0 sets up his side; master 1's player gives the city up
+#   With `kill` (a fought path) the owner's copy is killed as the siege's third round begins: the
+#   attacker's copy must finish the siege against the computer and go on with the watcher in one state.
+# Checked on every copy: the entry's path and the meeting points it passed (its own record, and the
+# same points in the copy's trace of meetings passed), the same on all copies and those of the path;
+# all meetings passed the same; the city's owner the same and the path's; and the game's sums equal
+# at every turn start after the siege (no repair) and at the end. For a fought siege also: each copy
+# ran its side of the lock step (a third watched and was sent the rounds' counts), both players
+# logged the same state at every round start and the same result; for `won` the same card plays of
+# both sides.
 set -euo pipefail
 game=$(cd "$1" && pwd)
 out=$2
-players=${3:-2}
-victim=-1
-[[ ${4:-} != kill ]] || victim=1
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
+. "$here/siege_clicks.sh"
+source "$here/../../netplay/system/copies_lib.sh"
 
-# The city master 0 reaches first becomes master 1's, with one general and 500 soldiers; master 0
-# (the first member's, moving first) walks there with a large army; each holds one siege card and
-# no board card (no card offer interrupts).
-cat > "$out/start.txt" <<'SETUP'
-soldiers 0 20000
-walkby 0 1 1 500
-cards 0 33
-cards 1 32
-methods 0
-methods 1
-SETUP
+# The prepared start of each path: the city master 0 reaches first becomes master 1's with one
+# general (and the path's soldiers); master 0 (the first member's, moving first) walks there. No
+# board card but the owner's siege stopper (no other card offer interrupts).
+start_setup() {
+  case $1 in
+    won) printf 'soldiers 0 20000\nwalkby 0 1 1 500\ncards 0 33\ncards 1 32\nmethods 0\nmethods 1\n' ;;
+    held) printf 'soldiers 0 300\nwalkby 0 1 1 6000\ncards 0 33\ncards 1 32\nmethods 0\nmethods 1\n' ;;
+    fall) printf 'soldiers 0 20000\nwalkby 0 1 1 0\nmethods 0\nmethods 1\n' ;;
+    stop) printf 'soldiers 0 20000\nwalkby 0 1 1 500\nmethods 0\nmethods 1 33\n' ;;
+    giveup) printf 'soldiers 0 20000\nwalkby 0 1 1 500\nmethods 0\nmethods 1\n' ;;
+  esac
+}
 
-. "$(dirname "$0")/siege_clicks.sh"
-# Master 0's player: the walk-by's siege button, two generals onto his lanes and OK; in the
-# battle's second round his card (the card button, then the pool's generals in turn until one may
-# use it; a click on one who may not does nothing); on the city screen (when he took the city) a
-# general and soldiers stationed. The result and level-up screens of a network game close by
-# themselves.
-{
-  echo "0 await sync point 11 passed"
-  echo "+1500 click 570 385"
-  echo "+0 await sync point 10 passed"
-  echo "+1500 click 450 160"
-  echo "+500 click 150 102"
-  echo "+500 click 450 215"
-  echo "+500 click 150 149"
-  echo "+500 click 510 555"
+# A fighting player's war card in the battle's second round: the card button, then the pool's
+# generals in turn until one may use it (a click on one who may not does nothing).
+play_card() {
   echo "+0 await [siege] round 2 begins"
   echo "+300 click 433 578"
-  echo "+300 shot card0.tga"
+  echo "+300 shot card$1.tga"
   for ((k = 0; k < 5; k++)); do echo "+200 click $((430 + 55 * k)) 500"; done
   echo "+200 move 700 300"
-  echo "+500 shot siege0.tga"
-  echo "+0 await sync point 78 passed"
-  echo "+1000 shot result0.tga"
-  echo "+0 await sync point 77 passed"
-  echo "+2000 shot city0.tga"
-  station_and_leave
-  echo "+1000 shot after0.tga"
-} > "$out/input0.script"
-# Master 1's player: meets the siege (the owner's first button), his first general onto his first
-# lane and OK; in the battle's second round his card (as his opponent does).
-{
-  echo "0 await sync point 70 passed"
-  echo "+2500 shot meet1.tga"
-  echo "+100 click 560 305"
-  echo "+0 await sync point 71 passed"
-  echo "+1500 click 450 160"
-  echo "+500 click 150 369"
-  echo "+500 shot setup1.tga"
-  echo "+500 click 510 555"
-  echo "+0 await [siege] round 2 begins"
-  echo "+300 click 433 578"
-  echo "+300 shot card1.tga"
-  for ((k = 0; k < 5; k++)); do echo "+200 click $((430 + 55 * k)) 500"; done
-  echo "+200 move 700 300"
-  echo "+500 shot siege1.tga"
-  echo "+0 await sync point 78 passed"
-  echo "+1000 shot result1.tga"
-  echo "+0 await sync point 77 passed"
-  echo "+2000 shot after1.tga"
-} > "$out/input1.script"
+  echo "+500 shot siege$1.tga"
+}
 
-# A watcher's player does nothing: the siege is not his, his own turn passes to automatic play.
-echo "0 move 10 10" > "$out/input2.script"
-
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
-masters=$(seq -s, 0 $((players - 1)))
-pids=()
-for ((m = 0; m < players; m++)); do
-  mkdir -p "$out/write$m"
-  (cd "$out" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write$m" LR_FRAMES_DIR="$out" \
-     LR_INPUT_SCRIPT="$out/input$m.script" LR_NET_DIGEST="$out/digest$m.txt" LR_STATE_DUMP="$out/state$m.txt" \
-     LR_START_SETUP="$out/start.txt" LR_NET_TRACE=1 LR_NET_ROOM=0 LR_NET_MEMBER=$m LR_NET_PLAYERS=$players \
-     LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) LR_NET_KIND=hosted \
-     LR_TURN_LIMIT=3 LR_SEED=$((11 + m)) "$game/lanternroad" > "$out/out$m.txt" 2>&1) &
-  pids+=($!)  # the program itself (exec), so that the watchdog's kill reaches it
-done
-# No copy may hang the test.
-(for ((i = 0; i < 900; i++)); do sleep 0.1; done; kill -9 "${pids[@]}") > /dev/null 2>&1 &
-watchdog=$!
-if ((victim >= 0)); then
-  for ((i = 0; i < 600; i++)); do
-    ! grep -q "\[siege\] round 3 begins" "$out/write$victim/log.txt" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "${pids[$victim]}" 2>/dev/null || true
-fi
-failed=0
-for ((m = 0; m < players; m++)); do
-  rc=0
-  { wait "${pids[$m]}"; } 2>/dev/null || rc=$?
-  if ((m != victim && rc != 0)); then
-    echo "copy $m ended with $rc"
-    tail -20 "$out/out$m.txt"
-    failed=1
+# Master 0's player: the walk-by's siege button (a city without soldiers asks first whether he
+# takes it: yes); on his set-up screen two generals onto his lanes and OK. On the city he took, and on one that fell or was given up to him (it is his once a
+# general is stationed there), a general and soldiers are stationed. The result and level-up screens
+# of a network game close by themselves.
+attacker_script() {
+  local path=$1
+  if [[ $path == fall ]]; then
+    echo "0 await sync point 3 passed"
+    echo "+1500 shot take0.tga"
+    echo "+100 click 548 407"
+  else
+    echo "0 await sync point 11 passed"
+    echo "+1500 click 570 385"
+    echo "+0 await sync point 10 passed"
+    echo "+1500 click 450 160"
+    echo "+500 click 150 102"
+    echo "+500 click 450 215"
+    echo "+500 click 150 149"
+    echo "+500 click 510 555"
   fi
-done
-kill "$watchdog" 2>/dev/null || true
-((failed == 0)) || exit 1
-if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$out"/out[0-9].txt; then
-  echo "a message box or an exit check report"
-  exit 1
-fi
+  case $path in
+    won | held)
+      [[ $path != won ]] || play_card 0
+      echo "+0 await sync point 78 passed"
+      echo "+1000 shot result0.tga"
+      if [[ $path == won ]]; then
+        echo "+0 await sync point 77 passed"
+        echo "+2000 shot city0.tga"
+        station_and_leave
+      fi
+      ;;
+    fall | giveup)
+      echo "+0 await sync point 73 passed"
+      echo "+3000 shot city0.tga"
+      station_and_leave
+      ;;
+  esac
+  echo "+1000 shot after0.tga"
+}
 
-python3 - "$out" "$players" "$victim" <<'PY'
+# Master 1's player: the owner's answer (the first button meets the siege, the second gives the city
+# up; the card's question is answered yes); meeting it, his first general onto his first lane and OK.
+owner_script() {
+  local path=$1
+  [[ $path != fall ]] || return 0
+  echo "0 await sync point 70 passed"
+  echo "+2500 shot answer1.tga"
+  case $path in
+    stop) echo "+100 click 548 407" ;;
+    giveup) echo "+100 click 572 378" ;;
+    *)
+      echo "+100 click 560 305"
+      echo "+0 await sync point 71 passed"
+      echo "+1500 click 450 160"
+      echo "+500 click 150 369"
+      echo "+500 shot setup1.tga"
+      echo "+500 click 510 555"
+      [[ $path != won ]] || play_card 1
+      echo "+0 await sync point 78 passed"
+      echo "+1000 shot result1.tga"
+      ;;
+  esac
+  echo "+0 await sync point 73 passed"
+  echo "+3000 shot after1.tga"
+}
+
+play() {
+  local spec=$1
+  local path players kill
+  IFS=: read -r path players kill <<<"$spec"
+  local victim=-1
+  [[ ${kill:-} != kill ]] || victim=1
+  local dir="$out/game_${spec//:/_}"
+  mkdir -p "$dir"
+  start_setup "$path" > "$dir/start.txt"
+  attacker_script "$path" > "$dir/input0.script"
+  owner_script "$path" > "$dir/input1.script"
+  # A watcher's player does nothing: the siege is not his, his own turn passes to automatic play.
+  echo "0 move 10 10" > "$dir/input2.script"
+  local port masters pids=()
+  port=$(free_port)
+  masters=$(seq -s, 0 $((players - 1)))
+  for ((m = 0; m < players; m++)); do
+    mkdir -p "$dir/write$m"
+    (cd "$dir" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" LR_FRAMES_DIR="$dir" \
+       LR_INPUT_SCRIPT="$dir/input$m.script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" \
+       LR_START_SETUP="$dir/start.txt" LR_NET_TRACE=1 LR_NET_ROOM=0 LR_NET_MEMBER=$m LR_NET_PLAYERS=$players \
+       LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) LR_NET_KIND=hosted \
+       LR_TURN_LIMIT=3 LR_SEED=$((11 + m)) "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
+    pids+=($!)  # the program itself (exec), so that the watchdog's kill reaches it
+  done
+  # No copy may hang the test.
+  local watchdog
+  watchdog=$(start_watchdog 90 "${pids[@]}")
+  ((victim < 0)) || kill_copy_at "$spec" "$victim" "${pids[$victim]}" "\[siege\] round 3 begins" \
+    "$dir/write$victim/log.txt" 60 "began the siege's third round"
+  local failed=0
+  wait_copies "$spec" "$dir" "$victim" "${pids[@]}" 2>/dev/null || failed=1
+  kill "$watchdog" 2>/dev/null || true
+  ((failed == 0)) || exit 1
+  python3 - "$dir" "$path" "$players" "$victim" <<'PY'
 import re, sys
-out, players, victim = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+out, path, players, victim = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 alive = [m for m in range(players) if m != victim]
+fought = path in ("won", "held")
 fail = []
 logs = [open(f"{out}/write{m}/log.txt", encoding="latin-1").read().splitlines() for m in range(players)]
 def strip(line):
     return re.sub(r"^\d+ ", "", line)
 walks = {m: re.search(r"\[setup\] master 0 walks to city (\d+) .* held by master 1", "\n".join(logs[m])) for m in alive}
 if not all(walks.values()) or len({w.group(1) for w in walks.values()}) != 1:
-    sys.exit("the prepared start did not send master 0 to the same city of master 1's on every copy")
+    sys.exit(f"{path}: the prepared start did not send master 0 to the same city of master 1's on every copy")
 target = int(walks[0].group(1))
-# Each copy's part: the attacker's sends, the owner's waits, a third copy watches; one result.
-modes = {0: "lock step, send", 1: "lock step, wait", 2: "watch"}
-results = {}
-for m in alive:
-    lines = [l for l in logs[m] if "[siege] day" in l]
-    found = [re.search(rf"master 0 at city {target}, (.*), result (\d)", l) for l in lines]
-    if len(lines) != 1 or not found[0] or found[0].group(1) != modes[m]:
-        fail.append(f"copy {m}: expected one siege at city {target} in mode '{modes[m]}', got {lines}")
-    else:
-        results[m] = int(found[0].group(2))
-if len(set(results.values())) != 1 or len(results) != len(alive):
-    fail.append(f"the copies ended the siege differently: {results}")
-result = results.get(0)
-# The watcher was sent the armies' counts of the rounds.
-if 2 in alive and not any("apply 610 from seat 0" in l for l in logs[2]):
-    fail.append("the watching copy got no counts")
-if victim >= 0 and not any("passed to the computer" in l for l in logs[0]):
-    fail.append("the attacker's copy did not take over the dropped side")
-# The card plays of both sides, in the same rounds, on both players' machines (each machine's own
-# card by clicks, the other's from the round exchange); with the owner killed, the attacker's.
-fighters = [m for m in (0, 1) if m in alive]
-plays = {m: [strip(l) for l in logs[m] if "plays card" in l] for m in fighters}
-wanted = ("side 0 plays card 33",) if victim >= 0 else ("side 0 plays card 33", "side 1 plays card 32")
-for m in fighters:
-    for want in wanted:
-        if not any(want in p for p in plays[m]):
-            fail.append(f"copy {m}: no '{want}' ({plays[m]})")
-if len(fighters) == 2 and plays[0] != plays[1]:
-    fail.append(f"the copies played different cards: {plays}")
-# Every round start's state (after the round exchange) the same on both players' machines, round for
-# round, as long as both fought; with the owner killed, the rounds before he went.
-rounds = {m: [strip(l)[strip(l).index("[siege] round"):] for l in logs[m] if "[siege] round" in l and "(state" in l]
-          for m in fighters}
-if len(fighters) == 2:
-    if len(rounds[0]) < 3 or rounds[0] != rounds[1]:
-        fail.append(f"the players' round states differ:\n  {rounds[0]}\n  {rounds[1]}")
-elif victim >= 0:
-    killed = [strip(l)[strip(l).index("[siege] round"):] for l in logs[victim] if "[siege] round" in l and "(state" in l]
-    if not killed or rounds[0][:len(killed)] != killed:
-        fail.append(f"before the kill the round states differ:\n  {rounds[0]}\n  {killed}")
-# The meeting points every copy passed, in order: the same on all; the siege's own (the set-up
-# screens' 24, the entry's 70-73, the launch's 74-79) those of a siege met and won.
+# The entry's path and its meeting points, as each copy recorded them: one entry, the path's, alike
+# everywhere (the set-up screens' 24, the entry's 70-73 and the card's 38, the launch's 74-79).
+want_points = {
+    "won": ("battle", [24, 70, 71, 24, 72, 73, 74, 75, 78, 77, 79]),
+    "held": ("battle", [24, 70, 71, 24, 72, 73, 74, 75, 78, 79]),
+    "fall": ("falls", [73]),
+    "stop": ("stopped", [24, 70, 38, 71, 73]),
+    "giveup": ("given up", [24, 70, 71, 73]),
+}[path]
 passed = {m: [int(re.search(r"sync point (\d+) passed", l).group(1)) for l in logs[m] if "sync point" in l and "passed" in l]
           for m in alive}
+for m in alive:
+    entries = [re.search(rf"master 0 at city {target}, entry (.*), meeting points ([\d ]*)$", strip(l))
+               for l in logs[m] if "[siege] day" in l and " entry " in l]
+    if len(entries) != 1 or not entries[0]:
+        fail.append(f"copy {m}: expected one siege entry at city {target}, got {len(entries)}")
+        continue
+    got = (entries[0].group(1), [int(p) for p in entries[0].group(2).split()])
+    if got != want_points:
+        fail.append(f"copy {m}: the entry went {got}, not {want_points}")
+    # Each recorded point is a meeting this copy passed with the others, in this order.
+    it = iter(passed[m])
+    if not all(p in it for p in got[1]):
+        fail.append(f"copy {m}: the entry's points {got[1]} are not among the meetings passed {passed[m]}")
 for m in alive[1:]:
-    if passed[m] != passed[0]:
-        fail.append(f"copies 0 and {m} passed different meeting points:\n  {passed[0]}\n  {passed[m]}")
-siege_points = [p for p in passed[0] if p == 24 or 70 <= p <= 79]
-if result == 0 and siege_points != [24, 70, 71, 24, 72, 73, 74, 75, 78, 77, 79]:
-    fail.append(f"the siege's meeting points: {siege_points}")
+    if passed[m] != passed[alive[0]]:
+        fail.append(f"copies {alive[0]} and {m} passed different meetings:\n  {passed[alive[0]]}\n  {passed[m]}")
+result = None
+if fought:
+    # Each copy's part: the attacker's sends, the owner's waits, a third copy watches; one result.
+    modes = {0: "lock step, send", 1: "lock step, wait", 2: "watch"}
+    results = {}
+    for m in alive:
+        lines = [l for l in logs[m] if "[siege] day" in l and " result " in l]
+        found = [re.search(rf"master 0 at city {target}, (.*), result (\d)", l) for l in lines]
+        if len(lines) != 1 or not found[0] or found[0].group(1) != modes[m]:
+            fail.append(f"copy {m}: expected one siege at city {target} in mode '{modes[m]}', got {lines}")
+        else:
+            results[m] = int(found[0].group(2))
+    if len(set(results.values())) != 1 or len(results) != len(alive):
+        fail.append(f"the copies ended the siege differently: {results}")
+    result = results.get(0)
+    if result != (0 if path == "won" else 1):
+        fail.append(f"the siege ended with result {result}")
+    if 2 in alive and not any("apply 610 from seat 0" in l for l in logs[2]):
+        fail.append("the watching copy got no counts")
+    if victim >= 0 and not any("passed to the computer" in l for l in logs[0]):
+        fail.append("the attacker's copy did not take over the dropped side")
+    fighters = [m for m in (0, 1) if m in alive]
+    if path == "won":
+        # The card plays of both sides, in the same rounds, on both players' machines (each machine's
+        # own card by clicks, the other's from the round exchange); with the owner killed, the attacker's.
+        plays = {m: [strip(l) for l in logs[m] if "plays card" in l] for m in fighters}
+        wanted = ("side 0 plays card 33",) if victim >= 0 else ("side 0 plays card 33", "side 1 plays card 32")
+        for m in fighters:
+            for want in wanted:
+                if not any(want in p for p in plays[m]):
+                    fail.append(f"copy {m}: no '{want}' ({plays[m]})")
+        if len(fighters) == 2 and plays[0] != plays[1]:
+            fail.append(f"the copies played different cards: {plays}")
+    # Every round start's state (after the round exchange) the same on both players' machines, round
+    # for round, as long as both fought; with the owner killed, the rounds before he went.
+    def rounds(m):
+        return [strip(l)[strip(l).index("[siege] round"):] for l in logs[m] if "[siege] round" in l and "(state" in l]
+    if len(fighters) == 2:
+        if len(rounds(0)) < 2 or rounds(0) != rounds(1):
+            fail.append(f"the players' round states differ:\n  {rounds(0)}\n  {rounds(1)}")
+    elif victim >= 0:
+        killed = rounds(victim)
+        if not killed or rounds(0)[:len(killed)] != killed:
+            fail.append(f"before the kill the round states differ:\n  {rounds(0)}\n  {killed}")
 # The city's owner, and the game's sums at every turn start after the siege and at the end.
 def cities(m):
     got = {}
@@ -202,9 +252,9 @@ def cities(m):
 c = {m: cities(m) for m in alive}
 if any(c[m] != c[0] for m in alive):
     fail.append("the cities differ at the end")
-want_owner = 0 if result == 0 else 1
-if c[0].get(target, {}).get("owner") != want_owner:
-    fail.append(f"city {target} after result {result}: {c[0].get(target)}")
+want_owner = {"won": 0, "held": 1, "fall": 0, "stop": 1, "giveup": 0}[path]
+if c[0].get(target, {"owner": -1})["owner"] != want_owner:
+    fail.append(f"city {target} after the path {path}: {c[0].get(target)}, not owner {want_owner}")
 def digest(m):
     turns, verdicts, end = {}, {}, None
     last = None
@@ -231,10 +281,14 @@ for t in after:
     for m in alive:
         if d[m][1].get(t, ["0", "0", "0"])[:3] != ["0", "0", "0"]:
             fail.append(f"turn {t}: copy {m} repaired tables {d[m][1][t]}")
+spec = f"{path}:{players}{':kill' if victim >= 0 else ''}"
 if fail:
-    print("\n".join(fail))
+    print(f"{spec}: " + "\n".join(fail))
     sys.exit(1)
-print(f"{players} copies{' (the owner killed)' if victim >= 0 else ''}: siege result {result} on every copy, "
-      f"cards {plays[0]}, city {target} {c[0][target]}, {len(after)} turn starts after it with equal sums")
+print(f"{spec}: entry '{want_points[0]}' on every copy with meeting points {want_points[1]}"
+      f"{f', result {result}' if fought else ''}, city {target} {c[0].get(target, 'without an owner')}, {len(after)} turn starts after it with equal sums")
 PY
-echo "siege network run passed"
+}
+
+play_all "$out" "siege copies" "$@"
+echo "siege network runs passed"

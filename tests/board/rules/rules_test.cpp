@@ -6,6 +6,8 @@
 #include "board/map/board_map.h"
 #include "board/rules/rules.h"
 #include "board/rules_fixture.h"
+#include "board/board_globals.h"
+#include "foundation/popup_links.h"
 
 namespace {
 
@@ -186,6 +188,20 @@ TEST_F(BoardRulesTest, ExclusiveUsersTakeTheFirstThreeOwnedGenerals) {
   EXPECT_EQ(std::vector<int32_t>(ExclusiveMethodUsers[7], ExclusiveMethodUsers[7] + 3), (std::vector<int32_t>{-1, -1, -1}));
   EXPECT_EQ(std::vector<int32_t>(ExclusiveWarMethodUsers[1], ExclusiveWarMethodUsers[1] + 3),
             (std::vector<int32_t>{31, -1, -1}));
+  // The cards' popups name them (the board's links, installed by the fixture as by the program).
+  struct Case {
+    int32_t group, card;
+    std::vector<int32_t> users;
+  } cases[] = {{0, 6, {3, 9, 15}}, {0, 7, {-1, -1, -1}}, {1, 1, {31, -1, -1}}, {1, WAR_METHOD_COUNT, {-1, -1, -1}},
+               {0, -1, {-1, -1, -1}}};
+  for (const Case& c : cases) {
+    int32_t users[3] = {7, 7, 7};
+    PopupLinks.exclusiveUsers(c.group, c.card, users);
+    EXPECT_EQ(std::vector<int32_t>(users, users + 3), c.users) << c.group << " " << c.card;
+  }
+  // The general list of a card in use marks the general the card was played on.
+  MethodUseState.value1 = 9;
+  EXPECT_EQ(PopupLinks.methodUseGeneral(), 9);
 }
 
 TEST_F(BoardRulesTest, TollFallsTenPercentPerSkillNineGeneralAndRisesHalfWhileBoosted) {
