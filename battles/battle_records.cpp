@@ -81,10 +81,15 @@ bool RecordOk(const Record& r) {
   return SideOk(r.sides[0]) && SideOk(r.sides[1]);
 }
 
-// A general named by a side is that side's master's own.
+// A general named by a side is that side's master's own; a master who plays no party (his city
+// defends itself) names the generals stationed in his cities, whoever's they are (in an account game
+// without a computer member the stage's cities keep their masters, and their generals nobody).
 bool Belongs(int32_t general, int32_t master) {
   if (general == -1) return true;
-  return IsGeneralIndex(general) && IsMasterIndex(master) && GeneralRecords[general].owner == master;
+  if (!IsGeneralIndex(general) || !IsMasterIndex(master)) return false;
+  const GeneralRecord& g = GeneralRecords[general];
+  if (g.owner == master) return true;
+  return !MasterRecords[master].inPlay && IsCityIndex(g.place) && CityRecords[g.place].owner == master;
 }
 bool AllBelong(const int32_t* list, int n, int32_t master) {
   for (int i = 0; i < n; ++i)

@@ -281,6 +281,7 @@ class BattleMessagesTest : public ::testing::Test {
     for (int i = 0; i < 7; ++i) GeneralRecords[OwnGeneral(0, i)].owner = kAttacker;
     for (int i = 0; i < 7; ++i) GeneralRecords[OwnGeneral(1, i)].owner = kOwner;
     GeneralRecords[40].owner = 2;  // a third master's general
+    for (int m = 0; m < 3; ++m) MasterRecords[m].inPlay = 1;  // the seats' masters play their parties
     ResetRecords();
     OpenDuelResult(kAttacker, kOwner);  // a duel under way, as RunDuel opens it
     // A field war of the same masters under way, its attacker's screen open and its result awaited
@@ -360,6 +361,27 @@ TEST_F(BattleMessagesTest, HostileRecordsAreDroppedLoggedAndChangeNothing) {
     Put(other, m.attackerGeneralAt, 40);
     ExpectRefused(m.type, Packet(m.type, 0, other), "another master's general");
   }
+}
+
+// A master who plays no party defends his city with the generals stationed there, whoever's they are
+// (an account game without a computer member keeps the stage's cities and their masters, and its
+// generals belong to nobody); the attacker's machine names them and the others take the record.
+TEST_F(BattleMessagesTest, ACityWhoseMasterPlaysNoPartyDefendsWithItsStationedGenerals) {
+  MasterRecords[kOwner].inPlay = 0;
+  CityRecords[5].owner = kOwner;
+  for (int i = 0; i < 7; ++i) GeneralRecords[OwnGeneral(1, i)].owner = -1, GeneralRecords[OwnGeneral(1, i)].place = 5;
+  for (const MessageCase& m : Messages()) {
+    SCOPED_TRACE(m.type);
+    ASSERT_TRUE(Deliver(Packet(m.type, 0, m.good)));
+    EXPECT_EQ(TakeNetResult(m.type), 1);
+  }
+  // Stationed in a city of another master, or named for a master who plays his party: refused.
+  CityRecords[5].owner = 2;
+  for (const MessageCase& m : Messages()) ExpectRefused(m.type, Packet(m.type, 0, m.good), "a city of another master");
+  CityRecords[5].owner = kOwner;
+  MasterRecords[kOwner].inPlay = 1;
+  for (const MessageCase& m : Messages()) ExpectRefused(m.type, Packet(m.type, 0, m.good), "the owner plays his party");
+  CityRecords[5].owner = -1;
 }
 
 TEST_F(BattleMessagesTest, AReceivedRecordKeepsThisMachinesControllerWords) {
