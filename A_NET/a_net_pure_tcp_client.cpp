@@ -24,9 +24,9 @@ constexpr int64_t kLeaseUs = 2000;
 constexpr int64_t kParkSliceUs = 1000;
 // How often a receiving user thread does the idle work with nothing asking for it sooner.
 constexpr int64_t kHereIdleUs = 10000;
-// The longest single wait of a receiving user thread in the receive call (the socket's receive
-// time-out; the receive thread never waits in a receive call).
-constexpr int64_t kHereSliceUs = 2000;
+// The longest single wait in the receive call (the socket's receive time-out), of a receiving
+// user thread or of the receive thread while traffic flows.
+constexpr int64_t kSliceUs = 2000;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ int A_PURE_TCP_CLIENT::start(uint32_t server_addr, uint16_t port, A_PURE_TCP_CLI
     return 0;
   }
   plat::net_set_stream_options(s);
-  plat::net_set_recv_timeout(s, kHereSliceUs);
+  plat::net_set_recv_timeout(s, kSliceUs);
   {
     std::lock_guard<std::mutex> g(send_mutex_);
     out_.clear();
@@ -202,7 +202,14 @@ void A_PURE_TCP_CLIENT::receive_loop() {
       });
       if (got == -2 && here_.load() > 0) continue;
     }
-    if (got == -2) {
+    if (got == -2 && busy && !again && !it.want_write && here_.load() == 0) {
+      // While traffic flows the wait is in the receive call itself (one system call where a poll
+      // and a receive would be two), for one slice; a quiet slice ends it, and the next pass waits
+      // in a poll again (a quiet connection costs no wake-ups). A user thread that begins to
+      // receive meanwhile waits for this read to end.
+      got = read_one(buf, true);
+      if (got == -2 && state_.load() != 1) break;
+    } else if (got == -2) {
       // (At least 1 ms: the loop never spins for ever.)
       plat::net_poll_items(&it, 1, again ? 0 : std::max<int64_t>(timeout_us_, 1000), -1, nullptr);
       if (it.writable) {
@@ -271,7 +278,7 @@ int A_PURE_TCP_CLIENT::receive_here(const std::function<bool()>& done, int64_t t
           return got != -2 || done() ? 1 : 0;
         });
       }
-      if (got == -2 && !done() && !again && !it.want_write && left >= kHereSliceUs) {
+      if (got == -2 && !done() && !again && !it.want_write && left >= kSliceUs) {
         // Nothing to send: the wait is in the receive call itself, as a plain blocking reader's
         // (one system call where a poll and a receive would be two), at most one slice at a time.
         // Should the receive thread have taken the answer just before this wait began, its
