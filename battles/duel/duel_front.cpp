@@ -205,6 +205,39 @@ struct DuelResultWindow {
   ~DuelResultWindow() { CloseDuelResult(); }
 };
 
+// This machine watches the machine that fights the duel until its result comes. When that machine
+// leaves first, its player passed to the computer and nobody sends that result: the server, now
+// between two computers, fights it again silently from the state every machine still holds and
+// sends it; a player's machine that still fights (the owner's when the attacker left a lock step)
+// sends the one it finished.
+int32_t WatchDuel(int32_t warNames, int32_t city) {
+  BeginDuelNet(DuelSide, -1, false);
+  int32_t result = DUEL_DRAW;
+  bool decideHere = false;
+  for (;;) {
+    const int32_t masters[2] = {DuelSide[0].master, DuelSide[1].master};
+    const int32_t controllers[2] = {DuelSide[0].controller, DuelSide[1].controller};
+    // The wait leaves the result in its mailbox: taking it writes its value into NetChoice.
+    if (WatchBattleRunner(BattleKind::Duel, masters, controllers)) {
+      if (TakeNetResult(MSG_DUEL_RESULT)) result = NetChoice;
+      break;
+    }
+    if (GameOverFlag || CheckNetLink()) break;
+    for (DuelSideRecord& side : DuelSide) side.controller = ControllerNow(side.master, side.controller);
+    decideHere = DuelSide[0].controller == CONTROL_COMPUTER && DuelSide[1].controller == CONTROL_COMPUTER && IsNetServer;
+    if (decideHere) break;
+  }
+  a_log("[duel] watched: %d updates, last hp %d %d", DuelNet.watchUpdates, WatchHp[0], WatchHp[1]);
+  EndDuelNet();
+  if (decideHere) {
+    a_log("[duel] its fighter left: this machine decides the duel");
+    ShowBattles = 0;
+    result = FightDuel(warNames, city, DuelSide, 0);
+    SendDuelResult(result);
+  }
+  return result;
+}
+
 }  // namespace
 
 int RunDuel(int attacker, int city) {
@@ -244,12 +277,7 @@ int RunDuel(int attacker, int city) {
       result = FightDuel(warNames, city, DuelSide, 0);
       SendDuelResult(result);
     } else if (!DuelSidePlayedHere(c0) && !DuelSidePlayedHere(c1)) {
-      BeginDuelNet(DuelSide, -1, false);
-      ShowDuelWait();
-      a_log("[duel] watched: %d updates, last hp %d %d", DuelNet.watchUpdates, WatchHp[0], WatchHp[1]);
-      EndDuelNet();
-      // The wait leaves the result in its mailbox: taking it writes its value into NetChoice.
-      if (TakeNetResult(MSG_DUEL_RESULT)) result = NetChoice;
+      result = WatchDuel(warNames, city);
     } else if (computer0 || computer1) {
       ShowBattles = 1;
       result = FightDuel(warNames, city, DuelSide, 0);

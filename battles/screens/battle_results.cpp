@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "a_lib/a_pic.h"
+#include "a_lib/a_util.h"
 #include "battles/battle_records.h"
 #include "battles/screens/battle_screen_kit.h"
 #include "board/board_globals.h"
@@ -178,6 +179,39 @@ void ShowBattleWait(BattleKind kind, bool (*stop)()) {
   if (set.frames) FreePictureSet(&set);
   FullRedraw = 1;
   CursorVisible = 1;
+}
+
+int32_t BattleRunnerMaster(int32_t attacker, int32_t owner, int32_t attackerController, int32_t ownerController) {
+  const bool computer0 = attackerController == CONTROL_COMPUTER, computer1 = ownerController == CONTROL_COMPUTER;
+  return computer0 && !computer1 ? owner : attacker;
+}
+
+int32_t ControllerNow(int32_t master, int32_t setUpController) {
+  return IsMasterIndex(master) && MasterRecords[master].controller == CONTROL_COMPUTER ? CONTROL_COMPUTER
+                                                                                        : setUpController;
+}
+
+namespace {
+
+int32_t Watched[2] = {-1, -1}, WatchedControllers[2] = {}, WatchedSeat = -1;
+
+int32_t RunnerSeatNow() {
+  return SeatDecidingFor(BattleRunnerMaster(Watched[0], Watched[1], ControllerNow(Watched[0], WatchedControllers[0]),
+                                            ControllerNow(Watched[1], WatchedControllers[1])));
+}
+bool RunnerLeft() { return RunnerSeatNow() != WatchedSeat; }
+
+}  // namespace
+
+bool WatchBattleRunner(BattleKind kind, const int32_t masters[2], const int32_t controllers[2]) {
+  for (int s = 0; s < 2; ++s) Watched[s] = masters[s], WatchedControllers[s] = controllers[s];
+  WatchedSeat = RunnerSeatNow();
+  ShowBattleWait(kind, RunnerLeft);
+  if (NetResultWaiting(BattleResultType(kind))) return true;
+  if (!GameOverFlag && !CheckNetLink())
+    a_log("[net] seat %d, which ran the battle, left before its result: seat %d decides it now\n", WatchedSeat,
+          RunnerSeatNow());
+  return false;
 }
 
 ResultView BuildResultView(BattleKind kind, int32_t result, int32_t city) {

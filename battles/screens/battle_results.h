@@ -29,6 +29,18 @@ void SeedWatchValues(BattleKind kind);
 // game ended, or `stop` says so (the machine that fights the battle left). The chat stays usable.
 void ShowBattleWait(BattleKind kind, bool (*stop)() = nullptr);
 inline void ShowSiegeWait() { ShowBattleWait(BattleKind::Siege); }
+
+// The master whose machine runs a battle that others watch, by the sides' controllers: the human's
+// against a computer, the attacker's between two humans (the owner's once the attacker's player has
+// left: his machine finished it against the computer), the attacker (decided by the server) between
+// two computers.
+int32_t BattleRunnerMaster(int32_t attacker, int32_t owner, int32_t attackerController, int32_t ownerController);
+// A side's controller now: a player who left the game passed his master to the computer.
+int32_t ControllerNow(int32_t master, int32_t setUpController);
+// The watch of a battle between these masters (with their set-up controllers) until its result has
+// arrived (true: it waits in its mailbox), the game ended, or the machine that runs it left before
+// its result came (false both): then the battle is decided again by whoever runs it now.
+bool WatchBattleRunner(BattleKind kind, const int32_t masters[2], const int32_t controllers[2]);
 inline void ShowFieldWarWait() { ShowBattleWait(BattleKind::FieldWar); }
 inline void ShowDuelWait() { ShowBattleWait(BattleKind::Duel); }
 

@@ -301,6 +301,39 @@ struct SiegeResultWindow {
   SiegeResultWindow& operator=(const SiegeResultWindow&) = delete;
 };
 
+// This machine watches the machine that runs the siege until its result comes. When that machine
+// leaves first, its player passed to the computer and nobody sends that result: the siege is
+// decided again by whoever runs it now, from the state every machine still holds (the watchers
+// changed nothing). Between two computers now that is the server, silently, sending the result to
+// the others; a player's machine that still fights (the owner's when the attacker left a lock
+// step) sends the one it finished.
+void WatchSiege(int32_t attacker, int32_t owner, int32_t city, int32_t maxDefence, int32_t* result, int32_t* defence) {
+  SiegeSide* sides = SiegeSetup.sides;
+  for (;;) {
+    const int32_t masters[2] = {sides[0].master, sides[1].master};
+    const int32_t controllers[2] = {sides[0].controller, sides[1].controller};
+    if (WatchBattleRunner(BattleKind::Siege, masters, controllers)) {
+      if (TakeNetResult(MSG_SIEGE_RESULT)) {
+        *result = NetChoice;
+        *defence = NetOutcome[0];
+      }
+      return;
+    }
+    if (GameOverFlag || CheckNetLink()) return;
+    for (int s = 0; s < 2; ++s) sides[s].controller = ControllerNow(sides[s].master, sides[s].controller);
+    const int32_t c0 = sides[0].controller, c1 = sides[1].controller;
+    if (SiegeRunOrWait(true, IsNetServer.load() != 0, c0, c1) == SiegeRunMode::RunSilentAndSend) {
+      a_log("[siege] its runner left: this machine decides the siege\n");
+      ShowBattles = 0;
+      *result = RunSiegeBattle(GameState.map, city, defence, maxDefence, 0);
+      SendSiegeResult(*result, *defence);
+      return;
+    }
+    // Another machine decides it now: its result is the one taken.
+    OpenSiegeResult(SiegeRunnerMaster(attacker, owner, c0, c1));
+  }
+}
+
 }  // namespace
 
 SiegeBattleRun FightSiege(int attacker, int city) {
@@ -325,13 +358,7 @@ SiegeBattleRun FightSiege(int attacker, int city) {
       result = RunSiegeBattle(GameState.map, city, &defence, maxDefence, 0);
       SendSiegeResult(result, defence);
       break;
-    case SiegeRunMode::Watch:
-      ShowSiegeWait();
-      if (TakeNetResult(MSG_SIEGE_RESULT)) {
-        result = NetChoice;
-        defence = NetOutcome[0];
-      }
-      break;
+    case SiegeRunMode::Watch: WatchSiege(attacker, owner, city, maxDefence, &result, &defence); break;
     case SiegeRunMode::RunAndSend:
       ShowBattles = 1;
       result = RunSiegeBattle(GameState.map, city, &defence, maxDefence, 0);

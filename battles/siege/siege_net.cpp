@@ -378,8 +378,7 @@ bool Seated(int32_t master) {
 }  // namespace
 
 int32_t SiegeRunnerMaster(int32_t attacker, int32_t owner, int32_t attackerController, int32_t ownerController) {
-  const bool computer0 = attackerController == CONTROL_COMPUTER, computer1 = ownerController == CONTROL_COMPUTER;
-  return computer0 && !computer1 ? owner : attacker;
+  return BattleRunnerMaster(attacker, owner, attackerController, ownerController);
 }
 
 void OpenSiegeResult(int32_t runner, int32_t standIn) {

@@ -4,7 +4,9 @@
 # won in lock step by two players, by two players and a watcher, and the same with the owner's copy
 # or the attacker's (the server's) killed in the third round; and side by side the other paths,
 # each across its copies: the city falls at once, the owner stops the siege with his card, gives
-# the city up, or holds it.
+# the city up, or holds it. Against the computer (a player's copy gone before the walk-by): the
+# copy that runs the siege is killed in the third round, the server decides it again and the
+# other watcher takes its result.
 if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_siege_walkby
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby.sh ${LR_GAME_DIR} ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_walkby)
@@ -20,4 +22,8 @@ if(LR_CONTENT AND TARGET lanternroad)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby_net.sh ${LR_GAME_DIR}
             ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_paths_net fall:3 stop:2 giveup:2 held:3)
   set_tests_properties(lanternroad_siege_paths_net PROPERTIES TIMEOUT 150 LABELS "content;nosan")
+  add_test(NAME lanternroad_siege_runner_drop_net
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby_net.sh ${LR_GAME_DIR}
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_runner_drop_net comp:4:kill0)
+  set_tests_properties(lanternroad_siege_runner_drop_net PROPERTIES TIMEOUT 120 LABELS "content;nosan")
 endif()

@@ -5,7 +5,7 @@
 # is prepared (LR_START_SETUP, the same file on all copies). Clicks that wait for another machine
 # are timed from the program's own log lines (`await` the sync points passed, the rounds begun).
 # Usage: siege_walkby_net.sh GAME_DIR OUT_DIR GAME...
-#   GAME is PATH:PLAYERS[:kill|:kill0], played side by side, each on its own port. PLAYERS copies (2 or 3;
+#   GAME is PATH:PLAYERS[:kill|:kill0], played side by side, each on its own port. PLAYERS copies (2 or 3, 4 for comp;
 #   a third player is idle and watches). PATH:
 #     won     master 1's player meets the siege, both set up their sides and it is fought in lock step
 #             between their machines, each player playing a war card (his own by clicks; the other's
@@ -14,9 +14,15 @@
 #     fall    the city has no soldiers: it falls at once, before any set-up
 #     stop    master 0 sets up his side; master 1's player stops the siege with his card 33
 #     giveup  master 0 sets up his side; master 1's player gives the city up
+#     comp    the city is the computer's: master 3's copy is killed as master 0's walk-by begins (his
+#             master passes to the computer; PLAYERS 4); master 0 sets up his side, the computer meets
+#             it, and master 0's copy runs the siege against it alone while the others watch (member
+#             1's copy is the game's server)
 #   With `kill` (a fought path) the owner's copy is killed as the siege's third round begins, with
 #   `kill0` the attacker's (the game's server): the other player's copy must finish the siege against
-#   the computer, the watcher must take its result, and both go on in one state.
+#   the computer, the watcher must take its result, and both go on in one state. For `comp`, `kill0`
+#   kills the copy that runs the siege against the computer: the server must decide the siege again
+#   and send its result, the other watcher must take it, and both go on in one state.
 # Checked on every copy: the entry's path and the meeting points it passed (its own record, and the
 # same points in the copy's trace of meetings passed), the same on all copies and those of the path;
 # all meetings passed the same; the city's owner the same and the path's; and the game's sums equal
@@ -44,6 +50,7 @@ start_setup() {
     fall) printf 'soldiers 0 20000\nwalkby 0 1 1 0\nmethods 0\nmethods 1\n' ;;
     stop) printf 'soldiers 0 20000\nwalkby 0 1 1 500\nmethods 0\nmethods 1 33\n' ;;
     giveup) printf 'soldiers 0 20000\nwalkby 0 1 1 500\nmethods 0\nmethods 1\n' ;;
+    comp) printf 'soldiers 0 20000\nwalkby 0 3 1 500\nmethods 0\nmethods 3\n' ;;
   esac
 }
 
@@ -70,6 +77,8 @@ attacker_script() {
     echo "+100 click 548 407"
   else
     echo "0 await sync point 11 passed"
+    # Against the computer: once master 3's copy is gone (the test's file says so).
+    [[ $path != comp ]] || echo "+0 wait gone3 30000"
     echo "+1500 click 570 385"
     echo "+0 await sync point 10 passed"
     echo "+1500 click 450 160"
@@ -79,6 +88,7 @@ attacker_script() {
     echo "+500 click 510 555"
   fi
   case $path in
+    comp) echo "+0 await [siege] round 3 begins" ;;
     won | held)
       [[ $path != won ]] || play_card 0
       echo "+0 await sync point 78 passed"
@@ -102,7 +112,7 @@ attacker_script() {
 # up; the card's question is answered yes); meeting it, his first general onto his first lane and OK.
 owner_script() {
   local path=$1
-  [[ $path != fall ]] || return 0
+  [[ $path != fall && $path != comp ]] || { echo "0 move 10 10"; return 0; }
   echo "0 await sync point 70 passed"
   echo "+2500 shot answer1.tga"
   case $path in
@@ -140,31 +150,47 @@ play() {
   owner_script "$path" > "$dir/input1.script"
   # A watcher's player does nothing: the siege is not his, his own turn passes to automatic play.
   echo "0 move 10 10" > "$dir/input2.script"
-  local port masters pids=()
+  local port masters pids=() room=(LR_NET_KIND=hosted)
   port=$(free_port)
   masters=$(seq -s, 0 $((players - 1)))
+  [[ $path != comp ]] || room+=(LR_NET_SERVER_MEMBER=1)
   for ((m = 0; m < players; m++)); do
     mkdir -p "$dir/write$m"
     (cd "$dir" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" LR_FRAMES_DIR="$dir" \
        LR_INPUT_SCRIPT="$dir/input$m.script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" \
        LR_START_SETUP="$dir/start.txt" LR_NET_TRACE=1 LR_NET_ROOM=0 LR_NET_MEMBER=$m LR_NET_PLAYERS=$players \
-       LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) LR_NET_KIND=hosted \
+       LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) "${room[@]}" \
        LR_TURN_LIMIT=3 LR_SEED=$((11 + m)) "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that the watchdog's kill reaches it
   done
   # No copy may hang the test.
   local watchdog
   watchdog=$(start_watchdog 90 "${pids[@]}")
+  local gone=-1
+  if [[ $path == comp ]]; then
+    gone=3
+    kill_copy_at "$spec" 3 "${pids[3]}" "sync point 11 passed" "$dir/write3/log.txt" 60 "saw the walk begin"
+    # The attacker's copy goes on once the server told it that master 3's player left.
+    local waited=0
+    until grep -aq "apply 100 from seat 1 (3)" "$dir/write0/log.txt" 2>/dev/null || ((++waited > 300)); do sleep 0.1; done
+    touch "$dir/gone3"
+  fi
   ((victim < 0)) || kill_copy_at "$spec" "$victim" "${pids[$victim]}" "\[siege\] round 3 begins" \
     "$dir/write$victim/log.txt" 60 "began the siege's third round"
   local failed=0
-  wait_copies "$spec" "$dir" "$victim" "${pids[@]}" 2>/dev/null || failed=1
+  if ((gone < 0)); then
+    wait_copies "$spec" "$dir" "$victim" "${pids[@]}" 2>/dev/null || failed=1
+  else
+    wait "${pids[$gone]}" 2>/dev/null || true
+    wait_copies "$spec" "$dir" "$victim" "${pids[@]:0:$gone}" 2>/dev/null || failed=1
+  fi
   kill "$watchdog" 2>/dev/null || true
   ((failed == 0)) || exit 1
-  python3 - "$dir" "$path" "$players" "$victim" <<'PY'
+  python3 - "$dir" "$path" "$players" "$victim" "$gone" <<'PY'
 import re, sys
-out, path, players, victim = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-alive = [m for m in range(players) if m != victim]
+out, path, players, victim, gone = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+alive = [m for m in range(players) if m != victim and m != gone]
+owner = 3 if path == "comp" else 1
 ref = alive[0]
 survivor = 1 - victim if victim >= 0 else -1
 fought = path in ("won", "held")
@@ -172,15 +198,23 @@ fail = []
 logs = [open(f"{out}/write{m}/log.txt", encoding="latin-1").read().splitlines() for m in range(players)]
 def strip(line):
     return re.sub(r"^\d+ ", "", line)
-walks = {m: re.search(r"\[setup\] master 0 walks to city (\d+) .* held by master 1", "\n".join(logs[m])) for m in alive}
+walks = {m: re.search(rf"\[setup\] master 0 walks to city (\d+) .* held by master {owner}", "\n".join(logs[m])) for m in alive}
 if not all(walks.values()) or len({w.group(1) for w in walks.values()}) != 1:
-    sys.exit(f"{path}: the prepared start did not send master 0 to the same city of master 1's on every copy")
+    sys.exit(f"{path}: the prepared start did not send master 0 to the same city of master {owner}'s on every copy")
 target = int(walks[ref].group(1))
 # The entry's path and its meeting points, as each copy recorded them: one entry, the path's, alike
 # everywhere (the set-up screens' 24, the entry's 70-73 and the card's 38, the launch's 74-79).
+won_points = ("battle", [24, 70, 71, 24, 72, 73, 74, 75, 78, 77, 79])
+held_points = ("battle", [24, 70, 71, 24, 72, 73, 74, 75, 78, 79])
+# Against the computer either result may come: its points are checked once the result is known.
+comp_result = None
+if path == "comp":
+    found = [re.search(r", watch, result (\d)", l) for l in logs[alive[0]] if "[siege] day" in l and " result " in l]
+    comp_result = int(found[0].group(1)) if found and found[0] else None
 want_points = {
-    "won": ("battle", [24, 70, 71, 24, 72, 73, 74, 75, 78, 77, 79]),
-    "held": ("battle", [24, 70, 71, 24, 72, 73, 74, 75, 78, 79]),
+    "won": won_points,
+    "held": held_points,
+    "comp": won_points if comp_result == 0 else held_points,
     "fall": ("falls", [73]),
     "stop": ("stopped", [24, 70, 38, 71, 73]),
     "giveup": ("given up", [24, 70, 71, 73]),
@@ -204,6 +238,27 @@ for m in alive[1:]:
     if passed[m] != passed[alive[0]]:
         fail.append(f"copies {alive[0]} and {m} passed different meetings:\n  {passed[alive[0]]}\n  {passed[m]}")
 result = None
+if path == "comp":
+    # The runner's copy was killed mid-siege: the server (member 1's copy) decides it again and
+    # sends its result, the other watcher takes that result from the server's seat; one result.
+    results = {}
+    for m in alive:
+        lines = [l for l in logs[m] if "[siege] day" in l and " result " in l]
+        found = [re.search(rf"master 0 at city {target}, watch, result (\d)", l) for l in lines]
+        if len(lines) != 1 or not found[0]:
+            fail.append(f"copy {m}: expected one watched siege at city {target}, got {lines}")
+        else:
+            results[m] = int(found[0].group(1))
+    if len(set(results.values())) != 1 or len(results) != len(alive):
+        fail.append(f"the copies ended the siege differently: {results}")
+    result = comp_result
+    if not any("which ran the battle, left before its result" in l for l in logs[1]) or \
+            not any("this machine decides the siege" in l for l in logs[1]):
+        fail.append("the server's copy did not decide the siege once its runner left")
+    if not any("apply 140 from seat 1" in l for l in logs[2]):
+        fail.append("the other watcher did not take the server's result")
+    if not any("[siege] round 3 begins" in l for l in logs[victim]):
+        fail.append("the runner's copy was not killed mid-siege")
 if fought:
     # Each copy's part: the attacker's sends, the owner's waits, a third copy watches; one result.
     modes = {0: "lock step, send", 1: "lock step, wait", 2: "watch"}
@@ -260,7 +315,7 @@ def cities(m):
 c = {m: cities(m) for m in alive}
 if any(c[m] != c[ref] for m in alive):
     fail.append("the cities differ at the end")
-want_owner = {"won": 0, "held": 1, "fall": 0, "stop": 1, "giveup": 0}[path]
+want_owner = {"won": 0, "held": 1, "fall": 0, "stop": 1, "giveup": 0, "comp": 0 if result == 0 else 3}[path]
 if c[ref].get(target, {"owner": -1})["owner"] != want_owner:
     fail.append(f"city {target} after the path {path}: {c[ref].get(target)}, not owner {want_owner}")
 def digest(m):
@@ -294,7 +349,7 @@ if fail:
     print(f"{spec}: " + "\n".join(fail))
     sys.exit(1)
 print(f"{spec}: entry '{want_points[0]}' on every copy with meeting points {want_points[1]}"
-      f"{f', result {result}' if fought else ''}, city {target} {c[ref].get(target, 'without an owner')}, {len(after)} turn starts after it with equal sums")
+      f"{f', result {result}' if fought or path == 'comp' else ''}, city {target} {c[ref].get(target, 'without an owner')}, {len(after)} turn starts after it with equal sums")
 PY
 }
 
