@@ -203,12 +203,17 @@ for number, _, _ in rooms:
     joined = sorted(int(u) - 8001 for u in re.findall(rf"user (\d+) joined room {number} ", log))
     if joined != list(range(1, players)):
         fail.append(f"room {number} joined by copies {joined}")
-# The service's accounts at its end: the games played by each account.
-accounts = dict(re.findall(r"^account (user\d+) .* games (\d+) wins \d+$", log, re.M))
+# The service's accounts at its end: the games each account played, and won (a game is won by
+# the member whose reported score is above 0 and the highest).
+accounts = {u: (int(g), int(w)) for u, g, w in re.findall(r"^account (user\d+) .* games (\d+) wins (\d+)$", log, re.M)}
 for m in left:
-    want = games if victim < 0 else 0
-    if int(accounts.get(f"user{m}", -1)) != want:
-        fail.append(f"the account of copy {m} shows {accounts.get(f'user{m}')} games played, {want} expected")
+    won = 0
+    for own, scores in re.findall(rf"result \d+ from user {8001 + m}: room \d+ member (\d+) scores ([-\d ]+) cities", log):
+        values = [int(v) for v in scores.split()]
+        won += values[int(own)] > 0 and values[int(own)] == max(values)
+    want = (games, won) if victim < 0 else (0, 0)
+    if accounts.get(f"user{m}") != want:
+        fail.append(f"the account of copy {m} shows (games, wins) {accounts.get(f'user{m}')}, {want} expected")
 for m in left:
     uid = 8001 + m
     entered = len(re.findall(rf"user {uid} entered", log))
