@@ -615,9 +615,20 @@ void A_PURE_TCP_SERVER::receive_loop() {
     bool woken = false;
     bool was_again = again_.exchange(false);
     int ready = 0;
+    int taken = -2;  // what a lone client's receive during the spin returned (-2 nothing)
     if (!was_again && spin.armed(busy)) {
-      ready = spin.spin([&] { return plat::net_poll_items(items, n, 0, wake, &woken) + (woken ? 1 : 0); });
-      ready -= woken ? 1 : 0;
+      if (n == 1 && !items[0].want_write && !(snap[0]->flags.load() & A_CLIENT_OFFLINE)) {
+        // One client: its receive call is the spin's look (one system call where a poll and a
+        // receive would be two).
+        spin.spin([&] {
+          taken = plat::net_recv(snap[0]->socket, buf, A_NET_RECV_SIZE);
+          return taken == -2 ? 0 : 1;
+        });
+        ready = taken == -2 ? 0 : 1;
+      } else {
+        ready = spin.spin([&] { return plat::net_poll_items(items, n, 0, wake, &woken) + (woken ? 1 : 0); });
+        ready -= woken ? 1 : 0;
+      }
     }
     if (ready <= 0 && !woken) ready = plat::net_poll_items(items, n, was_again ? 0 : timeout_us_, wake, &woken);
     if (woken) plat::net_wake_clear(wake);
@@ -637,10 +648,13 @@ void A_PURE_TCP_SERVER::receive_loop() {
         }
         if (left < 0) drop_entry(e);
       }
-      if (!e->readable) continue;
-      e->readable = 0;
-      if (e->flags.load() & A_CLIENT_OFFLINE) continue;
-      int r = plat::net_recv(e->socket, buf, A_NET_RECV_SIZE);
+      int r = taken;
+      if (taken == -2) {
+        if (!e->readable) continue;
+        e->readable = 0;
+        if (e->flags.load() & A_CLIENT_OFFLINE) continue;
+        r = plat::net_recv(e->socket, buf, A_NET_RECV_SIZE);
+      }
       if (r > 0) {
         busy = true;
         call(e, r, buf);

@@ -292,8 +292,9 @@ struct SiegeResultWindow {
   SiegeResultWindow(int attacker, int32_t owner) {
     const int32_t c0 = SiegeSetup.sides[0].controller, c1 = SiegeSetup.sides[1].controller;
     const SiegeRunMode mode = SiegeRunOrWait(NetGameFlag != 0, IsNetServer.load() != 0, c0, c1);
+    const bool lockStep = c0 != CONTROL_COMPUTER && c1 != CONTROL_COMPUTER;
     if (mode == SiegeRunMode::Watch || mode == SiegeRunMode::LockStepDefender)
-      OpenSiegeResult(SiegeRunnerMaster(attacker, owner, c0, c1));
+      OpenSiegeResult(SiegeRunnerMaster(attacker, owner, c0, c1), lockStep ? owner : -1);
   }
   ~SiegeResultWindow() { CloseSiegeResult(); }
   SiegeResultWindow(const SiegeResultWindow&) = delete;
@@ -344,11 +345,16 @@ SiegeBattleRun FightSiege(int attacker, int city) {
         SendSiegeResult(result, defence);
       } else {
         BuildMessageLine(&PopupMessage, "");
-        // The attacker's player dropped: no result comes, and this machine's own battle (which
-        // finished against the computer) is the one every machine went on with.
-        if (WaitForRemoteAction(1, 1, MSG_SIEGE_RESULT) == 0 && !(NetGameFlag && CheckNetLink())) {
+        const int waited = WaitForRemoteAction(1, 1, MSG_SIEGE_RESULT);
+        const bool over = NetGameFlag && CheckNetLink();
+        if (waited == 0 && !over) {
           result = NetChoice;
           defence = NetOutcome[0];
+        } else if (!over && MasterRecords[attacker].controller == CONTROL_COMPUTER) {
+          // The attacker's player dropped: no result comes, and this machine's own battle (which
+          // finished against the computer) is the one every machine goes on with; the watchers
+          // wait for it from here.
+          SendSiegeResult(result, defence);
         }
       }
       break;

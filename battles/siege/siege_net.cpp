@@ -367,8 +367,14 @@ void EndSiegeNet() {
 }
 
 namespace {
-int32_t OpenSiegeRunner = -1;
+int32_t OpenSiegeRunner = -1, OpenSiegeStandIn = -1;
 bool SiegeResultIsOpen = false;
+
+bool Seated(int32_t master) {
+  for (const NetSeat& s : NetSeats)
+    if (s.inUse && s.master == master) return true;
+  return false;
+}
 }  // namespace
 
 int32_t SiegeRunnerMaster(int32_t attacker, int32_t owner, int32_t attackerController, int32_t ownerController) {
@@ -376,18 +382,21 @@ int32_t SiegeRunnerMaster(int32_t attacker, int32_t owner, int32_t attackerContr
   return computer0 && !computer1 ? owner : attacker;
 }
 
-void OpenSiegeResult(int32_t runner) {
+void OpenSiegeResult(int32_t runner, int32_t standIn) {
   OpenSiegeRunner = runner;
+  OpenSiegeStandIn = standIn;
   SiegeResultIsOpen = true;
 }
 
 void CloseSiegeResult() {
   SiegeResultIsOpen = false;
-  OpenSiegeRunner = -1;
+  OpenSiegeRunner = OpenSiegeStandIn = -1;
 }
 
 bool SiegeResultMayComeFrom(int32_t seat) {
-  return SiegeResultIsOpen && seat >= 0 && IsMasterIndex(OpenSiegeRunner) && SeatDecidingFor(OpenSiegeRunner) == seat;
+  if (!SiegeResultIsOpen || seat < 0 || !IsMasterIndex(OpenSiegeRunner)) return false;
+  if (SeatDecidingFor(OpenSiegeRunner) == seat) return true;
+  return IsMasterIndex(OpenSiegeStandIn) && !Seated(OpenSiegeRunner) && SeatDecidingFor(OpenSiegeStandIn) == seat;
 }
 
 }  // namespace siege

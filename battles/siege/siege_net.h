@@ -84,9 +84,10 @@ void EndSiegeNet();
 // for one result. A 140 is taken only while one is open and only from the seat that decides the
 // runner (the master's own seat, or the server for a computer); taking it closes the window.
 // The runner: the human's machine against a computer, the attacker's in lock step, the server
-// (the attacker's decider) between two computers.
+// (the attacker's decider) between two computers. In lock step the owner's machine stands in once
+// the attacker's player has left (it finished the siege against the computer and tells its result).
 int32_t SiegeRunnerMaster(int32_t attacker, int32_t owner, int32_t attackerController, int32_t ownerController);
-void OpenSiegeResult(int32_t runner);
+void OpenSiegeResult(int32_t runner, int32_t standIn = -1);
 void CloseSiegeResult();
 bool SiegeResultMayComeFrom(int32_t seat);
 

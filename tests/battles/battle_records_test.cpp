@@ -439,29 +439,47 @@ TEST_F(BattleMessagesTest, ADuelResultComesOnlyFromAFightingSeatWhileTheDuelRuns
 }
 
 // The siege's result rewrites both sides and the city's wall: only the seat whose machine runs the
-// siege this machine waits for may send it, and only one result a siege.
+// siege this machine waits for may send it, and only one result a siege. This machine watches (seat
+// 2); seat 0 (the server) is the attacker's, seat 1 the owner's.
 TEST_F(BattleMessagesTest, ASiegeResultComesOnlyFromTheRunnersSeatOnce) {
+  OwnSeat = OwnMaster = 2;
+  RefreshSeatCopies();
   Bytes siege = GoldenSiegeSetup(8);
   Put(siege, 0, BATTLE_DEFENDER_WON);
   Put(siege, 4, 77);
   constexpr int32_t kNone = -1, kAsBefore = -2, kComputer = 5;  // master 5 sits at no seat
+  // The attacker's player leaves; a fourth machine, a watcher, is the server now.
+  const auto attackerLeft = [] {
+    NetSeats[0].inUse = 0;
+    NetSeats[0].isServer = 0;
+    NetSeats[3].inUse = 1;
+    NetSeats[3].isServer = 1;
+    NetSeats[3].master = 3;
+    RefreshSeatCopies();
+  };
   const struct {
     const char* what;
-    int32_t runner;  // the master whose machine runs the awaited siege; kNone: none awaited
-    int32_t seat;    // the sender
+    int32_t runner;   // the master whose machine runs the awaited siege; kNone: none awaited
+    int32_t standIn;  // the owner in lock step, who tells the result once the attacker left
+    int32_t seat;     // the sender
     bool taken;
+    std::function<void()> arrange;
   } cases[] = {
-      {"nothing awaited", kNone, 0, false},
-      {"the watcher's seat", kAttacker, 2, false},
-      {"the server, for a siege a player's machine runs", 2, 0, false},
-      {"the runner's seat", kAttacker, 0, true},
-      {"a second result", kAsBefore, 0, false},
-      {"the server, for a computers' siege", kComputer, 0, true},
-      {"a player's seat, for a computers' siege", kComputer, 2, false},
+      {"nothing awaited", kNone, -1, 0, false, [] {}},
+      {"the owner's seat, while the attacker's machine runs the lock step", kAttacker, kOwner, 1, false, [] {}},
+      {"the server, for a siege the owner's machine runs against a computer", kOwner, -1, 0, false, [] {}},
+      {"the runner's seat", kAttacker, kOwner, 0, true, [] {}},
+      {"a second result", kAsBefore, -1, 0, false, [] {}},
+      {"the server, for a computers' siege", kComputer, -1, 0, true, [] {}},
+      {"a player's seat, for a computers' siege", kComputer, -1, 1, false, [] {}},
+      {"the owner's seat, once the attacker's player left the lock step", kAttacker, kOwner, 1, true, attackerLeft},
+      {"the owner's seat, once the attacker's player left a siege against a computer", kAttacker, -1, 1, false,
+       attackerLeft},
   };
   for (const auto& c : cases) {
     if (c.runner == kNone) siege::CloseSiegeResult();
-    else if (c.runner != kAsBefore) siege::OpenSiegeResult(c.runner);
+    else if (c.runner != kAsBefore) siege::OpenSiegeResult(c.runner, c.standIn);
+    c.arrange();
     if (!c.taken) {
       ExpectRefused(MSG_SIEGE_RESULT, Packet(MSG_SIEGE_RESULT, c.seat, siege), c.what);
       continue;
@@ -474,6 +492,7 @@ TEST_F(BattleMessagesTest, ASiegeResultComesOnlyFromTheRunnersSeatOnce) {
     EXPECT_EQ(NetOutcome[0], 77);
   }
 }
+
 
 // The field war's result rewrites both sides' records: it comes only from the seat whose machine
 // runs the battle (as the seat table stands when it arrives), to a machine that waits for it, once.

@@ -5,7 +5,7 @@
 # is prepared (LR_START_SETUP, the same file on all copies). Clicks that wait for another machine
 # are timed from the program's own log lines (`await` the sync points passed, the rounds begun).
 # Usage: siege_walkby_net.sh GAME_DIR OUT_DIR GAME...
-#   GAME is PATH:PLAYERS[:kill], played side by side, each on its own port. PLAYERS copies (2 or 3;
+#   GAME is PATH:PLAYERS[:kill|:kill0], played side by side, each on its own port. PLAYERS copies (2 or 3;
 #   a third player is idle and watches). PATH:
 #     won     master 1's player meets the siege, both set up their sides and it is fought in lock step
 #             between their machines, each player playing a war card (his own by clicks; the other's
@@ -14,8 +14,9 @@
 #     fall    the city has no soldiers: it falls at once, before any set-up
 #     stop    master 0 sets up his side; master 1's player stops the siege with his card 33
 #     giveup  master 0 sets up his side; master 1's player gives the city up
-#   With `kill` (a fought path) the owner's copy is killed as the siege's third round begins: the
-#   attacker's copy must finish the siege against the computer and go on with the watcher in one state.
+#   With `kill` (a fought path) the owner's copy is killed as the siege's third round begins, with
+#   `kill0` the attacker's (the game's server): the other player's copy must finish the siege against
+#   the computer, the watcher must take its result, and both go on in one state.
 # Checked on every copy: the entry's path and the meeting points it passed (its own record, and the
 # same points in the copy's trace of meetings passed), the same on all copies and those of the path;
 # all meetings passed the same; the city's owner the same and the path's; and the game's sums equal
@@ -128,7 +129,10 @@ play() {
   local path players kill
   IFS=: read -r path players kill <<<"$spec"
   local victim=-1
-  [[ ${kill:-} != kill ]] || victim=1
+  case ${kill:-} in
+    kill) victim=1 ;;
+    kill0) victim=0 ;;
+  esac
   local dir="$out/game_${spec//:/_}"
   mkdir -p "$dir"
   start_setup "$path" > "$dir/start.txt"
@@ -161,6 +165,8 @@ play() {
 import re, sys
 out, path, players, victim = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 alive = [m for m in range(players) if m != victim]
+ref = alive[0]
+survivor = 1 - victim if victim >= 0 else -1
 fought = path in ("won", "held")
 fail = []
 logs = [open(f"{out}/write{m}/log.txt", encoding="latin-1").read().splitlines() for m in range(players)]
@@ -169,7 +175,7 @@ def strip(line):
 walks = {m: re.search(r"\[setup\] master 0 walks to city (\d+) .* held by master 1", "\n".join(logs[m])) for m in alive}
 if not all(walks.values()) or len({w.group(1) for w in walks.values()}) != 1:
     sys.exit(f"{path}: the prepared start did not send master 0 to the same city of master 1's on every copy")
-target = int(walks[0].group(1))
+target = int(walks[ref].group(1))
 # The entry's path and its meeting points, as each copy recorded them: one entry, the path's, alike
 # everywhere (the set-up screens' 24, the entry's 70-73 and the card's 38, the launch's 74-79).
 want_points = {
@@ -211,19 +217,21 @@ if fought:
             results[m] = int(found[0].group(2))
     if len(set(results.values())) != 1 or len(results) != len(alive):
         fail.append(f"the copies ended the siege differently: {results}")
-    result = results.get(0)
+    result = results.get(ref)
     if result != (0 if path == "won" else 1):
         fail.append(f"the siege ended with result {result}")
     if 2 in alive and not any("apply 610 from seat 0" in l for l in logs[2]):
         fail.append("the watching copy got no counts")
-    if victim >= 0 and not any("passed to the computer" in l for l in logs[0]):
-        fail.append("the attacker's copy did not take over the dropped side")
+    if victim >= 0 and not any("passed to the computer" in l for l in logs[survivor]):
+        fail.append(f"copy {survivor} did not take over the dropped side")
     fighters = [m for m in (0, 1) if m in alive]
     if path == "won":
         # The card plays of both sides, in the same rounds, on both players' machines (each machine's
-        # own card by clicks, the other's from the round exchange); with the owner killed, the attacker's.
+        # own card by clicks, the other's from the round exchange); with a player killed, the other's.
         plays = {m: [strip(l) for l in logs[m] if "plays card" in l] for m in fighters}
-        wanted = ("side 0 plays card 33",) if victim >= 0 else ("side 0 plays card 33", "side 1 plays card 32")
+        wanted = ("side 0 plays card 33", "side 1 plays card 32")
+        if victim >= 0:
+            wanted = (wanted[survivor],)
         for m in fighters:
             for want in wanted:
                 if not any(want in p for p in plays[m]):
@@ -231,7 +239,7 @@ if fought:
         if len(fighters) == 2 and plays[0] != plays[1]:
             fail.append(f"the copies played different cards: {plays}")
     # Every round start's state (after the round exchange) the same on both players' machines, round
-    # for round, as long as both fought; with the owner killed, the rounds before he went.
+    # for round, as long as both fought; with a player killed, the rounds before he went.
     def rounds(m):
         return [strip(l)[strip(l).index("[siege] round"):] for l in logs[m] if "[siege] round" in l and "(state" in l]
     if len(fighters) == 2:
@@ -239,8 +247,8 @@ if fought:
             fail.append(f"the players' round states differ:\n  {rounds(0)}\n  {rounds(1)}")
     elif victim >= 0:
         killed = rounds(victim)
-        if not killed or rounds(0)[:len(killed)] != killed:
-            fail.append(f"before the kill the round states differ:\n  {rounds(0)}\n  {killed}")
+        if not killed or rounds(survivor)[:len(killed)] != killed:
+            fail.append(f"before the kill the round states differ:\n  {rounds(survivor)}\n  {killed}")
 # The city's owner, and the game's sums at every turn start after the siege and at the end.
 def cities(m):
     got = {}
@@ -250,11 +258,11 @@ def cities(m):
             got[int(w[1])] = dict(zip(w[2::2], map(int, w[3::2])))
     return got
 c = {m: cities(m) for m in alive}
-if any(c[m] != c[0] for m in alive):
+if any(c[m] != c[ref] for m in alive):
     fail.append("the cities differ at the end")
 want_owner = {"won": 0, "held": 1, "fall": 0, "stop": 1, "giveup": 0}[path]
-if c[0].get(target, {"owner": -1})["owner"] != want_owner:
-    fail.append(f"city {target} after the path {path}: {c[0].get(target)}, not owner {want_owner}")
+if c[ref].get(target, {"owner": -1})["owner"] != want_owner:
+    fail.append(f"city {target} after the path {path}: {c[ref].get(target)}, not owner {want_owner}")
 def digest(m):
     turns, verdicts, end = {}, {}, None
     last = None
@@ -269,24 +277,24 @@ def digest(m):
             end = line.strip()
     return turns, verdicts, end
 d = {m: digest(m) for m in alive}
-if d[0][2] is None or any(d[m][2] != d[0][2] for m in alive):
+if d[ref][2] is None or any(d[m][2] != d[ref][2] for m in alive):
     fail.append(f"the final states differ: {[d[m][2] for m in alive]}")
-after = [t for t in d[0][0] if t >= 1]
+after = [t for t in d[ref][0] if t >= 1]
 if not after:
     fail.append("no turn started after the siege")
 for t in after:
     for m in alive[1:]:
-        if d[0][0][t] != d[m][0].get(t):
-            fail.append(f"turn {t}: the sums of copies 0 and {m} differ:\n  {d[0][0][t]}\n  {d[m][0].get(t)}")
+        if d[ref][0][t] != d[m][0].get(t):
+            fail.append(f"turn {t}: the sums of copies {ref} and {m} differ:\n  {d[ref][0][t]}\n  {d[m][0].get(t)}")
     for m in alive:
         if d[m][1].get(t, ["0", "0", "0"])[:3] != ["0", "0", "0"]:
             fail.append(f"turn {t}: copy {m} repaired tables {d[m][1][t]}")
-spec = f"{path}:{players}{':kill' if victim >= 0 else ''}"
+spec = f"{path}:{players}{f':kill{victim}' if victim >= 0 else ''}"
 if fail:
     print(f"{spec}: " + "\n".join(fail))
     sys.exit(1)
 print(f"{spec}: entry '{want_points[0]}' on every copy with meeting points {want_points[1]}"
-      f"{f', result {result}' if fought else ''}, city {target} {c[0].get(target, 'without an owner')}, {len(after)} turn starts after it with equal sums")
+      f"{f', result {result}' if fought else ''}, city {target} {c[ref].get(target, 'without an owner')}, {len(after)} turn starts after it with equal sums")
 PY
 }
 
