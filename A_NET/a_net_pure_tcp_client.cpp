@@ -21,12 +21,9 @@ int64_t now_us() {
 // How long the receive thread keeps off the socket after a user thread received on it.
 constexpr int64_t kLeaseUs = 2000;
 // How often the receive thread looks whether a user thread still receives.
-constexpr int64_t kParkSliceUs = 1000;
+constexpr int64_t kParA_NET_WAIT_SLICE_US = 1000;
 // How often a receiving user thread does the idle work with nothing asking for it sooner.
 constexpr int64_t kHereIdleUs = 10000;
-// The longest single wait in the receive call (the socket's receive time-out), of a receiving
-// user thread or of the receive thread while traffic flows.
-constexpr int64_t kSliceUs = 2000;
 
 }  // namespace
 
@@ -52,7 +49,7 @@ int A_PURE_TCP_CLIENT::start(uint32_t server_addr, uint16_t port, A_PURE_TCP_CLI
     return 0;
   }
   plat::net_set_stream_options(s);
-  plat::net_set_recv_timeout(s, kSliceUs);
+  plat::net_set_recv_timeout(s, A_NET_WAIT_SLICE_US);
   {
     std::lock_guard<std::mutex> g(send_mutex_);
     out_.clear();
@@ -178,7 +175,7 @@ void A_PURE_TCP_CLIENT::receive_loop() {
       // A user thread receives in this thread's place: keep off the socket, keep the idle work.
       {
         std::unique_lock<std::mutex> lk(park_mutex_);
-        const int64_t until = here_.load() > 0 ? now_us() + kParkSliceUs : lease_until_.load();
+        const int64_t until = here_.load() > 0 ? now_us() + kParA_NET_WAIT_SLICE_US : lease_until_.load();
         park_cv_.wait_for(lk, std::chrono::microseconds(std::max<int64_t>(until - now_us(), 1)));
       }
       if (now_us() >= idle_at) {
@@ -278,7 +275,7 @@ int A_PURE_TCP_CLIENT::receive_here(const std::function<bool()>& done, int64_t t
           return got != -2 || done() ? 1 : 0;
         });
       }
-      if (got == -2 && !done() && !again && !it.want_write && left >= kSliceUs) {
+      if (got == -2 && !done() && !again && !it.want_write && left >= A_NET_WAIT_SLICE_US) {
         // Nothing to send: the wait is in the receive call itself, as a plain blocking reader's
         // (one system call where a poll and a receive would be two), at most one slice at a time.
         // Should the receive thread have taken the answer just before this wait began, its

@@ -485,6 +485,7 @@ bool A_PURE_TCP_SERVER::accept_one() {
     return true;
   }
   plat::net_set_stream_options(fd);
+  plat::net_set_recv_timeout(fd, A_NET_WAIT_SLICE_US);
   {
     // Live clients count against the cap; entries on their way out only against a wider bound,
     // so quick connect-and-abort cycles cannot fill the table.
@@ -615,11 +616,32 @@ void A_PURE_TCP_SERVER::receive_loop() {
     bool woken = false;
     bool was_again = again_.exchange(false);
     int ready = 0;
+    int taken = -2;  // what a lone client's receive during the spin returned (-2 nothing)
     if (!was_again && spin.armed(busy)) {
-      ready = spin.spin([&] { return plat::net_poll_items(items, n, 0, wake, &woken) + (woken ? 1 : 0); });
-      ready -= woken ? 1 : 0;
+      if (n == 1 && !items[0].want_write && !(snap[0]->flags.load() & A_CLIENT_OFFLINE)) {
+        // One client: its receive call is the spin's look (one system call where a poll and a
+        // receive would be two).
+        spin.spin([&] {
+          taken = plat::net_recv(snap[0]->socket, buf, A_NET_RECV_SIZE);
+          return taken == -2 ? 0 : 1;
+        });
+        ready = taken == -2 ? 0 : 1;
+      } else {
+        ready = spin.spin([&] { return plat::net_poll_items(items, n, 0, wake, &woken) + (woken ? 1 : 0); });
+        ready -= woken ? 1 : 0;
+      }
     }
-    if (ready <= 0 && !woken) ready = plat::net_poll_items(items, n, was_again ? 0 : timeout_us_, wake, &woken);
+    if (taken == -2 && !woken && busy && !was_again && n == 1 && !items[0].want_write &&
+        !(snap[0]->flags.load() & A_CLIENT_OFFLINE)) {
+      // One client while traffic flows: the wait is in its receive call itself (one system call
+      // where a poll and a receive would be two), for one slice of the socket's receive time-out.
+      // A quiet slice ends it and the next pass waits in a poll again; an accept or a wake-up
+      // waits for the slice's end, a close or a drop ends it at once (the socket is shut down).
+      taken = plat::net_recv_wait(snap[0]->socket, buf, A_NET_RECV_SIZE);
+      ready = taken == -2 ? 0 : 1;
+    }
+    if (ready <= 0 && !woken && taken == -2)
+      ready = plat::net_poll_items(items, n, was_again ? 0 : timeout_us_, wake, &woken);
     if (woken) plat::net_wake_clear(wake);
     busy = false;
     const uint64_t now = plat::real_ms();
@@ -637,10 +659,13 @@ void A_PURE_TCP_SERVER::receive_loop() {
         }
         if (left < 0) drop_entry(e);
       }
-      if (!e->readable) continue;
-      e->readable = 0;
-      if (e->flags.load() & A_CLIENT_OFFLINE) continue;
-      int r = plat::net_recv(e->socket, buf, A_NET_RECV_SIZE);
+      int r = taken;
+      if (taken == -2) {
+        if (!e->readable) continue;
+        e->readable = 0;
+        if (e->flags.load() & A_CLIENT_OFFLINE) continue;
+        r = plat::net_recv(e->socket, buf, A_NET_RECV_SIZE);
+      }
       if (r > 0) {
         busy = true;
         call(e, r, buf);

@@ -35,6 +35,9 @@ constexpr int32_t A_NET_CONNECT_TIMEOUT_MS = 10000;
 int32_t a_net_setting_ms(const char* name, int32_t fallback, int32_t least = 1);
 // Bytes taken by one receive call.
 constexpr int32_t A_NET_RECV_SIZE = 102400;
+// The longest single wait in a receive call (the sockets' receive time-out): a receive thread
+// waits in one only while traffic flows, a user thread receiving in its place while it waits.
+constexpr int64_t A_NET_WAIT_SLICE_US = 2000;
 
 // Bytes one connection may hold that its socket has not yet taken. A receive thread that would
 // go beyond it drops the connection instead of waiting; a user thread's send waits while more than

@@ -306,9 +306,14 @@ void OnRoomList(const uint8_t* data, int32_t size, int32_t a, int32_t b) {
     if (!RoomOk(e)) return void(Drop("room list", "room", size, a, b));
   staged->count = ROOM_ENTRIES;
   staged->firstRow = 0;
-  std::lock_guard<std::mutex> g(LobbyLock);
-  RoomList = *staged;
-  if (MiddlePanelTab == MIDDLE_TAB_ROOMS) Raise(MiddlePanelDirty);
+  const auto rooms = std::count_if(std::begin(staged->entries), std::end(staged->entries),
+                                   [](const RoomEntry& e) { return e.room != -1; });
+  {
+    std::lock_guard<std::mutex> g(LobbyLock);
+    RoomList = *staged;
+    if (MiddlePanelTab == MIDDLE_TAB_ROOMS) Raise(MiddlePanelDirty);
+  }
+  a_log("[lobby] room list: %d rooms", int(rooms));
 }
 
 void OnGeneralsOnSale(const uint8_t* data, int32_t size, int32_t a, int32_t b) {

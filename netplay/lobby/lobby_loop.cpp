@@ -232,6 +232,7 @@ int RunLobby() {
   int32_t savedId = ClientOwnUserId();
   SendStartRequests(savedId);
   ResetInput();
+  a_log("[lobby] entered as user %d", int(savedId));
   ClearDirtyRects();
   CursorFrame = 0;
   uint32_t tick = GameClock();

@@ -32,11 +32,13 @@ for who in alice bob; do
     "$login" "$lobby" "$chat" $((40000 + RANDOM % 20000)) > "$out/$who/client.ini"
 done
 
-# The start menu's lobby entry, then the login page: name, Enter, password, Enter, the login button.
+# The start menu's lobby entry, then the login page: name, Enter, password, Enter, the login button;
+# the lobby's own steps then count from its frame loop's start (the copy logs it: the headless
+# clock runs on while the login waits for the service).
 login_lines() {
   printf '4000 move 562 300\n+300 down left\n+200 up left\n'
   printf '+4000 text %s\n+200 press Enter\n+300 text %s\n+200 press Enter\n' "$1" "$2"
-  printf '+300 move 274 435\n+200 down left\n+200 up left\n'
+  printf '+300 move 274 435\n+200 down left\n+200 up left\n+0 await [lobby] entered\n'
 }
 tab() { echo "$((281 + 72 * $1 + 35)) 13"; }
 cell() { echo "$((37 + 37 * ($1 % 6) + 14)) $((247 + 37 * ($1 / 6) + 14))"; }

@@ -83,7 +83,9 @@ run() {
       printf '500 press Escape\n+3000 click 562 300\n+2000 shot login.tga\n'
       printf '+300 text user%d\n+100 press Enter\n+600 text pass%d\n+100 press Enter\n' "$m" "$m"
       press_at 274 435
-      printf '+3000 shot lobby.tga\n'
+      # Clicks on the lobby wait until its frame loop runs (the copy logs it): the headless clock
+      # runs on while the login waits for the service, and so do the script's times.
+      printf '+0 await [lobby] entered\n+1000 shot lobby.tga\n'
       for ((g = 1; g <= games; g++)); do
         if ((m == 0)); then
           # The new-game page: the room's text, its size (two players unless chosen), create.
@@ -93,14 +95,16 @@ run() {
           fi
           printf '+600 click 720 343\n+1000 shot room_open%d.tga\n' "$g"
         else
-          # The room list once the room is open; the first row's join button, the question's OK.
-          printf '+0 wait room%d 120000\n+300 click 375 209\n+1200 click %d 253\n' "$g" $((522 + 89 * (players - 2)))
+          # The room list once the room is open and its list has come; the first row's join
+          # button, the question's OK.
+          printf '+0 wait room%d 120000\n+300 click 375 209\n+0 await [lobby] room list\n' "$g"
+          printf '+300 click %d 253\n' $((522 + 89 * (players - 2)))
           printf '+800 shot join_ask%d.tga\n+200 click 355 330\n' "$g"
         fi
         printf '+0 wait started%d 120000\n+1200 shot match%d.tga\n+1500 shot match%db.tga\n' "$g" "$g" "$g"
         printf '+0 wait board%d 120000\n+2500 shot board%d.tga\n' "$g" "$g"
         printf '+0 wait ended%d 300000\n' "$g"
-        printf '+0 wait lobby%d 120000\n+2000 shot lobby_again%d.tga\n' "$g" "$g"
+        printf '+0 wait lobby%d 120000\n+0 await [lobby] entered\n+1000 shot lobby_again%d.tga\n' "$g" "$g"
       done
       printf '+0 wait all_done 120000\n'
       press_at 750 584

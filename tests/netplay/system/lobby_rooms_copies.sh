@@ -36,9 +36,12 @@ free_udp_port() {
 # The copies meet through files: a script's "wait" holds until the file exists. Bob looks for the
 # room once Alice's shot of it open exists; each copy takes its last shot once this harness has
 # seen the service hand it the other's two lines; Bob leaves after Alice's last shot.
-# The start menu's online entry, the login page: name, Enter, password, Enter, the login button.
+# The start menu's online entry, the login page: name, Enter, password, Enter, the login button;
+# the lobby's own steps then count from its frame loop's start (the copy logs it: the headless
+# clock runs on while the login waits for the service).
 login_steps() {
   printf '2000 click 400 300\n+2000 click 560 300\n+3000 text %s\n+1000 press Enter\n+1000 text %s\n+1000 press Enter\n+1000 click 270 435\n' "$1" "$2"
+  printf '+0 await [lobby] entered\n'
 }
 # A line typed into the chat line and sent with Enter.
 say() { printf '+2000 text %s\n+2000 press Enter\n' "$1"; }
