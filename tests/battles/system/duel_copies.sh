@@ -11,7 +11,11 @@
 #   VICTIM (0, the attacker's and the game's server, or 1, the defender's) is killed once the fight
 #   has played three rounds, and the other fighting copy must finish the duel against the computer
 #   (after a new server is elected when the server was killed) and tell its result; the watcher
-#   follows the HP and takes the same result.
+#   follows the HP and takes the same result. GAME 4:0:comp is a duel against the computer: master
+#   3's copy is killed as the walk-by begins (his master passes to the computer), member 1's copy is
+#   the server, and master 0's copy, which fights the duel against the computer alone while copies
+#   1 and 2 watch, is killed in the fourth round: the server must fight it again and send its
+#   result, the other watcher must take it, and both go on in one state.
 #   DUEL_SHOTS=1 keeps a frame of every copy every two seconds (OUT_DIR/game_*/write*/shot_N.tga).
 set -euo pipefail
 game=$(cd "$1" && pwd)
@@ -45,9 +49,13 @@ write_script() {
 
 play() {
   local spec=$1
-  local players victim
-  IFS=: read -r players victim <<<"$spec"
+  local players victim comp
+  IFS=: read -r players victim comp <<<"$spec"
   victim=${victim:--1}
+  local gone=-1 owner=1 room=()
+  if [[ ${comp:-} == comp ]]; then
+    gone=3 owner=3 room=(LR_NET_SERVER_MEMBER=1 LR_NET_TRACE=1)
+  fi
   local dir="$out/game_${spec//:/_}"
   mkdir -p "$dir"
   local port
@@ -55,22 +63,26 @@ play() {
   # Master 0 walks to the city master 1 holds with one garrison general; both take two more
   # generals into their parties (the users of their cards) and two duel cards each, and no board
   # cards (a free pass or a forced payment would end the walk-by without a duel).
-  cat > "$dir/setup.txt" <<'SETUP'
-walkby 0 1 1 3000
+  sed "s/ OWNER/ $owner/" > "$dir/setup.txt" <<'SETUP'
+walkby 0 OWNER 1 3000
 party 0 2
-party 1 2
+party OWNER 2
 cards 0 2 1
-cards 1 2 0
+cards OWNER 2 0
 methods 0
-methods 1
+methods OWNER
 SETUP
   local pids=() started=$SECONDS
   for ((m = 0; m < players; m++)); do
     mkdir -p "$dir/write$m"
     local script="$dir/input$m.script"
     case $m in
-      0) write_script "$script" 160 ;;
-      1) write_script "$script" 420 ;;
+      0)
+        write_script "$script" 160
+        # Against the computer: the walk-by's clicks once master 3's copy is gone (the test's file).
+        ((gone < 0)) || sed -i '1s/.*/+1500 move 10 10/; 1i 0 await sync point 11 passed\n+0 wait gone3 30000' "$script"
+        ;;
+      1) ((gone >= 0)) && : > "$script" || write_script "$script" 420 ;;
       *)
         : > "$script"
         [[ -z ${DUEL_SHOTS:-} ]] || for ((i = 0; i < 60; i++)); do echo "+2000 shot shot_$i.tga"; done > "$script"
@@ -79,7 +91,7 @@ SETUP
     (cd "$dir" && exec env LR_BACKEND=headless LR_FRAMES_DIR="$dir/write$m" LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
        LR_INPUT_SCRIPT="$script" LR_START_SETUP="$dir/setup.txt" LR_NET_DIGEST="$dir/digest$m.txt" \
        LR_NET_MEMBER=$m LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_ROOM=0 \
-       LR_NET_MASTERS=0,1,2 LR_NET_MAP=3 LR_NET_KIND=hosted LR_TURN_LIMIT=1 LR_SEED=$((21 + m)) \
+       LR_NET_MASTERS=0,1,2,3 LR_NET_MAP=3 LR_NET_KIND=hosted LR_TURN_LIMIT=1 LR_SEED=$((21 + m)) "${room[@]}" \
        LR_NET_GATHER_LIMIT=20000 LR_NET_START_WAIT=20000 \
        "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that a kill reaches it
@@ -87,16 +99,24 @@ SETUP
   # No copy may hang the test.
   local watchdog
   watchdog=$(start_watchdog 90 "${pids[@]}")
+  if ((gone >= 0)); then
+    drop_before_walk "$spec" "$gone" "${pids[$gone]}" "$dir" 1 "$dir/write0/gone3"
+  fi
   ((victim < 0)) || kill_copy_at "$spec" "$victim" "${pids[$victim]}" "\[duel\] round 4: hp" \
     "$dir/write$victim/log.txt" 40 "reached the fight's fourth round"
   local failed=0
-  wait_copies "$spec" "$dir" "$victim" "${pids[@]}" || failed=1
+  if ((gone < 0)); then
+    wait_copies "$spec" "$dir" "$victim" "${pids[@]}" || failed=1
+  else
+    wait "${pids[$gone]}" 2>/dev/null || true
+    wait_copies "$spec" "$dir" "$victim" "${pids[@]:0:$gone}" || failed=1
+  fi
   kill "$watchdog" 2>/dev/null || true
   ((failed == 0)) || exit 1
-  python3 - "$dir" "$players" "$victim" $((SECONDS - started)) <<'PY'
+  python3 - "$dir" "$players" "$victim" $((SECONDS - started)) "$gone" <<'PY'
 import re, sys
-d, players, victim, seconds = sys.argv[1], *map(int, sys.argv[2:])
-left = [m for m in range(players) if m != victim]
+d, players, victim, seconds, absent = sys.argv[1], *map(int, sys.argv[2:])
+left = [m for m in range(players) if m != victim and m != absent]
 fail = []
 
 def log(m):
@@ -107,10 +127,11 @@ def log(m):
     return [re.sub(r"^\d+ ", "", line) for line in text if "[duel]" in line or "[setup]" in line]
 
 logs = {m: log(m) for m in range(players)}
-fighters = [m for m in (0, 1) if m != victim]
+# Against the computer only the attacker's copy fights (and is killed); the server fights it again.
+fighters = [m for m in (0, 1) if m != victim] if absent < 0 else []
 rounds = {m: [l for l in logs[m] if l.startswith("[duel] round ")] for m in (0, 1)}
 ends = {m: [l for l in logs[m] if l.startswith("[duel] result ") and " after " in l] for m in (0, 1)}
-for m in range(players):
+for m in (m for m in range(players) if m != absent):
     if not any(l.startswith("[setup] master 0 walks to city") for l in logs[m]):
         fail.append(f"copy {m}: the prepared start was not applied")
     if not any(l.startswith("[duel] master 0 challenges city") for l in logs[m]):
@@ -118,11 +139,11 @@ for m in range(players):
     if "[duel] outcome 2" not in logs[m]:
         fail.append(f"copy {m}: the duel was not fought (the owner gave up or it was cancelled)")
 # Every round and card play the same on both fighting copies (the victim's up to its end).
-ref = rounds[fighters[0]] if fighters else []
+ref = rounds[fighters[0]] if fighters else rounds[victim]
 round_lines = [l for l in ref if ": hp " in l and " plays card " not in l]
 cards = [l for l in ref if " plays card " in l]
 if len(round_lines) < 3:
-    fail.append(f"copy {fighters[0]}: only {len(round_lines)} rounds logged")
+    fail.append(f"copy {(fighters or [victim])[0]}: only {len(round_lines)} rounds logged")
 if not cards:
     fail.append("no card was played in the fight")
 if victim < 0:
@@ -131,6 +152,11 @@ if victim < 0:
         fail.append(f"the round traces differ from line {diff}:\n  {rounds[0][diff:diff + 2]}\n  {rounds[1][diff:diff + 2]}")
     if ends[0] != ends[1] or len(ends[0]) != 1:
         fail.append(f"the fight ended differently: {ends[0]} / {ends[1]}")
+elif absent >= 0:
+    if not any(l.startswith("[duel] its fighter left: this machine decides the duel") for l in logs[1]):
+        fail.append("the server's copy did not fight the duel again once its fighter left")
+    if not any("apply 120 from seat 1" in l for l in open(f"{d}/write2/log.txt", encoding="latin-1")):
+        fail.append("the other watcher did not take the server's result")
 else:
     gone = rounds[victim]
     if ref[:len(gone)] != gone:
@@ -142,11 +168,12 @@ else:
 # A watcher follows the fighters' HP, once a round from the attacker's copy: his last numbers are
 # those of one of its rounds.
 hps = {tuple(l.split(": hp ")[1].split()[:2]) for l in ref if ": hp " in l}
-for m in range(2, players):
+for m in (range(2, players) if absent < 0 else (1, 2)):
     watched = [l.split() for l in logs[m] if l.startswith("[duel] watched: ")]
-    if len(watched) != 1 or int(watched[0][2]) < 3:
+    if len(watched) != 1 or int(watched[0][2]) < (3 if absent < 0 else 1):
         fail.append(f"copy {m} watched no fight: {watched}")
-    elif tuple(watched[0][-2:]) not in hps:
+    # (A fighter killed mid-fight may have sent a round's HP it did not log.)
+    elif absent < 0 and tuple(watched[0][-2:]) not in hps:
         fail.append(f"copy {m} last saw hp {watched[0][-2:]}, which no round of the fight had")
 # The result as RunDuel took it on every copy (the watcher's from the fighting copy).
 results = {m: [l.split()[2] for l in logs[m] if l.startswith("[duel] result ") and "controllers" in l] for m in left}

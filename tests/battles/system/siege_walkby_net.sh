@@ -169,11 +169,7 @@ play() {
   local gone=-1
   if [[ $path == comp ]]; then
     gone=3
-    kill_copy_at "$spec" 3 "${pids[3]}" "sync point 11 passed" "$dir/write3/log.txt" 60 "saw the walk begin"
-    # The attacker's copy goes on once the server told it that master 3's player left.
-    local waited=0
-    until grep -aq "apply 100 from seat 1 (3)" "$dir/write0/log.txt" 2>/dev/null || ((++waited > 300)); do sleep 0.1; done
-    touch "$dir/gone3"
+    drop_before_walk "$spec" 3 "${pids[3]}" "$dir" 1 "$dir/gone3"
   fi
   ((victim < 0)) || kill_copy_at "$spec" "$victim" "${pids[$victim]}" "\[siege\] round 3 begins" \
     "$dir/write$victim/log.txt" 60 "began the siege's third round"

@@ -29,6 +29,19 @@ kill_copy_at() {
   kill -9 "$pid" 2>/dev/null || true
 }
 
+# A player gone before the walk-by (his master passes to the computer): copy VICTIM (PID) is killed
+# once it saw the walk begin (sync point 11; LR_NET_TRACE=1), and once the server (SEAT) told copy 0
+# so, the file READY is made: copy 0's script waits for it (`wait`) before it acts on the walk-by.
+drop_before_walk() {
+  local spec=$1 victim=$2 pid=$3 dir=$4 seat=$5 ready=$6
+  kill_copy_at "$spec" "$victim" "$pid" "sync point 11 passed" "$dir/write$victim/log.txt" 40 "saw the walk begin"
+  local waited=0
+  until grep -aq "apply 100 from seat $seat ($victim)" "$dir/write0/log.txt" 2>/dev/null || ((++waited > 300)); do
+    sleep 0.1
+  done
+  touch "$ready"
+}
+
 # Waits for every copy (PIDS after the game's spec, folder and victim) and writes each one's exit
 # code to DIR/rcN; every copy but the victim must end with 0. Then no copy may have shown a message
 # box or reported at its exit. Returns 1 on a failure, with its lines printed.
