@@ -635,8 +635,8 @@ void A_PURE_TCP_SERVER::receive_loop() {
         !(snap[0]->flags.load() & A_CLIENT_OFFLINE)) {
       // One client while traffic flows: the wait is in its receive call itself (one system call
       // where a poll and a receive would be two), for one slice of the socket's receive time-out.
-      // A quiet slice ends it and the next pass waits in a poll again; an accept or a wake-up
-      // waits for the slice's end, a close or a drop ends it at once (the socket is shut down).
+      // After a quiet slice the wait goes on in the poll below; an accept or a wake-up waits for
+      // the slice's end, a close or a drop ends it at once (the socket is shut down).
       taken = plat::net_recv_wait(snap[0]->socket, buf, A_NET_RECV_SIZE);
       ready = taken == -2 ? 0 : 1;
     }
