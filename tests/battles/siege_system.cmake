@@ -5,8 +5,8 @@
 # or the attacker's (the server's) killed in the third round; and side by side the other paths,
 # each across its copies: the city falls at once, the owner stops the siege with his card, gives
 # the city up, or holds it. Against the computer (a player's copy gone before the walk-by): the
-# copy that runs the siege is killed in the third round, the server decides it again and the
-# other watcher takes its result.
+# copy that runs the siege is killed in the third round, the server (or, when the runner's copy was
+# the server, the one elected after it) decides it again and the other watcher takes its result.
 if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_siege_walkby
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby.sh ${LR_GAME_DIR} ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_walkby)
@@ -24,6 +24,6 @@ if(LR_CONTENT AND TARGET lanternroad)
   set_tests_properties(lanternroad_siege_paths_net PROPERTIES TIMEOUT 150 LABELS "content;nosan")
   add_test(NAME lanternroad_siege_runner_drop_net
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby_net.sh ${LR_GAME_DIR}
-            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_runner_drop_net comp:4:kill0)
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_runner_drop_net comp:4:kill0 comp:4:kill0:host0)
   set_tests_properties(lanternroad_siege_runner_drop_net PROPERTIES TIMEOUT 120 LABELS "content;nosan")
 endif()

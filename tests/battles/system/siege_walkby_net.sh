@@ -22,7 +22,8 @@
 #   `kill0` the attacker's (the game's server): the other player's copy must finish the siege against
 #   the computer, the watcher must take its result, and both go on in one state. For `comp`, `kill0`
 #   kills the copy that runs the siege against the computer: the server must decide the siege again
-#   and send its result, the other watcher must take it, and both go on in one state.
+#   and send its result, the other watcher must take it, and both go on in one state. `comp:4:kill0:host0`
+#   makes the runner's copy the server too: a new server (member 1's copy) is elected and decides it.
 # Checked on every copy: the entry's path and the meeting points it passed (its own record, and the
 # same points in the copy's trace of meetings passed), the same on all copies and those of the path;
 # all meetings passed the same; the city's owner the same and the path's; and the game's sums equal
@@ -136,8 +137,8 @@ owner_script() {
 
 play() {
   local spec=$1
-  local path players kill
-  IFS=: read -r path players kill <<<"$spec"
+  local path players kill host
+  IFS=: read -r path players kill host <<<"$spec"
   local victim=-1
   case ${kill:-} in
     kill) victim=1 ;;
@@ -153,7 +154,9 @@ play() {
   local port masters pids=() room=(LR_NET_KIND=hosted)
   port=$(free_port)
   masters=$(seq -s, 0 $((players - 1)))
-  [[ $path != comp ]] || room+=(LR_NET_SERVER_MEMBER=1)
+  # Against the computer member 1's copy is the server, or with `host0` member 0's (the runner's).
+  local server=1
+  [[ ${host:-} == host0 ]] && server=-1 || room+=(LR_NET_SERVER_MEMBER=1)
   for ((m = 0; m < players; m++)); do
     mkdir -p "$dir/write$m"
     (cd "$dir" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" LR_FRAMES_DIR="$dir" \
@@ -169,7 +172,7 @@ play() {
   local gone=-1
   if [[ $path == comp ]]; then
     gone=3
-    drop_before_walk "$spec" 3 "${pids[3]}" "$dir" 1 "$dir/gone3"
+    drop_before_walk "$spec" 3 "${pids[3]}" "$dir" "$server" "$dir/gone3"
   fi
   ((victim < 0)) || kill_copy_at "$spec" "$victim" "${pids[$victim]}" "\[siege\] round 3 begins" \
     "$dir/write$victim/log.txt" 60 "began the siege's third round"

@@ -30,13 +30,15 @@ kill_copy_at() {
 }
 
 # A player gone before the walk-by (his master passes to the computer): copy VICTIM (PID) is killed
-# once it saw the walk begin (sync point 11; LR_NET_TRACE=1), and once the server (SEAT) told copy 0
-# so, the file READY is made: copy 0's script waits for it (`wait`) before it acts on the walk-by.
+# once it saw the walk begin (sync point 11; LR_NET_TRACE=1), and once the server (SEAT; -1: copy 0
+# is the server) told copy 0 so, the file READY is made: copy 0's script waits for it (`wait`)
+# before it acts on the walk-by.
 drop_before_walk() {
   local spec=$1 victim=$2 pid=$3 dir=$4 seat=$5 ready=$6
   kill_copy_at "$spec" "$victim" "$pid" "sync point 11 passed" "$dir/write$victim/log.txt" 40 "saw the walk begin"
-  local waited=0
-  until grep -aq "apply 100 from seat $seat ($victim)" "$dir/write0/log.txt" 2>/dev/null || ((++waited > 300)); do
+  local waited=0 notice="apply 100 from seat $seat ($victim)"
+  ((seat >= 0)) || notice="send 100 ($victim)"
+  until grep -aq "$notice" "$dir/write0/log.txt" 2>/dev/null || ((++waited > 300)); do
     sleep 0.1
   done
   touch "$ready"
