@@ -223,14 +223,16 @@ int32_t WatchDuel(int32_t warNames, int32_t city) {
       break;
     }
     if (GameOverFlag || CheckNetLink()) break;
-    for (DuelSideRecord& side : DuelSide) side.controller = ControllerNow(side.master, side.controller);
-    decideHere = DuelSide[0].controller == CONTROL_COMPUTER && DuelSide[1].controller == CONTROL_COMPUTER && IsNetServer;
+    // The sides keep their controllers unless the duel is fought here (the aftermath reads them).
+    decideHere = IsNetServer && ControllerNow(DuelSide[0].master, DuelSide[0].controller) == CONTROL_COMPUTER &&
+                 ControllerNow(DuelSide[1].master, DuelSide[1].controller) == CONTROL_COMPUTER;
     if (decideHere) break;
   }
   a_log("[duel] watched: %d updates, last hp %d %d", DuelNet.watchUpdates, WatchHp[0], WatchHp[1]);
   EndDuelNet();
   if (decideHere) {
     a_log("[duel] its fighter left: this machine decides the duel");
+    for (DuelSideRecord& side : DuelSide) side.controller = CONTROL_COMPUTER;
     ShowBattles = 0;
     result = FightDuel(warNames, city, DuelSide, 0);
     SendDuelResult(result);

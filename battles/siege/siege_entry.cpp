@@ -320,10 +320,13 @@ void WatchSiege(int32_t attacker, int32_t owner, int32_t city, int32_t maxDefenc
       return;
     }
     if (GameOverFlag || CheckNetLink()) return;
-    for (int s = 0; s < 2; ++s) sides[s].controller = ControllerNow(sides[s].master, sides[s].controller);
-    const int32_t c0 = sides[0].controller, c1 = sides[1].controller;
+    // The set-up keeps its controllers unless the siege runs here (the aftermath reads them).
+    const int32_t c0 = ControllerNow(sides[0].master, sides[0].controller);
+    const int32_t c1 = ControllerNow(sides[1].master, sides[1].controller);
     if (SiegeRunOrWait(true, IsNetServer.load() != 0, c0, c1) == SiegeRunMode::RunSilentAndSend) {
       a_log("[siege] its runner left: this machine decides the siege\n");
+      sides[0].controller = c0;
+      sides[1].controller = c1;
       ShowBattles = 0;
       *result = RunSiegeBattle(GameState.map, city, defence, maxDefence, 0);
       SendSiegeResult(*result, *defence);
