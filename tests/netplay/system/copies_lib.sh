@@ -1,8 +1,10 @@
 # Shell pieces the tests that run copies of the real program side by side share (sourced).
 
-# A free TCP port on the loopback.
+# A free loopback port of the kind given (udp or tcp; tcp when not given).
 free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+  python3 -c 'import socket, sys
+kind = socket.SOCK_DGRAM if sys.argv[1] == "udp" else socket.SOCK_STREAM
+s = socket.socket(socket.AF_INET, kind); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' "${1:-tcp}"
 }
 
 # Kills the copies (and anything else named) after SECONDS: no copy may hang a test. Prints the

@@ -21,11 +21,8 @@ shift 4
 rm -rf "$out"
 mkdir -p "$out"
 
-free_port() {
-  python3 -c 'import socket, sys
-kind = socket.SOCK_DGRAM if sys.argv[1] == "udp" else socket.SOCK_STREAM
-s = socket.socket(socket.AF_INET, kind); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' "$1"
-}
+# shellcheck source=copies_lib.sh
+. "$(dirname "$0")/copies_lib.sh"
 
 fail() {
   echo "lobby_game_runs: $*" >&2
