@@ -48,13 +48,15 @@ void WriteMasters(FILE* f) {
 }  // namespace
 
 // With LR_NET_DIGEST_TABLES naming a folder, the raw master, city and general tables of each turn
-// start go to "tNNNN.bin" there, and of each sync point met to "tNNNN_pPPP_cCCC.bin" (turn, point,
+// start go to "tNNNN.bin" there, of the game's end to "end.bin", and of each sync point met to "tNNNN_pPPP_cCCC.bin" (turn, point,
 // pass), to find the moment, the record and the field where copies went apart.
 void WriteRawTables(int32_t point, int32_t pass) {
   const char* dir = std::getenv("LR_NET_DIGEST_TABLES");
   if (!dir || !*dir) return;
   char path[512];
-  if (point < 0)
+  if (point == kRawTablesAtEnd)
+    std::snprintf(path, sizeof path, "%s/end.bin", dir);
+  else if (point < 0)
     std::snprintf(path, sizeof path, "%s/t%04d.bin", dir, BoardTurnsPlayed);
   else
     std::snprintf(path, sizeof path, "%s/t%04d_p%03d_c%03d.bin", dir, BoardTurnsPlayed, point, pass);
@@ -87,6 +89,7 @@ void WriteNetDigestVerdict(const int32_t verdict[3]) {
 }
 
 void WriteNetDigestEnd() {
+  WriteRawTables(kRawTablesAtEnd, 0);
   FILE* f = OpenDigest();
   if (!f) return;
   int32_t sums[3];

@@ -56,8 +56,10 @@ uint32_t RemoteWaitLimitMs();
 // elects a new one); the server drops the player whose master decides now, as if his link had
 // broken (his master passes to the computer). 1 when the wait may go on, 0 when it must end.
 int GiveUpRemoteWait(int32_t type);
-// The watchers of a remote master's own-city visit (message 104).
-void WaitForRemoteCityVisit(int32_t city);
+// The watchers of a remote master's own-city visit (message 104). 1 when the visiting master's
+// machine left before its visit came and this machine now decides the visit by computer (the
+// caller makes it and sends it); 0 when the visit was taken, or the wait ended without it.
+int WaitForRemoteCityVisit(int32_t city);
 // Acts out the remote action left in RemoteActionKind and sets it back to -1.
 void ReplayRemoteAction();
 

@@ -117,14 +117,12 @@ int CheckCityVisit(const char* p, int32_t) {
   std::memcpy(&c, p + 428, sizeof c);
   return CheckMasterRecord(m) && IsCityIndex(W(p, 424)) && CheckCityRecord(c) && ColumnInRange(p, 508, -3, CITY_COUNT - 1);
 }
+// A city visit is kept as it came and written over the tables only when the wait for it takes it:
+// it may arrive while this machine is still in the step before the visit (a taken city's garrison
+// is dispersed there), which would otherwise write over the visit's stationed generals.
+std::vector<char> HeldCityVisit;
 void ApplyCityVisit(int32_t, const char* p, int32_t) {
-  if (!IsMasterIndex(CurrentMaster)) return;
-  MasterRecord m;
-  std::memcpy(&m, p, sizeof m);
-  if (!IsCellOrNone(m.cell)) return;
-  TakeMasterRecord(CurrentMaster, m);
-  std::memcpy(&CityRecords[W(p, 424)], p + 428, sizeof(CityRecord));
-  for (int g = 0; g < GENERAL_COUNT; ++g) GeneralRecords[g].place = W(p, 508 + 4 * g);
+  HeldCityVisit.assign(p, p + kCityVisitSize);
   PostNetResult(104);
 }
 
@@ -423,4 +421,19 @@ void RegisterLayerMessages() {
   RegisterNetMessage(Fixed(1001, 4, CheckSeatWord, ApplyMasterTableMessage<1001>));
   RegisterNetMessage(Fixed(1100, sizeof(PlayerDropState), CheckBoardState, ApplyBoardState));
   RegisterNetMessage(Fixed(1101, 4, CheckSeatWord, nullptr));  // a seat notice: relayed, nothing else
+}
+
+int TakeCityVisit() {
+  if (!TakeNetResult(104)) return 0;
+  std::vector<char> visit;
+  visit.swap(HeldCityVisit);
+  if (visit.size() != static_cast<size_t>(kCityVisitSize) || !IsMasterIndex(CurrentMaster)) return 1;
+  const char* p = visit.data();
+  MasterRecord m;
+  std::memcpy(&m, p, sizeof m);
+  if (!IsCellOrNone(m.cell)) return 1;
+  TakeMasterRecord(CurrentMaster, m);
+  std::memcpy(&CityRecords[W(p, 424)], p + 428, sizeof(CityRecord));
+  for (int g = 0; g < GENERAL_COUNT; ++g) GeneralRecords[g].place = W(p, 508 + 4 * g);
+  return 1;
 }

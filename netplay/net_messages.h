@@ -61,3 +61,5 @@ bool CheckCityRecord(const CityRecord& c);
 bool IsTerminated(const char* text, int32_t size);
 // A payload word at a byte offset (payloads are not aligned).
 int32_t PayloadWord(const char* payload, int32_t offset);
+// Takes the moving master's city visit when one has come (1) and writes it over the tables then.
+int TakeCityVisit();

@@ -21,6 +21,7 @@
 #include "netplay/net_digest.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
+#include "netplay/net_messages.h"
 #include "platform/platform.h"
 #include "board/program.h"
 #include "board/cards/method_effects.h"
@@ -345,10 +346,10 @@ int WaitForRemoteAction(int32_t redrawBoard, int32_t allowTakeover, int32_t type
   return result;
 }
 
-void WaitForRemoteCityVisit(int32_t city) {
+int WaitForRemoteCityVisit(int32_t city) {
   if (NetRecorder) {
     NetRecorder("WaitForRemoteCityVisit", city, -1);
-    return;
+    return 0;
   }
   const int32_t length = PopupLength();
   const PopupBox box = MessageBoxFor(length);
@@ -356,20 +357,25 @@ void WaitForRemoteCityVisit(int32_t city) {
   FullRedraw = 1;
   ClearDirtyRects();
   CursorVisible = 0;
+  int takeover = 0;
   uint32_t start = NetNow();
   for (;;) {
     PollForWait();
     if (CheckNetLink()) break;
-    if (TakeNetResult(104)) {
+    if (TakeCityVisit()) {
       ForgetTakeoverOf(CurrentMaster);
       Cities.LoadCityBuildingPictures(city);
       break;
     }
+    // The visiting master's machine left: the server's machine makes his visit by computer and
+    // sends it; every other machine goes on waiting for it from there.
     const int32_t dropped = TurnedToAiMaster.load();
     if (dropped != -1 && dropped == CurrentMaster) {
       TurnedToAiMaster.store(-1);
-      Cities.LoadCityBuildingPictures(city);
-      break;
+      if (DecidesByComputerHere(CurrentMaster)) {
+        takeover = 1;
+        break;
+      }
     }
     if (NetNow() - start > RemoteWaitLimitMs()) {
       if (!GiveUpRemoteWait(104)) break;
@@ -386,6 +392,7 @@ void WaitForRemoteCityVisit(int32_t city) {
   }
   FullRedraw = 1;
   CursorVisible = 1;
+  return takeover;
 }
 
 // ---- Replay of remote actions ----------------------------------------------------------------------

@@ -186,7 +186,11 @@ void ArriveAtOwnCity(int master, int city) {
     if (r.controller == CONTROL_COMPUTER) BuildMessageLine(&PopupMessage, "");
     else BuildMessageFromLine("msg\\net.msg", 1, MasterNameText(master).text, CityNameText(city).text);
     PopupStyle = MessageStyle;
-    WaitForRemoteCityVisit(city);
+    if (WaitForRemoteCityVisit(city)) {
+      // His machine left before the visit came: this machine makes it by computer for everyone.
+      AiVisitOwnCity(master, city);
+      SendCityVisitResult(master, city);
+    }
   }
   if (CityRecords[city].owner == -1) Cities.ClearBuildings(city);
   Cities.LoadCityBuildingPictures(city);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "battles/battle_records.h"
@@ -17,9 +19,11 @@
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
 #include "foundation/records.h"
+#include "A_NET/a_net_pure_tcp_server.h"
 #include "netplay/b_net.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
+#include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
 #include "board/turn/board_chat.h"
 #include "board/turn/board_loop.h"
@@ -407,11 +411,11 @@ TEST_F(NetMessagesTest, GoodMessagesAreApplied) {
     m.controller = CONTROL_LOCAL;
     p[12] = 3;
   }))));
+  EXPECT_EQ(TakeCityVisit(), 1);  // written over the tables when the wait takes it
   EXPECT_EQ(MasterRecords[CurrentMaster].controller, CONTROL_REMOTE);  // our own view of who plays him stays
   EXPECT_EQ(MasterRecords[CurrentMaster].traps[0], 4);
   EXPECT_EQ(CityRecords[3].garrison[0], 7);
   EXPECT_EQ(GeneralRecords[12].place, 3);
-  EXPECT_EQ(TakeNetResult(104), 1);
 
   EXPECT_TRUE(Deliver(Packet(170, 0, Words({2}))));
   EXPECT_EQ(UseMap, 2);
@@ -1165,6 +1169,49 @@ TEST_F(NetMessagesTest, AWaitThatRunsOutDropsTheMachineWaitedOn) {
   EXPECT_EQ(GiveUpRemoteWait(110), 1);
   EXPECT_EQ(BNet.IsRunning(), 0);
   EXPECT_EQ(NetSeats[0].inUse, 1);  // the link check, not the give-up, frees the server's seat
+}
+
+// The visiting master's machine leaves before his own-city visit came: the server's machine makes
+// the visit by computer, and every other machine waits on for the server's visit instead of going
+// on without one.
+TEST_F(NetMessagesTest, ACityVisitWhoseMachineLeftIsMadeByTheServerAndAwaitedByTheOthers) {
+  setenv("LR_NET_WAIT_LIMIT", "5000", 1);
+  // A running link, so that the waits do not take the game for lost.
+  BridgePair pairs[4];
+  const uint32_t loopback = a_inet_addr("127.0.0.1");
+  for (int i = 0; i < 4; ++i) pairs[i] = {static_cast<int32_t>(loopback), BridgeConnectionNumber(i, 0)};
+  BNet.ReadBridgeConfig(pairs, 0, 0);
+  ASSERT_EQ(BNet.BridgeConnect(0, loopback, 0, NetServerReceive, 1000000, 1024000), 1);
+  InstallNetLinks();  // the waits' input polls take the messages in
+  NetSeats[2].inUse = 0;
+  MasterRecords[2].controller = CONTROL_COMPUTER;
+  CurrentMaster = 2;
+
+  BeServer();
+  TurnedToAiMaster.store(2);
+  EXPECT_EQ(WaitForRemoteCityVisit(3), 1);
+  EXPECT_EQ(TurnedToAiMaster.load(), -1);
+
+  BeClient();
+  TurnedToAiMaster.store(2);
+  const Bytes visit = Packet(104, 0, CityVisit([](auto&, auto&, CityRecord& c, int32_t* p) {
+    c.garrison[0] = 7;
+    p[7] = 3;
+  }));
+  int dispatched = -1;
+  std::thread server([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    dispatched = DispatchNetMessage(-1, visit.data(), static_cast<int32_t>(visit.size()));
+  });
+  const int32_t dropped = NetDroppedCount();
+  EXPECT_EQ(WaitForRemoteCityVisit(3), 0);
+  server.join();
+  EXPECT_EQ(dispatched, 1);
+  EXPECT_EQ(NetDroppedCount(), dropped);
+  EXPECT_EQ(CityRecords[3].garrison[0], 7);
+  EXPECT_EQ(GeneralRecords[7].place, 3);
+  BNet.Shutdown();
+  unsetenv("LR_NET_WAIT_LIMIT");
 }
 
 TEST_F(NetMessagesTest, AMachineTheServerDroppedEndsItsGame) {

@@ -385,7 +385,7 @@ class CityVisitMessageTest : public CityVisitTest {
     const int ok = DispatchNetMessage(-1, packet.data(), static_cast<int32_t>(packet.size()));
     PumpNetMessages();
     NetGameFlag = 0;
-    return ok == 1 && TakeNetResult(104) == 1;
+    return ok == 1 && TakeCityVisit() == 1;
   }
 };
 
@@ -435,6 +435,33 @@ TEST_F(CityVisitMessageTest, AVisitLeavesBothMachinesWithEqualChecksums) {
   EXPECT_EQ(visiting[1], watching[1]);
   EXPECT_EQ(visiting[2], watching[2]);
   EXPECT_EQ(GeneralRecords[11].place, kCity);
+}
+
+// The deciding machine may send its visit while this one is still in the step before it (a taken
+// city's garrison dispersed after the siege): the visit is written over the tables when the wait
+// takes it, so that step cannot undo the generals it stationed.
+TEST_F(CityVisitMessageTest, AVisitThatComesEarlyIsWrittenWhenTheWaitTakesIt) {
+  General(11, kMaster, PLACE_RESERVE);
+  C().garrison[1] = 11;
+  GeneralRecords[11].place = kCity;
+  uint8_t payload[kCityVisitBytes];
+  BuildCityVisitMessage(kMaster, kCity, payload);
+  C().garrison[1] = -1;
+  GeneralRecords[11].place = PLACE_RESERVE;
+  const std::vector<char> packet = Packet(payload, kCityVisitBytes);
+  NetGameFlag = 1;
+  ASSERT_EQ(DispatchNetMessage(-1, packet.data(), static_cast<int32_t>(packet.size())), 1);
+  PumpNetMessages();
+  NetGameFlag = 0;
+  // This machine's own step before the visit, after the visit came.
+  C().garrison[0] = -1;
+  GeneralRecords[10].place = PLACE_RESERVE;
+  ASSERT_EQ(TakeCityVisit(), 1);
+  EXPECT_EQ(C().garrison[0], 10);
+  EXPECT_EQ(C().garrison[1], 11);
+  EXPECT_EQ(GeneralRecords[10].place, kCity);
+  EXPECT_EQ(GeneralRecords[11].place, kCity);
+  EXPECT_EQ(TakeCityVisit(), 0);  // one visit, taken once
 }
 
 TEST_F(CityVisitMessageTest, HostileVisitsAreDroppedAndChangeNothing) {
