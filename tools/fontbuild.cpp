@@ -104,6 +104,16 @@ class Renderer {
   bool render(uint32_t cp, int cell_w, A_SURFACE* cell) {
     FT_Face f = nullptr;
     if (!load(cp, &f)) return false;
+    for (int width = o_.size - 1; int(f->glyph->bitmap.width) > cell_w && width >= o_.size / 2; --width) {
+      // A glyph wider than its cell (an "m" or a "W" in a half-width cell) is drawn narrower to fit
+      // whole, rather than losing its right-hand strokes at the cell's edge: its face at a smaller
+      // width, hinted across too, so that its stems stay apart on the pixel grid.
+      FT_Face narrow = f;
+      FT_Set_Pixel_Sizes(narrow, FT_UInt(width), FT_UInt(o_.size));
+      const bool ok = load(cp, &f, FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_NORMAL);
+      FT_Set_Pixel_Sizes(narrow, 0, FT_UInt(o_.size));
+      if (!ok) return false;
+    }
     const FT_GlyphSlot g = f->glyph;
     const FT_Bitmap& b = g->bitmap;
     const int advance = int((g->advance.x + 32) >> 6);
@@ -128,12 +138,12 @@ class Renderer {
   }
 
  private:
-  bool load(uint32_t cp, FT_Face* used) {
+  bool load(uint32_t cp, FT_Face* used, FT_Int32 hint = -1) {
     for (FT_Face f : {primary_, fallback_}) {
       if (!f) continue;
       const FT_UInt gi = FT_Get_Char_Index(f, cp);
       if (gi == 0) continue;
-      if (FT_Load_Glyph(f, gi, FT_LOAD_NO_BITMAP | o_.hint) != 0) continue;
+      if (FT_Load_Glyph(f, gi, FT_LOAD_NO_BITMAP | (hint == -1 ? o_.hint : hint)) != 0) continue;
       if (o_.bold > 0 && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
         FT_Outline_EmboldenXY(&f->glyph->outline, o_.bold, o_.bold);
       if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;

@@ -1,5 +1,5 @@
 // lr_fontbuild: the grid's gaps go to a quiet log; a gap that the game's texts would show fails
-// the build.
+// the build; a glyph wider than its cell is drawn whole.
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "a_lib/a_font.h"
+#include "platform/platform.h"
 #include "support/test_support.h"
 
 namespace {
@@ -19,8 +21,9 @@ struct BuildRun {
   std::string out, err;
 };
 
-BuildRun build_font(const std::string& dir, const std::string& texts) {
-  const std::string cmd = std::string("'") + LR_FONTBUILD + "' '" + dir + "/font' --size 6 --face " + kFace +
+BuildRun build_font(const std::string& dir, const std::string& texts, int size = 6) {
+  const std::string cmd = std::string("'") + LR_FONTBUILD + "' '" + dir + "/font' --size " + std::to_string(size) +
+                          " --face " + kFace +
                           " --texts '" + texts + "' --log '" + dir + "/fonts.log' >'" + dir + "/out.txt' 2>'" + dir +
                           "/err.txt'";
   const int status = std::system(cmd.c_str());
@@ -60,3 +63,38 @@ TEST(FontBuild, GapsGoToTheLogAndAGapTheTextsUseFailsTheBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// The runs of lit pixels along one row of a 16-bit surface, from x0 to x1 (not included).
+int LitRuns(const A_SURFACE& s, int y, int x0, int x1) {
+  int runs = 0;
+  bool lit = false;
+  for (int x = x0; x < x1; ++x) {
+    const uint16_t p = reinterpret_cast<const uint16_t*>(s.rows[y])[x];
+    const bool on = (p & 0x1F) >= 12;  // the blue part of white drawn on black
+    runs += on && !lit ? 1 : 0;
+    lit = on;
+  }
+  return runs;
+}
+
+}  // namespace
+
+// At 12 pixels this face's "m" is wider than the half-width cell of a one-byte character: it is
+// drawn narrower, with its three stems, instead of losing the last one at the cell's edge.
+TEST(FontBuild, AGlyphWiderThanItsCellIsDrawnWhole) {
+  const std::string dir = lrtest::scratch_dir("fontbuild_wide");
+  lrtest::write_file(dir + "/texts/msg/ok.txt", "[m]\r\n");
+  BuildRun run = build_font(dir, dir + "/texts", 12);
+  ASSERT_EQ(run.code, 0) << run.err;
+  plat::set_data_dir(dir);
+  A_FONT font;
+  ASSERT_EQ(font.load("font", 64), 1);
+  A_SURFACE s;
+  s.create(24, 12, 16);
+  s.fill_rect(0, 0, 24, 12, 0);
+  font.draw_text(&s, 0, 0, "m", 0x7FFF, 0, 0, 0, 255);
+  // The rows of the letter's body cross its three stems inside the 6-pixel cell.
+  for (int y = 7; y <= 10; ++y) EXPECT_EQ(LitRuns(s, y, 0, 6), 3) << "row " << y;
+}
