@@ -21,7 +21,7 @@ int64_t now_us() {
 // How long the receive thread keeps off the socket after a user thread received on it.
 constexpr int64_t kLeaseUs = 2000;
 // How often the receive thread looks whether a user thread still receives.
-constexpr int64_t kParA_NET_WAIT_SLICE_US = 1000;
+constexpr int64_t kParkSliceUs = 1000;
 // How often a receiving user thread does the idle work with nothing asking for it sooner.
 constexpr int64_t kHereIdleUs = 10000;
 
@@ -175,7 +175,7 @@ void A_PURE_TCP_CLIENT::receive_loop() {
       // A user thread receives in this thread's place: keep off the socket, keep the idle work.
       {
         std::unique_lock<std::mutex> lk(park_mutex_);
-        const int64_t until = here_.load() > 0 ? now_us() + kParA_NET_WAIT_SLICE_US : lease_until_.load();
+        const int64_t until = here_.load() > 0 ? now_us() + kParkSliceUs : lease_until_.load();
         park_cv_.wait_for(lk, std::chrono::microseconds(std::max<int64_t>(until - now_us(), 1)));
       }
       if (now_us() >= idle_at) {

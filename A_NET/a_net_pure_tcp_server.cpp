@@ -617,8 +617,11 @@ void A_PURE_TCP_SERVER::receive_loop() {
     bool was_again = again_.exchange(false);
     int ready = 0;
     int taken = -2;  // what a lone client's receive during the spin returned (-2 nothing)
+    // One client with nothing to send: it is received from directly. (Should it be dropped
+    // meanwhile, its socket is shut down and the receive returns at once.)
+    const bool lone = n == 1 && !items[0].want_write && !(snap[0]->flags.load() & A_CLIENT_OFFLINE);
     if (!was_again && spin.armed(busy)) {
-      if (n == 1 && !items[0].want_write && !(snap[0]->flags.load() & A_CLIENT_OFFLINE)) {
+      if (lone) {
         // One client: its receive call is the spin's look (one system call where a poll and a
         // receive would be two).
         spin.spin([&] {
@@ -631,8 +634,7 @@ void A_PURE_TCP_SERVER::receive_loop() {
         ready -= woken ? 1 : 0;
       }
     }
-    if (taken == -2 && !woken && busy && !was_again && n == 1 && !items[0].want_write &&
-        !(snap[0]->flags.load() & A_CLIENT_OFFLINE)) {
+    if (taken == -2 && !woken && busy && !was_again && lone) {
       // One client while traffic flows: the wait is in its receive call itself (one system call
       // where a poll and a receive would be two), for one slice of the socket's receive time-out.
       // After a quiet slice the wait goes on in the poll below; an accept or a wake-up waits for

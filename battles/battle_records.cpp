@@ -307,10 +307,9 @@ void ApplySiegeResult(int32_t seat, const char* p, int32_t size) {
   int32_t result, defence;
   SiegeSetupRecord r;
   if (!DecodeSiegeResult(p, size, &result, &defence, &r)) return;
-  if (!siege::SiegeResultMayComeFrom(seat)) {
-    a_log("[net] siege result from seat %d, which runs no siege this machine awaits a result of: dropped", seat);
-    return;
-  }
+  if (!siege::SiegeResultMayComeFrom(seat))
+    return DropNetMessage("a siege result from a seat that runs no siege this machine awaits", MSG_SIEGE_RESULT, seat,
+                          size);
   if (!SidesBelongToMasters(r)) return Refused(MSG_SIEGE_RESULT, seat);
   TakeSiegeSetup(r);
   siege::CloseSiegeResult();  // one result a siege

@@ -294,7 +294,7 @@ struct SiegeResultWindow {
     const SiegeRunMode mode = SiegeRunOrWait(NetGameFlag != 0, IsNetServer.load() != 0, c0, c1);
     const bool lockStep = c0 != CONTROL_COMPUTER && c1 != CONTROL_COMPUTER;
     if (mode == SiegeRunMode::Watch || mode == SiegeRunMode::LockStepDefender)
-      OpenSiegeResult(SiegeRunnerMaster(attacker, owner, c0, c1), lockStep ? owner : -1);
+      OpenSiegeResult(BattleRunnerMaster(attacker, owner, c0, c1), lockStep ? owner : -1);
   }
   ~SiegeResultWindow() { CloseSiegeResult(); }
   SiegeResultWindow(const SiegeResultWindow&) = delete;
@@ -333,7 +333,7 @@ void WatchSiege(int32_t attacker, int32_t owner, int32_t city, int32_t maxDefenc
       return;
     }
     // Another machine decides it now: its result is the one taken.
-    OpenSiegeResult(SiegeRunnerMaster(attacker, owner, c0, c1));
+    OpenSiegeResult(BattleRunnerMaster(attacker, owner, c0, c1));
   }
 }
 

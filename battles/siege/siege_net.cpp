@@ -377,10 +377,6 @@ bool Seated(int32_t master) {
 }
 }  // namespace
 
-int32_t SiegeRunnerMaster(int32_t attacker, int32_t owner, int32_t attackerController, int32_t ownerController) {
-  return BattleRunnerMaster(attacker, owner, attackerController, ownerController);
-}
-
 void OpenSiegeResult(int32_t runner, int32_t standIn) {
   OpenSiegeRunner = runner;
   OpenSiegeStandIn = standIn;

@@ -83,10 +83,8 @@ void EndSiegeNet();
 // while it waits for the machine that runs the siege (a watcher, or the owner's machine in lock step),
 // for one result. A 140 is taken only while one is open and only from the seat that decides the
 // runner (the master's own seat, or the server for a computer); taking it closes the window.
-// The runner: the human's machine against a computer, the attacker's in lock step, the server
-// (the attacker's decider) between two computers. In lock step the owner's machine stands in once
-// the attacker's player has left (it finished the siege against the computer and tells its result).
-int32_t SiegeRunnerMaster(int32_t attacker, int32_t owner, int32_t attackerController, int32_t ownerController);
+// The runner is BattleRunnerMaster's. In lock step the owner's machine stands in once the attacker's
+// player has left (it finished the siege against the computer and tells its result).
 void OpenSiegeResult(int32_t runner, int32_t standIn = -1);
 void CloseSiegeResult();
 bool SiegeResultMayComeFrom(int32_t seat);

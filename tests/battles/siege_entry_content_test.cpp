@@ -12,6 +12,7 @@
 #include "battles/battle_records.h"
 #include "battles/siege/siege_choice.h"
 #include "battles/siege/siege_entry.h"
+#include "battles/screens/battle_results.h"
 #include "battles/siege/siege_net.h"
 #include "board/board_globals.h"
 #include "board/game_state.h"
@@ -91,7 +92,7 @@ TEST(SiegeRunOrWait, EveryMachineOfAGameAgreesWhoRuns) {
         if (m == SiegeRunMode::Watch || m == SiegeRunMode::LockStepDefender) {
           ++waits;
           // The seat the waiting machine takes the result from: the runner's own, the server's for a computer.
-          const int32_t runner = siege::SiegeRunnerMaster(0, 1, word(a), word(o));
+          const int32_t runner = BattleRunnerMaster(0, 1, word(a), word(o));
           const int who = runner == 0 ? a : o;
           awaited = who < 0 ? 0 : who;
         }
