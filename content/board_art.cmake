@@ -12,5 +12,8 @@ foreach(s ${_lr_board_sets})
 endforeach()
 lr_content_generator(lr_content_board_art
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/art/board_art.cpp ${CMAKE_CURRENT_LIST_DIR}/art/canvas.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/art/card_faces.cpp
   LIBS PkgConfig::FREETYPE
+  ARGS ${CMAKE_CURRENT_LIST_DIR}/text
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/text/data/trickdata1.txt ${CMAKE_CURRENT_LIST_DIR}/text/data/trickdata2.txt
   OUTPUTS ${_lr_board_outputs})

@@ -9,6 +9,7 @@ foreach(s csnet/CLogin csnet/CServer csnet/CButton csnet/trap csnet/weap csnet/b
 endforeach()
 lr_content_generator(lr_content_lobby_art
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/art/lobby_art.cpp ${CMAKE_CURRENT_LIST_DIR}/art/item_icons.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/art/card_faces.cpp
           ${CMAKE_CURRENT_LIST_DIR}/art/canvas.cpp
   LIBS PkgConfig::FREETYPE
   OUTPUTS ${_lr_lobby_outputs})

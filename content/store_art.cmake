@@ -11,6 +11,7 @@ foreach(s ${_lr_store_sets})
 endforeach()
 lr_content_generator(lr_content_store_art
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/art/store_art.cpp ${CMAKE_CURRENT_LIST_DIR}/art/item_icons.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/art/card_faces.cpp
           ${CMAKE_CURRENT_LIST_DIR}/art/canvas.cpp
   LIBS PkgConfig::FREETYPE
   OUTPUTS ${_lr_store_outputs})

@@ -140,7 +140,7 @@ class FieldWarScreen : public FieldWarView {
       }
       Orders();
       const uint32_t now = GameClock();
-      if (now - last >= kTickMs) {
+      if (now - last >= BattlePaceMs(kTickMs)) {
         last = now;
         if (++ticks % kTicksPerStep == 0) m_.Step();
       }

@@ -1,5 +1,6 @@
 #include "battles/screens/battle_screen_kit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "a_lib/a_pic.h"
@@ -34,6 +35,14 @@ SkillNameText SkillName(int32_t skill) {
 }
 
 uint32_t PopupDelayMs() { return PopupDelay > 0 ? static_cast<uint32_t>(PopupDelay) : 0u; }
+
+uint32_t BattlePaceMs(uint32_t partMs) {
+  // The popup time is 300 + 500 x the message speed (0 fastest to 5): 300 ms keeps the battles'
+  // own pace, each 500 ms more adds a third of it.
+  constexpr uint32_t kFastest = 300, kStep = 500, kLongest = kFastest + 5 * kStep;
+  const uint32_t delay = std::clamp(PopupDelayMs(), kFastest, kLongest);
+  return partMs + partMs * (delay - kFastest) / (3 * kStep);
+}
 
 void ChoiceBackdrop(A_SURFACE* s, const PictureSet* set, int32_t x, int32_t y) {
   s->clear();

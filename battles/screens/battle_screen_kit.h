@@ -33,6 +33,11 @@ SkillNameText SkillName(int32_t skill);
 
 // The time a screen's pause lasts, at least 0.
 uint32_t PopupDelayMs();
+// How long a battle's tick of partMs lasts on screen at the player's message speed: the fastest
+// setting keeps the battles' own pace, each step slower adds a third of it (twice as long at the
+// default speed), so a newcomer has the time to pick a card or an order. Only the wait between
+// ticks changes, never what a tick does: a battle ends the same at any pace.
+uint32_t BattlePaceMs(uint32_t partMs);
 
 // Colours of the battle screens (RGB555).
 constexpr int32_t COLOUR_WHITE = 0x7FFF;

@@ -942,7 +942,7 @@ void SiegeScreen::Run(uint32_t frameLimit) {
     const uint32_t now = GameClock();
     st.frameNow = now;
     if (static_cast<int32_t>(now - next) > 0) {
-      next = GameClock() + static_cast<uint32_t>(kTickMs);
+      next = GameClock() + BattlePaceMs(static_cast<uint32_t>(kTickMs));
       DrawFrameOfTick();
     }
     st.Choice(false);

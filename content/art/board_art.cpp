@@ -1,13 +1,15 @@
 // Draws the board's picture sets that game set-up loads: map objects (cities, venues, signs,
 // gates, flags), the effects over pieces and cells, and the board frame with its panel.
-// Usage: board_art GAME_DIR
+// Usage: board_art GAME_DIR TEXT_DIR (the text sources: the cards' names)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "content/art/canvas.h"
+#include "content/art/card_faces.h"
 #include "content/art/masters.h"
 #include "tools/picset_writer.h"
 
@@ -17,7 +19,7 @@ using art::Rgba;
 
 namespace {
 
-std::string GameDir;
+std::string GameDir, TextDir;
 
 const Rgba kGold = Hex(0xF2CF6B), kDeepGold = Hex(0xB8862E), kLacquer = Hex(0x7A1D1D), kInk = Hex(0x1B1412),
            kPaper = Hex(0xF3E6C4), kRoof = Hex(0x3A3C58), kWall = Hex(0xE8DCC0), kWood = Hex(0x6A4426);
@@ -521,27 +523,21 @@ void ClockAndCards() {
     Save("interface/clock", w);
   }
   {
-    // Card icons: 2c large (the hovered card) and 2c + 1 small (the card bar's 35 x 33 slot) for
-    // the 40 board cards, then 80 + 2c and 81 + 2c for the 39 battle cards. Each card has its own
-    // hue and its number in the corner.
+    // Card faces: 2c large (the card under the cursor, or the one chosen: the face with the card's
+    // name) and 2c + 1 small (the face in a 35 x 33 slot) for the 40 board cards, then 80 + 2c and
+    // 81 + 2c for the 39 battle cards.
+    const auto board = art::TableRows(TextDir + "/data/trickdata1.txt");
+    const auto war = art::TableRows(TextDir + "/data/trickdata2.txt");
     picset::PicsetWriter w(1, 24);
     for (int f = 0; f < 158; ++f) {
-      const bool war = f >= 80;
-      const int card = (war ? f - 80 : f) / 2;
-      const bool large = f % 2 == 0;
-      const float hue = card / 40.0f;
-      const Rgba base = war ? art::Mix(kLacquer, Hex(0x3A1A08), hue * 0.6f) : art::Mix(Hex(0x2E4A7A), Hex(0x2A6A5A), hue);
-      const int cw = large ? 35 : 33, ch = large ? 33 : 31;
-      Canvas c(cw, ch);
-      c.round_rect(0, 0, cw, ch, 4, large ? art::Mix(base, Hex(0xFFFFFF), 0.2f) : base);
-      c.round_frame(1, 1, cw - 1, ch - 1, 4, large ? 2.0f : 1.5f, large ? Hex(0xFFF0B0) : kGold);
-      const char* glyph = war ? "戰" : "計";
-      const float tw = c.text_width(glyph, "ukai", 18);
-      c.text(glyph, cw / 2.0f - tw / 2 - 3, ch / 2.0f + 7, "ukai", 18, kPaper);
-      char number[8];
-      std::snprintf(number, sizeof number, "%d", card + 1);
-      c.text(number, cw - 4 - c.text_width(number, "uming", 10), ch - 3, "uming", 10, Hex(0xFFE8A0));
-      Add(w, c, 0, 0);
+      const int group = f >= 80 ? 1 : 0;
+      const int card = (f - 80 * group) / 2;
+      const auto& rows = group ? war : board;
+      if (static_cast<size_t>(card) >= rows.size() || rows[card].size() < 2) {
+        std::fprintf(stderr, "board_art: card %d of group %d has no name in the tables\n", card, group);
+        std::exit(1);
+      }
+      Add(w, f % 2 == 0 ? art::NamedCardFace(group, card, rows[card][1]) : art::CardFace(group, card), 0, 0);
     }
     Save("interface/method", w);
   }
@@ -555,6 +551,7 @@ void ClockAndCards() {
 // its lower left; the local master's party slots are at x = 404 + 56 k, y = 2 (52 x 70); the card
 // bar at x = 415 + 35 k, y = 104 (35 x 33); the card-group buttons at (773, 104) and (773, 121).
 constexpr int kPanelW = 800, kPanelH = 142;
+constexpr int kSeatRight = 98;  // a seat column's right edge from its left x
 
 void Wood(Canvas& c, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y)
@@ -563,14 +560,15 @@ void Wood(Canvas& c, int x0, int y0, int x1, int y1) {
 }
 
 // A unit glyph beside a number where the row leaves less room than a square glyph takes: drawn at
-// the label's height, then pressed to 8 pixels wide (each column the mean of the columns it covers).
-void NarrowLabel(Canvas& c, const char* text, int x, int y) {
-  constexpr int kSize = 12, kWidth = 8;
+// the label's height, then pressed to `width` pixels wide (each column the mean of the columns it
+// covers).
+void NarrowLabel(Canvas& c, const char* text, int x, int y, int width = 8) {
+  constexpr int kSize = 12;
   Canvas glyph(kSize, kSize + 4);
   glyph.text(text, 0, kSize, "uming", kSize, Hex(0xE8D8A8));
-  const float scale = static_cast<float>(glyph.width()) / kWidth;
+  const float scale = static_cast<float>(glyph.width()) / width;
   for (int gy = 0; gy < glyph.height(); ++gy)
-    for (int nx = 0; nx < kWidth; ++nx) {
+    for (int nx = 0; nx < width; ++nx) {
       const float x0 = nx * scale, x1 = x0 + scale;
       art::Rgba sum{};
       float cover = 0;
@@ -594,10 +592,12 @@ Canvas PanelBackground() {
   Canvas panel(kPanelW, kPanelH);
   Wood(panel, 0, 0, kPanelW, kPanelH);
   panel.round_frame(1, 1, kPanelW - 1, kPanelH - 1, 6, 2, kDeepGold);
+  // Each seat column reaches to the next one's edge on the right (the units right of the numbers
+  // need every pixel there) and starts clear of its flag's pole on the left.
   for (int s = 0; s < 4; ++s) {
     const float L = 7 + 99 * s;
-    panel.round_rect(L - 3, 8, L + 97, 138, 6, Hex(0x1A0E0A, 0.55f));
-    panel.round_frame(L - 3, 8, L + 97, 138, 6, 1, Hex(0xB8862E, 0.7f));
+    panel.round_rect(L - 1, 8, L + kSeatRight, 138, 6, Hex(0x1A0E0A, 0.55f));
+    panel.round_frame(L - 1, 8, L + kSeatRight, 138, 6, 1, Hex(0xB8862E, 0.7f));
   }
   // The party row and the card bar of the local master.
   panel.round_rect(400, 0, 796, 74, 5, Hex(0x1A0E0A, 0.45f));
@@ -721,10 +721,11 @@ void MainFrame() {
   Add(w, TopButton("任務", 3), 0, 0);                                         // 64
   {  // 65: the labels of a seated master's numbers, drawn over his seat column at (0, 0). The
      // numbers end at x 49 (fame, party), 87 (cities) and 83 (soldiers, cash) and the column's
-     // frame runs at x 97, so the unit glyphs are drawn narrow enough to fit the room between.
-    Canvas c(100, 110);
+     // frame runs at x 98, so the unit glyphs are drawn narrow enough to fit the room between with
+     // a pixel or two to spare.
+    Canvas c(kSeatRight - 2, 110);
     NarrowLabel(c, "名", 51, 27);
-    NarrowLabel(c, "城", 88, 27);
+    NarrowLabel(c, "城", 89, 27, 7);
     NarrowLabel(c, "將", 51, 47);
     NarrowLabel(c, "兵", 85, 67);
     NarrowLabel(c, "金", 85, 87);
@@ -746,11 +747,12 @@ void MainFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: board_art GAME_DIR\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: board_art GAME_DIR TEXT_DIR\n");
     return 2;
   }
   GameDir = argv[1];
+  TextDir = argv[2];
   Venues();
   Towns();
   Flags();

@@ -1,6 +1,8 @@
 // The item icons the stores and the lobby share, drawn in code.
 #include "content/art/item_icons.h"
 
+#include "content/art/card_faces.h"
+
 #include <cstdio>
 #include <string>
 
@@ -9,10 +11,6 @@ namespace art {
 namespace {
 
 const Rgba kGold = Hex(0xF2CF6B), kInk = Hex(0x1B1412), kPaper = Hex(0xF3E6C4);
-
-void Centred(Canvas& c, const std::string& s, float cx, float baseline, const char* font, float size, Rgba col) {
-  c.text(s, cx - c.text_width(s, font, size) / 2, baseline, font, size, col);
-}
 
 // An item's number in the top left corner of its large picture.
 void NumberTag(Canvas& c, int n) {
@@ -69,21 +67,8 @@ Canvas WeaponIcon(int w, int size) {
   return c;
 }
 
-// A stratagem card icon (35 x 33): group 0 board cards blue, group 1 war cards red, with a glyph.
-Canvas CardIcon(int group, int card, float s) {
-  Canvas c(int(35 * s + 0.5f), int(33 * s + 0.5f));
-  const Rgba face = group == 0 ? Hex(0x2E4A8A) : Hex(0x8A2E2E);
-  c.round_rect(0, 0, 35 * s, 33 * s, 4 * s, Mix(face, Hex(0xFFFFFF), 0.1f));
-  c.round_frame(0, 0, 35 * s, 33 * s, 4 * s, 1.5f * s, kGold);
-  c.round_frame(3 * s, 3 * s, 32 * s, 30 * s, 3 * s, 0.8f * s, Hex(0xFFFFFF, 0.4f));
-  static const char* const kGlyphs[2][10] = {{"計", "謀", "策", "令", "財", "運", "行", "封", "援", "妙"},
-                                             {"戰", "攻", "守", "火", "水", "陣", "兵", "將", "鼓", "奇"}};
-  Centred(c, kGlyphs[group][card % 10], 17.5f * s, 22 * s, "ukai", 17 * s, Hex(0xFFF4D0));
-  char tag[12];
-  std::snprintf(tag, sizeof tag, "%d", card + 1);
-  c.outlined_text(tag, 3 * s, 31 * s, "zenhei", 9 * s, Hex(0xFFFFFF), kInk, 1.2f * s);
-  return c;
-}
+// A stratagem card icon (35 x 33 at scale 1): the card's own face.
+Canvas CardIcon(int group, int card, float s) { return CardFace(group, card, s); }
 
 // A blueprint (24 x 24): blue paper with a building outline whose shape follows the kind.
 Canvas BlueprintIcon(int b, int size) {

@@ -122,6 +122,7 @@ void SlotMenu(const char* name, const char* title, int panelY, int listY, int ro
 // ---- System menu ------------------------------------------------------------------------------
 
 constexpr int kSysX = 237, kSysY = 15;
+constexpr int kSwitchW = 100;  // a battle switch's box
 
 float BarWidth(int level) { return 28.0f * level - 14; }
 
@@ -142,16 +143,18 @@ void SystemMenu() {
       panel.text("快", 530 - kSysX, y + 8, "uming", 12, Hex(0xC8B890));
     }
   }
-  // The two battle switches: a box each, lit by frame 24 when on.
+  // The two battle switches: a box each, lit by frame 24 when on; narrow enough that the right one
+  // stays clear of the panel's border.
   const char* switches[2] = {"玩家交戰", "電腦交戰"};
   for (int s = 0; s < 2; ++s) {
     const float x = (s == 0 ? 289 : 426) - kSysX, y = 353 - kSysY;
-    panel.round_rect(x, y, x + 130, y + 16, 3, Hex(0x0E0806));
+    panel.round_rect(x, y, x + kSwitchW, y + 16, 3, Hex(0x0E0806));
     panel.round_frame(x + 2, y + 2, x + 16, y + 14, 2, 1.2f, kDeepGold);
     panel.text(switches[s], x + 24, y + 14, "uming", 14, kPaper);
   }
-  // The switches' heading, in the rows' own face, centred over the two boxes.
-  Centred(panel, "戰鬥畫面", 163, 350 - kSysY, "ukai", 16, kPaper);
+  // The switches' heading, in the rows' own face, centred over the two boxes. Its word avoids the
+  // character for "fight", which at this size looks like the one for "gate".
+  Centred(panel, "戰役畫面", (289 + 426 + kSwitchW) / 2.0f - kSysX, 349 - kSysY, "ukai", 18, kPaper);
   // The buttons' normal looks are part of the panel; the set holds hover, pressed and disabled.
   static const char* kButtons[5] = {"儲存進度", "讀取進度", "重新本關", "返回遊戲", "結束遊戲"};
   for (int b = 0; b < 5; ++b) ButtonFace(panel, 356 - kSysX, 403 + 34 * b - kSysY, 88, 30, kButtons[b], 0);
@@ -180,11 +183,11 @@ void SystemMenu() {
     Add(w, bar);
   }
   // 23 the switch's whole box (only its size is used: a flip repaints it), 24 the switch lit.
-  Canvas off(130, 16);
-  off.fill_rect(0, 0, 130, 16, Hex(0x0E0806));
+  Canvas off(kSwitchW, 16);
+  off.fill_rect(0, 0, kSwitchW, 16, Hex(0x0E0806));
   off.round_frame(2, 2, 16, 14, 2, 1.2f, kDeepGold);
   Add(w, off);
-  Canvas on(130, 14);
+  Canvas on(kSwitchW, 14);
   on.round_rect(2, 0, 16, 12, 2, Hex(0xFFB050));
   on.line(5, 6, 8, 10, 2, Hex(0x5A1008));
   on.line(8, 10, 14, 2, 2, Hex(0x5A1008));

@@ -246,7 +246,10 @@ void Bank() {
   Label(c, "存款", 470, 432);
   Well(c, 250, 438, 324, 458);
   Well(c, 465, 438, 539, 458);
-  Label(c, "← 提款          存款 →", 300, 424, 13);
+  // How the slider moves the money, between the two wells it moves it between (above them it ran
+  // into the deposit's own label).
+  const char* kHint = "← 提款　存款 →";
+  Label(c, kHint, (324 + 465) / 2.0f - c.text_width(kHint, "uming", 13) / 2, 453, 13);
   ButtonFace(c, 353, 560, 96, 34, "確定", 0);
   Preview("bank", c);
   Add(w, c);
