@@ -600,7 +600,7 @@ Canvas PanelBackground() {
     panel.round_frame(L - 1, 8, L + kSeatRight, 138, 6, 1, Hex(0xB8862E, 0.7f));
   }
   // The party row and the card bar of the local master.
-  panel.round_rect(400, 0, 796, 74, 5, Hex(0x1A0E0A, 0.45f));
+  panel.round_rect(403, 0, 796, 74, 5, Hex(0x1A0E0A, 0.45f));  // clear of the last seat column's line
   panel.round_rect(411, 101, 770, 139, 5, Hex(0x0E0806, 0.7f));
   panel.round_frame(411, 101, 770, 139, 5, 1, Hex(0xB8862E, 0.8f));
   panel.text("計策", 680, 95, "uming", 12, Hex(0xE8D8A8, 0.6f));
@@ -725,7 +725,7 @@ void MainFrame() {
      // a pixel or two to spare.
     Canvas c(kSeatRight - 2, 110);
     NarrowLabel(c, "名", 51, 27);
-    NarrowLabel(c, "城", 89, 27, 7);
+    NarrowLabel(c, "城", 88, 27, 7);
     NarrowLabel(c, "將", 51, 47);
     NarrowLabel(c, "兵", 85, 67);
     NarrowLabel(c, "金", 85, 87);

@@ -321,11 +321,16 @@ void Back() {
   Canvas c(800, 600);
   // Top band: the defender's count on the left, the attacker's on the right, round and wall bars between.
   art::WoodBand(c, 0, 0, 800, 76, 3);
-  art::Well(c, 74, 18, 180, 58);
-  art::Well(c, 614, 18, 720, 58);
-  Label(c, "守城", 20, 46, 22);
-  Label(c, "攻城", 738, 46, 22);
-  Label(c, "兵力", 578, 46, 14, Hex(0xD8C8A0));
+  // The counts are drawn right-aligned at x 170 and 710, 23 pixels a digit: the wells hold five
+  // digits, so the sides' names stand upright at the band's ends and the counts' labels toward the
+  // middle.
+  art::Well(c, 44, 18, 180, 58);
+  art::Well(c, 584, 18, 720, 58);
+  for (int k = 0; k < 2; ++k) {
+    Label(c, k ? "城" : "守", 12, 36 + 22 * k, 20);
+    Label(c, k ? "城" : "攻", 766, 36 + 22 * k, 20);
+  }
+  Label(c, "兵力", 548, 46, 14, Hex(0xD8C8A0));
   Label(c, "兵力", 188, 46, 14, Hex(0xD8C8A0));
   art::Well(c, 301, 22, 532, 43);
   art::Well(c, 301, 44, 532, 65);
@@ -334,7 +339,9 @@ void Back() {
   for (int k = 1; k < 11; ++k) c.line(304 + k * 20.4f, 23, 304 + k * 20.4f, 27, 1, Hex(0x8A6A3A));
   // Bottom band: banners and the city's name on the left, the generals and cards on the right.
   art::BottomPanel(c, "對");
-  Label(c, "戰策", 406, 576, 13, Hex(0xD8C8A0));
+  // The war cards' row starts at x 416: its label stands upright left of the row's first card.
+  Label(c, "戰", 402, 576, 12, Hex(0xD8C8A0));
+  Label(c, "策", 402, 591, 12, Hex(0xD8C8A0));
   picset::PicsetWriter pw(1, 24);
   art::AddFrame(pw, c);
   Save("citywarpics/back", pw);

@@ -7,8 +7,10 @@
 
 #include "a_lib/a_pic.h"
 #include "battles/screens/battle_panels.h"
+#include "battles/screens/battle_screen_kit.h"
 #include "battles/screens/damage_popup.h"
 #include "foundation/input_poll.h"
+#include "foundation/popup.h"
 #include "foundation/presenter.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -184,6 +186,28 @@ TEST_F(BattlePanelsTest, PopupsBounceApartAndHideAfterSettling) {
   EXPECT_EQ(list.size(), 3u);
   EXPECT_EQ(list.at(0).point.y_, 300);
   EXPECT_EQ(list.at(2).point.y_, 180);
+}
+
+// A battle's tick lasts longer the slower the message speed the player chose (popup time 300 + 500 x
+// speed): the fastest keeps the tick's own length, the default is twice it, and a popup time outside
+// the menu's range (a test's own) is held to the range's ends.
+TEST(BattlePace, FollowsTheMessageSpeed) {
+  const int32_t saved = PopupDelay;
+  const struct {
+    int32_t popup;
+    uint32_t tick, paced;
+  } cases[] = {{300, 70, 70}, {1800, 70, 140}, {1800, 40, 80}, {2800, 70, 186}, {50, 70, 70}, {9000, 40, 106}};
+  for (const auto& c : cases) {
+    PopupDelay = c.popup;
+    EXPECT_EQ(BattlePaceMs(c.tick), c.paced) << "popup " << c.popup << " tick " << c.tick;
+  }
+  uint32_t last = 0;
+  for (int speed = 0; speed <= 5; ++speed) {
+    PopupDelay = 300 + 500 * speed;
+    EXPECT_GT(BattlePaceMs(70), last) << "speed " << speed;
+    last = BattlePaceMs(70);
+  }
+  PopupDelay = saved;
 }
 
 }  // namespace

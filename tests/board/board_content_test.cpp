@@ -9,6 +9,8 @@
 
 #include "board/map/board_map.h"
 #include "board/map/map_objects.h"
+#include "a_lib/a_pic.h"
+#include "foundation/picture_helpers.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
@@ -212,6 +214,50 @@ TEST(BoardContent, EveryStoryMasterAndTwoFreeMapsHaveABoard) {
   std::vector<int> stages;
   for (const StageMap& sm : StagesWithMaps()) stages.push_back(sm.stage);
   for (int stage : {0, 13, 26, 39, 40}) EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
+}
+
+// The seat columns of the board's panel: the units drawn right of each master's numbers (frame 65 of
+// "interface\mainframe", at the column's left x 7 + 99 s as the board draws it) stay inside the
+// column's frame on the panel (frame 4), two pixels clear of its right-hand line.
+TEST(BoardContent, SeatUnitsStayInsideTheirColumn) {
+  const std::string game = lrtest::game_dir();
+  if (game.empty() || !lrtest::file_exists(game + "/interface/mainframe.pic1")) GTEST_SKIP() << "no game folder";
+  plat::set_data_dir(game);
+  PictureSet set;
+  LoadPictureSet(&set, "interface\\mainframe", -1, 0);
+  const A_PIC_FRAME* panel = SetFrame(&set, 4);
+  const A_PIC_FRAME* labels = SetFrame(&set, 65);
+  ASSERT_TRUE(panel && labels);
+  A_SURFACE bare, labelled;
+  ASSERT_EQ(bare.create(panel->width, panel->height, 16), 1);
+  ASSERT_EQ(labelled.create(panel->width, panel->height, 16), 1);
+  panel->draw_frame(&bare, 0, 0);
+  panel->draw_frame(&labelled, 0, 0);
+  for (int s = 0; s < 4; ++s) labels->draw_frame(&labelled, 7 + 99 * s, 0);
+  auto px = [](const A_SURFACE& a, int x, int y) {
+    uint16_t v;
+    std::memcpy(&v, a.pixels + y * a.stride + 2 * x, 2);
+    return v;
+  };
+  for (int s = 0; s < 4; ++s) {
+    const int left = 7 + 99 * s;
+    for (int y = 20; y < 95; ++y) {
+      // The column's right-hand line: the first gold pixel (red well above blue) past the numbers.
+      int line = -1;
+      for (int x = left + 86; x < std::min<int>(left + 104, panel->width) && line < 0; ++x) {
+        const uint16_t v = px(bare, x, y);
+        const int r = v >> 10 & 31, b = v & 31;
+        if (r >= 14 && r - b >= 8) line = x;
+      }
+      ASSERT_GE(line, 0) << "seat " << s << " row " << y << ": no column line found";
+      for (int x = left + 50; x < line + 2; ++x) {
+        if (px(bare, x, y) == px(labelled, x, y)) continue;
+        EXPECT_LE(x, line - 3) << "seat " << s << ": a unit's pixel at (" << x << ", " << y << ") touches the line at x "
+                                 << line;
+      }
+    }
+  }
+  FreePictureSet(&set);
 }
 
 INSTANTIATE_TEST_SUITE_P(OurStages, BoardContentTest, ::testing::ValuesIn(StagesWithMaps()),
