@@ -78,8 +78,10 @@ int DrawStateButton(const PictureSet* set, const ButtonRecord* b, int32_t intera
     case StateButtonLook::None: return 0;
     case StateButtonLook::Plain: DrawFrameMarked(set, b->frame, b->x, b->y); break;
     case StateButtonLook::Selected: DrawFrameMarked(set, b->frame - 1, b->x, b->y); break;
-    case StateButtonLook::Highlighted: DrawFrameMarked(set, b->frame + 1, b->x, b->y); break;
-    case StateButtonLook::Pressed: DrawFrameMarked(set, b->frame + 2, b->x, b->y); break;
+    case StateButtonLook::Highlighted:
+    case StateButtonLook::Pressed:
+      DrawFrameMarked(set, b->type == BUTTON_CARD ? b->frame - 1 : b->frame + 1, b->x, b->y);
+      break;
     case StateButtonLook::Glowing: {
       // Half towards a light whose brightness follows the pulse.
       const int32_t level = StateButtonPulse() >> 3;  // 0..31

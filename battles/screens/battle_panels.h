@@ -32,7 +32,9 @@ void DrawPicFrameTintedMarked(const A_PIC_FRAME* frame, int32_t x, int32_t y, in
 // Button types DrawStateButton draws.
 constexpr int32_t BUTTON_CARD = 2, BUTTON_PORTRAIT = 3;
 // The looks, from the button's frame f: plain f; a selected card f - 1; a glowing portrait f blended
-// towards white at the pulse's level; highlighted f + 1; pressed f + 2.
+// towards white at the pulse's level; highlighted or pressed, a card f - 1 (its large face) and a
+// portrait f + 1. A card's and a portrait's pictures come two to a card or general, so the frame
+// after them is the next card's or general's: a look there would show another card or face.
 enum class StateButtonLook { Plain, Selected, Glowing, Highlighted, Pressed, None };
 // The look the button takes now (no drawing).
 StateButtonLook StateButtonLookNow(const PictureSet* set, const ButtonRecord* button, int32_t interactive,

@@ -118,6 +118,8 @@ TEST_F(BattlePanelsTest, TintedFrameIsHalfwayToTheTintAndMarkedUnlessAFullRedraw
   FullRedraw = 0;
 }
 
+// A hovered or pressed card shows its own large face (the frame before its small one), never the
+// next card's; a pressed portrait its own lit frame, never the next general's.
 TEST_F(BattlePanelsTest, StateButtonsShowFourLooksAndReportEachNewButtonOnce) {
   const ButtonRecord card = MakeButton(100, 100, 10, BUTTON_CARD, 0, 0);
   const ButtonRecord portrait = MakeButton(200, 100, 20, BUTTON_PORTRAIT, 0, 0);
@@ -129,8 +131,8 @@ TEST_F(BattlePanelsTest, StateButtonsShowFourLooksAndReportEachNewButtonOnce) {
     int frame;  // the frame whose colour the button shows (-1: tinted, -2: nothing)
   } rows[] = {
       {&card, 0, 0, 0, 0, 0, 0, 10},      {&card, 0, 1, 0, 0, 0, 0, 9},       {&card, 1, 0, 0, 0, 0, 0, 10},
-      {&card, 1, 0, 0, 105, 105, 0, 11},  {&card, 1, 0, 0, 105, 105, 1, 12},  {&portrait, 0, 0, 0, 0, 0, 0, 20},
-      {&portrait, 0, 0, 1, 0, 0, 0, -1},  {&portrait, 1, 0, 0, 205, 105, 0, 21}, {&portrait, 1, 0, 0, 205, 105, 1, 22},
+      {&card, 1, 0, 0, 105, 105, 0, 9},   {&card, 1, 0, 0, 105, 105, 1, 9},   {&portrait, 0, 0, 0, 0, 0, 0, 20},
+      {&portrait, 0, 0, 1, 0, 0, 0, -1},  {&portrait, 1, 0, 0, 205, 105, 0, 21}, {&portrait, 1, 0, 0, 205, 105, 1, 21},
       {&other, 1, 0, 0, 305, 105, 0, -2},
   };
   for (const Row& r : rows) {
