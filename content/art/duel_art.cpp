@@ -160,8 +160,9 @@ void Back() {
   c.ring(400, 37, 27, 2.5f, art::kBattleGold);
   const float w = c.text_width("對決", "ukai", 20);
   c.outlined_text("對決", 400 - w / 2, 44, "ukai", 20, art::kBattlePaper, art::kBattleInk, 1.5f);
-  // Bottom: banners and the city's name on the left, cards and the pool on the right.
-  art::BottomPanel(c, "鬥");
+  // Bottom: banners and the city's name on the left, cards and the pool on the right. The seal is
+  // the duel's own word (the character for "fight" reads as "gate" at this size).
+  art::BottomPanel(c, "決");
   picset::PicsetWriter pw(1, 24);
   art::AddFrame(pw, c);
   Save("fight/back", pw);
