@@ -32,6 +32,10 @@
 // engine calls (ShownFieldWar).
 int RunShownFieldWar(FieldWarModel& m, int32_t city);
 
+// A general's attack line (face digit first) from the field war's key of "talk\angertalk.txt";
+// empty when he has none.
+void FieldWarAttackLine(int32_t general, char* line, int size);
+
 // Installs the screen as the engine's shown battle.
 void InstallFieldWarScreen();
 
