@@ -192,8 +192,9 @@ void Pieces() {
     c.text("戰術", 8, 92, "ukai", 13, art::kBattleGold);
     art::AddFrame(w, c);
   }
-  {  // 1: a general's panel, 91 x 68: his face (48 x 60) at (3, 4), the troop skill and the force
-     // (or intelligence) right-aligned to x 88 on the rows at y 8 and 28 beside their labels
+  {  // 1: a general's panel, 91 x 68: his face (48 x 60) at (3, 4); beside it his name on the top
+     // row, then the troop skill and the force (or intelligence) right-aligned to x 88 on the rows
+     // at y 29 and 49 after their labels
     Canvas c(91, 68);
     c.round_rect(0, 0, 91, 68, 5, Hex(0x1E140E, 0.85f));
     c.round_frame(1, 1, 90, 67, 5, 2, art::kBattleDeepGold);
