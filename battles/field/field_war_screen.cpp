@@ -394,15 +394,17 @@ class FieldWarScreen : public FieldWarView {
     if (const A_PIC_FRAME* f = SetFrame(&pics_, kFrameGeneralPanel)) f->draw_frame(s, 0, 0);
     const FieldGeneral& g = m_.generals[p];
     if (IsGeneralIndex(g.general)) {
-      // The small portrait in its box on the left; the name and the numbers in the column beside it.
+      // The small portrait in its box on the left, the numbers in the column beside it.
       if (const A_PIC_FRAME* face = SetFrame(&buttons_, 2 * GeneralRecords[g.general].portrait)) face->draw_frame(s, 3, 4);
-      Writer.DrawShadowTextOn(GeneralNameText(g.general).text, 53, 6, COLOUR_WHITE, COLOUR_SHADOW, s);
       BattleDigits digits;
-      DrawSpriteNumber(s, digits.set(), Generals.GetTroopSkill(g.general, m_.terrain, 1), 81, 29, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumber(s, digits.set(), g.onField ? g.force : g.intelligence, 81, 49, DIGITS_TABLE, -8, 0);
+      DrawSpriteNumber(s, digits.set(), Generals.GetTroopSkill(g.general, m_.terrain, 1), 81, 13, DIGITS_TABLE, -8, 0);
+      DrawSpriteNumber(s, digits.set(), g.onField ? g.force : g.intelligence, 81, 43, DIGITS_TABLE, -8, 0);
     }
     const int x = kPanelX[Shown(p)];
     RedrawSurface(s, x, kPanelY);
+    // His name under the panel, the soldiers left beside it.
+    if (IsGeneralIndex(g.general))
+      Writer.RedrawShadowText(GeneralNameText(g.general).text, x + 1, kPanelY + kPanelH + 3, COLOUR_WHITE, COLOUR_SHADOW);
     const int side = m_.SideAt(p);
     const int32_t master = FieldWarSetup.sides[side].master;
     if (IsMasterIndex(master)) RedrawFrame(&banners_, master, x, kPanelY - 30);

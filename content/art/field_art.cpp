@@ -192,17 +192,15 @@ void Pieces() {
     c.text("戰術", 8, 92, "ukai", 13, art::kBattleGold);
     art::AddFrame(w, c);
   }
-  {  // 1: a general's panel, 91 x 68: his face (48 x 60) at (3, 4); beside it his name on the top
-     // row, then the troop skill and the force (or intelligence) right-aligned to x 88 on the rows
-     // at y 29 and 49 after their labels
+  {  // 1: a general's panel, 91 x 68: his face (48 x 60) at (3, 4); beside it the troop skill and
+     // the force (or intelligence) right-aligned to x 88 on the rows at y 13 and 43 after their labels
     Canvas c(91, 68);
     c.round_rect(0, 0, 91, 68, 5, Hex(0x1E140E, 0.85f));
     c.round_frame(1, 1, 90, 67, 5, 2, art::kBattleDeepGold);
     c.round_rect(2, 3, 52, 65, 3, Hex(0x0A0604, 0.8f));
-    c.line(54, 24, 88, 24, 1, Hex(0x9A7A4A, 0.7f));
-    c.line(54, 44, 88, 44, 1, Hex(0x9A7A4A, 0.7f));
-    c.text("兵", 55, 40, "ukai", 11, Hex(0xD8C8A0));
-    c.text("武", 55, 60, "ukai", 11, Hex(0xD8C8A0));
+    c.line(54, 34, 88, 34, 1, Hex(0x9A7A4A, 0.7f));
+    c.text("兵", 55, 25, "ukai", 11, Hex(0xD8C8A0));
+    c.text("武", 55, 55, "ukai", 11, Hex(0xD8C8A0));
     art::AddFrame(w, c);
   }
   {  // 2: a mine, centred on its cell
