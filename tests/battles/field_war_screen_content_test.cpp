@@ -19,6 +19,7 @@
 #include "board/rules/rules.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
+#include "foundation/textfile.h"
 #include "platform/platform.h"
 
 namespace {
@@ -225,6 +226,24 @@ TEST_F(FieldWarScreenTest, TheLeaderPanelsNumbersReadBack) {
   EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 521), 0);
   EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 511), 0);
   EXPECT_TRUE(Varied(Frame("fw_choice.tga")));
+}
+
+// Every general has a field-war attack line of his own, not one of his siege charge lines.
+TEST_F(FieldWarScreenTest, EveryGeneralHasHisOwnAttackLine) {
+  for (int32_t g = 0; g < GENERAL_COUNT; ++g) {
+    if (!GeneralRecords[g].name[0]) continue;
+    SCOPED_TRACE(g);
+    char line[256];
+    FieldWarAttackLine(g, line, sizeof line);
+    ASSERT_NE(line[0], '\0');
+    EXPECT_TRUE(line[0] >= '0' && line[0] <= '3') << line;  // the face digit
+    for (int k = 0; k < 2; ++k) {
+      char key[8], siege[256] = {};
+      std::snprintf(key, sizeof key, "%.3d", 2 * g + k);
+      TextReader.GetTalkLine(siege, sizeof siege, "talk\\angertalk.txt", 0, key, -1);
+      EXPECT_STRNE(line, siege);
+    }
+  }
 }
 
 TEST_F(FieldWarScreenTest, TheSameBattleEndsAlikeShownAtAnyClockStepAndResolvedAtOnce) {
