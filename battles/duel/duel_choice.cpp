@@ -7,6 +7,7 @@
 #include "battles/battle_records.h"
 #include "battles/screens/battle_screen_kit.h"
 #include "battles/screens/choice_frame.h"
+#include "battles/screens/choice_kit.h"
 #include "board/board_text.h"
 #include "board/computer/computer_player.h"
 #include "board/game_state.h"
@@ -22,20 +23,11 @@ namespace {
 // "interface\sfselect".
 constexpr int32_t kForceMarker = 7, kRowFrame = 12, kExpBar = 13, kHpBar = 14, kFiller = 15, kMarker = 16,
                   kBanner = 19;
-constexpr int32_t kPoolX = 374, kPoolY = 132, kPoolW = 392, kPoolH = 398, kRowH = 57;
+constexpr int32_t kPoolX = CHOICE_POOL_X, kPoolY = CHOICE_POOL_Y, kPoolW = CHOICE_POOL_W, kRowH = CHOICE_ROW_H;
 constexpr int32_t kPanelX = 53, kPanelY[2] = {88, 354}, kPanelW = 249, kPanelH = 150;
 constexpr int32_t kBannerX = 124, kBannerY[2] = {42, 522};
 constexpr int32_t kMarkerX[2] = {46, 45}, kMarkerY[2] = {82, 348};
 constexpr int32_t kSoundMove = 73;
-
-// Half strength towards black (the overlay on a row whose general is chosen).
-void Shade(A_SURFACE* s, int32_t x, int32_t y, int32_t w, int32_t h) {
-  for (int32_t r = std::max(0, y); r < std::min(s->height, y + h); ++r) {
-    auto* px = reinterpret_cast<uint16_t*>(s->row(r));
-    for (int32_t c = std::max(0, x); c < std::min(s->width, x + w); ++c)
-      if (px[c] != SURFACE_COLOUR_KEY) px[c] = static_cast<uint16_t>((px[c] >> 1) & 0x3DEF);
-  }
-}
 
 class DuelChoice : public ChoiceMember {
  public:
@@ -85,15 +77,7 @@ class DuelChoice : public ChoiceMember {
     HeldItem& h = f.held();
     // The fighter panel.
     if (PressRect(kPanelX, kPanelY[side_], kPanelX + kPanelW - 1, kPanelY[side_] + kPanelH - 1)) {
-      if (h.kind == HeldItem::None) {
-        if (Fighter() == -1) return;
-        h = HeldItem{HeldItem::General, Fighter(), HeldItem::Slot, 0};
-        Fighter() = -1;
-      } else {
-        const int32_t former = Fighter();
-        Fighter() = h.id;
-        h = former == -1 ? HeldItem{} : HeldItem{HeldItem::General, former, HeldItem::Nowhere, -1};
-      }
+      if (!TakeOrPutChoiceSlot(h, Fighter())) return;
       SoundManager.PlaySoundEffect(kSoundMove, 0);
       DrawAll();
       return;
@@ -109,9 +93,7 @@ class DuelChoice : public ChoiceMember {
     }
   }
   void PutBack(ChoiceFrame& f) override {
-    HeldItem& h = f.held();
-    if (h.from == HeldItem::Slot && Fighter() == -1) Fighter() = h.id;
-    h = HeldItem{};
+    PutBackChoiceSlot(f.held(), Fighter());
     SoundManager.PlaySoundEffect(kSoundMove, 0);
     DrawAll();
   }
@@ -170,7 +152,7 @@ class DuelChoice : public ChoiceMember {
       if (const A_PIC_FRAME* m = SetFrame(set, kForceMarker)) m->draw_frame(s, 101, y + 21);
       // The side's current fighter is shaded.
       if (g == DuelSide[side_].fighter) {
-        if (const A_PIC_FRAME* row = SetFrame(set, kRowFrame)) Shade(s, 0, y - 10, row->width, row->height);
+        if (const A_PIC_FRAME* row = SetFrame(set, kRowFrame)) ShadeChoiceRow(s, y - 10, row->height, false);
       }
     }
     if (count_ < 7) {
@@ -211,27 +193,12 @@ class DuelChoice : public ChoiceMember {
 
 int32_t RunDuelChoice(DuelChoiceResources& res, int32_t attacker, int32_t city, int side) {
   DuelChoice member(res, attacker, city, side);
-  ChoiceFrame frame(member);
-  frame.SetHeldCardPictures(&res.genList, 0, nullptr);  // frame 35 loaded alone
-  return frame.Run();
+  return RunChoiceScreen(member, res);
 }
 
 }  // namespace
 
-DuelChoiceResources::DuelChoiceResources() {
-  LoadPictureSet(&screen, "interface\\sfselect", -1, 0);
-  LoadPictureSet(&genList, "interface\\citygenlist", 35, 1);
-  LoadPictureSet(&portraits, "man\\general", -1, 0);
-  CreateSurface(&pool, kPoolW, kPoolH);
-  for (A_SURFACE& p : panels) CreateSurface(&p, kPanelW, kPanelH);
-}
-
-DuelChoiceResources::~DuelChoiceResources() {
-  for (A_SURFACE& p : panels) FreeSurface(&p);
-  FreeSurface(&pool);
-  for (PictureSet* s : {&portraits, &genList, &screen})
-    if (s->frames) FreePictureSet(s);
-}
+DuelChoiceResources::DuelChoiceResources() : ChoiceResources("interface\\sfselect", kPanelW, kPanelH) {}
 
 int32_t DuelChoicePool(int32_t master, int32_t city, int side, int32_t out[7]) {
   for (int i = 0; i < 7; ++i) out[i] = -1;

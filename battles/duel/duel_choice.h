@@ -5,21 +5,12 @@
 
 #include <cstdint>
 
-#include "foundation/picture_helpers.h"
-#include "a_lib/a_graph.h"
+#include "battles/screens/choice_kit.h"
 
-// The pictures and surfaces of both screens, held for the duel's set-up: "interface\sfselect",
-// the held-general card of "interface\citygenlist", the pool list and the two fighter panels.
-struct DuelChoiceResources {
+// The pictures and surfaces of both screens, held for the duel's set-up: "interface\sfselect" and
+// the two fighter panels.
+struct DuelChoiceResources : ChoiceResources {
   DuelChoiceResources();
-  ~DuelChoiceResources();
-  DuelChoiceResources(const DuelChoiceResources&) = delete;
-  DuelChoiceResources& operator=(const DuelChoiceResources&) = delete;
-  PictureSet screen;
-  PictureSet genList;
-  PictureSet portraits;  // "man\general"
-  A_SURFACE pool;
-  A_SURFACE panels[2];
 };
 
 // The pool a side chooses from, packed and sorted by force (with weapon), strongest first.

@@ -7,6 +7,7 @@
 #include "battles/duel/duel_choice.h"
 #include "battles/screens/battle_screen_kit.h"
 #include "battles/screens/choice_frame.h"
+#include "battles/screens/choice_kit.h"
 #include "board/board_text.h"
 #include "board/computer/computer_player.h"
 #include "board/game_state.h"
@@ -22,41 +23,13 @@ namespace {
 constexpr int32_t kRowFrame = 5, kFiller = 6, kPanelType = 7, kRowType = 10, kSealReadOnly = 13, kSealOwn = 14,
                   kMarker = 15, kBanner = 18, kFieldButton = 30, kMinesButton = 35, kReadOnlyMark = 33,
                   kOnFieldIcon = 39, kTypeHighlight = 41;
-constexpr int32_t kPoolX = 374, kPoolY = 132, kPoolW = 392, kPoolH = 398, kRowH = 57;
+constexpr int32_t kPoolX = CHOICE_POOL_X, kPoolY = CHOICE_POOL_Y, kPoolW = CHOICE_POOL_W, kRowH = CHOICE_ROW_H;
 constexpr int32_t kPanelX = 36, kPanelY[2] = {88, 344}, kPanelW = 283, kPanelH = 160;
 constexpr int32_t kBannerX = 126, kBannerY[2] = {42, 522};
 constexpr int32_t kMarkerX = 31, kMarkerY[2] = {81, 337};
 constexpr int32_t kSoundMove = 73, kSoundPress = 0;
-constexpr int32_t kGrey = 0x4210;
-constexpr uint16_t kRed = 0x7C00;
 
 int32_t Hp(int32_t g) { return Generals.GetHp(g, 1); }
-
-void Backdrop(A_SURFACE* s, const PictureSet* set, int32_t x, int32_t y) {
-  s->clear();
-  if (const A_PIC_FRAME* f = SetFrame(set, 0)) f->draw_frame(s, -x, -y);
-}
-
-// Half strength towards black, or towards red.
-void Overlay(A_SURFACE* s, int32_t y, int32_t h, bool red) {
-  for (int32_t r = std::max(0, y); r < std::min(s->height, y + h); ++r) {
-    auto* px = reinterpret_cast<uint16_t*>(s->row(r));
-    for (int32_t c = 0; c < s->width; ++c) {
-      if (px[c] == SURFACE_COLOUR_KEY) continue;
-      const uint16_t half = static_cast<uint16_t>((px[c] >> 1) & 0x3DEF);
-      px[c] = red ? static_cast<uint16_t>(half + ((kRed >> 1) & 0x3DEF)) : half;
-    }
-  }
-}
-
-void SkillText(A_SURFACE* s, int32_t g, int32_t x, int32_t y) {
-  const int32_t skill = GeneralRecords[g].specialSkill;
-  if (!IsSkillIndex(skill)) return;
-  if (Generals.GetSpecialSkill(g) != -1)
-    Writer.DrawShadowTextOn(SkillName(skill).text, x, y, COLOUR_WHITE, COLOUR_SHADOW, s);
-  else
-    Writer.DrawTextOn(SkillName(skill).text, x, y, kGrey, s);
-}
 
 class FieldWarChoice : public ChoiceMember {
  public:
@@ -116,15 +89,7 @@ class FieldWarChoice : public ChoiceMember {
       }
     }
     if (PressRect(px, py, px + kPanelW - 1, py + kPanelH - 1)) {
-      if (h.kind == HeldItem::None) {
-        if (s.leader == -1) return;
-        h = HeldItem{HeldItem::General, s.leader, HeldItem::Slot, 0};
-        s.leader = -1;
-      } else {
-        const int32_t former = s.leader;
-        s.leader = h.id;
-        h = former == -1 ? HeldItem{} : HeldItem{HeldItem::General, former, HeldItem::Nowhere, -1};
-      }
+      if (!TakeOrPutChoiceSlot(h, s.leader)) return;
       SoundManager.PlaySoundEffect(kSoundMove, 0);
       DrawAll();
       return;
@@ -152,9 +117,7 @@ class FieldWarChoice : public ChoiceMember {
     }
   }
   void PutBack(ChoiceFrame& f) override {
-    HeldItem& h = f.held();
-    if (h.from == HeldItem::Slot && Side().leader == -1) Side().leader = h.id;
-    h = HeldItem{};
+    PutBackChoiceSlot(f.held(), Side().leader);
     SoundManager.PlaySoundEffect(kSoundMove, 0);
     DrawAll();
   }
@@ -186,26 +149,18 @@ class FieldWarChoice : public ChoiceMember {
   void DrawPool() {
     A_SURFACE* s = &res_.pool;
     const PictureSet* set = &res_.screen;
-    Backdrop(s, set, kPoolX, kPoolY);
+    ChoiceBackdrop(s, set, kPoolX, kPoolY);
     BattleDigits digits;
     const PictureSet* d = digits.set();
     const A_PIC_FRAME* row = SetFrame(set, kRowFrame);
     for (int i = 0; i < count_; ++i) {
       const int32_t g = pool_[i], y = 10 + kRowH * i;
       if (row) row->draw_frame(s, 0, y - 10);
-      Writer.DrawTextOn(GeneralNameText(g).text, 13, y + 9, COLOUR_NAME, s);
-      SkillText(s, g, 134, y - 2);
-      DrawSpriteNumber(s, d, GeneralRecords[g].level, 249, y, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumber(s, d, Hp(g), 313, y, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumberFromLeft(s, d, Generals.GetMaxHp(g, 1), 334, y, DIGITS_TABLE, 8, 0);
-      DrawSpriteNumber(s, d, Generals.GetForce(g, 1), 142, y + 26, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumber(s, d, Generals.GetIntelligence(g, 1), 199, y + 26, DIGITS_TABLE, -8, 0);
-      for (int k = 0; k < 3; ++k)
-        DrawSpriteNumber(s, d, Generals.GetTroopSkill(g, k, 1), 256 + 57 * k, y + 26, DIGITS_TABLE, -8, 0);
+      DrawPoolRowFigures(s, d, g, y);
       if (const A_PIC_FRAME* m = SetFrame(set, kRowType + type_)) m->draw_frame(s, 101, y + 21);
       const int32_t h = row ? row->height : kRowH;
-      if (g == FieldWarSetup.sides[side_].leader) Overlay(s, y - 10, h, false);
-      else if (Hp(g) <= 50) Overlay(s, y - 10, h, true);
+      if (g == FieldWarSetup.sides[side_].leader) ShadeChoiceRow(s, y - 10, h, false);
+      else if (Hp(g) <= 50) ShadeChoiceRow(s, y - 10, h, true);
     }
     if (count_ < 7) {
       if (const A_PIC_FRAME* f = SetFrame(set, kFiller)) f->draw_frame(s, 0, kRowH * count_);
@@ -215,7 +170,7 @@ class FieldWarChoice : public ChoiceMember {
   void DrawPanel(int side) {
     A_SURFACE* s = &res_.panels[side];
     const PictureSet* set = &res_.screen;
-    Backdrop(s, set, kPanelX, kPanelY[side]);
+    ChoiceBackdrop(s, set, kPanelX, kPanelY[side]);
     const FieldWarSide& fs = FieldWarSetup.sides[side];
     const bool own = side == side_;
     if (const A_PIC_FRAME* f = SetFrame(set, own ? kSealOwn : kSealReadOnly)) f->draw_frame(s, 178, 10);
@@ -230,12 +185,13 @@ class FieldWarChoice : public ChoiceMember {
     if (!IsGeneralIndex(g)) return;
     if (const A_PIC_FRAME* p = SetFrame(&res_.portraits, 2 * GeneralRecords[g].portrait)) p->draw_frame(s, 7, 14);
     Writer.DrawTextOn(GeneralNameText(g).text, 86, 11, COLOUR_NAME, s);
-    SkillText(s, g, 96, 44);
+    DrawSkillNameOn(s, g, 96, 44);
     if (const A_PIC_FRAME* f = SetFrame(set, kPanelType + type_)) f->draw_frame(s, 69, 93);
     if (const A_PIC_FRAME* f = SetFrame(set, kOnFieldIcon + (fs.onField ? 1 : 0))) f->draw_frame(s, 69, 67);
+    // Right-aligned: the last digit at 110.
     DrawSpriteNumber(s, d, fs.onField ? Generals.GetForce(g, 1) : Generals.GetIntelligence(g, 1), 110, 71,
-                     DIGITS_TABLE, 8, 0);
-    DrawSpriteNumber(s, d, Generals.GetTroopSkill(g, type_, 1), 110, 97, DIGITS_TABLE, 8, 0);
+                     DIGITS_TABLE, -8, 0);
+    DrawSpriteNumber(s, d, Generals.GetTroopSkill(g, type_, 1), 110, 97, DIGITS_TABLE, -8, 0);
     if (const A_PIC_FRAME* f = SetFrame(set, kTypeHighlight)) f->draw_frame(s, 160, 40 + 26 * type_);
     if (own) {
       // The mines button first (he stays behind), the field button second; the chosen one pressed.
@@ -256,27 +212,13 @@ class FieldWarChoice : public ChoiceMember {
 
 int32_t RunFieldWarChoice(FieldWarChoiceResources& res, int32_t attacker, int32_t city, int side) {
   FieldWarChoice member(res, attacker, city, side);
-  ChoiceFrame frame(member);
-  frame.SetHeldCardPictures(&res.genList, 0, nullptr);  // frame 35 loaded alone
-  return frame.Run();
+  return RunChoiceScreen(member, res);
 }
 
 }  // namespace
 
-FieldWarChoiceResources::FieldWarChoiceResources() {
-  LoadPictureSet(&screen, "interface\\fieldselect", -1, 0);
-  LoadPictureSet(&genList, "interface\\citygenlist", 35, 1);
-  LoadPictureSet(&portraits, "man\\general", -1, 0);
-  CreateSurface(&pool, kPoolW, kPoolH);
-  for (A_SURFACE& p : panels) CreateSurface(&p, kPanelW, kPanelH);
-}
-
-FieldWarChoiceResources::~FieldWarChoiceResources() {
-  for (A_SURFACE& p : panels) FreeSurface(&p);
-  FreeSurface(&pool);
-  for (PictureSet* s : {&portraits, &genList, &screen})
-    if (s->frames) FreePictureSet(s);
-}
+FieldWarChoiceResources::FieldWarChoiceResources()
+    : ChoiceResources("interface\\fieldselect", kPanelW, kPanelH) {}
 
 int32_t FieldWarChoicePool(int32_t master, int32_t city, int side, int32_t out[7]) {
   // The duel's pool, sorted again by the troop skill of the city's type.

@@ -6,22 +6,12 @@
 
 #include <cstdint>
 
-#include "a_lib/a_graph.h"
-#include "foundation/picture_helpers.h"
+#include "battles/screens/choice_kit.h"
 
-// The pictures and surfaces of both screens, held for the set-up: "interface\fieldselect", the
-// held-general card of "interface\citygenlist", the portraits, the pool list, the two leader panels
-// and the two row overlays (black: the side's leader; red: 50 HP or less).
-struct FieldWarChoiceResources {
+// The pictures and surfaces of both screens, held for the set-up: "interface\fieldselect" and the
+// two leader panels (the pool rows are shaded in place: black the side's leader, red 50 HP or less).
+struct FieldWarChoiceResources : ChoiceResources {
   FieldWarChoiceResources();
-  ~FieldWarChoiceResources();
-  FieldWarChoiceResources(const FieldWarChoiceResources&) = delete;
-  FieldWarChoiceResources& operator=(const FieldWarChoiceResources&) = delete;
-  PictureSet screen;
-  PictureSet genList;
-  PictureSet portraits;  // "man\general"
-  A_SURFACE pool;
-  A_SURFACE panels[2];
 };
 
 // The pool a side chooses from, packed and sorted by the troop skill of the city's type.

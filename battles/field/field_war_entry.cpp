@@ -78,7 +78,9 @@ int32_t RunOrWait(int32_t attacker, int32_t city) {
   }
 }
 
-void GiveBackAndCountLosses(int32_t attacker, int32_t city, const int32_t before[2]) {
+}  // namespace
+
+void FieldWarGiveBack(int32_t attacker, int32_t city, const int32_t before[2]) {
   const int32_t owner = CityRecords[city].owner;
   for (int i = 0; i < METHOD_SLOTS; ++i) {
     const int32_t a = FieldWarSetup.sides[0].warCards[i], b = FieldWarSetup.sides[1].warCards[i];
@@ -90,17 +92,37 @@ void GiveBackAndCountLosses(int32_t attacker, int32_t city, const int32_t before
   for (int s = 0; s < 2; ++s) FieldWarSetup.sides[s].soldiers = std::max(0, before[s] - FieldWarSetup.sides[s].soldiers);
 }
 
-void ShowFine(int32_t city, int32_t fine) {
-  char amount[24];
-  TextFileReader::FormatEvenNumber(fine, amount, sizeof amount);
-  const int32_t first = CityRecords[city].garrison[0];
-  BuildMessageFromLine(kFightMessages, 18, IsGeneralIndex(first) ? GeneralNameText(first).text : "",
-                       CityNameText(city).text, amount);
-  SoundManager.PlaySoundEffect(kSoundFine, 0);
-  ShowMessagePopup(0, 1);
+namespace {
+
+// Whether anyone of the city's side may lead (more than 50 HP): with nobody, meeting the attack
+// is giving up.
+bool CityMayLead(int32_t owner, int32_t city) {
+  int32_t pool[7];
+  const int32_t n = FieldWarChoicePool(owner, city, 1, pool);
+  for (int i = 0; i < n; ++i)
+    if (Generals.GetHp(pool[i], 1) > 50) return true;
+  return false;
 }
 
 }  // namespace
+
+int32_t FieldWarGiveUp(int32_t city) {
+  const int32_t fine = FieldWarGiveUpFine(Cities.GetCitySoldiers(city), NetGameFlag);
+  char amount[24];
+  TextFileReader::FormatEvenNumber(fine, amount, sizeof amount);
+  // The city's first garrison general; the owner when the garrison is empty.
+  NameText who = IsMasterIndex(CityRecords[city].owner) ? MasterNameText(CityRecords[city].owner) : NameText{};
+  for (int32_t g : CityRecords[city].garrison)
+    if (IsGeneralIndex(g)) {
+      who = GeneralNameText(g);
+      break;
+    }
+  BuildMessageFromLine(kFightMessages, 18, who.text, CityNameText(city).text, amount);
+  SoundManager.PlaySoundEffect(kSoundFine, 0);
+  ShowMessagePopup(0, 1);
+  Cities.AddCitySoldiers(city, -fine);
+  return fine;
+}
 
 int32_t FieldWarGiveUpFine(int32_t citySoldiers, int network) {
   int32_t fine = network ? std::min<int32_t>(800, citySoldiers / 10 + 500) : 300 + RandomBelow(500);
@@ -234,15 +256,20 @@ int FieldWarEntry(int attacker, int city) {
       else
         DecisionTimeUp = 0;
       WalkByTimedOut = 0;
-      // Bounded like the walk-by: an owner who keeps cancelling his screen gives up.
-      for (int round = 0;; ++round) {
-        if (round >= 8 || DefenderChoiceFieldWar(attacker, city) == 0) {
+      for (;;) {
+        if (DefenderChoiceFieldWar(attacker, city) == 0) {
           outcome = Outcome::GivesUp;
           break;
         }
         if (SelectFieldWarDefenders(res, attacker, city)) break;
         if (GameOverFlag) {
           outcome = Outcome::Cancelled;
+          break;
+        }
+        // A side with nobody to lead cannot meet the attack (every machine sees the same records):
+        // that is giving up, not asking again.
+        if (!CityMayLead(owner, city)) {
+          outcome = Outcome::GivesUp;
           break;
         }
       }
@@ -252,9 +279,7 @@ int FieldWarEntry(int attacker, int city) {
   SyncBarrier(63, -1);
   if (outcome == Outcome::Cancelled) return GameOverFlag ? 1 : 0;
   if (outcome == Outcome::GivesUp) {
-    const int32_t fine = FieldWarGiveUpFine(Cities.GetCitySoldiers(city), NetGameFlag);
-    ShowFine(city, fine);
-    Cities.AddCitySoldiers(city, -fine);
+    FieldWarGiveUp(city);
     SelfPlayNoteFieldWar(-1);
     return 1;
   }
@@ -270,7 +295,7 @@ int FieldWarEntry(int attacker, int city) {
   CloseFieldWarResult();
   SyncBarrier(68, 6);
   if (result < 0) return 1;  // the game ended
-  GiveBackAndCountLosses(attacker, city, before);
+  FieldWarGiveBack(attacker, city, before);
   SelfPlayNoteFieldWar(result);
   FieldWarResultScreen(result, city);
   FieldWarExperience(attacker, city, result);

@@ -16,6 +16,14 @@ void FillFieldWarSide(int32_t attacker, int32_t city, int side);
 // The fine a city owner pays who does not meet a field war (network: a fixed formula; otherwise a
 // draw of 300-799), always leaving the city at least one soldier.
 int32_t FieldWarGiveUpFine(int32_t citySoldiers, int network);
+// The owner gives up: the fine's message (naming the city's first garrison general, or the owner
+// when the garrison is empty) and the fine taken from the city's soldiers (lost). The fine.
+int32_t FieldWarGiveUp(int32_t city);
+
+// After the battle: the unused cards back to their masters, the survivors back to the attacker
+// and the city, then each side's soldiers in the record become its losses (from `before`, the
+// committed counts).
+void FieldWarGiveBack(int32_t attacker, int32_t city, const int32_t before[2]);
 
 // Runs the battle on the record FieldWarSetup: lock-step with another machine (network), with the
 // screen (shown) or at once. Writes each side's survivors and unused cards back into the record.

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int kEndColumn = 18;       // position 0 is through once its survivors stand here or beyond
+constexpr int kEndColumn[2] = {18, 7};  // side 0 is through once its survivors stand here or beyond
 constexpr int kLineFront[2] = {8, 17};  // the line's front column of each position
-constexpr int kEngageAhead = 4;      // position 1 holds this many columns in front of its line place
+constexpr int kEngageAhead = 4;         // side 1 holds this many columns in front of its line place
 
 int Column(int cell) { return cell % FIELD_COLUMNS; }
 int Row(int cell) { return cell / FIELD_COLUMNS; }
@@ -91,10 +91,9 @@ void FieldTroopsFor(int32_t soldiers, const int32_t blocks[3], int citySide, Fie
 }
 
 void FieldWarModel::PositionsFor(const FieldWarInput& in, int32_t out[2]) {
-  int atOne = in.sides[1].controller == 0 ? 1 : 0;
-  if (in.localSide == 0 || in.localSide == 1) atOne = in.localSide;
-  out[1] = atOne;
-  out[0] = 1 - atOne;
+  const int a = in.attackerAt == 0 ? 0 : 1;
+  out[a] = 0;
+  out[1 - a] = 1;
 }
 
 void FieldWarModel::DrawPermutations(const FieldDraw& draw, int32_t troop[2][FIELD_SLOTS],
@@ -285,12 +284,18 @@ void FieldWarModel::Step() {
 }
 
 void FieldWarModel::MoveAll(std::vector<int>* exploded) {
+  const int holder = Holder();
+  // The holding side stops four columns in front of its line place once the fighting began.
+  const auto holds = [&](int p, const FieldUnit* u, int column) {
+    if (p != holder || u->fightState != 3) return false;
+    return Direction(p) < 0 ? column <= u->lineState + kLineFront[1] - kEngageAhead
+                            : column >= kLineFront[0] - u->lineState + kEngageAhead;
+  };
   const auto moveOne = [&](int p, int type, int index, FieldUnit* u) {
     if (u->cell < 0 || u->fightState == 4) return;
     const int dir = Direction(p);
     const int column = Column(u->cell);
-    // Position 1 holds four columns in front of its line once the fighting began.
-    if (p == 1 && u->fightState == 3 && column <= u->lineState + kLineFront[1] - kEngageAhead) {
+    if (holds(p, u, column)) {
       u->fightState = 4;
       return;
     }
@@ -302,7 +307,7 @@ void FieldWarModel::MoveAll(std::vector<int>* exploded) {
     }
     if (to < 0 || !MoveUnit(p, type, index, u, to)) return;
     if (u->moveState == 1 && to == u->cell && Row(to) % 2 == 0) u->pairRow = 0;
-    if (p == 1 && u->fightState == 3 && Column(to) <= u->lineState + kLineFront[1] - kEngageAhead) u->fightState = 4;
+    if (holds(p, u, Column(to))) u->fightState = 4;
     if (battleState < FIELD_FIGHTING) {
       bool mine = false;
       for (const FieldOccupant& o : cells[to]) mine = mine || o.type == FIELD_MINE;
@@ -393,35 +398,42 @@ void FieldWarModel::GeneralStrike(int position) {
   DamageTroop(enemy, v[0], v[1]);
 }
 
+// Looked for among the holding side's units: each engaged one whose cell also holds a marcher.
 void FieldWarModel::Clashes() {
+  const int h = Holder(), mp = Marcher();
   const auto clash = [&](int type, int index, FieldUnit* u) {
     if (u->cell < 0 || u->fightState != 4) return;
     int type0 = 0, index0 = 0;
-    if (!FirstUnitOf(u->cell, 0, &type0, &index0)) return;
+    if (!FirstUnitOf(u->cell, mp, &type0, &index0)) return;
     battleState = FIELD_CLASH;
     const auto dealt = [&](int p, int ty, int ix) -> int32_t {
       if (ty == FIELD_GENERAL) return generals[p].hp * generals[p].force / 100 + (network ? 0 : Draw(10));
       const FieldTroop& t = troops[p][ix];
       return (t.kind == terrain ? 2 : 1) * t.soldiers / 4 + (network ? 0 : Draw(10));
     };
-    const int32_t byHolder = dealt(1, type, index);
-    const int32_t byMarcher = dealt(0, type0, index0);
+    const int32_t byHolder = dealt(h, type, index);
+    const int32_t byMarcher = dealt(mp, type0, index0);
     if (view_) view_->Clash(u->cell);
-    if (type0 == FIELD_GENERAL) DamageGeneral(0, byHolder / 4);
-    else DamageTroop(0, index0, byHolder);
-    if (type == FIELD_GENERAL) DamageGeneral(1, byMarcher / 4);
-    else DamageTroop(1, index, byMarcher);
+    if (type0 == FIELD_GENERAL) DamageGeneral(mp, byHolder / 4);
+    else DamageTroop(mp, index0, byHolder);
+    if (type == FIELD_GENERAL) DamageGeneral(h, byMarcher / 4);
+    else DamageTroop(h, index, byMarcher);
   };
-  clash(FIELD_GENERAL, -1, &generals[1]);
+  clash(FIELD_GENERAL, -1, &generals[h]);
   for (int t = 0; t < FIELD_TROOPS; ++t)
-    if (troops[1][t].men > 0) clash(FIELD_TROOP, t, &troops[1][t]);
+    if (troops[h][t].men > 0) clash(FIELD_TROOP, t, &troops[h][t]);
   battleState = FIELD_FIGHTING;
 }
 
+// Over once every marcher still standing has crossed to the far side.
 void FieldWarModel::EndTest() {
-  for (const FieldTroop& t : troops[0])
-    if (t.soldiers > 0 && t.cell >= 0 && Column(t.cell) < kEndColumn) return;
-  if (generals[0].cell >= 0 && Column(generals[0].cell) < kEndColumn) return;
+  const int mp = Marcher();
+  const auto across = [&](int cell) {
+    return Direction(mp) > 0 ? Column(cell) >= kEndColumn[0] : Column(cell) <= kEndColumn[1];
+  };
+  for (const FieldTroop& t : troops[mp])
+    if (t.soldiers > 0 && t.cell >= 0 && !across(t.cell)) return;
+  if (generals[mp].cell >= 0 && !across(generals[mp].cell)) return;
   battleState = FIELD_OVER;
 }
 

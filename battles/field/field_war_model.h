@@ -5,9 +5,12 @@
 // a game), so one input and one draw sequence always give the same battle.
 //
 // The model's arrays are held per position. Position 0 starts in columns 0-1 and marches right,
-// position 1 starts in columns 24-25 and marches left; the position-1 troops stop four columns in
-// front of their lines and hold (engaged) while position 0 marches through them, and the battle is
-// over when position 0's survivors have crossed to column 18. The screen may show the field mirrored.
+// position 1 starts in columns 24-25 and marches left. The roles go by side, wherever a side
+// stands: side 1 (the city) stops four columns in front of its lines and holds (engaged), side 0
+// (the attacker) marches on through it, and the battle is over when side 0's survivors have
+// crossed to the far side (column 18 marching right, column 7 marching left). Every machine holds
+// the sides at the same positions (the attacker at position 1); the screen turns the field round
+// so that this machine's side stands on the right.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,11 @@ constexpr int FIELD_TROOPS = 10;
 constexpr int FIELD_SLOTS = 20;       // start slots (two columns by ten rows) and mine slots
 constexpr int FIELD_CARDS = 10;
 constexpr int FIELD_POOL = 7;
-constexpr int FIELD_STEP_LIMIT = 1000;  // a battle still running then is over (the march takes < 100)
+// A battle still running after this many steps is over, result by soldiers left. An honest battle
+// ends in well under 100 steps; only a walled-in march (a cell ahead full of units that hold and
+// mines that never go off once the fighting began) would otherwise run for ever, and the bound
+// ends it at the same step on both machines of a lock-step battle.
+constexpr int FIELD_STEP_LIMIT = 1000;
 
 // Battle states.
 constexpr int FIELD_MARCHING = 0, FIELD_MINES = 1, FIELD_FIGHTING = 3, FIELD_CLASH = 4, FIELD_OVER = 5;
@@ -82,7 +89,7 @@ struct FieldWarInput {
   FieldWarSideIn sides[2];
   int32_t terrain = 0;  // the city's type
   int network = 0;      // 1: the fixed formulas (no draws for mines and clashes)
-  int localSide = -1;   // the side this machine plays at position 1; -1: by the controllers
+  int attackerAt = 1;   // the position side 0 takes (the game: 1 on every machine)
 };
 
 // What the screen is told. Every call comes while the model is consistent; a call may keep
@@ -126,8 +133,8 @@ using FieldDraw = std::function<int32_t(uint32_t)>;
 
 class FieldWarModel {
  public:
-  // The positions' sides: the side whose controller is 0 (this machine's player) stands at
-  // position 1; side 1 there when both or neither are, or `localSide` when given.
+  // The positions' sides: side 0 at `attackerAt`, side 1 at the other. The controllers play no
+  // part, so every machine and every kind of player fight the same battle.
   static void PositionsFor(const FieldWarInput& in, int32_t out[2]);
 
   // Sets the battle up: positions, generals, troops, permutations (shuffled here unless given).
@@ -162,6 +169,9 @@ class FieldWarModel {
   int SideAt(int position) const { return sideAt[position]; }
   int PositionOf(int side) const { return sideAt[1] == side ? 1 : 0; }
   int Direction(int position) const { return position == 0 ? 1 : -1; }
+  // The roles: side 1 holds, side 0 marches through.
+  int Holder() const { return PositionOf(1); }
+  int Marcher() const { return PositionOf(0); }
   const FieldOccupant* Cell(int cell) const { return cells[cell]; }
   // Consistency: kind totals equal their troops, the occupant lists match the units' cells, men
   // follow soldiers, counts within their ranges. An empty string when all hold.

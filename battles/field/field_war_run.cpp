@@ -19,9 +19,6 @@ FieldWarInput FieldWarInputFromRecords(int32_t city, int network) {
   FieldWarInput in;
   in.terrain = IsCityIndex(city) ? std::clamp(CitySiteRecords[city].cityType, 0, 2) : 0;
   in.network = network;
-  // Every machine of a lock-step battle holds the same model: the attacker at position 1 (as on
-  // the machine that draws the permutations); the screen mirrors it for the defender.
-  if (network) in.localSide = 0;
   for (int s = 0; s < 2; ++s) {
     const FieldWarSide& r = FieldWarSetup.sides[s];
     FieldWarSideIn& side = in.sides[s];

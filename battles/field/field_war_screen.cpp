@@ -42,10 +42,16 @@ constexpr int32_t kBubbleX[2] = {238, 353}, kBubbleY = 83;
 constexpr uint32_t kHoverMs = 100;
 // Frames of "fieldwar\fieldwar".
 constexpr int32_t kFrameOrderPanel = 0, kFrameGeneralPanel = 1, kFrameMine = 2, kFrameHpBar = 3, kFrameEndMark = 4,
-                  kFrameChosenCard = 5, kFrameUserMark = 6;
+                  kFrameChosenCard = 5, kFrameUserMark = 6, kFrameLowerLeft = 8;
+// The area below the field, left of the order panel: the city's picture between the two sides'
+// war banners ("fieldwar\fieldmaster" 16 + master the city's, 32 + master the attacker's).
+constexpr int32_t kLowerY = 458, kCityPictureX = 114, kCityPictureY = 476;
+constexpr int32_t kWarBannerX[2] = {0, 286}, kWarBannerY = 466, kWarBanner[2] = {32, 16};
 // The formation offsets of a troop's men from its cell's anchor.
 constexpr int32_t kManX[9] = {0, -6, 6, -12, 0, 12, -6, 6, 0};
 constexpr int32_t kManY[9] = {0, 3, 3, 6, 6, 6, 9, 9, 12};
+constexpr const char* kAngerTalk = "talk\\angertalk.txt";
+constexpr const char* kFieldAttackKey = "10";
 const char* const kTalkWords[8] = {"Batk", "Bhold", "Settrap", "Intrap", "Nohp", "Win", "Lose", "Draw"};
 
 // A set the game does not ship stays empty and draws nothing (no box).
@@ -83,12 +89,18 @@ struct Effect {
 class FieldWarScreen : public FieldWarView {
  public:
   FieldWarScreen(FieldWarModel& m, int32_t city) : m_(m) {
-    for (int p = 1; p >= 0 && local_ < 0; --p)
-      if (m.controller[p] == CONTROL_LOCAL) local_ = p;
-    // A lock-step battle holds the attacker at position 1 on every machine: the defender's
-    // machine shows it turned round, its own side on the right.
-    mirror_ = m.network && local_ == 0;
+    // The side played here (the city's when both are), and this machine's side on the right: the
+    // city's when it is played here, else the attacker's. The model holds the same positions on
+    // every machine, so the field is turned round when that side stands at position 0.
+    for (int s = 1; s >= 0 && local_ < 0; --s)
+      if (m.controller[m.PositionOf(s)] == CONTROL_LOCAL) local_ = m.PositionOf(s);
+    const int right = m.controller[m.PositionOf(1)] == CONTROL_LOCAL ? 1 : 0;
+    mirror_ = m.PositionOf(right) == 0;
     rng_ = 0x5EED1234u ^ static_cast<uint32_t>(city * 2654435761u);
+    city_ = city;
+    char cityPictures[32];
+    std::snprintf(cityPictures, sizeof cityPictures, "city\\warname%.3d", std::clamp(GameState.map, 0, 999));
+    LoadIfShipped(&cityPicture_, cityPictures, -1, 0);
     LoadIfShipped(&ground_, "fieldwar\\ground", -1, 0);
     LoadIfShipped(&pics_, "fieldwar\\fieldwar", -1, 0);
     LoadIfShipped(&bubble_, "interface\\talkbubble", -1, 0);
@@ -119,7 +131,7 @@ class FieldWarScreen : public FieldWarView {
     FreeSurface(&orderPanel_);
     PictureSet* sets[] = {&ground_, &pics_, &bubble_, &banners_, &icons_, &buttons_, &effects_[0], &effects_[1],
                           &effects_[2], &soldiers_[0], &soldiers_[1], &soldiers_[2], &figures_[0], &figures_[1],
-                          &faces_[0], &faces_[1], &userFace_};
+                          &faces_[0], &faces_[1], &userFace_, &cityPicture_};
     for (PictureSet* s : sets)
       if (s->frames) FreePictureSet(s);
   }
@@ -166,10 +178,7 @@ class FieldWarScreen : public FieldWarView {
     if (!IsGeneralIndex(general)) return;
     char line[256] = {};
     if (key == TALK_ANGER) {
-      char k[8];
-      std::snprintf(k, sizeof k, "%.3d", 2 * general);
-      if (TextReader.CountTalkLines("talk\\angertalk.txt", k, -1) > 0)
-        TextReader.GetTalkLine(line, sizeof line, "talk\\angertalk.txt", 0, k, -1);
+      FieldWarAttackLine(general, line, sizeof line);
     } else if (key >= 0 && key < 8) {
       char k[24];
       std::snprintf(k, sizeof k, "%s%.2d", kTalkWords[key], GeneralRecords[general].personality);
@@ -336,6 +345,7 @@ class FieldWarScreen : public FieldWarView {
     DrawFalling(now);
     DrawEffects(now);
     for (int p = 0; p < 2; ++p) DrawGeneralPanel(p);
+    DrawLowerLeft();
     DrawOrderPanel();
     DrawTalk();
     DrawTacticBanner(now);
@@ -384,14 +394,17 @@ class FieldWarScreen : public FieldWarView {
     if (const A_PIC_FRAME* f = SetFrame(&pics_, kFrameGeneralPanel)) f->draw_frame(s, 0, 0);
     const FieldGeneral& g = m_.generals[p];
     if (IsGeneralIndex(g.general)) {
-      if (const A_PIC_FRAME* face = SetFrame(&faces_[p], 0)) face->draw_frame(s, 2, 2);
-      Writer.DrawShadowTextOn(GeneralNameText(g.general).text, 4, 50, COLOUR_WHITE, COLOUR_SHADOW, s);
+      // The small portrait in its box on the left, the numbers in the column beside it.
+      if (const A_PIC_FRAME* face = SetFrame(&buttons_, 2 * GeneralRecords[g.general].portrait)) face->draw_frame(s, 3, 4);
       BattleDigits digits;
-      DrawSpriteNumber(s, digits.set(), Generals.GetTroopSkill(g.general, m_.terrain, 1), 86, 6, DIGITS_TABLE, -8, 0);
-      DrawSpriteNumber(s, digits.set(), g.onField ? g.force : g.intelligence, 86, 26, DIGITS_TABLE, -8, 0);
+      DrawSpriteNumber(s, digits.set(), Generals.GetTroopSkill(g.general, m_.terrain, 1), 81, 13, DIGITS_TABLE, -8, 0);
+      DrawSpriteNumber(s, digits.set(), g.onField ? g.force : g.intelligence, 81, 43, DIGITS_TABLE, -8, 0);
     }
     const int x = kPanelX[Shown(p)];
     RedrawSurface(s, x, kPanelY);
+    // His name under the panel, the soldiers left beside it.
+    if (IsGeneralIndex(g.general))
+      Writer.RedrawShadowText(GeneralNameText(g.general).text, x + 1, kPanelY + kPanelH + 3, COLOUR_WHITE, COLOUR_SHADOW);
     const int side = m_.SideAt(p);
     const int32_t master = FieldWarSetup.sides[side].master;
     if (IsMasterIndex(master)) RedrawFrame(&banners_, master, x, kPanelY - 30);
@@ -402,6 +415,15 @@ class FieldWarScreen : public FieldWarView {
     }
     BattleDigits digits;
     RedrawSpriteNumber(digits.set(), m_.PositionSoldiers(p), x + kPanelW - 6, kPanelY + kPanelH + 4, DIGITS_TABLE, -8, 0);
+  }
+  void DrawLowerLeft() {
+    RedrawFrame(&pics_, kFrameLowerLeft, 0, kLowerY);
+    RedrawFrame(&cityPicture_, city_, kCityPictureX, kCityPictureY);
+    for (int p = 0; p < 2; ++p) {
+      const int side = m_.SideAt(p);
+      const int32_t master = FieldWarSetup.sides[side].master;
+      if (IsMasterIndex(master)) RedrawFrame(&banners_, kWarBanner[side] + master, kWarBannerX[Shown(p)], kWarBannerY);
+    }
   }
   void DrawOrderPanel() {
     if (local_ < 0) return;
@@ -493,6 +515,8 @@ class FieldWarScreen : public FieldWarView {
   bool mirror_ = false;
   uint32_t rng_ = 1;
   int terrain_ = 0;
+  int32_t city_ = 0;
+  PictureSet cityPicture_;
   PictureSet ground_, pics_, bubble_, banners_, icons_, buttons_, effects_[3], soldiers_[3], figures_[2], faces_[2],
       userFace_;
   A_SURFACE orderPanel_, generalPanels_[2];
@@ -516,6 +540,13 @@ int FieldScreenX(int cell, bool mirror) {
 int FieldScreenY(int cell, bool mirror) {
   const int col = cell % FIELD_COLUMNS, row = cell / FIELD_COLUMNS;
   return FieldWarModel::AnchorY((mirror ? FIELD_COLUMNS - 1 - col : col) + FIELD_COLUMNS * row);
+}
+
+void FieldWarAttackLine(int32_t general, char* line, int size) {
+  line[0] = '\0';
+  // The field war's own key: "10" with the general's number as the line's number.
+  if (TextReader.CountTalkLines(kAngerTalk, kFieldAttackKey, general) > 0)
+    TextReader.GetTalkLine(line, size, kAngerTalk, 0, kFieldAttackKey, general);
 }
 
 int RunShownFieldWar(FieldWarModel& m, int32_t city) {

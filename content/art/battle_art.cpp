@@ -552,8 +552,10 @@ Canvas FieldBackground() {
     const float x = 36, y = side ? 344 : 88;
     Well(c, x, y, x + 282, y + 159);
     c.round_frame(x + 5, y + 12, x + 57, y + 76, 3, 1.5f, kDeepGold);  // the leader's portrait
-    Label(c, "武力", x + 64, y + 84, 13);
-    Label(c, "兵種", x + 64, y + 110, 13);
+    // Beside the numbers (right-aligned to x + 118), clear of the on-field icon and the type marker
+    // at x + 69: force on the field, intelligence when the leader stays behind.
+    Label(c, "武/智", x + 122, y + 83, 13);
+    Label(c, "兵種", x + 122, y + 109, 13);
     Label(c, "出戰", x + 20, y + 146, 13);
     Label(c, "餘兵", x + 150, y + 146, 13);
   }

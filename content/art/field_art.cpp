@@ -192,16 +192,15 @@ void Pieces() {
     c.text("戰術", 8, 92, "ukai", 13, art::kBattleGold);
     art::AddFrame(w, c);
   }
-  {  // 1: a general's panel, 91 x 68
+  {  // 1: a general's panel, 91 x 68: his face (48 x 60) at (3, 4); beside it the troop skill and
+     // the force (or intelligence) right-aligned to x 88 on the rows at y 13 and 43 after their labels
     Canvas c(91, 68);
     c.round_rect(0, 0, 91, 68, 5, Hex(0x1E140E, 0.85f));
     c.round_frame(1, 1, 90, 67, 5, 2, art::kBattleDeepGold);
-    c.round_rect(4, 4, 40, 48, 3, Hex(0x0A0604, 0.8f));
-    c.line(44, 24, 86, 24, 1, Hex(0x9A7A4A, 0.7f));
-    c.line(44, 44, 86, 44, 1, Hex(0x9A7A4A, 0.7f));
-    c.text("兵", 44, 40, "ukai", 12, Hex(0xD8C8A0));
-    c.text("武", 44, 60, "ukai", 12, Hex(0xD8C8A0));
-    c.round_rect(4, 52, 40, 64, 2, Hex(0x2A1A10));
+    c.round_rect(2, 3, 52, 65, 3, Hex(0x0A0604, 0.8f));
+    c.line(54, 34, 88, 34, 1, Hex(0x9A7A4A, 0.7f));
+    c.text("兵", 55, 25, "ukai", 11, Hex(0xD8C8A0));
+    c.text("武", 55, 55, "ukai", 11, Hex(0xD8C8A0));
     art::AddFrame(w, c);
   }
   {  // 2: a mine, centred on its cell
@@ -244,6 +243,19 @@ void Pieces() {
     c.round_frame(1, 1, 36, 34, 3, 1.5f, Hex(0x8A6A3A));
     art::AddFrame(w, c, -2, -2);
   }
+  {  // 8: the area below the field and left of the order panel, 404 x 142 at (0, 458): the two
+     // sides' banners at its ends and the city's picture (176 x 56) between them at (114, 476)
+    Canvas c(404, 142);
+    art::WoodBand(c, 0, 0, 404, 142, 14);
+    c.round_rect(110, 14, 294, 78, 4, Hex(0x140C08, 0.5f));
+    c.line(176, 92, 228, 136, 4, Hex(0xC8CCD4));
+    c.line(228, 92, 176, 136, 4, Hex(0xC8CCD4));
+    c.disc(202, 114, 14, art::kBattleLacquer);
+    c.ring(202, 114, 14, 2, art::kBattleGold);
+    const float tw = c.text_width("野", "ukai", 18);
+    c.outlined_text("野", 202 - tw / 2, 120, "ukai", 18, art::kBattlePaper, art::kBattleInk, 1.5f);
+    art::AddFrame(w, c);
+  }
   Save("fieldwar/fieldwar", w);
 
   // The masters' banners over the generals' panels: frame = master.
@@ -260,6 +272,10 @@ void Pieces() {
     c.outlined_text(art::BattleMasterName(m), 28, 16, "ukai", 12, art::kBattlePaper, art::kBattleInk, 1.2f);
     art::AddFrame(b, c);
   }
+  // 16 + master: the city's war banner, 32 + master: the attacker's (118 x 128, in the area below
+  // the field, drawn at its left or right end by the side's place on the screen).
+  for (int m = 0; m < 16; ++m) art::AddFrame(b, art::MasterWarBanner(m, "守", 0x2A4A7A));
+  for (int m = 0; m < 16; ++m) art::AddFrame(b, art::MasterWarBanner(m, "攻", 0xA8200E));
   Save("fieldwar/fieldmaster", b);
 }
 

@@ -6,42 +6,19 @@
 
 #include "battles/duel/duel_front.h"
 #include "board/rules/rules.h"
-#include "board/rules_fixture.h"
+#include "battle_front_fixture.h"
 
 namespace {
 
-constexpr int kAttacker = 0, kOwner = 1, kCity = 5;
-
-class DuelFrontTest : public rulestest::BoardRulesTest {
+class DuelFrontTest : public battletest::BattleFrontTest {
  protected:
   void SetUp() override {
-    BoardRulesTest::SetUp();
+    BattleFrontTest::SetUp();
     Reset();
   }
-  // Two masters, the owner's city with two garrison generals, both sides filled.
+  // The rivals, both sides filled.
   void Reset() {
-    ClearTables();
-    Seat(0, kAttacker, CONTROL_COMPUTER);
-    Seat(1, kOwner, CONTROL_COMPUTER);
-    City(kCity, kOwner);
-    Cities.SetDevelopment(kCity, 50000);
-    CityRecords[kCity].garrisonCap = 10000;
-    InParty(kAttacker, 0, 10);  // the attacker's lord
-    GeneralRecords[10].lord = 1;
-    InParty(kAttacker, 1, 11);
-    InParty(kOwner, 0, 20);
-    GeneralRecords[20].lord = 1;
-    General(21, kOwner, kCity);
-    General(22, kOwner, kCity);
-    for (int c = 0; c < GARRISON_SLOTS; ++c) CityRecords[kCity].garrison[c] = -1;
-    CityRecords[kCity].garrison[0] = 21;
-    CityRecords[kCity].garrison[1] = 22;
-    for (int g : {10, 11, 20, 21, 22}) GeneralRecords[g].level = 5;  // 50 to the next level
-    Masters.SetCash(kAttacker, 100000);
-    Masters.SetCash(kOwner, 1000);
-    Masters.SetFame(kAttacker, 100);
-    Masters.SetFame(kOwner, 100);
-    MasterRecords[kOwner].relations[kAttacker] = 50;
+    Rivals();
     FillDuelSide(kAttacker, kCity, 0);
     FillDuelSide(kAttacker, kCity, 1);
     DuelSide[0].fighter = 11;

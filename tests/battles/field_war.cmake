@@ -27,3 +27,7 @@ if(LR_CONTENT AND TARGET lanternroad)
             ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_field_war 2 3:1 3:0)
   set_tests_properties(lanternroad_network_field_war PROPERTIES TIMEOUT 120 LABELS "content;nosan")
 endif()
+# The front end: the give-up fine, what is given back after the battle, the aftermath by result.
+if(TARGET battles)
+  lr_test(field_war_front_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_war_front_test.cpp LIBS ${lr_battle_libs} TIMEOUT 60)
+endif()

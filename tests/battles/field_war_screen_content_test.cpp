@@ -5,14 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "a_lib/a_pic.h"
 #include "battles/battle_records.h"
 #include "battles/field/field_war_choice.h"
 #include "battles/field/field_war_entry.h"
 #include "battles/field/field_war_screen.h"
 #include "battle_board_fixture.h"
+#include "battles/screens/battle_screen_kit.h"
+#include "board/rules/rules.h"
 #include "foundation/input_poll.h"
+#include "foundation/record_tables.h"
+#include "foundation/textfile.h"
 #include "platform/platform.h"
 
 namespace {
@@ -110,6 +117,132 @@ TEST_F(FieldWarScreenTest, TheOnFieldButtonsDecideOnTheReleaseOverTheButtonPress
     ASSERT_EQ(SelectFieldWarAttackers(res, kHuman, city_), 1);
     EXPECT_EQ(a.leader, pool[0]);
     EXPECT_EQ(a.onField, c.onField);
+  }
+}
+
+// The numbers drawn on a surface, read back from its pixels: `clean` is the surface's backdrop
+// before anything was drawn on it. A digit is read wherever drawing its sprite on the backdrop
+// gives the surface's pixels (over the sprite's columns no neighbour eight pixels away reaches);
+// digits on one line eight pixels apart make a number.
+std::vector<int32_t> NumbersOn(const A_SURFACE& s, const A_SURFACE& clean, const PictureSet* digits) {
+  constexpr int kPad = 12, kBox = 40;
+  const auto px = [](const A_SURFACE& f, int x, int y) { return reinterpret_cast<const uint16_t*>(f.row(y))[x]; };
+  // Each sprite's columns (from its draw point) that a neighbour cannot cover.
+  int lo[10], hi[10];
+  for (int d = 0; d < 10; ++d) {
+    lo[d] = 1000, hi[d] = -1000;
+    const A_PIC_FRAME* f = SetFrame(digits, DIGITS_TABLE + d);
+    if (!f) continue;
+    A_SURFACE a;
+    a.create(kBox, kBox, 16);
+    a.fill_rect(0, 0, kBox, kBox, 0x0000);
+    f->draw_frame(&a, kPad, kPad);
+    for (int y = 0; y < kBox; ++y)
+      for (int x = 0; x < kBox; ++x)
+        if (px(a, x, y) != 0) lo[d] = std::min(lo[d], x - kPad), hi[d] = std::max(hi[d], x - kPad);
+    a.free();
+  }
+  A_SURFACE box;
+  box.create(kBox, kBox, 16);
+  std::map<std::pair<int, int>, int> found;  // (y, x) -> digit
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      for (int d = 0; d < 10; ++d) {
+        const A_PIC_FRAME* f = SetFrame(digits, DIGITS_TABLE + d);
+        if (!f || hi[d] < lo[d]) continue;
+        for (int by = 0; by < kBox; ++by)
+          for (int bx = 0; bx < kBox; ++bx) {
+            const int cx = x + bx - kPad, cy = y + by - kPad;
+            reinterpret_cast<uint16_t*>(box.row(by))[bx] =
+                cx >= 0 && cy >= 0 && cx < s.width && cy < s.height ? px(clean, cx, cy) : 0;
+          }
+        f->draw_frame(&box, kPad, kPad);
+        int compared = 0;
+        bool all = true;
+        for (int by = 0; by < kBox && all; ++by)
+          for (int bx = std::max(0, kPad + hi[d] - 7); bx <= std::min(kBox - 1, kPad + lo[d] + 7) && all; ++bx) {
+            const int cx = x + bx - kPad, cy = y + by - kPad;
+            if (cx < 0 || cy < 0 || cx >= s.width || cy >= s.height) continue;
+            const uint16_t drawn = reinterpret_cast<const uint16_t*>(box.row(by))[bx];
+            if (drawn == px(clean, cx, cy)) continue;
+            ++compared;
+            all = drawn == px(s, cx, cy);
+          }
+        if (all && compared >= 6) found[{y, x}] = d;
+      }
+  box.free();
+  std::vector<int32_t> numbers;
+  for (auto it = found.begin(); it != found.end();) {
+    int32_t n = it->second;
+    auto [y, x] = it->first;
+    auto next = std::next(it);
+    while (next != found.end() && next->first == std::make_pair(y, x + 8)) {
+      n = 10 * n + next->second;
+      x += 8;
+      next = std::next(next);
+    }
+    numbers.push_back(n);
+    it = next;
+  }
+  return numbers;
+}
+
+// The leader panel of the choice screen shows a leader of force 125 and troop skill 115 readably:
+// the digits read back from the panel's pixels make 125 and 115 (not 521 and 511).
+TEST_F(FieldWarScreenTest, TheLeaderPanelsNumbersReadBack) {
+  CityRecords[city_].owner = kRival;
+  const int type = std::clamp(CitySiteRecords[city_].cityType, 0, 2);
+  FieldWarSide& a = FieldWarSetup.sides[0];
+  a = FieldWarSide{};
+  a.master = kHuman;
+  a.controller = CONTROL_LOCAL;
+  a.soldiers = 1000;
+  int32_t pool[7];
+  ASSERT_GT(FieldWarChoicePool(kHuman, city_, 0, pool), 0);
+  const int32_t g = pool[0];
+  Generals.AddForce(g, 125 - Generals.GetForce(g, 1));
+  Generals.AddTroopSkill(g, 115 - Generals.GetTroopSkill(g, type, 1), type);
+  ASSERT_EQ(Generals.GetForce(g, 1), 125);
+  ASSERT_EQ(Generals.GetTroopSkill(g, type, 1), 115);
+  const int n = FieldWarChoicePool(kHuman, city_, 0, pool);
+  const int row = static_cast<int>(std::find(pool, pool + n, g) - pool);
+  ASSERT_LT(row, n);
+  FieldWarChoiceResources res;
+  Script(Click(500, 132 + 57 * row + 28) + Click(150, 160) + "+300 shot fw_choice.tga\n" + Click(490, 548));
+  ASSERT_EQ(SelectFieldWarAttackers(res, kHuman, city_), 1);
+  ASSERT_EQ(a.leader, g);
+  BattleDigits digits;
+  // The panel's backdrop: the screen's background under the attacker's panel.
+  A_SURFACE clean;
+  CreateSurface(&clean, res.panels[0].width, res.panels[0].height);
+  ChoiceBackdrop(&clean, &res.screen, 36, 88);
+  const std::vector<int32_t> numbers = NumbersOn(res.panels[0], clean, digits.set());
+  FreeSurface(&clean);
+  std::string read;
+  for (int32_t v : numbers) read += std::to_string(v) + " ";
+  SCOPED_TRACE(read);
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 125), 1);
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 115), 1);
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 521), 0);
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 511), 0);
+  EXPECT_TRUE(Varied(Frame("fw_choice.tga")));
+}
+
+// Every general has a field-war attack line of his own, not one of his siege charge lines.
+TEST_F(FieldWarScreenTest, EveryGeneralHasHisOwnAttackLine) {
+  for (int32_t g = 0; g < GENERAL_COUNT; ++g) {
+    if (!GeneralRecords[g].name[0]) continue;
+    SCOPED_TRACE(g);
+    char line[256];
+    FieldWarAttackLine(g, line, sizeof line);
+    ASSERT_NE(line[0], '\0');
+    EXPECT_TRUE(line[0] >= '0' && line[0] <= '3') << line;  // the face digit
+    for (int k = 0; k < 2; ++k) {
+      char key[8], siege[256] = {};
+      std::snprintf(key, sizeof key, "%.3d", 2 * g + k);
+      TextReader.GetTalkLine(siege, sizeof siege, "talk\\angertalk.txt", 0, key, -1);
+      EXPECT_STRNE(line, siege);
+    }
   }
 }
 

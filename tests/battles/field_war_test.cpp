@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int32_t CONTROL_COMPUTER_FOR_TEST = 2;  // the records' controller word: the computer
+
 // A seeded draw of the game's shape (0 for n = 0), counting its calls.
 struct TestDraw {
   std::mt19937 gen;
@@ -569,6 +571,163 @@ TEST(FieldWarModel, NoStrikeWithoutTargetsAndNoFourthOccupant) {
       if (f.troops[p][t].cell == front) f.troops[p][t].cell = -1, f.troops[p][t].men = 0;
   f.Step();
   EXPECT_EQ(f.troops[0][0].cell, cell);
+}
+
+// What a battle showed of the roles: whose units held (engaged), whether every standing unit of
+// side 0 had crossed when it ended, the steps, the result and the state hash after every step.
+struct Roles {
+  bool engaged[2] = {false, false};
+  bool side0Across = false;
+  bool side1Across = false;
+  int steps = 0, result = -1;
+  std::vector<uint32_t> hashes;
+};
+
+bool UnitAcross(const FieldWarModel& m, int position, int cell, int column0, int column1) {
+  const int column = cell % FIELD_COLUMNS;
+  return m.Direction(position) > 0 ? column >= column0 : column <= column1;
+}
+
+bool SideAcross(const FieldWarModel& m, int side) {
+  const int p = m.PositionOf(side);
+  for (const FieldTroop& t : m.troops[p])
+    if (t.cell >= 0 && !UnitAcross(m, p, t.cell, 18, 7)) return false;
+  return m.generals[p].cell < 0 || UnitAcross(m, p, m.generals[p].cell, 18, 7);
+}
+
+Roles Fight(FieldWarInput in, uint32_t seed, const int32_t (*tp)[FIELD_SLOTS] = nullptr,
+            const int32_t (*mp)[FIELD_SLOTS] = nullptr) {
+  Roles r;
+  FieldWarModel m;
+  TestDraw draw(seed);
+  m.Setup(in, std::ref(draw), tp, mp);
+  m.Deploy();
+  while (!m.Over()) {
+    m.Step();
+    for (int side = 0; side < 2; ++side) {
+      const int p = m.PositionOf(side);
+      for (const FieldTroop& t : m.troops[p]) r.engaged[side] = r.engaged[side] || (t.men > 0 && t.fightState == 4);
+      r.engaged[side] = r.engaged[side] || (m.generals[p].cell >= 0 && m.generals[p].fightState == 4);
+    }
+    r.hashes.push_back(m.StateHash());
+  }
+  r.side0Across = SideAcross(m, 0);
+  r.side1Across = SideAcross(m, 1);
+  r.steps = m.stepCount;
+  r.result = m.Finish();
+  return r;
+}
+
+// The roles go by side wherever a side stands: side 1 (the city) holds and engages, side 0 marches
+// through, and the battle ends when side 0's standing units have crossed; the result follows the
+// soldiers left. Rows: each placement of the sides on the field, on one machine and in a network
+// battle, over many seeds.
+TEST(FieldWarModel, TheCityHoldsAndTheAttackerMarchesThroughWhereverTheyStand) {
+  struct Row {
+    const char* name;
+    int attackerAt, network;
+  } rows[] = {{"attacker right", 1, 0}, {"attacker left", 0, 0}, {"attacker right, network", 1, 1},
+              {"attacker left, network", 0, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int attackerWins = 0;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+      FieldWarInput in = Input(seed % 2, seed % 3 == 0, 1000, seed % 3, row.network);
+      in.attackerAt = row.attackerAt;
+      const Roles r = Fight(in, seed);
+      EXPECT_FALSE(r.engaged[0]) << "seed " << seed << ": the attacker held";
+      EXPECT_TRUE(r.engaged[1]) << "seed " << seed << ": the city never held";
+      EXPECT_LT(r.steps, FIELD_STEP_LIMIT) << "seed " << seed;
+      EXPECT_TRUE(r.side0Across) << "seed " << seed << ": over before the attacker crossed";
+      EXPECT_FALSE(r.side1Across) << "seed " << seed << ": the city crossed the field";
+      attackerWins += r.result == 0;
+    }
+    // Neither role wins every battle.
+    EXPECT_GT(attackerWins, 0);
+    EXPECT_LT(attackerWins, 30);
+  }
+}
+
+// The same seeded battle with the city played on this machine, by the computer, or on the other
+// machine of a network battle: the controllers place nothing, so every row fights the same battle
+// step by step (no cards: a computer side draws for its orders, a player's does not).
+TEST(FieldWarModel, WhoPlaysTheCityChangesNeitherRolesNorResult) {
+  struct Row {
+    const char* name;
+    int32_t attacker, city;
+    int network;
+  } rows[] = {
+      {"city played here", CONTROL_COMPUTER_FOR_TEST, 0, 0},
+      {"city by the computer", 0, CONTROL_COMPUTER_FOR_TEST, 0},
+      {"both by the computer", CONTROL_COMPUTER_FOR_TEST, CONTROL_COMPUTER_FOR_TEST, 0},
+      {"network, city played here", 1, 0, 1},
+      {"network, city on the other machine", 0, 1, 1},
+  };
+  int32_t tp[2][FIELD_SLOTS], mp[2][FIELD_SLOTS];
+  TestDraw permDraw(5);
+  FieldWarModel::DrawPermutations(std::ref(permDraw), tp, mp);
+  for (uint32_t seed : {3u, 8u, 21u}) {
+    Roles first[2];
+    bool have[2] = {false, false};
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + " seed " + std::to_string(seed));
+      FieldWarInput in = Input(1, seed % 2, 1000, seed % 3, row.network);
+      in.sides[0].controller = row.attacker;
+      in.sides[1].controller = row.city;
+      for (auto& side : in.sides)
+        for (int32_t& c : side.cards) c = -1;
+      const Roles r = Fight(in, seed, tp, mp);
+      EXPECT_FALSE(r.engaged[0]);
+      EXPECT_TRUE(r.engaged[1]);
+      EXPECT_TRUE(r.side0Across);
+      if (!have[row.network]) {
+        first[row.network] = r;
+        have[row.network] = true;
+        continue;
+      }
+      EXPECT_EQ(r.hashes, first[row.network].hashes);
+      EXPECT_EQ(r.result, first[row.network].result);
+    }
+  }
+}
+
+// A march walled in for good (a cell ahead full of stationary mines once the fighting began, which
+// no unit's loss opens) ends at the step bound, the same step on every machine, with the result by
+// soldiers left.
+TEST(FieldWarModel, AWalledInMarchEndsAtTheStepBound) {
+  FieldWarModel m;
+  TestDraw draw(4);
+  FieldWarInput in = Input(0, 0, 1000, 0, 1);
+  for (auto& side : in.sides)
+    for (int32_t& c : side.cards) c = -1;
+  m.Setup(in, std::ref(draw));
+  m.Deploy();
+  while (!m.Over() && m.battleState < FIELD_FIGHTING) m.Step();
+  ASSERT_FALSE(m.Over());
+  // A standing troop of side 0 and the cell in front of it on its way, walled with three mines of
+  // side 1 (mines never go off once the fighting began).
+  const int mp = m.Marcher(), h = m.Holder();
+  int t = 0;
+  while (t < FIELD_TROOPS && m.troops[mp][t].cell < 0) ++t;
+  ASSERT_LT(t, FIELD_TROOPS);
+  const int front = m.troops[mp][t].cell + m.Direction(mp);
+  for (int p = 0; p < 2; ++p)
+    for (int k = 0; k < FIELD_TROOPS; ++k)
+      if (m.troops[p][k].cell == front) m.DamageTroop(p, k, 100);
+  for (int p = 0; p < 2; ++p)
+    if (m.generals[p].cell == front) m.DamageGeneral(p, 100000);
+  for (auto& o : m.cells[front]) o = FieldOccupant{};
+  for (int i = 0; i < 3; ++i) {
+    m.cells[front][i] = FieldOccupant{h, FIELD_MINE, -1};
+    m.mines[h][FIELD_SLOTS - 1 - i] = FieldMine{1, front};
+  }
+  ASSERT_EQ(m.CheckInvariants(), "");
+  while (!m.Over()) m.Step();
+  EXPECT_EQ(m.stepCount, FIELD_STEP_LIMIT);
+  EXPECT_EQ(m.troops[mp][t].cell + m.Direction(mp), front);  // still in front of the wall
+  const int result = m.Finish();
+  const int32_t a = m.SideSoldiers(0), b = m.SideSoldiers(1);
+  EXPECT_EQ(result, a > b ? 0 : (b > a ? 1 : 2));
 }
 
 TEST(FieldWarModel, EqualSoldiersLeftGiveADraw) {
