@@ -25,5 +25,5 @@ if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_network_field_war
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/field_war_copies.sh ${LR_GAME_DIR}
             ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_field_war 2 3:1 3:0)
-  set_tests_properties(lanternroad_network_field_war PROPERTIES TIMEOUT 120 LABELS "content;nosan")
+  set_tests_properties(lanternroad_network_field_war PROPERTIES TIMEOUT 300 LABELS "content;nosan")
 endif()

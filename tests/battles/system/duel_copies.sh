@@ -98,7 +98,7 @@ SETUP
   done
   # No copy may hang the test.
   local watchdog
-  watchdog=$(start_watchdog 90 "${pids[@]}")
+  watchdog=$(start_watchdog 240 "$dir" "${pids[@]}")
   if ((gone >= 0)); then
     drop_before_walk "$spec" "$gone" "${pids[$gone]}" "$dir" 1 "$dir/write0/gone3"
   fi

@@ -88,7 +88,7 @@ play() {
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
   local watchdog
-  watchdog=$(start_watchdog 240 "${pids[@]}" $bridge_pid)
+  watchdog=$(start_watchdog 240 "$dir" "${pids[@]}" $bridge_pid)
   # The victim dies as soon as its record shows the turn.
   ((victim < 0)) ||
     kill_copy_at "$spec" "$victim" "${pids[$victim]}" "^turn $kill_turn " "$dir/digest$victim.txt" 180 "reached turn $kill_turn"
