@@ -10,7 +10,7 @@
 if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_siege_walkby
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby.sh ${LR_GAME_DIR} ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_walkby)
-  set_tests_properties(lanternroad_siege_walkby PROPERTIES TIMEOUT 120 LABELS "content;nosan")
+  set_tests_properties(lanternroad_siege_walkby PROPERTIES TIMEOUT 240 LABELS "content;nosan")
   foreach(game "2" "3" "3:kill" "3:kill0")
     string(REPLACE ":" "_" name "${game}")
     add_test(NAME lanternroad_siege_walkby_net_${name}

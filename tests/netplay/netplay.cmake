@@ -33,6 +33,12 @@ if(LR_CONTENT AND TARGET lanternroad)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/net_copies.sh ${LR_GAME_DIR}
             ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_copies 3:30 3:24:2:6 3:14:0:5 2:12:1:4)
   set_tests_properties(lanternroad_network_copies PROPERTIES TIMEOUT 300 LABELS "content;nosan")
+  # The server's copy starts 5 s after the others: they keep trying to join it until it is there.
+  add_test(NAME lanternroad_network_late_server
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/net_copies.sh ${LR_GAME_DIR}
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_late_server 2:4)
+  set_tests_properties(lanternroad_network_late_server PROPERTIES TIMEOUT 300 LABELS "content;nosan"
+    ENVIRONMENT "NET_SERVER_LATE=5")
   # The same game through the test bridge server: three copies with equal sums at every turn start,
   # and three where a client is killed and the bridge tells the server.
   add_test(NAME lanternroad_network_bridge
