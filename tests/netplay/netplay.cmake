@@ -12,7 +12,7 @@ add_executable(netplay_node ${CMAKE_CURRENT_LIST_DIR}/net_node.cpp)
 target_include_directories(netplay_node PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(netplay_node PRIVATE lr_net_node_support ${lr_netplay_node_libs} Threads::Threads)
 lr_test(netplay_network_game_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/network_game_test.cpp LIBS ${lr_netplay_libs}
-        TIMEOUT 300 LABELS tsan)
+        TIMEOUT 900 LABELS tsan)
 add_dependencies(netplay_network_game_test netplay_node)
 # The test bridge server as a program, for copies of the real program that play through it.
 add_executable(netplay_bridge_server ${CMAKE_CURRENT_LIST_DIR}/bridge_server.cpp)

@@ -55,8 +55,11 @@ class NetworkGame {
   void SetAll(const std::string& key, const std::string& value) {
     for (int m = 0; m < players_; ++m) Set(m, key, value);
   }
-  // Starts every node, waits for all (bounded) and reads their reports.
+  // Starts every node, waits for all (bounded) and reads their reports. The limit only catches a
+  // hang: a loaded machine may take several times a quiet one's time, so it is given three times
+  // what each game names (a 100-turn game takes some 20 s on a quiet machine).
   std::vector<NodeResult> Run(int limitSeconds) {
+    limitSeconds *= 3;
     std::vector<std::map<std::string, std::string>> envs;
     for (int m = 0; m < players_; ++m) {
       lrtest::write_file(dir_ + "/node" + std::to_string(m) + "/.keep", "");
