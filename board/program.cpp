@@ -286,7 +286,13 @@ int LanternRoadMain() {
   a_set_display_mode(800, 600, 16);
   ResetInput();
   plat::show_system_cursor(false);
-  if (!selfPlay.active) a_play_movie(MainWindow, 0, 0, 800, 600, "data\\open.mpg", plat::key::Escape);
+  if (!selfPlay.active) {
+    a_play_movie(MainWindow, 0, 0, 800, 600, "data\\open.mpg", plat::key::Escape);
+    const A_MOVIE_REPORT movie = a_last_movie_report();
+    if (movie.played)
+      a_log("[movie] the opening %s after %d frames", movie.stopped ? "was skipped" : "played to its end",
+            movie.frames_shown);
+  }
   SoundManager.InitSound(MainWindow);
   LoadGameFonts();
   // Screens opened again find their pictures unpacked.

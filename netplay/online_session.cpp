@@ -449,7 +449,9 @@ int ConnectOnce() {
   const int32_t ownNumber = BridgeConnectionNumber(own, SessionRoomInfo.room);
   if (S.server) {
     BNet.ReadBridgeConfig(pairs, own, own);
-    return BNet.BridgeConnect(ownNumber, NetBindAddress(), SessionPort(), SessionServerReceive, 1000000, 1024000);
+    const int ok = BNet.BridgeConnect(ownNumber, NetBindAddress(), SessionPort(), SessionServerReceive, 1000000, 1024000);
+    if (!ok) a_log("[session] the game's server could not open port %u", static_cast<unsigned>(SessionPort()));
+    return ok;
   }
   WaitMs(NetWaitMs("LR_NET_JOIN_WAIT", 2000));
   BNet.ReadBridgeConfig(pairs, own, S.serverMember);
@@ -469,6 +471,7 @@ int ConnectOnce() {
     }
     WaitMs(NetWaitMs("LR_NET_JOIN_RETRY", 1000));
   }
+  a_log("[session] the game's server (port %u) took none of %d joins", static_cast<unsigned>(SessionPort()), kJoinTries);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "battles/screens/choice_frame.h"
 
+#include "a_lib/a_util.h"
 #include "battles/screens/battle_screen_kit.h"
 #include "board/board_globals.h"
 #include "board/board_text.h"
@@ -66,6 +67,8 @@ int32_t ChoiceFrame::Run() {
   Hovered = &m_;
   UiUtility.hoverCallback = HoverTest;
   opened_ = decidedAt_ = markerStep_ = GameClock();
+  // From here the screen reads its player's clicks (scripted players wait for this line).
+  if (interactive_) a_log("[choice] master %d: his player sets up his side", master);
   int32_t result = -1;
   while (result < 0) {
     PollInputOrPump(interactive_ ? 1 : 0);

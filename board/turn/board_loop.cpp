@@ -49,6 +49,7 @@
 #include "foundation/textwriter.h"
 #include "netplay/net_layer.h"
 #include "platform/input.h"
+#include "platform/platform.h"
 #include "netplay/net_end.h"
 #include "netplay/net_game.h"
 
@@ -125,6 +126,10 @@ void InstallPopupLinks() {
 
 // Whether this run put every seat under the computer itself (LR_COMPUTER_SEATS=1).
 bool SeatsPutOnComputerByRun = false;
+// Headless network tests with the decision countdowns off: the scripted player passes to
+// automatic play once his input script has run out (LR_SCRIPT_THEN_AUTO=1), as the countdowns
+// would have put him; without it his next decision would wait for him for ever.
+bool ScriptThenAuto = false;
 
 // Headless self-play settings (see board_loop.h).
 void ReadRunSettings() {
@@ -133,6 +138,8 @@ void ReadRunSettings() {
   const char* computers = std::getenv("LR_COMPUTER_SEATS");
   SeatsPutOnComputerByRun = computers && std::strcmp(computers, "1") == 0;
   if (SeatsPutOnComputerByRun) PutSeatsOnComputer();
+  const char* thenAuto = std::getenv("LR_SCRIPT_THEN_AUTO");
+  ScriptThenAuto = plat::headless() && thenAuto && std::strcmp(thenAuto, "1") == 0;
 }
 
 // A cancelled or forced walk is played in phase 2 without a roll; a forced walk onto a cell another
@@ -499,6 +506,11 @@ void BoardLoop() {
     if (GameOverFlag) break;
     if (RemoteActionKind != -1) ReplayRemoteAction();
     if (CurrentMaster < 0 || CurrentMaster >= MASTER_COUNT) break;
+    if (ScriptThenAuto && NetGameFlag && IsMasterIndex(OwnMaster) &&
+        MasterRecords[OwnMaster].controller == CONTROL_LOCAL && plat::input_script_done()) {
+      MasterRecords[OwnMaster].controller = CONTROL_AUTO;
+      a_log("[board] master %d: his player's script has run out, automatic play", OwnMaster);
+    }
     MasterRecord& m = Current();
     if (m.controller == CONTROL_AUTO && plat::key_down(plat::key::Escape)) m.controller = CONTROL_LOCAL;
     if (m.controller == CONTROL_COMPUTER || m.controller == CONTROL_AUTO) AiTurn();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "a_lib/a_pic.h"
+#include "a_lib/a_util.h"
 #include "board/board_globals.h"
 #include "board/board_text.h"
 #include "board/computer/computer_player.h"
@@ -398,6 +399,8 @@ int WalkByChoiceScreen(int master, int city) {
   ClearDirtyRects();
   CursorFrame = 0;
   int lastTipState = 0;
+  // From here the screen reads its player's clicks (scripted players wait for this line).
+  if (humanDecides) a_log("[walkby] master %d at city %d: his player chooses", master, city);
   for (;;) {
     PollInputOrPump(humanDecides);
     if (NetGameFlag && CheckNetLink()) break;
@@ -469,6 +472,7 @@ int WalkByChoiceScreen(int master, int city) {
       }
     } else if (NetGameFlag && IsDecisionTimeUp()) {
       NetChoice = AutomaticWalkByChoice(master, city);
+      a_log("[walkby] master %d at city %d: his time ran out, choice %d is made for him", master, city, NetChoice);
       noted = GameClock();
       FullRedraw = 1;
       shown = 1;

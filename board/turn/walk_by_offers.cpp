@@ -243,6 +243,7 @@ int DefenderMeetOrGiveUp(int city, int kind) {
   ClearDirtyRects();
   CursorFrame = 0;
   int lastTipState = 0;
+  if (humanDecides) a_log("[walkby] city %d: the owner's player answers", city);
   for (;;) {
     PollInputOrPump(humanDecides);
     if (NetGameFlag && CheckNetLink()) break;

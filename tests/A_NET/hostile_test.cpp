@@ -121,7 +121,11 @@ TEST_P(Hostile, ProbeIsServedAndTheOffenderHandledOnce) {
   EXPECT_TRUE(probe.more_trips(10));
   probe.stop();
   EXPECT_EQ(probe.failures.load(), 0) << o.name;
-  EXPECT_LT(probe.worst_us.load(), 200000) << o.name;
+  // The offender never held the probe for anything like a time-out of the server's (the shortest,
+  // a send's, is 10 s): a loaded machine stretches a round trip to a fraction of a second, a
+  // server waiting on the offender would stretch it to the whole time-out. How fast a round trip
+  // is belongs to a_net_bench.
+  EXPECT_LT(probe.worst_us.load(), A_NET_SEND_TIMEOUT_MS * 1000LL / 2) << o.name;
   std::printf("%s: probe worst round trip %lld us over %d\n", o.name, static_cast<long long>(probe.worst_us.load()), probe.trips.load());
   EXPECT_EQ(probe.offline.load(), 0);
   EXPECT_EQ(server.offline_of(sock), 1) << o.name;

@@ -18,3 +18,8 @@ target_compile_definitions(a_lib_movie_test PRIVATE LR_MOVIE_FIXTURES="${LR_MOVI
 # The opening movie in a real window on a virtual X display: a screenshot half-way, Esc ends it.
 lr_test(a_lib_movie_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/movie_window_test.cpp LIBS a_lib
         LABELS nosan content TIMEOUT 120)
+
+# The player's speed on the opening movie (run by hand, not by CTest): build/tests/a_lib_movie_bench.
+add_executable(a_lib_movie_bench ${CMAKE_CURRENT_LIST_DIR}/movie_bench.cpp)
+target_include_directories(a_lib_movie_bench PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(a_lib_movie_bench PRIVATE a_lib)

@@ -8,5 +8,5 @@ if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_network_duel
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/duel_copies.sh ${LR_GAME_DIR}
             ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_duel 2 3 3:1 3:0 4:0:comp)
-  set_tests_properties(lanternroad_network_duel PROPERTIES TIMEOUT 150 LABELS "content;nosan")
+  set_tests_properties(lanternroad_network_duel PROPERTIES TIMEOUT 300 LABELS "content;nosan")
 endif()

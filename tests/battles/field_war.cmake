@@ -25,7 +25,7 @@ if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_network_field_war
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/field_war_copies.sh ${LR_GAME_DIR}
             ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_field_war 2 3:1 3:0)
-  set_tests_properties(lanternroad_network_field_war PROPERTIES TIMEOUT 120 LABELS "content;nosan")
+  set_tests_properties(lanternroad_network_field_war PROPERTIES TIMEOUT 300 LABELS "content;nosan")
 endif()
 # The front end: the give-up fine, what is given back after the battle, the aftermath by result.
 if(TARGET battles)

@@ -10,20 +10,25 @@
 if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_siege_walkby
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby.sh ${LR_GAME_DIR} ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_walkby)
-  set_tests_properties(lanternroad_siege_walkby PROPERTIES TIMEOUT 120 LABELS "content;nosan")
+  set_tests_properties(lanternroad_siege_walkby PROPERTIES TIMEOUT 240 LABELS "content;nosan")
   foreach(game "2" "3" "3:kill" "3:kill0")
     string(REPLACE ":" "_" name "${game}")
     add_test(NAME lanternroad_siege_walkby_net_${name}
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby_net.sh ${LR_GAME_DIR}
               ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_walkby_net_${name} won:${game})
-    set_tests_properties(lanternroad_siege_walkby_net_${name} PROPERTIES TIMEOUT 120 LABELS "content;nosan")
+    set_tests_properties(lanternroad_siege_walkby_net_${name} PROPERTIES TIMEOUT 300 LABELS "content;nosan")
   endforeach()
   add_test(NAME lanternroad_siege_paths_net
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby_net.sh ${LR_GAME_DIR}
             ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_paths_net fall:3 stop:2 giveup:2 held:3)
-  set_tests_properties(lanternroad_siege_paths_net PROPERTIES TIMEOUT 150 LABELS "content;nosan")
+  set_tests_properties(lanternroad_siege_paths_net PROPERTIES TIMEOUT 300 LABELS "content;nosan")
+  # The decision countdowns are off where a scripted player clicks; here they run out.
+  add_test(NAME lanternroad_siege_lapse_net
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby_net.sh ${LR_GAME_DIR}
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_lapse_net lapse:2)
+  set_tests_properties(lanternroad_siege_lapse_net PROPERTIES TIMEOUT 300 LABELS "content;nosan")
   add_test(NAME lanternroad_siege_runner_drop_net
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/siege_walkby_net.sh ${LR_GAME_DIR}
             ${CMAKE_BINARY_DIR}/testtmp/lanternroad_siege_runner_drop_net comp:4:kill0 comp:4:kill0:host0)
-  set_tests_properties(lanternroad_siege_runner_drop_net PROPERTIES TIMEOUT 120 LABELS "content;nosan")
+  set_tests_properties(lanternroad_siege_runner_drop_net PROPERTIES TIMEOUT 300 LABELS "content;nosan")
 endif()

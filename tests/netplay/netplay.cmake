@@ -12,7 +12,7 @@ add_executable(netplay_node ${CMAKE_CURRENT_LIST_DIR}/net_node.cpp)
 target_include_directories(netplay_node PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(netplay_node PRIVATE lr_net_node_support ${lr_netplay_node_libs} Threads::Threads)
 lr_test(netplay_network_game_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/network_game_test.cpp LIBS ${lr_netplay_libs}
-        TIMEOUT 300 LABELS tsan)
+        TIMEOUT 900 LABELS tsan)
 add_dependencies(netplay_network_game_test netplay_node)
 # The test bridge server as a program, for copies of the real program that play through it.
 add_executable(netplay_bridge_server ${CMAKE_CURRENT_LIST_DIR}/bridge_server.cpp)
@@ -33,6 +33,12 @@ if(LR_CONTENT AND TARGET lanternroad)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/net_copies.sh ${LR_GAME_DIR}
             ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_copies 3:30 3:24:2:6 3:14:0:5 2:12:1:4)
   set_tests_properties(lanternroad_network_copies PROPERTIES TIMEOUT 300 LABELS "content;nosan")
+  # The server's copy starts 5 s after the others: they keep trying to join it until it is there.
+  add_test(NAME lanternroad_network_late_server
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/net_copies.sh ${LR_GAME_DIR}
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_late_server 2:4)
+  set_tests_properties(lanternroad_network_late_server PROPERTIES TIMEOUT 300 LABELS "content;nosan"
+    ENVIRONMENT "NET_SERVER_LATE=5")
   # The same game through the test bridge server: three copies with equal sums at every turn start,
   # and three where a client is killed and the bridge tells the server.
   add_test(NAME lanternroad_network_bridge

@@ -19,7 +19,7 @@ TEST(ClockTest, VirtualClockStepsOnReadAndJumpsOnSleep) {
   plat::sleep_ms(60000);
   uint32_t c = plat::ticks();
   EXPECT_GE(c - b, 60000u);
-  EXPECT_LT(plat::real_ms() - real_before, 1000u);  // no real minute passed
+  EXPECT_LT(plat::real_ms() - real_before, 30000u);  // no real minute passed (however loaded the machine)
 }
 
 TEST(PathTest, ComponentsMatchWithoutRegardToCase) {

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -18,16 +21,43 @@
 
 namespace lrtest {
 
-uint16_t free_loopback_port() {
+namespace {
+
+// Binds a loopback TCP socket to `port` (0: any) and returns the port it got, 0 when it failed.
+uint16_t bind_loopback(uint16_t port) {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return 0;
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  a.sin_port = htons(port);
+  uint16_t got = 0;
   socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+    got = ntohs(a.sin_port);
   close(s);
-  return ntohs(a.sin_port);
+  return got;
+}
+
+}  // namespace
+
+// Below the range the system hands out to outgoing connections: a port from that range, free when
+// picked, can be taken by another test's connection before the nodes bind it.
+uint16_t free_loopback_port() {
+  int low = 32768;
+  if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+    if (std::fscanf(f, "%d", &low) != 1) low = 32768;
+    std::fclose(f);
+  }
+  const int first = std::max(1024, low - 16384);
+  if (low > first) {
+    std::mt19937 pick(std::random_device{}());
+    for (int i = 0; i < 200; ++i) {
+      const uint16_t port = bind_loopback(static_cast<uint16_t>(first + static_cast<int>(pick() % static_cast<unsigned>(low - first))));
+      if (port != 0) return port;
+    }
+  }
+  return bind_loopback(0);
 }
 
 std::string sibling_program(const std::string& name) {

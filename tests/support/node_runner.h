@@ -9,7 +9,7 @@
 
 namespace lrtest {
 
-// A loopback TCP port free at this moment.
+// A loopback TCP port free at this moment, outside the range outgoing connections are given.
 uint16_t free_loopback_port();
 
 // A program built in the same folder as the running test program.

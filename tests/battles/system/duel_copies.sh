@@ -32,7 +32,8 @@ source "$(dirname "$0")/../../netplay/system/copies_lib.sh"
 # button (430 + 55 k, 500) until one may use the card. The clicks start once the board is up and go
 # on for ten hours of the copy's clock: a copy's clock runs on with every frame it draws while it
 # waits for the others (about 16 ms a frame), so a wait of a few seconds on a loaded machine passes
-# many minutes of it.
+# many minutes of it; for the same reason the decision countdowns are off (LR_NET_DECISION_SPEED=5),
+# and a player without clicks (an empty script) is on automatic play (LR_SCRIPT_THEN_AUTO=1).
 write_script() {
   local file=$1 panel_y=$2
   local cycle
@@ -92,13 +93,13 @@ SETUP
        LR_INPUT_SCRIPT="$script" LR_START_SETUP="$dir/setup.txt" LR_NET_DIGEST="$dir/digest$m.txt" \
        LR_NET_MEMBER=$m LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_ROOM=0 \
        LR_NET_MASTERS=0,1,2,3 LR_NET_MAP=3 LR_NET_KIND=hosted LR_TURN_LIMIT=1 LR_SEED=$((21 + m)) "${room[@]}" \
-       LR_NET_GATHER_LIMIT=20000 LR_NET_START_WAIT=20000 \
+       LR_NET_GATHER_LIMIT=20000 LR_NET_START_WAIT=20000 LR_NET_DECISION_SPEED=5 LR_SCRIPT_THEN_AUTO=1 \
        "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
   # No copy may hang the test.
   local watchdog
-  watchdog=$(start_watchdog 90 "${pids[@]}")
+  watchdog=$(start_watchdog 240 "$dir" "${pids[@]}")
   if ((gone >= 0)); then
     drop_before_walk "$spec" "$gone" "${pids[$gone]}" "$dir" 1 "$dir/write0/gone3"
   fi

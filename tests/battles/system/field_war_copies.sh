@@ -100,7 +100,7 @@ SETUP
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
   local watchdog
-  watchdog=$(start_watchdog 90 "${pids[@]}")
+  watchdog=$(start_watchdog 240 "$dir" "${pids[@]}")
   ((victim < 0)) || kill_copy_at "$spec" "$victim" "${pids[$victim]}" "\[fieldwar\] step [0-9]*: side" \
     "$dir/write$victim/log.txt" 60 "played an order"
   local failed=0

@@ -66,7 +66,7 @@ SETUP
 
 (cd "$out" && env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/write" LR_FRAMES_DIR="$out" \
    LR_INPUT_SCRIPT="$out/siege.script" LR_STATE_DUMP="$out/state.txt" LR_START_SETUP="$out/start.txt" \
-   LR_TURN_LIMIT=2 LR_SEED=5 timeout 60 "$game/lanternroad" > "$out/out.txt" 2>&1) ||
+   LR_TURN_LIMIT=2 LR_SEED=5 timeout 200 "$game/lanternroad" > "$out/out.txt" 2>&1) ||
   { echo "the program failed or hung"; tail -20 "$out/out.txt"; exit 1; }
 if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$out/out.txt"; then
   echo "a message box or an exit check report"

@@ -2,8 +2,11 @@
 # Copies of the real program play one network game on loopback, headless, each with its human
 # player at the controls and scripted clicks: master 0's player (the server's copy) walks by master
 # 1's city and besieges it, and the siege takes one of its paths, the same on every copy. The start
-# is prepared (LR_START_SETUP, the same file on all copies). Clicks that wait for another machine
-# are timed from the program's own log lines (`await` the sync points passed, the rounds begun).
+# is prepared (LR_START_SETUP, the same file on all copies). Clicks are timed from the program's own
+# log lines (`await` a screen reading its player's clicks, the sync points passed, the rounds
+# begun), and the decision countdowns are off (LR_NET_DECISION_SPEED=5): a copy's clock runs on
+# while it waits for the others, and a countdown could run out before its player's click came.
+# The path `lapse` has them on and no clicks: the countdowns run out and the choices are made.
 # Usage: siege_walkby_net.sh GAME_DIR OUT_DIR GAME...
 #   GAME is PATH:PLAYERS[:kill|:kill0], played side by side, each on its own port. PLAYERS copies (2 or 3, 4 for comp;
 #   a third player is idle and watches). PATH:
@@ -14,6 +17,8 @@
 #     fall    the city has no soldiers: it falls at once, before any set-up
 #     stop    master 0 sets up his side; master 1's player stops the siege with his card 33
 #     giveup  master 0 sets up his side; master 1's player gives the city up
+#     lapse   no player clicks and the countdowns are on: master 0's walk-by countdown runs out and
+#             the toll is paid for him; no siege
 #     comp    the city is the computer's: master 3's copy is killed as master 0's walk-by begins (his
 #             master passes to the computer; PLAYERS 4); master 0 sets up his side, the computer meets
 #             it, and master 0's copy runs the siege against it alone while the others watch (member
@@ -52,6 +57,7 @@ start_setup() {
     stop) printf 'soldiers 0 20000\nwalkby 0 1 1 500\nmethods 0\nmethods 1 33\n' ;;
     giveup) printf 'soldiers 0 20000\nwalkby 0 1 1 500\nmethods 0\nmethods 1\n' ;;
     comp) printf 'soldiers 0 20000\nwalkby 0 3 1 500\nmethods 0\nmethods 3\n' ;;
+    lapse) printf 'soldiers 0 20000\nwalkby 0 1 1 500\nmethods 0\nmethods 1\n' ;;
   esac
 }
 
@@ -72,17 +78,18 @@ play_card() {
 # of a network game close by themselves.
 attacker_script() {
   local path=$1
+  [[ $path != lapse ]] || { echo "0 move 10 10"; return 0; }
   if [[ $path == fall ]]; then
     echo "0 await sync point 3 passed"
     echo "+1500 shot take0.tga"
     echo "+100 click 548 407"
   else
-    echo "0 await sync point 11 passed"
     # Against the computer: once master 3's copy is gone (the test's file says so).
-    [[ $path != comp ]] || echo "+0 wait gone3 30000"
-    echo "+1500 click 570 385"
-    echo "+0 await sync point 10 passed"
-    echo "+1500 click 450 160"
+    [[ $path != comp ]] || echo "0 wait gone3 30000"
+    echo "0 await [walkby] master 0 at city"
+    echo "+300 click 570 385"
+    echo "+0 await [choice] master 0: his player sets up"
+    echo "+500 click 450 160"
     echo "+500 click 150 102"
     echo "+500 click 450 215"
     echo "+500 click 150 149"
@@ -113,22 +120,33 @@ attacker_script() {
 # up; the card's question is answered yes); meeting it, his first general onto his first lane and OK.
 owner_script() {
   local path=$1
-  [[ $path != fall && $path != comp ]] || { echo "0 move 10 10"; return 0; }
-  echo "0 await sync point 70 passed"
-  echo "+2500 shot answer1.tga"
+  [[ $path != fall && $path != comp && $path != lapse ]] || { echo "0 move 10 10"; return 0; }
   case $path in
-    stop) echo "+100 click 548 407" ;;
-    giveup) echo "+100 click 572 378" ;;
+    stop)
+      # The card's question (no log line of its own) follows the meeting.
+      echo "0 await sync point 70 passed"
+      echo "+2500 shot answer1.tga"
+      echo "+100 click 548 407"
+      ;;
+    giveup)
+      echo "0 await the owner's player answers"
+      echo "+300 shot answer1.tga"
+      echo "+100 click 572 378"
+      ;;
     *)
+      echo "0 await the owner's player answers"
+      echo "+300 shot answer1.tga"
       echo "+100 click 560 305"
-      echo "+0 await sync point 71 passed"
-      echo "+1500 click 450 160"
+      echo "+0 await [choice] master 1: his player sets up"
+      echo "+500 click 450 160"
       echo "+500 click 150 369"
       echo "+500 shot setup1.tga"
       echo "+500 click 510 555"
       [[ $path != won ]] || play_card 1
       echo "+0 await sync point 78 passed"
       echo "+1000 shot result1.tga"
+      echo "+3000 shot after1.tga"
+      return 0
       ;;
   esac
   echo "+0 await sync point 73 passed"
@@ -151,7 +169,10 @@ play() {
   owner_script "$path" > "$dir/input1.script"
   # A watcher's player does nothing: the siege is not his, his own turn passes to automatic play.
   echo "0 move 10 10" > "$dir/input2.script"
-  local port masters pids=() room=(LR_NET_KIND=hosted)
+  # The countdowns off, and a player whose script has run out on automatic play (as a countdown
+  # would put him); `lapse` leaves both to the countdowns.
+  local port masters pids=() room=(LR_NET_KIND=hosted LR_NET_DECISION_SPEED=5 LR_SCRIPT_THEN_AUTO=1)
+  [[ $path != lapse ]] || room=(LR_NET_KIND=hosted)
   port=$(free_port)
   masters=$(seq -s, 0 $((players - 1)))
   # Against the computer member 1's copy is the server, or with `host0` member 0's (the runner's).
@@ -168,7 +189,7 @@ play() {
   done
   # No copy may hang the test.
   local watchdog
-  watchdog=$(start_watchdog 90 "${pids[@]}")
+  watchdog=$(start_watchdog 240 "$dir" "${pids[@]}")
   local gone=-1
   if [[ $path == comp ]]; then
     gone=3
@@ -217,12 +238,23 @@ want_points = {
     "fall": ("falls", [73]),
     "stop": ("stopped", [24, 70, 38, 71, 73]),
     "giveup": ("given up", [24, 70, 71, 73]),
+    "lapse": ("", []),
 }[path]
 passed = {m: [int(re.search(r"sync point (\d+) passed", l).group(1)) for l in logs[m] if "sync point" in l and "passed" in l]
           for m in alive}
+if path == "lapse":
+    # Nobody clicked: master 0's walk-by countdown ran out and the toll was paid for him (choice 3),
+    # so no siege began on any copy.
+    lapsed = [l for l in logs[0] if f"[walkby] master 0 at city {target}: his time ran out, choice 3" in l]
+    if len(lapsed) != 1:
+        fail.append(f"copy 0: expected master 0's walk-by time to run out once with the toll paid, got {lapsed}")
 for m in alive:
     entries = [re.search(rf"master 0 at city {target}, entry (.*), meeting points ([\d ]*)$", strip(l))
                for l in logs[m] if "[siege] day" in l and " entry " in l]
+    if path == "lapse":
+        if entries:
+            fail.append(f"copy {m}: a siege began after the toll was paid")
+        continue
     if len(entries) != 1 or not entries[0]:
         fail.append(f"copy {m}: expected one siege entry at city {target}, got {len(entries)}")
         continue
@@ -314,7 +346,7 @@ def cities(m):
 c = {m: cities(m) for m in alive}
 if any(c[m] != c[ref] for m in alive):
     fail.append("the cities differ at the end")
-want_owner = {"won": 0, "held": 1, "fall": 0, "stop": 1, "giveup": 0, "comp": 0 if result == 0 else 3}[path]
+want_owner = {"won": 0, "held": 1, "fall": 0, "stop": 1, "giveup": 0, "comp": 0 if result == 0 else 3, "lapse": 1}[path]
 if c[ref].get(target, {"owner": -1})["owner"] != want_owner:
     fail.append(f"city {target} after the path {path}: {c[ref].get(target)}, not owner {want_owner}")
 def digest(m):
@@ -347,6 +379,10 @@ spec = f"{path}:{players}{f':kill{victim}' if victim >= 0 else ''}"
 if fail:
     print(f"{spec}: " + "\n".join(fail))
     sys.exit(1)
+if path == "lapse":
+    print(f"{spec}: master 0's countdown ran out and the toll was paid for him, no siege, city {target} "
+          f"{c[ref].get(target)}, {len(after)} turn starts after it with equal sums")
+    sys.exit(0)
 print(f"{spec}: entry '{want_points[0]}' on every copy with meeting points {want_points[1]}"
       f"{f', result {result}' if fought or path == 'comp' else ''}, city {target} {c[ref].get(target, 'without an owner')}, {len(after)} turn starts after it with equal sums")
 PY

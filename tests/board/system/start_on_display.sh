@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # On a fresh X display: the program opens its window, plays the opening movie, Esc skips it (the
-# start menu is there long before the movie would have ended), the start menu animates, a second
+# program's log says so, and the start menu is on the screen), the start menu animates, a second
 # copy started meanwhile exits at once without creating a window, and the leave button ends the
 # program with balanced exit checks. Usage: start_on_display.sh GAME_DIR OUT_DIR
 set -euo pipefail
@@ -46,7 +46,8 @@ convert "$out/ref/menu.tga" -auto-orient -alpha off "$out/ref/menu.png"
 # Every window made on the display shows as a CreateNotify on the root window.
 xev -root -event substructure > "$out/xev.txt" 2>&1 &
 xev_pid=$!
-trap 'kill "$xev_pid" 2>/dev/null || true' EXIT
+pid=
+trap 'kill "$xev_pid" $pid 2>/dev/null || true' EXIT
 sleep 0.5
 
 export LR_BACKEND=sdl SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software LR_WRITE_DIR="$out/write"
@@ -92,10 +93,10 @@ for i in $(seq 1 8); do
   if [ "$ab" -gt 100 ] || [ "$bc" -gt 100 ]; then moved=1; break; fi
 done
 
-# Esc skipped the movie: the start menu was up before the movie could have ended by itself.
+# How long the movie and the start menu took is a figure only: a loaded machine is slow to show
+# them, and the program's log says whether Esc skipped the movie (checked once it has ended).
 movie_ms=$(ffprobe -v error -show_entries format=duration -of csv=p=0 data/open.mpg | python3 -c "print(int(float(input()) * 1000))")
 shown_ms=$(ms_between "$opened" "$menu_at")
-[ "$shown_ms" -lt $((movie_ms - 1000)) ] || fail "too slow to show that Esc skips the ${movie_ms} ms movie (${shown_ms} ms)"
 d=$(differing "$out/menu_a.png" "$out/ref/menu.png" "$menu_area")
 [ "$d" -lt 1500 ] || fail "the start menu is not on the screen after Esc ($d pixels differ from the headless one)"
 # The movie was on the screen before: not the start menu, and not a blank display.
@@ -111,10 +112,10 @@ d=$(differing "$out/menu_a.png" "$out/menu_c.png" "$menu_area")
 # A second copy exits at once, and without making a window.
 before=$(windows_created)
 start=$(now)
-timeout 20 ./lanternroad > "$out/second.log" 2>&1 || fail "the second copy failed or ran on"
+# A copy that ran on would make its window, play the movie and wait in the start menu: the bound
+# catches that, the window count below shows it did not get so far.
+timeout 60 ./lanternroad > "$out/second.log" 2>&1 || fail "the second copy failed or ran on"
 took=$(ms_between "$start" "$(now)")
-# A copy that ran on would play the movie and wait in the start menu: any bound short of that will do.
-[ "$took" -lt 10000 ] || fail "the second copy took ${took} ms"
 sleep 0.5
 [ "$(windows_created)" -eq "$before" ] || fail "the second copy made a window"
 kill -0 "$pid" || fail "the first copy ended early"
@@ -132,4 +133,5 @@ wait "$pid" || fail "exit code $?"
 if grep -E "\[box\]|alloc_sum|alloc_size|not close|picload_count|exit report" "$out"/*.log; then
   fail "a message box or an exit check report"
 fi
-echo "display run passed (start menu ${shown_ms} ms after the window opened, movie ${movie_ms} ms)"
+grep -q "\[movie\] the opening was skipped" "$out/write/log.txt" || fail "Esc did not skip the movie"
+echo "display run passed (start menu ${shown_ms} ms after the window opened, movie ${movie_ms} ms, second copy ${took} ms)"

@@ -1,18 +1,49 @@
 # Shell pieces the tests that run copies of the real program side by side share (sourced).
 
-# A free loopback port of the kind given (udp or tcp; tcp when not given).
+# A free loopback port of the kind given (udp or tcp; tcp when not given), taken below the range
+# the system hands out to outgoing connections: a port from that range, free when picked, can be
+# taken by any other test's connection before the copy binds it (the copy then cannot start its
+# server on a loaded machine).
 free_port() {
-  python3 -c 'import socket, sys
+  python3 -c 'import random, socket, sys
 kind = socket.SOCK_DGRAM if sys.argv[1] == "udp" else socket.SOCK_STREAM
-s = socket.socket(socket.AF_INET, kind); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' "${1:-tcp}"
+low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+for port in random.sample(range(max(1024, low - 16384), low), min(200, low - 1024)) + [0]:
+    s = socket.socket(socket.AF_INET, kind)
+    try:
+        s.bind(("127.0.0.1", port))
+        print(s.getsockname()[1])
+        break
+    except OSError:
+        pass
+    finally:
+        s.close()' "${1:-tcp}"
 }
 
-# Kills the copies (and anything else named) after SECONDS: no copy may hang a test. Prints the
-# watchdog's pid.
+# The watchdog: once SECONDS of real time have passed (one sleep, not a count of short ones, which
+# a loaded machine stretches many times over), it names on stderr every copy still running with
+# the last line of its log (DIR/writeM/log.txt for the M-th pid: where it waited), then kills the
+# copies and anything else named by their pids. No copy may hang a test. Prints the watchdog's pid;
+# kill it once the copies have ended.
 start_watchdog() {
-  local seconds=$1
-  shift
-  (for ((i = 0; i < seconds * 10; i++)); do sleep 0.1; done; kill -9 "$@") > /dev/null 2>&1 &
+  local seconds=$1 dir=$2
+  shift 2
+  (
+    sleeper=
+    trap 'kill $sleeper 2>/dev/null; exit 0' TERM
+    sleep "$seconds" 2>/dev/null &
+    sleeper=$!
+    wait "$sleeper"
+    m=0
+    for pid in "$@"; do
+      if kill -0 "$pid" 2>/dev/null; then
+        last=$(tail -n 1 "$dir/write$m/log.txt" 2>/dev/null || true)
+        echo "watchdog: after $seconds s copy $m (pid $pid) still runs, its log's last line: ${last:-(none)}" >&2
+      fi
+      m=$((m + 1))
+    done
+    kill -9 "$@" 2>/dev/null
+  ) > /dev/null &
   echo $!
 }
 

@@ -9,6 +9,7 @@
 #   With "hostile" the service also answers every lobby entered with replies out of range (ids,
 #   kinds and counts): both copies must still run the whole script and end cleanly.
 set -euo pipefail
+source "$(dirname "$0")/copies_lib.sh"
 game=$(cd "$1" && pwd)
 service=$2
 out=$3
@@ -29,9 +30,6 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.1
 done
 read -r login lobby chat < "$out/ports.txt"
-free_udp_port() {
-  python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
-}
 
 # The copies meet through files: a script's "wait" holds until the file exists. Bob looks for the
 # room once Alice's shot of it open exists; each copy takes its last shot once this harness has
@@ -111,12 +109,13 @@ pids=()
 for who in alice bob; do
   mkdir -p "$out/$who"
   printf 'login_server=127.0.0.1\nlogin_port=%s\nlobby_port=%s\nchat_port=%s\ncheckip_port=%s\ncheckip_wait_ms=100\nreply_timeout_ms=3000\nchat_poll_ms=200\n' \
-    "$login" "$lobby" "$chat" "$(free_udp_port)" > "$out/$who/client.ini"
+    "$login" "$lobby" "$chat" "$(free_port udp)" > "$out/$who/client.ini"
   (cd "$out/$who" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$out/$who" \
      LR_INPUT_SCRIPT="$out/$who.script" LR_FRAMES_DIR="$out/$who" "$game/lanternroad" > "$out/$who/out.txt" 2>&1) &
   pids+=($!)
 done
-(for ((i = 0; i < 1200; i++)); do sleep 0.1; done; kill -9 "${pids[@]}") > /dev/null 2>&1 &
+# One sleep of real time: a count of short ones stretches many times over on a loaded machine.
+(sleep 120; kill -9 "${pids[@]}") > /dev/null 2>&1 &
 watchdog=$!
 # Each copy takes its last shot once the service has handed it both of the other's lines.
 (

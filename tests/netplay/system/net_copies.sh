@@ -10,7 +10,8 @@
 #   go on to the end (with two players the game ends for the one left). Set NET_STRICT=1 to require
 #   equal sums at every turn start as well (not only after each turn start's repair), NET_TABLES=1
 #   to keep each copy's raw tables of every turn start (tables_diff.py compares them).
-#   NET_SEED=N seeds copy m with N + m (default 11), to play other games.
+#   NET_SEED=N seeds copy m with N + m (default 11), to play other games. NET_SERVER_LATE=S starts
+#   the server's copy S seconds after the others (they keep trying to join it).
 #   Set NET_BRIDGE to the test bridge server program (netplay_bridge_server) to play every game
 #   through a bridge server of its own instead of directly: no copy has a direct address, each finds
 #   the bridge in its "bridge.ini", and the game is room 7 (connection numbers 28-31 on the fourth
@@ -80,7 +81,10 @@ play() {
         ((k != 3)) || printf '+100 shot chat%d.tga\n' "$m" >> "$script"
       done
     fi
-    (cd "$dir" && exec env "${net_env[@]}" LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
+    # NET_SERVER_LATE=S starts the server's copy S seconds after the others: they must keep
+    # trying to join it.
+    (cd "$dir" && { ((m > 0)) || sleep "${NET_SERVER_LATE:-0}"; } &&
+     exec env "${net_env[@]}" LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" \
        LR_INPUT_SCRIPT="$script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" LR_NET_DIGEST_TABLES="$tables" \
        LR_NET_MEMBER=$m LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_LOG_TIME=1 LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) \
        LR_NET_KIND=hosted LR_COMPUTER_SEATS=1 LR_TURN_LIMIT=$turns LR_SEED=$((${NET_SEED:-11} + m)) \
@@ -88,7 +92,7 @@ play() {
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
   local watchdog
-  watchdog=$(start_watchdog 240 "${pids[@]}" $bridge_pid)
+  watchdog=$(start_watchdog 240 "$dir" "${pids[@]}" $bridge_pid)
   # The victim dies as soon as its record shows the turn.
   ((victim < 0)) ||
     kill_copy_at "$spec" "$victim" "${pids[$victim]}" "^turn $kill_turn " "$dir/digest$victim.txt" 180 "reached turn $kill_turn"
