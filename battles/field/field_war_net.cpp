@@ -555,9 +555,12 @@ void ApplyWatch(int32_t seat, const char* p, int32_t size) {
     DropNetMessage("field-war soldier counts from a seat that plays neither side", MSG_FIELD_WATCH, seat, size);
     return;
   }
-  FieldWarWatch[0] = PayloadWord(p, 0);
-  FieldWarWatch[1] = PayloadWord(p, 4);
+  const int32_t counts[2] = {PayloadWord(p, 0), PayloadWord(p, 4)};
+  if (counts[0] == FieldWarWatch[0] && counts[1] == FieldWarWatch[1]) return;
+  FieldWarWatch[0] = counts[0];
+  FieldWarWatch[1] = counts[1];
   WatchPanelChanged = 1;
+  if (!Fighting()) a_log("[fieldwar] watched counts %d %d", counts[0], counts[1]);
 }
 
 }  // namespace
