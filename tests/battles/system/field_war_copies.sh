@@ -21,6 +21,7 @@
 #   (OUT_DIR/game_*/write*/shot_N.tga), and of the watcher's panel once the counts fall (watch_N.tga).
 set -euo pipefail
 source "$(dirname "$0")/../../netplay/system/copies_lib.sh"
+source "$(dirname "$0")/forged_drops.sh"
 game=$(cd "$1" && pwd)
 out=$2
 shift 2
@@ -138,15 +139,6 @@ for m in range(players):
     drops = [l for l in logs[m] if l.startswith("[net] dropped") and f" seat {forge} " not in l]
     if drops:
         fail.append(f"copy {m} dropped messages: {drops[0]}")
-# The lying watcher's every forged type is dropped, with its reason, by both fighters.
-if forge >= 0:
-    forged = (120, 130, 131, 140, 401, 407, 420, 510, 511, 530, 601, 602, 603, 610)
-    for m in (0, 1):
-        got = {int(t) for t in re.findall(rf"\[net\] dropped message type (\d+) seat {forge} ", "\n".join(logs[m]))}
-        missing = [t for t in forged if t not in got]
-        if missing:
-            fail.append(f"copy {m} did not drop the forged {missing}")
-        print(f"copy {m} dropped the forged {sorted(got)}")
 ends = {m: [l for l in logs[m] if "lock-step battle over" in l] for m in range(players)}
 orders = {m: [l for l in logs[m] if re.match(r"\[fieldwar\] step \d+: side", l)] for m in range(players)}
 hashes = {m: lines(f"{d}/hashes{m}.txt", lambda l: True) for m in range(players)}
@@ -198,6 +190,8 @@ if fail:
     print("\n".join(fail))
     sys.exit(1)
 PY
+  # The lying watcher's every forged type is dropped, with its reason, by both fighters.
+  ((forge < 0)) || check_forged_drops "$spec" "$dir" "$forge" 0 1
 }
 
 play_all "$out" "field war copies" "$@"
