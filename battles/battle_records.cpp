@@ -6,11 +6,13 @@
 #include "battles/field/field_war_net.h"
 #include "battles/siege/siege_net.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "a_lib/a_util.h"
 #include "board/game_state.h"
 #include "foundation/record_tables.h"
+#include "netplay/net_game.h"
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
 
@@ -183,6 +185,106 @@ bool SidesBelongToMasters(const DuelSideRecord (&r)[2]) {
   return true;
 }
 
+// ---- The battle a result speaks of -----------------------------------------------------------------------
+
+namespace {
+
+template <size_t N>
+bool SameList(const int32_t (&a)[N], const int32_t (&b)[N]) {
+  return std::memcmp(a, b, sizeof a) == 0;
+}
+// Each card left is one the side held (a battle only plays cards, and may pack the list after).
+bool CardsLeftFrom(const int32_t (&left)[METHOD_SLOTS], const int32_t (&held)[METHOD_SLOTS]) {
+  bool used[METHOD_SLOTS] = {};
+  for (int32_t c : left) {
+    if (c < 0) continue;
+    int k = 0;
+    while (k < METHOD_SLOTS && (used[k] || held[k] != c)) ++k;
+    if (k == METHOD_SLOTS) return false;
+    used[k] = true;
+  }
+  return true;
+}
+bool InList(int32_t g, const int32_t (&list)[PARTY_SLOTS]) {
+  for (int32_t x : list)
+    if (x == g) return true;
+  return false;
+}
+
+}  // namespace
+
+bool SameBattle(const SiegeSetupRecord& got, const SiegeSetupRecord& own) {
+  for (int s = 0; s < 2; ++s) {
+    const SiegeSide &g = got.sides[s], &o = own.sides[s];
+    if (g.master != o.master || !SameList(g.lanes, o.lanes) || !SameList(g.pool, o.pool)) return false;
+    for (int l = 0; l < BATTLE_LANES; ++l)
+      if (g.laneTraps[l] != -1 && g.laneTraps[l] != o.laneTraps[l]) return false;
+    for (int k = 0; k < METHOD_SLOTS; ++k)
+      if (g.warCards[k] != -1 && g.warCards[k] != o.warCards[k]) return false;
+    if (g.soldiers > o.soldiers) return false;
+  }
+  return true;
+}
+bool SameBattle(const FieldWarSetupRecord& got, const FieldWarSetupRecord& own) {
+  for (int s = 0; s < 2; ++s) {
+    const FieldWarSide &g = got.sides[s], &o = own.sides[s];
+    if (g.master != o.master || g.leader != o.leader || g.onField != o.onField || !SameList(g.pool, o.pool)) return false;
+    if (!CardsLeftFrom(g.warCards, o.warCards) || g.soldiers > o.soldiers) return false;
+  }
+  return true;
+}
+bool SameBattle(const DuelSideRecord (&got)[2], const DuelSideRecord (&own)[2]) {
+  for (int s = 0; s < 2; ++s) {
+    const DuelSideRecord &g = got[s], &o = own[s];
+    if (g.master != o.master || g.city != o.city || !SameList(g.pool, o.pool)) return false;
+    if (g.fighter != -1 && g.fighter != o.fighter && !InList(g.fighter, o.pool)) return false;
+    if (!CardsLeftFrom(g.warCards, o.warCards)) return false;
+  }
+  return true;
+}
+
+BattleMeeting NoteBattleMeeting(int32_t point) {
+  BattleMeeting m;
+  if (point < 0 || point >= SYNC_POINTS) return m;
+  m.point = point;
+  m.pass = PassCounter[point];
+  return m;
+}
+
+bool SeatReachedMeeting(const BattleMeeting& m, int32_t seat) {
+  if (m.point < 0 || m.point >= SYNC_POINTS || seat < 0 || seat >= NET_SEATS) return false;
+  // Passed here (every seat had come), or that seat announced this very meeting.
+  return PassCounter[m.point] > m.pass || (PassCounter[m.point] == m.pass && SyncAck[m.point][seat]);
+}
+
+const char* BattleResultRefusal(const BattleResultWindow& w, int32_t seat, const char* battle) {
+  static char why[128];
+  const auto seated = [](int32_t master) {
+    for (const NetSeat& s : NetSeats)
+      if (s.inUse && s.master == master) return true;
+    return false;
+  };
+  const char* reason = nullptr;
+  if (!w.open || !IsMasterIndex(w.runner)) {
+    reason = "a %s result while none is awaited";
+  } else if (w.taken) {
+    reason = "a second %s result for one battle";
+  } else {
+    const bool runner = seat >= 0 && SeatDecidingFor(w.runner) == seat;
+    const bool standIn = seat >= 0 && IsMasterIndex(w.standIn) && !seated(w.runner) && SeatDecidingFor(w.standIn) == seat;
+    if (!runner && !standIn) reason = "a %s result from a seat that does not run the battle";
+    else if (!SeatReachedMeeting(w.meeting, seat)) reason = "a %s result before its sender began the battle";
+  }
+  if (!reason) return nullptr;
+  std::snprintf(why, sizeof why, reason, battle);
+  return why;
+}
+
+void LogBattleDesync(const char* battle, const char* what, int32_t own, int32_t got) {
+  a_log("[net] desync: the other fighter's %s result has %s %d where this machine's has %d (this machine's kept)",
+        battle, what, got, own);
+}
+
 // ---- Committing ----------------------------------------------------------------------------------------------
 
 void TakeSiegeSetup(const SiegeSetupRecord& r) {
@@ -269,29 +371,28 @@ void Refused(int32_t type, int32_t seat) {
 void ApplyDuel(int32_t seat, const char* p, int32_t size) {
   DuelResultMessage m;
   if (!DecodeDuelResult(p, size, &m)) return;
-  if (!DuelResultMayComeFrom(seat)) {
-    a_log("[net] duel result from seat %d, which decides no side of a duel under way here: dropped", seat);
-    return;
-  }
+  // Only the machine that runs the duel tells its result, once, after it began the duel.
+  const char* why = "";
+  if (!DuelResultMayComeFrom(seat, &why)) return DropNetMessage(why, MSG_DUEL_RESULT, seat, size);
   if (!SidesBelongToMasters(m.sides)) return Refused(MSG_DUEL_RESULT, seat);
-  TakeDuelSides(m.sides);
-  for (int g = 0; g < GENERAL_COUNT; ++g) {
-    GeneralRecords[g].hp = m.hp[g];
-    GeneralRecords[g].weapon = m.weapon[g];
-  }
-  PostNetResultValue(MSG_DUEL_RESULT, m.result, &NetChoice);
+  // Nothing is written on a machine that fought the duel too: there it is only compared.
+  if (!DuelResultFoughtHere() && !SameBattle(m.sides, DuelSide))
+    return DropNetMessage("a duel result that names other masters or generals than the duel's", MSG_DUEL_RESULT, seat,
+                          size);
+  TakeDuelResult(seat, m);
 }
 void ApplyFieldResult(int32_t seat, const char* p, int32_t size) {
   int32_t result;
   FieldWarSetupRecord r;
   if (!DecodeFieldWarResult(p, size, &result, &r)) return;
-  // Only the machine that runs the battle tells its result, once, while this one waits for it.
+  // Only the machine that runs the battle tells its result, once, after it began the battle.
   const char* why = "";
   if (!FieldWarResultMayComeFrom(seat, r, &why)) return DropNetMessage(why, MSG_FIELD_WAR_RESULT, seat, size);
   if (!SidesBelongToMasters(r)) return Refused(MSG_FIELD_WAR_RESULT, seat);
-  TakeFieldWarSetup(r);
-  NoteFieldWarResultTaken();
-  PostNetResultValue(MSG_FIELD_WAR_RESULT, result, &NetChoice, seat);
+  if (!FieldWarResultFoughtHere() && !SameBattle(r, FieldWarSetup))
+    return DropNetMessage("a field-war result that names other generals than the battle's", MSG_FIELD_WAR_RESULT, seat,
+                          size);
+  TakeFieldWarResult(seat, result, r);
 }
 void ApplyFieldSetup(int32_t seat, const char* p, int32_t size) {
   FieldWarSetupRecord r;
@@ -307,14 +408,14 @@ void ApplySiegeResult(int32_t seat, const char* p, int32_t size) {
   int32_t result, defence;
   SiegeSetupRecord r;
   if (!DecodeSiegeResult(p, size, &result, &defence, &r)) return;
-  if (!siege::SiegeResultMayComeFrom(seat))
-    return DropNetMessage("a siege result from a seat that runs no siege this machine awaits", MSG_SIEGE_RESULT, seat,
-                          size);
+  // Only the machine that runs the siege tells its result, once, after it began the siege.
+  const char* why = "";
+  if (!siege::SiegeResultMayComeFrom(seat, &why)) return DropNetMessage(why, MSG_SIEGE_RESULT, seat, size);
   if (!SidesBelongToMasters(r)) return Refused(MSG_SIEGE_RESULT, seat);
-  TakeSiegeSetup(r);
-  siege::CloseSiegeResult();  // one result a siege
-  NetOutcome[0] = defence;
-  PostNetResultValue(MSG_SIEGE_RESULT, result, &NetChoice);
+  if (!siege::SiegeResultFoughtHere() && !SameBattle(r, SiegeSetup))
+    return DropNetMessage("a siege result that names other masters or generals than the siege's", MSG_SIEGE_RESULT,
+                          seat, size);
+  siege::TakeSiegeResult(result, defence, r);
 }
 void ApplySiegeSetup(int32_t seat, const char* p, int32_t size) {
   SiegeSetupRecord r;

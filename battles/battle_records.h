@@ -137,6 +137,39 @@ bool SidesBelongToMasters(const SiegeSetupRecord& r);
 bool SidesBelongToMasters(const FieldWarSetupRecord& r);
 bool SidesBelongToMasters(const DuelSideRecord (&r)[2]);
 
+// Whether a result's record speaks of the battle ours holds: the same masters with the same generals
+// in the same places, and nothing that battle could not leave (a card or trap it did not hold, more
+// soldiers than were committed). A result that touches anything else is refused.
+bool SameBattle(const SiegeSetupRecord& got, const SiegeSetupRecord& own);
+bool SameBattle(const FieldWarSetupRecord& got, const FieldWarSetupRecord& own);
+bool SameBattle(const DuelSideRecord (&got)[2], const DuelSideRecord (&own)[2]);
+
+// The meeting the machine that runs a battle passes just before it runs it: a result from that
+// machine's seat is in its moment only once the seat has reached the meeting (noted before this
+// machine meets there itself).
+struct BattleMeeting {
+  int32_t point = -1;
+  int32_t pass = 0;
+};
+BattleMeeting NoteBattleMeeting(int32_t point);
+bool SeatReachedMeeting(const BattleMeeting& m, int32_t seat);
+
+// The result of a battle another machine runs, as a machine that awaits it holds it: the master whose
+// machine runs the battle and, in a lock step, the owner, whose machine tells it once the runner's
+// player left; the meeting the runner passes before it runs the battle; whether it was taken, and
+// whether this machine fought the battle too (then the result is only compared).
+struct BattleResultWindow {
+  bool open = false, taken = false, foughtHere = false;
+  int32_t runner = -1, standIn = -1;
+  BattleMeeting meeting;
+};
+// Why a result of that battle from `seat` may not be taken now; nullptr when it may.
+const char* BattleResultRefusal(const BattleResultWindow& w, int32_t seat, const char* battle);
+
+// A machine that fought a lock-step battle keeps its own result; the other fighter's result is
+// compared with it, and a difference (both computed the same battle) is logged as a desync.
+void LogBattleDesync(const char* battle, const char* what, int32_t own, int32_t got);
+
 // Commits a checked record over ours, keeping this machine's controller words.
 void TakeSiegeSetup(const SiegeSetupRecord& r);
 void TakeFieldWarSetup(const FieldWarSetupRecord& r);

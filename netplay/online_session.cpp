@@ -15,6 +15,7 @@
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
 #include "board/game_state.h"
+#include "board/map/board_map.h"
 #include "board/map/map_overview.h"
 #include "board/screens/free_map_info.h"
 #include "board/screens/screens.h"
@@ -888,5 +889,8 @@ void EndOnlineSession() {
   FreeNetBuffers();
   IsNetServer.store(0);
   FreeMatchPictures();
+  // The match screen's map panel loaded the stage's board map; a match that failed leaves it to
+  // nobody else (a game that was played freed it at its end).
+  FreeStageBuffers();
   DeleteSessionFile();
 }

@@ -199,10 +199,20 @@ void DuelAftermath(int32_t attacker, int32_t city, int32_t result) {
 
 namespace {
 
-// A duel's result may be taken while RunDuel runs (every return closes it).
+// The duel's result, awaited from just before its last meeting until RunDuel returns.
 struct DuelResultWindow {
-  DuelResultWindow(int32_t attacker, int32_t owner) { OpenDuelResult(attacker, owner); }
+  DuelResultWindow() = default;
+  DuelResultWindow(const DuelResultWindow&) = delete;
+  DuelResultWindow& operator=(const DuelResultWindow&) = delete;
   ~DuelResultWindow() { CloseDuelResult(); }
+  // Every machine but the runner's waits for it; the owner's machine of a lock step fought it too.
+  void Open(int32_t attacker, int32_t owner) {
+    const int32_t c0 = DuelSide[0].controller, c1 = DuelSide[1].controller;
+    const bool lockStep = c0 != CONTROL_COMPUTER && c1 != CONTROL_COMPUTER;
+    OpenDuelResult(BattleRunnerMaster(attacker, owner, c0, c1), lockStep ? owner : -1, NoteBattleMeeting(kLastMeeting),
+                   lockStep && (DuelSidePlayedHere(c0) || DuelSidePlayedHere(c1)));
+  }
+  static constexpr int32_t kLastMeeting = 55;
 };
 
 // This machine watches the machine that fights the duel until its result comes. When that machine
@@ -244,7 +254,7 @@ int32_t WatchDuel(int32_t warNames, int32_t city) {
 
 int RunDuel(int attacker, int city) {
   if (!IsMasterIndex(attacker) || !IsCityIndex(city)) return 1;
-  const DuelResultWindow window(attacker, OwnerOf(city));
+  DuelResultWindow window;
   PlayMusicTrack(81, 1);
   a_log("[duel] master %d challenges city %d", attacker, city);
   const Outcome outcome = ChooseFighters(attacker, city);
@@ -266,7 +276,8 @@ int RunDuel(int attacker, int city) {
   FillDuelSide(attacker, city, 1);
   ShowBattles = MayFight(attacker, owner);
   if (ShowBattles) PlayMusicTrack(160 + 10 * RandomBelow(2), 1);
-  SyncBarrier(55, 6);
+  if (NetGameFlag) window.Open(attacker, owner);
+  SyncBarrier(DuelResultWindow::kLastMeeting, 6);
   int32_t result = DUEL_DRAW;
   const int32_t warNames = GameState.map;
   if (!NetGameFlag) {
@@ -293,7 +304,8 @@ int RunDuel(int attacker, int city) {
       if (DuelSidePlayedHere(c0) || (attackerLeft && DuelSidePlayedHere(c1) && !GameOverFlag)) {
         SendDuelResult(result);
       } else if (WaitForRemoteAction(1, 1, MSG_DUEL_RESULT, attacker) == 0 && !GameOverFlag) {
-        result = NetChoice;
+        // Both machines fought the same duel: the result fought here stands, the other's is compared.
+        CompareDuelResult(result);
       }
       // Otherwise the attacker's machine left before its result came: the result fought here stands.
     }

@@ -97,26 +97,79 @@ void ApplyDuelWatch(int32_t seat, const char* p, int32_t size) {
 }
 
 namespace {
-int32_t OpenDuelMasters[2] = {-1, -1};
-bool DuelResultIsOpen = false;
+
+struct DuelResultWait : BattleResultWindow {
+  bool peerIn = false;
+  DuelResultMessage peer;
+};
+DuelResultWait ResultWait;
+
+// The generals a duel may change: both sides' pools and fighters as this machine holds them.
+bool TookPart(int32_t g) {
+  for (const DuelSideRecord& d : DuelSide) {
+    if (d.fighter == g) return true;
+    for (int32_t p : d.pool)
+      if (p == g) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-void OpenDuelResult(int32_t attacker, int32_t owner) {
-  OpenDuelMasters[0] = attacker;
-  OpenDuelMasters[1] = owner;
-  DuelResultIsOpen = true;
+void OpenDuelResult(int32_t runner, int32_t standIn, BattleMeeting meeting, bool foughtHere) {
+  ResultWait = DuelResultWait{};
+  static_cast<BattleResultWindow&>(ResultWait) = {true, false, foughtHere, runner, standIn, meeting};
 }
 
-void CloseDuelResult() {
-  DuelResultIsOpen = false;
-  OpenDuelMasters[0] = OpenDuelMasters[1] = -1;
+void CloseDuelResult() { ResultWait = DuelResultWait{}; }
+
+bool DuelResultMayComeFrom(int32_t seat, const char** why) {
+  *why = BattleResultRefusal(ResultWait, seat, "duel");
+  return *why == nullptr;
 }
 
-bool DuelResultMayComeFrom(int32_t seat) {
-  if (!DuelResultIsOpen || seat < 0) return false;
-  for (int32_t m : OpenDuelMasters)
-    if (IsMasterIndex(m) && SeatDecidingFor(m) == seat) return true;
-  return false;
+bool DuelResultFoughtHere() { return ResultWait.foughtHere; }
+
+void TakeDuelResult(int32_t seat, const DuelResultMessage& m) {
+  ResultWait.taken = true;
+  if (ResultWait.foughtHere) {
+    // Fought here too: kept aside for the comparison once this machine's fight ended.
+    ResultWait.peerIn = true;
+    ResultWait.peer = m;
+    PostNetResultValue(MSG_DUEL_RESULT, m.result, &NetChoice);
+    return;
+  }
+  TakeDuelSides(m.sides);
+  int32_t outside = 0;
+  for (int g = 0; g < GENERAL_COUNT; ++g) {
+    if (TookPart(g)) {
+      GeneralRecords[g].hp = m.hp[g];
+      GeneralRecords[g].weapon = m.weapon[g];
+    } else if (GeneralRecords[g].hp != m.hp[g] || GeneralRecords[g].weapon != m.weapon[g]) {
+      ++outside;
+    }
+  }
+  if (outside)
+    a_log("[net] duel result from seat %d differs from this machine for %d generals outside the duel: not applied", seat,
+          outside);
+  PostNetResultValue(MSG_DUEL_RESULT, m.result, &NetChoice);
+}
+
+void CompareDuelResult(int32_t result) {
+  if (!ResultWait.peerIn) return;
+  const DuelResultMessage& m = ResultWait.peer;
+  if (m.result != result) LogBattleDesync("duel", "the result", result, m.result);
+  int32_t differ = 0, first = -1;
+  for (int g = 0; g < GENERAL_COUNT; ++g)
+    if (GeneralRecords[g].hp != m.hp[g] || GeneralRecords[g].weapon != m.weapon[g]) {
+      if (first < 0) first = g;
+      ++differ;
+    }
+  if (differ)
+    a_log("[net] desync: the other fighter's duel result differs from this machine's in %d generals' HP or weapon "
+          "(the first %d); this machine's kept",
+          differ, first);
+  ResultWait.peerIn = false;
 }
 
 void RegisterDuelMessages() {

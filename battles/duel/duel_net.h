@@ -48,12 +48,21 @@ extern DuelNetState DuelNet;
 
 void RegisterDuelMessages();
 
-// The duel whose result (120, with every general's HP and weapon) this machine may take: open while
-// RunDuel runs here, for its two masters. A 120 is taken only while a duel is open and only from a
-// seat that decides one of its sides (the master's own seat, or the server for a master without one).
-void OpenDuelResult(int32_t attacker, int32_t owner);
+// The duel whose result (120, with the HP and weapon of every general) this machine awaits: opened
+// just before the meeting the duel's runner passes before it fights, for the master whose machine
+// runs it (in a lock step also the owner, whose machine tells it once the attacker's player left).
+// A 120 is taken only from that machine's seat, once the seat has reached the meeting, once, and
+// only for this duel's masters and generals; of the other generals nothing is written (a difference
+// is logged). A machine that fought the duel itself (the owner's in a lock step) keeps its own
+// result: the other's is kept aside and compared once its own fight ended.
+void OpenDuelResult(int32_t runner, int32_t standIn, BattleMeeting meeting, bool foughtHere);
 void CloseDuelResult();
-bool DuelResultMayComeFrom(int32_t seat);
+bool DuelResultMayComeFrom(int32_t seat, const char** why);
+bool DuelResultFoughtHere();
+// Takes a checked 120 (the applier's work once the sender may send it).
+void TakeDuelResult(int32_t seat, const DuelResultMessage& m);
+// After this machine's own lock-step fight: the other fighter's result, if it came, against ours.
+void CompareDuelResult(int32_t result);
 
 // The seats of both sides (by the owner of each side's first pool general) and the deciding seat:
 // the server if it fights, else the first fighting seat; -1 ends the game.

@@ -32,6 +32,8 @@ namespace {
 
 constexpr const char* kFightMessages = "msg\\fight.msg";
 constexpr int32_t kCommitted = 1000;
+// The last meeting before the battle runs.
+constexpr int32_t kRunMeeting = 65;
 constexpr int32_t kSoundFine = 82, kSoundPay = 43;
 
 enum class Outcome { Cancelled, GivesUp, Battle };
@@ -57,11 +59,14 @@ int32_t RunOrWait(int32_t attacker, int32_t city) {
         SendFieldWarResult(result);
         return result;
       }
-      // The defender's machine takes the attacker machine's result, and keeps its own when that
-      // message does not come (the attacker's player dropped). The watchers then wait for this
-      // machine, the one fighter left by the seat table: it sends its result to them.
-      NetChoice = result;
-      if (WaitForRemoteAction(1, 1, MSG_FIELD_WAR_RESULT) == 0 && NetChoice >= 0 && NetChoice <= 2) return NetChoice;
+      // Both machines fought the same battle: the defender's keeps its own result and compares the
+      // attacker machine's with it. When that message does not come (the attacker's player dropped)
+      // the watchers wait for this machine, the one fighter left by the seat table: it sends its
+      // result to them.
+      if (WaitForRemoteAction(1, 1, MSG_FIELD_WAR_RESULT) == 0) {
+        CompareFieldWarResult(result);
+        return result;
+      }
       if (result >= 0 && FindFieldWarRunner().seat == OwnSeat) {
         a_log("[fieldwar] the attacker's machine left: this machine's result %d goes to the watchers\n", result);
         SendFieldWarResult(result);
@@ -288,9 +293,12 @@ int FieldWarEntry(int attacker, int city) {
   FillFieldWarSide(attacker, city, 1);
   const int32_t before[2] = {a.soldiers, d.soldiers};
   if (MayFight(attacker, owner)) PlayMusicTrack(160 + 10 * RandomBelow(2), 1);
-  // The result may come as soon as the machine that tells it passed the meeting.
-  OpenFieldWarResult();
-  SyncBarrier(65, 6);
+  // The result may come once the machine that tells it reached the meeting (it runs the battle next).
+  {
+    const FieldWarRunner r = FindFieldWarRunner();
+    OpenFieldWarResult(NoteBattleMeeting(kRunMeeting), r.lockStep && (OwnSeat == r.seats[0] || OwnSeat == r.seats[1]));
+  }
+  SyncBarrier(kRunMeeting, 6);
   const int32_t result = RunOrWait(attacker, city);
   CloseFieldWarResult();
   SyncBarrier(68, 6);

@@ -31,6 +31,11 @@ struct FieldWarWindow {
   int32_t setupFrom = -1;  // the master whose screen's record is awaited
   bool resultOpen = false;
   bool resultTaken = false;
+  bool foughtHere = false;
+  BattleMeeting meeting;
+  bool peerIn = false;
+  int32_t peerResult = 0;
+  FieldWarSetupRecord peer{};
 };
 FieldWarWindow Window;
 
@@ -94,14 +99,19 @@ FieldWarRunner FindFieldWarRunner() {
   return r;
 }
 
-void OpenFieldWarResult() {
+void OpenFieldWarResult(BattleMeeting meeting, bool foughtHere) {
   Window.resultOpen = true;
   Window.resultTaken = false;
+  Window.meeting = meeting;
+  Window.foughtHere = foughtHere;
+  Window.peerIn = false;
 }
 
 void CloseFieldWarResult() {
   Window.resultOpen = false;
   Window.resultTaken = false;
+  Window.foughtHere = false;
+  Window.peerIn = false;
 }
 
 bool FieldWarResultMayComeFrom(int32_t seat, const FieldWarSetupRecord& r, const char** why) {
@@ -126,10 +136,53 @@ bool FieldWarResultMayComeFrom(int32_t seat, const FieldWarSetupRecord& r, const
     *why = "a field-war result of other masters than the battle's";
     return false;
   }
+  if (!SeatReachedMeeting(Window.meeting, seat)) {
+    *why = "a field-war result before its sender began the battle";
+    return false;
+  }
   return true;
 }
 
-void NoteFieldWarResultTaken() { Window.resultTaken = true; }
+bool FieldWarResultFoughtHere() { return Window.foughtHere; }
+
+void TakeFieldWarResult(int32_t seat, int32_t result, const FieldWarSetupRecord& r) {
+  Window.resultTaken = true;
+  if (Window.foughtHere) {
+    Window.peerIn = true;
+    Window.peerResult = result;
+    Window.peer = r;
+  } else {
+    TakeFieldWarSetup(r);
+  }
+  PostNetResultValue(MSG_FIELD_WAR_RESULT, result, &NetChoice, seat);
+}
+
+void CompareFieldWarResult(int32_t result) {
+  if (!Window.peerIn) return;
+  if (Window.peerResult != result) LogBattleDesync("field-war", "the result", result, Window.peerResult);
+  for (int s = 0; s < 2; ++s) {
+    const FieldWarSide &got = Window.peer.sides[s], &own = FieldWarSetup.sides[s];
+    if (got.soldiers != own.soldiers)
+      LogBattleDesync("field-war", s ? "the owner's soldiers" : "the attacker's soldiers", own.soldiers, got.soldiers);
+    if (std::memcmp(got.warCards, own.warCards, sizeof own.warCards))
+      a_log("[net] desync: the other fighter's field-war result differs from this machine's in side %d's cards "
+            "(this machine's kept)",
+            s);
+  }
+  Window.peerIn = false;
+}
+
+void SendFieldWarWatch(const FieldWarModel& m) {
+  if (!NetGameFlag) return;
+  for (const FieldWarSide& s : FieldWarSetup.sides) {
+    if (s.controller == CONTROL_COMPUTER) continue;
+    // The first side a human plays tells; this machine's own player also while on automatic play.
+    if (s.controller != CONTROL_LOCAL && s.controller != CONTROL_AUTO) return;
+    const int32_t counts[2] = {std::clamp(m.SideSoldiers(0), 0, 1000), std::clamp(m.SideSoldiers(1), 0, 1000)};
+    SendNetMessage(MSG_FIELD_WATCH, counts, sizeof counts);
+    return;
+  }
+}
 
 void ResetFieldWarExchange() { FieldExchange = FieldWarExchange{}; }
 
@@ -502,9 +555,12 @@ void ApplyWatch(int32_t seat, const char* p, int32_t size) {
     DropNetMessage("field-war soldier counts from a seat that plays neither side", MSG_FIELD_WATCH, seat, size);
     return;
   }
-  FieldWarWatch[0] = PayloadWord(p, 0);
-  FieldWarWatch[1] = PayloadWord(p, 4);
+  const int32_t counts[2] = {PayloadWord(p, 0), PayloadWord(p, 4)};
+  if (counts[0] == FieldWarWatch[0] && counts[1] == FieldWarWatch[1]) return;
+  FieldWarWatch[0] = counts[0];
+  FieldWarWatch[1] = counts[1];
   WatchPanelChanged = 1;
+  if (!Fighting()) a_log("[fieldwar] watched counts %d %d", counts[0], counts[1]);
 }
 
 }  // namespace

@@ -116,10 +116,19 @@ struct FieldWarRunner {
 };
 FieldWarRunner FindFieldWarRunner();
 
-// The result is awaited from just before the battle until its end on every machine but the one that
-// tells it (the runner's): it may come only from the runner's seat as the seat table stands when it
-// arrives, once, and for this battle's masters.
-void OpenFieldWarResult();
+// The result is awaited from just before the battle's last meeting until its end on every machine but
+// the one that tells it (the runner's): it may come only from the runner's seat as the seat table
+// stands when it arrives, once that seat reached the meeting, once, and for this battle's masters.
+// The defender's machine of a lock step fought the battle itself: it keeps its own result and
+// compares the attacker's with it.
+void OpenFieldWarResult(BattleMeeting meeting, bool foughtHere);
 void CloseFieldWarResult();
 bool FieldWarResultMayComeFrom(int32_t seat, const FieldWarSetupRecord& r, const char** why);
-void NoteFieldWarResultTaken();
+// Takes a checked 130 (kept aside for the comparison where the battle was fought here too).
+void TakeFieldWarResult(int32_t seat, int32_t result, const FieldWarSetupRecord& r);
+bool FieldWarResultFoughtHere();
+// After this machine's own lock-step battle: the attacker's result, if it came, against ours.
+void CompareFieldWarResult(int32_t result);
+// Sends the watchers' counts (530) after a step of a shown battle, from the machine of the first
+// side a human plays when that side is this machine's.
+void SendFieldWarWatch(const FieldWarModel& m);

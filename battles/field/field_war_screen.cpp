@@ -200,6 +200,7 @@ class FieldWarScreen : public FieldWarView {
     Hold(30u * static_cast<uint32_t>(frames));
   }
   void Stepped() override {
+    SendFieldWarWatch(m_);
     if (m_.battleState > FIELD_FIGHTING) return;
     PlayFieldWarSound(2 * m_.terrain);
     PlayFieldWarSound(2 * m_.terrain + 1);

@@ -4,6 +4,7 @@
 
 #include "a_lib/a_pic.h"
 #include "a_lib/a_util.h"
+#include "battles/battle_forgery.h"
 #include "battles/battle_records.h"
 #include "battles/screens/battle_screen_kit.h"
 #include "board/board_globals.h"
@@ -166,6 +167,7 @@ void ShowBattleWait(BattleKind kind, bool (*stop)()) {
     if (CheckNetLink()) break;
     // The result stays in its mailbox for the entry to take.
     if (NetResultWaiting(type) || (stop && stop())) break;
+    ForgeBattleMessages();  // a test setting's lying seat; nothing otherwise
     RedrawBoardScreen();
     UpdateNetChat();
     DrawWaitPanel(kind, set);

@@ -285,16 +285,19 @@ const char* SiegeRunModeName(SiegeRunMode mode) {
 
 namespace {
 
+// The meeting the siege's runner passes last before it runs the siege and sends the result.
+constexpr int32_t kSiegeRunMeeting = 75;
+
 // While FightSiege waits here for another machine's result, that machine's result may be taken
-// (every return closes it). Opened before the first meeting of the launch, which the runner passes
-// before it runs the siege and sends the result.
+// (every return closes it), once that machine reached the last meeting before the siege.
 struct SiegeResultWindow {
   SiegeResultWindow(int attacker, int32_t owner) {
     const int32_t c0 = SiegeSetup.sides[0].controller, c1 = SiegeSetup.sides[1].controller;
     const SiegeRunMode mode = SiegeRunOrWait(NetGameFlag != 0, IsNetServer.load() != 0, c0, c1);
     const bool lockStep = c0 != CONTROL_COMPUTER && c1 != CONTROL_COMPUTER;
     if (mode == SiegeRunMode::Watch || mode == SiegeRunMode::LockStepDefender)
-      OpenSiegeResult(BattleRunnerMaster(attacker, owner, c0, c1), lockStep ? owner : -1);
+      OpenSiegeResult(BattleRunnerMaster(attacker, owner, c0, c1), lockStep ? owner : -1,
+                      NoteBattleMeeting(kSiegeRunMeeting), mode == SiegeRunMode::LockStepDefender);
   }
   ~SiegeResultWindow() { CloseSiegeResult(); }
   SiegeResultWindow(const SiegeResultWindow&) = delete;
@@ -333,7 +336,7 @@ void WatchSiege(int32_t attacker, int32_t owner, int32_t city, int32_t maxDefenc
       return;
     }
     // Another machine decides it now: its result is the one taken.
-    OpenSiegeResult(BattleRunnerMaster(attacker, owner, c0, c1));
+    AwaitSiegeResultFrom(BattleRunnerMaster(attacker, owner, c0, c1));
   }
 }
 
@@ -348,7 +351,7 @@ SiegeBattleRun FightSiege(int attacker, int city) {
   int32_t defence = Cities.GetDefence(city);
   ShowBattles = MayFight(attacker, owner);
   if (ShowBattles) PlayMusicTrack(160 + 10 * RandomBelow(2), 1);
-  Meet(75);
+  Meet(kSiegeRunMeeting);
   const SiegeRunMode mode = SiegeRunOrWait(NetGameFlag != 0, IsNetServer.load() != 0, SiegeSetup.sides[0].controller,
                                            SiegeSetup.sides[1].controller);
   LastSiegeRunMode = mode;
@@ -378,8 +381,8 @@ SiegeBattleRun FightSiege(int attacker, int city) {
         const int waited = WaitForRemoteAction(1, 1, MSG_SIEGE_RESULT);
         const bool over = NetGameFlag && CheckNetLink();
         if (waited == 0 && !over) {
-          result = NetChoice;
-          defence = NetOutcome[0];
+          // Both machines fought the same siege: the result fought here stands, the other's is compared.
+          CompareSiegeResult(result, defence);
         } else if (!over && MasterRecords[attacker].controller == CONTROL_COMPUTER) {
           // The attacker's player dropped: no result comes, and this machine's own battle (which
           // finished against the computer) is the one every machine goes on with; the watchers

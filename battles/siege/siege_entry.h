@@ -35,7 +35,7 @@ enum class SiegeRunMode {
   Watch,              // neither side is this machine's player: the watch screen until 140 arrives
   RunAndSend,         // this machine's player against a computer: played here, 140 to the others
   LockStepAttacker,   // two players: played in lock step; the attacker's machine sends 140
-  LockStepDefender,   // two players: played in lock step; the owner's machine waits for 140
+  LockStepDefender,   // two players: played in lock step; the owner's machine compares the 140 with its own
 };
 SiegeRunMode SiegeRunOrWait(bool netGame, bool server, int32_t attackerController, int32_t ownerController);
 const char* SiegeRunModeName(SiegeRunMode mode);

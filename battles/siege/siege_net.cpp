@@ -367,31 +367,64 @@ void EndSiegeNet() {
 }
 
 namespace {
-int32_t OpenSiegeRunner = -1, OpenSiegeStandIn = -1;
-bool SiegeResultIsOpen = false;
 
-bool Seated(int32_t master) {
-  for (const NetSeat& s : NetSeats)
-    if (s.inUse && s.master == master) return true;
-  return false;
-}
+struct SiegeResultWait : BattleResultWindow {
+  bool peerIn = false;
+  int32_t peerResult = 0, peerDefence = 0;
+  SiegeSetupRecord peer{};
+};
+SiegeResultWait ResultWait;
 }  // namespace
 
-void OpenSiegeResult(int32_t runner, int32_t standIn) {
-  OpenSiegeRunner = runner;
-  OpenSiegeStandIn = standIn;
-  SiegeResultIsOpen = true;
+void OpenSiegeResult(int32_t runner, int32_t standIn, BattleMeeting meeting, bool foughtHere) {
+  ResultWait = SiegeResultWait{};
+  static_cast<BattleResultWindow&>(ResultWait) = {true, false, foughtHere, runner, standIn, meeting};
 }
 
-void CloseSiegeResult() {
-  SiegeResultIsOpen = false;
-  OpenSiegeRunner = OpenSiegeStandIn = -1;
+void AwaitSiegeResultFrom(int32_t runner) {
+  ResultWait.runner = runner;
+  ResultWait.standIn = -1;
 }
 
-bool SiegeResultMayComeFrom(int32_t seat) {
-  if (!SiegeResultIsOpen || seat < 0 || !IsMasterIndex(OpenSiegeRunner)) return false;
-  if (SeatDecidingFor(OpenSiegeRunner) == seat) return true;
-  return IsMasterIndex(OpenSiegeStandIn) && !Seated(OpenSiegeRunner) && SeatDecidingFor(OpenSiegeStandIn) == seat;
+void CloseSiegeResult() { ResultWait = SiegeResultWait{}; }
+
+bool SiegeResultMayComeFrom(int32_t seat, const char** why) {
+  *why = BattleResultRefusal(ResultWait, seat, "siege");
+  return *why == nullptr;
+}
+
+bool SiegeResultFoughtHere() { return ResultWait.foughtHere; }
+
+void TakeSiegeResult(int32_t result, int32_t defence, const SiegeSetupRecord& r) {
+  ResultWait.taken = true;  // one result a siege
+  if (ResultWait.foughtHere) {
+    ResultWait.peerIn = true;
+    ResultWait.peerResult = result;
+    ResultWait.peerDefence = defence;
+    ResultWait.peer = r;
+  } else {
+    TakeSiegeSetup(r);
+    NetOutcome[0] = defence;
+  }
+  PostNetResultValue(MSG_SIEGE_RESULT, result, &NetChoice);
+}
+
+void CompareSiegeResult(int32_t result, int32_t defence) {
+  if (!ResultWait.peerIn) return;
+  const SiegeResultWait& w = ResultWait;
+  if (w.peerResult != result) LogBattleDesync("siege", "the result", result, w.peerResult);
+  if (w.peerDefence != defence) LogBattleDesync("siege", "the wall", defence, w.peerDefence);
+  for (int s = 0; s < 2; ++s) {
+    const SiegeSide &got = w.peer.sides[s], &own = SiegeSetup.sides[s];
+    if (got.soldiers != own.soldiers) LogBattleDesync("siege", s ? "the owner's soldiers" : "the attacker's soldiers",
+                                                      own.soldiers, got.soldiers);
+    if (std::memcmp(got.gains, own.gains, sizeof own.gains) || std::memcmp(got.warCards, own.warCards, sizeof own.warCards) ||
+        std::memcmp(got.laneTraps, own.laneTraps, sizeof own.laneTraps))
+      a_log("[net] desync: the other fighter's siege result differs from this machine's in side %d's gains, cards or "
+            "traps (this machine's kept)",
+            s);
+  }
+  ResultWait.peerIn = false;
 }
 
 }  // namespace siege

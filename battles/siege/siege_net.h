@@ -11,6 +11,8 @@
 // that plays the other side, while a lock-step siege is open; anything else is dropped and logged.
 #include <cstdint>
 
+#include "battles/battle_records.h"
+
 namespace siege {
 
 class SiegeModel;
@@ -79,14 +81,23 @@ void AttachSiegeNet(SiegeModel& model);
 // The tear-down: the ready flags cleared.
 void EndSiegeNet();
 
-// The siege result (140: the result, the city's defence and both sides) this machine may take: open
-// while it waits for the machine that runs the siege (a watcher, or the owner's machine in lock step),
-// for one result. A 140 is taken only while one is open and only from the seat that decides the
-// runner (the master's own seat, or the server for a computer); taking it closes the window.
-// The runner is BattleRunnerMaster's. In lock step the owner's machine stands in once the attacker's
-// player has left (it finished the siege against the computer and tells its result).
-void OpenSiegeResult(int32_t runner, int32_t standIn = -1);
+// The siege result (140: the result, the city's defence and both sides) this machine awaits: opened
+// before the siege's last meeting on a machine that waits for the one that runs it (a watcher, or
+// the owner's machine in lock step), for one result. A 140 is taken only from the seat that decides
+// the runner (the master's own seat, or the server for a computer), once that seat reached the
+// meeting; taking it closes the window. The runner is BattleRunnerMaster's. In lock step the
+// owner's machine stands in once the attacker's player has left (it finished the siege against
+// the computer and tells its result). The owner's machine of a lock step fought the siege itself:
+// it keeps its own result and compares the attacker's with it.
+void OpenSiegeResult(int32_t runner, int32_t standIn, BattleMeeting meeting, bool foughtHere);
+// Another master's machine runs it now (its runner left): the same window, waiting for that one.
+void AwaitSiegeResultFrom(int32_t runner);
 void CloseSiegeResult();
-bool SiegeResultMayComeFrom(int32_t seat);
+bool SiegeResultMayComeFrom(int32_t seat, const char** why);
+bool SiegeResultFoughtHere();
+// Takes a checked 140 (kept aside for the comparison where the siege was fought here too).
+void TakeSiegeResult(int32_t result, int32_t defence, const SiegeSetupRecord& r);
+// After this machine's own lock-step siege: the attacker's result, if it came, against ours.
+void CompareSiegeResult(int32_t result, int32_t defence);
 
 }  // namespace siege

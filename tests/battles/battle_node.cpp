@@ -126,13 +126,15 @@ int main() {
   // Before the battles every machine holds the same set-up, with its own controller words.
   FillSides(attacker, defender);
   OwnControllers();
-  OpenDuelResult(attacker, defender);  // as RunDuel does: the duel's result is awaited
-  OpenFieldWar(attacker, defender);     // and as the field war's entry does
-  OpenFieldWarResult();
-  // As FightSiege does on a machine that waits: the siege's result comes from its runner's seat (the
-  // server's player here).
+  // As the battles' entries do on a machine that waits: each result comes from its runner's seat (the
+  // server's player here), once that seat reached the meeting before the battles.
+  int32_t runner = -1;
   for (const NetSeat& s : NetSeats)
-    if (s.inUse && s.isServer) siege::OpenSiegeResult(s.master);
+    if (s.inUse && s.isServer) runner = s.master;
+  OpenDuelResult(runner, -1, NoteBattleMeeting(4), false);
+  OpenFieldWar(attacker, defender);
+  OpenFieldWarResult(NoteBattleMeeting(4), false);
+  siege::OpenSiegeResult(runner, -1, NoteBattleMeeting(4), false);
   SyncBarrier(4, -1);
   if (IsNetServer.load()) {
     // The battles as they end here: survivors, gains, wounds and a lost weapon.
@@ -140,7 +142,7 @@ int main() {
     SiegeSetup.sides[1].soldiers = 0;
     SiegeSetup.sides[1].gains[0] = 30;
     FieldWarSetup.sides[0].soldiers = 380;
-    FieldWarSetup.sides[1].leader = -1;
+    FieldWarSetup.sides[1].warCards[0] = -1;  // a card played
     DuelSide[1].gains[2] = 12;
     GeneralRecords[defender * 10 + 1].hp = 0;
     GeneralRecords[attacker * 10 + 1].hp = -57;

@@ -266,6 +266,9 @@ Bytes Packet(int32_t type, int32_t seat, const Bytes& payload, int64_t lengthDel
   return b;
 }
 
+// A meeting this machine has passed: its runner began the battle.
+BattleMeeting Begun(int32_t point) { return BattleMeeting{point, PassCounter[point] - 1}; }
+
 class BattleMessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -283,13 +286,14 @@ class BattleMessagesTest : public ::testing::Test {
     GeneralRecords[40].owner = 2;  // a third master's general
     for (int m = 0; m < 3; ++m) MasterRecords[m].inPlay = 1;  // the seats' masters play their parties
     ResetRecords();
-    OpenDuelResult(kAttacker, kOwner);  // a duel under way, as RunDuel opens it
+    // A duel under way, its result awaited from the attacker's machine, which began it.
+    OpenDuelResult(kAttacker, -1, Begun(55), false);
     // A field war of the same masters under way, its attacker's screen open and its result awaited
     // (both masters are humans on seats 0 and 1: the attacker's machine tells the result).
     OpenFieldWar(kAttacker, kOwner);
     AwaitFieldWarSetupFrom(kAttacker);
-    OpenFieldWarResult();
-    siege::OpenSiegeResult(kAttacker);  // the attacker's siege result awaited, as FightSiege opens it
+    OpenFieldWarResult(Begun(65), false);
+    siege::OpenSiegeResult(kAttacker, -1, Begun(75), false);  // the attacker's siege result awaited
   }
   void TearDown() override {
     CloseDuelResult();
@@ -298,11 +302,12 @@ class BattleMessagesTest : public ::testing::Test {
     NetGameFlag = 0;
     FreeNetBuffers();
   }
-  // Our records: recognisable bytes, with this machine's controller words.
+  // Our records: the battles the good messages speak of, with this machine's controller words.
   static void ResetRecords() {
-    std::memset(&SiegeSetup, 0x11, sizeof SiegeSetup);
-    std::memset(&FieldWarSetup, 0x22, sizeof FieldWarSetup);
-    std::memset(DuelSide, 0x33, sizeof DuelSide);
+    SiegeSetup = GoodSiege();
+    FieldWarSetup = GoodField();
+    DuelSide[0] = MakeDuelSide(0);
+    DuelSide[1] = MakeDuelSide(1);
     SiegeSetup.sides[0].controller = FieldWarSetup.sides[0].controller = DuelSide[0].controller = CONTROL_REMOTE;
     SiegeSetup.sides[1].controller = FieldWarSetup.sides[1].controller = DuelSide[1].controller = CONTROL_LOCAL;
     FieldWarSetup.sides[0].master = kAttacker;
@@ -403,9 +408,11 @@ TEST_F(BattleMessagesTest, AReceivedRecordKeepsThisMachinesControllerWords) {
   EXPECT_EQ(DuelSide[0].fighter, OwnGeneral(0, 2));
   EXPECT_EQ(DuelSide[0].controller, CONTROL_REMOTE);
   EXPECT_EQ(DuelSide[1].controller, CONTROL_LOCAL);
-  // The duel's result rewrites every general's HP and weapon, not only the fighters'.
-  EXPECT_EQ(GeneralRecords[150].hp, -(150 % 200));
-  EXPECT_EQ(GeneralRecords[150].weapon, 150 % 43 - 1);
+  // The duel's result writes the HP and weapon of the duel's generals only.
+  EXPECT_EQ(GeneralRecords[OwnGeneral(0, 1)].hp, -OwnGeneral(0, 1));
+  EXPECT_EQ(GeneralRecords[OwnGeneral(1, 2)].weapon, OwnGeneral(1, 2) % 43 - 1);
+  EXPECT_EQ(GeneralRecords[150].hp, 0);
+  EXPECT_EQ(GeneralRecords[150].weapon, -1);
 }
 
 TEST_F(BattleMessagesTest, EachWaitTakesOnlyItsOwnResultWithItsOwnValue) {
@@ -430,10 +437,10 @@ TEST_F(BattleMessagesTest, ADuelResultComesOnlyFromAFightingSeatWhileTheDuelRuns
   ExpectRefused(MSG_DUEL_RESULT, Packet(MSG_DUEL_RESULT, 2, duel), "the watcher's seat");
   CloseDuelResult();
   ExpectRefused(MSG_DUEL_RESULT, Packet(MSG_DUEL_RESULT, 0, duel), "no duel under way");
-  OpenDuelResult(2, kOwner);
+  OpenDuelResult(2, -1, Begun(55), false);
   ExpectRefused(MSG_DUEL_RESULT, Packet(MSG_DUEL_RESULT, 0, duel), "another duel's masters");
   // The attacker's own seat, while his duel runs.
-  OpenDuelResult(kAttacker, kOwner);
+  OpenDuelResult(kAttacker, kOwner, Begun(55), false);
   ASSERT_TRUE(Deliver(Packet(MSG_DUEL_RESULT, 0, duel)));
   EXPECT_EQ(TakeNetResult(MSG_DUEL_RESULT), 1);
 }
@@ -478,7 +485,7 @@ TEST_F(BattleMessagesTest, ASiegeResultComesOnlyFromTheRunnersSeatOnce) {
   };
   for (const auto& c : cases) {
     if (c.runner == kNone) siege::CloseSiegeResult();
-    else if (c.runner != kAsBefore) siege::OpenSiegeResult(c.runner, c.standIn);
+    else if (c.runner != kAsBefore) siege::OpenSiegeResult(c.runner, c.standIn, Begun(75), false);
     c.arrange();
     if (!c.taken) {
       ExpectRefused(MSG_SIEGE_RESULT, Packet(MSG_SIEGE_RESULT, c.seat, siege), c.what);
@@ -526,7 +533,7 @@ TEST_F(BattleMessagesTest, AFieldWarResultComesOnlyFromTheRunnersSeatOnceWhileIt
       {"another battle's masters", 1, 0,
        [] {
          OpenFieldWar(2, kOwner);
-         OpenFieldWarResult();
+         OpenFieldWarResult(Begun(65), false);
        },
        false},
   };
@@ -537,7 +544,7 @@ TEST_F(BattleMessagesTest, AFieldWarResultComesOnlyFromTheRunnersSeatOnceWhileIt
     IsNetServer.store(0);
     ResetRecords();
     OpenFieldWar(kAttacker, kOwner);
-    OpenFieldWarResult();
+    OpenFieldWarResult(Begun(65), false);
     c.arrange();
     RefreshSeatCopies();
     const Bytes packet = Packet(MSG_FIELD_WAR_RESULT, c.from, field);
@@ -555,7 +562,7 @@ TEST_F(BattleMessagesTest, AFieldWarResultComesOnlyFromTheRunnersSeatOnceWhileIt
   OwnSeat = OwnMaster = 1;
   ResetRecords();
   OpenFieldWar(kAttacker, kOwner);
-  OpenFieldWarResult();
+  OpenFieldWarResult(Begun(65), false);
   ASSERT_TRUE(Deliver(Packet(MSG_FIELD_WAR_RESULT, 0, field)));
   ASSERT_EQ(TakeNetResult(MSG_FIELD_WAR_RESULT), 1);
   EXPECT_EQ(NetChoice, BATTLE_ATTACKER_WON);
@@ -563,10 +570,117 @@ TEST_F(BattleMessagesTest, AFieldWarResultComesOnlyFromTheRunnersSeatOnceWhileIt
   Put(second, 0, BATTLE_DEFENDER_WON);
   ExpectRefused(MSG_FIELD_WAR_RESULT, Packet(MSG_FIELD_WAR_RESULT, 0, second), "a second result");
   CloseFieldWarResult();
-  OpenFieldWarResult();
+  OpenFieldWarResult(Begun(65), false);
   ASSERT_TRUE(Deliver(Packet(MSG_FIELD_WAR_RESULT, 0, second)));
   ASSERT_EQ(TakeNetResult(MSG_FIELD_WAR_RESULT), 1);
   EXPECT_EQ(NetChoice, BATTLE_DEFENDER_WON);
+}
+
+// Each result message as a lying seat could send it, well formed: from a seat that does not run the
+// battle, before its runner reached the battle's last meeting, a second copy, a record that names a
+// general outside the battle, a card the side did not hold or more soldiers than it committed. Each
+// is dropped with its reason logged and changes nothing; the runner's honest result is taken once.
+// This machine (seat 2) watches the battle master 0's machine (seat 0) runs.
+TEST_F(BattleMessagesTest, EachResultIsTakenOnlyFromItsRunnerOnceAfterTheBattleBegan) {
+  OwnSeat = OwnMaster = 2;
+  NetSeats[3].inUse = 1;  // another watcher
+  NetSeats[3].master = 3;
+  RefreshSeatCopies();
+  const int32_t outsider = OwnGeneral(0, 6);  // master 0's, but in no list of the battle
+  const struct {
+    int32_t type, point;
+    Bytes good;
+    std::function<void(BattleMeeting)> open;
+    size_t poolAt, cardAt, soldiersAt;  // a pool slot (an empty one), a card slot (empty) and the soldiers
+  } results[] = {
+      {MSG_DUEL_RESULT, 55, GoldenDuelResult(), [](BattleMeeting m) { OpenDuelResult(kAttacker, -1, m, false); },
+       4 + 56 + 4 * 5, 4 + 16 + 4 * 6, 0},
+      {MSG_FIELD_WAR_RESULT, 65, GoldenFieldSetup(4), [](BattleMeeting m) { OpenFieldWarResult(m, false); },
+       4 + 56 + 4 * 5, 4 + 16 + 4 * 5, 4 + 112},
+      {MSG_SIEGE_RESULT, 75, GoldenSiegeSetup(8),
+       [](BattleMeeting m) { siege::OpenSiegeResult(kAttacker, -1, m, false); }, 8 + 72 + 4 * 6, 8 + 32 + 4 * 6,
+       8 + 128},
+  };
+  for (const auto& r : results) {
+    SCOPED_TRACE(r.type);
+    ResetRecords();
+    for (GeneralRecord& g : GeneralRecords) g.hp = 0, g.weapon = -1;
+    const auto refused = [&](const Bytes& payload, int32_t seat, const std::string& what, const std::string& reason) {
+      const int32_t dropped = NetDroppedCount();
+      ExpectRefused(r.type, Packet(r.type, seat, payload), what);
+      EXPECT_EQ(NetDroppedCount(), dropped + 1) << what;
+      EXPECT_NE(Log().find(reason), std::string::npos) << what;
+    };
+    // The runner has not reached the meeting before the battle: too early, whoever sends it.
+    r.open(NoteBattleMeeting(r.point));
+    refused(r.good, 0, "before the battle began", "before its sender began");
+    NoteSyncAnnouncement(0, r.point, PassCounter[r.point]);  // seat 0 reached it: the battle runs there
+    refused(r.good, 1, "the other side's seat", "does not run");
+    refused(r.good, 3, "another watcher's seat", "does not run");
+    Bytes outside = r.good;
+    Put(outside, r.poolAt, outsider);
+    refused(outside, 0, "a general outside the battle", "other");
+    Bytes card = r.good;
+    Put(card, r.cardAt, 39);
+    refused(card, 0, "a card the side did not hold", "other");
+    if (r.soldiersAt) {
+      Bytes more = r.good;
+      Put(more, r.soldiersAt, Get(more, r.soldiersAt) + 1);
+      refused(more, 0, "more soldiers than committed", "other");
+    }
+    ASSERT_TRUE(Deliver(Packet(r.type, 0, r.good)));
+    ASSERT_EQ(TakeNetResult(r.type), 1);
+    refused(r.good, 0, "a second copy", "second");
+    r.open(Begun(r.point));  // the next battle's result is taken again
+    ASSERT_TRUE(Deliver(Packet(r.type, 0, r.good)));
+    EXPECT_EQ(TakeNetResult(r.type), 1);
+  }
+}
+
+// In a lock step both machines fight the same battle: the defender's keeps the result it fought and
+// compares the attacker's with it, writing nothing; a difference is logged as a desync.
+TEST_F(BattleMessagesTest, ALockStepFighterKeepsItsOwnResultAndLogsADifference) {
+  // This machine (seat 1) fought the owner's side; seat 0's machine tells the result.
+  Bytes duel = GoldenDuelResult(), field = GoldenFieldSetup(4), siege = GoldenSiegeSetup(8);
+  Put(field, 4 + 112, 10);  // the attacker kept 10 soldiers there
+  Put(siege, 0, BATTLE_ATTACKER_WON);
+  const struct {
+    int32_t type;
+    const Bytes& payload;
+    std::function<void()> open, compareSame, compareOther;
+  } cases[] = {
+      {MSG_DUEL_RESULT, duel, [] { OpenDuelResult(kAttacker, kOwner, Begun(55), true); },
+       [] {
+         for (int g = 0; g < GENERAL_COUNT; ++g) GeneralRecords[g].hp = -(g % 200), GeneralRecords[g].weapon = g % 43 - 1;
+         CompareDuelResult(BATTLE_DRAW);
+       },
+       [] { CompareDuelResult(BATTLE_ATTACKER_WON); }},
+      {MSG_FIELD_WAR_RESULT, field, [] { OpenFieldWarResult(Begun(65), true); },
+       [] {
+         FieldWarSetup.sides[0].soldiers = 10;
+         CompareFieldWarResult(BATTLE_ATTACKER_WON);
+       },
+       [] { CompareFieldWarResult(BATTLE_ATTACKER_WON); }},
+      {MSG_SIEGE_RESULT, siege, [] { siege::OpenSiegeResult(kAttacker, kOwner, Begun(75), true); },
+       [] { siege::CompareSiegeResult(BATTLE_ATTACKER_WON, 0); },
+       [] { siege::CompareSiegeResult(BATTLE_DEFENDER_WON, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    for (int honest = 1; honest >= 0; --honest) {
+      ResetRecords();
+      for (GeneralRecord& g : GeneralRecords) g.hp = 0, g.weapon = -1;
+      c.open();
+      const Bytes before = Snapshot();
+      ASSERT_TRUE(Deliver(Packet(c.type, 0, c.payload)));
+      EXPECT_EQ(Snapshot(), before);  // kept aside, nothing written
+      ASSERT_EQ(TakeNetResult(c.type), 1);
+      const size_t logged = Log().size();
+      (honest ? c.compareSame : c.compareOther)();
+      const bool desync = Log().find("desync", logged) != std::string::npos;
+      EXPECT_EQ(desync, !honest);
+    }
+  }
 }
 
 // The field war's set-up record comes from the seat that decides the screen open on every machine:

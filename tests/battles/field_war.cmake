@@ -20,11 +20,11 @@ endif()
 # Copies of the real program, each with a scripted human player, fight a field war from the
 # walk-by in lock step (system/field_war_copies.sh): two copies to the end, and three where the
 # defender's copy, or the attacker's (the server), is killed in the battle and the other fighter's
-# finishes it while the third watches.
+# finishes it while the third watches, and three where the watcher lies (forged battle messages).
 if(LR_CONTENT AND TARGET lanternroad)
   add_test(NAME lanternroad_network_field_war
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/field_war_copies.sh ${LR_GAME_DIR}
-            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_field_war 2 3:1 3:0)
+            ${CMAKE_BINARY_DIR}/testtmp/lanternroad_network_field_war 2 3:1 3:0 3:forge)
   set_tests_properties(lanternroad_network_field_war PROPERTIES TIMEOUT 300 LABELS "content;nosan")
 endif()
 # The front end: the give-up fine, what is given back after the battle, the aftermath by result.

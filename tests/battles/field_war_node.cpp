@@ -89,7 +89,7 @@ int main() {
   std::fprintf(Out, "start seat %d master %d server %d\n", OwnSeat, OwnMaster, IsNetServer.load());
   // The battle is under way on every machine, its result awaited (as the field war's entry has it).
   OpenFieldWar(attacker, defender);
-  OpenFieldWarResult();
+  OpenFieldWarResult(NoteBattleMeeting(4), FieldWarOwnSide() >= 0);
   SyncBarrier(4, -1);
   const int delayAt = lrnode::Env("NODE_DELAY_AT", -1), delayMs = lrnode::Env("NODE_DELAY_MS", 0);
   const int dieAt = lrnode::Env("NODE_DIE_AT", -1);

@@ -815,7 +815,7 @@ TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
     put(duel, 228 + 4 * g, -50);
     put(duel, 928 + 4 * g, -1);
   }
-  put(duel, 928 + 4 * 7, 3);
+  put(duel, 928 + 4 * 20, 3);
   const struct {
     const char* what;
     size_t at;
@@ -823,8 +823,10 @@ TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   } bad[] = {{"result 3", 0, 3},           {"master 16", 8, 16},          {"fighter 175", 12, 175},
              {"city 64", 16, 64},          {"war card", 20, WAR_METHOD_COUNT}, {"pool general -2", 60, -2},
              {"gain negative", 88, -1},    {"weapon", 928 + 4 * 9, WEAPON_COUNT}};
-  // The duel of masters 0 and 1 runs here; its result comes from master 0's seat.
-  OpenDuelResult(0, 1);
+  // The duel of masters 0 and 1 runs here; its result comes from master 0's seat, which began it.
+  std::memcpy(DuelSide, duel.data() + 4, sizeof DuelSide);
+  const BattleMeeting begun{55, PassCounter[55] - 1};
+  OpenDuelResult(0, -1, begun, false);
   for (const auto& c : bad) {
     Bytes b = duel;
     put(b, c.at, c.value);
@@ -835,8 +837,10 @@ TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   EXPECT_EQ(TakeNetResult(120), 0);
   EXPECT_TRUE(Deliver(Packet(120, 0, duel)));
   EXPECT_EQ(NetChoice, 0);
-  EXPECT_EQ(GeneralRecords[7].weapon, 3);
-  EXPECT_EQ(GeneralRecords[8].hp, -50);
+  // Only the duel's generals are written.
+  EXPECT_EQ(GeneralRecords[20].weapon, 3);
+  EXPECT_EQ(GeneralRecords[21].hp, -50);
+  EXPECT_NE(GeneralRecords[8].hp, -50);
   EXPECT_EQ(TakeNetResult(120), 1);
   CloseDuelResult();
 
@@ -847,10 +851,9 @@ TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   put(field, 4 + 116, 1);
   put(field, 4 + 116 + 8, 21);
   for (int i = 0; i < 7; ++i) put(field, 4 + 116 + 56 + 4 * i, -1);
-  FieldWarSetup.sides[0].master = 0;
-  FieldWarSetup.sides[1].master = 1;
+  std::memcpy(&FieldWarSetup, field.data() + 4, sizeof FieldWarSetup);
   OpenFieldWar(0, 1);
-  OpenFieldWarResult();
+  OpenFieldWarResult(BattleMeeting{65, PassCounter[65] - 1}, false);
   Bytes badField = field;
   put(badField, 0, -1);
   EXPECT_FALSE(Deliver(Packet(130, 0, badField)));
@@ -867,7 +870,8 @@ TEST_F(NetMessagesTest, BattleResultsAreCheckedAndTaken) {
   put(siege, 4, 1500);
   Bytes badSiege = siege;
   put(badSiege, 4, -1);
-  siege::OpenSiegeResult(2);  // a siege master 2's machine runs is awaited here
+  std::memcpy(&SiegeSetup, siege.data() + 8, sizeof SiegeSetup);
+  siege::OpenSiegeResult(2, -1, BattleMeeting{75, PassCounter[75] - 1}, false);  // master 2's siege awaited here
   EXPECT_FALSE(Deliver(Packet(140, 2, badSiege)));
   EXPECT_TRUE(Deliver(Packet(140, 2, siege)));
   EXPECT_EQ(NetOutcome[0], 1500);

@@ -16,6 +16,9 @@
 #   the server, and master 0's copy, which fights the duel against the computer alone while copies
 #   1 and 2 watch, is killed in the fourth round: the server must fight it again and send its
 #   result, the other watcher must take it, and both go on in one state.
+#   VICTIM `forge` kills nobody: copy 2 (the watcher) lies instead, sending every battle message,
+#   well formed, every 0.3 s while it watches (LR_NET_FORGE=1); the fighters must drop each with its
+#   reason and fight the duel as without it.
 #   DUEL_SHOTS=1 keeps a frame of every copy every two seconds (OUT_DIR/game_*/write*/shot_N.tga).
 set -euo pipefail
 game=$(cd "$1" && pwd)
@@ -24,6 +27,7 @@ shift 2
 rm -rf "$out"
 mkdir -p "$out"
 source "$(dirname "$0")/../../netplay/system/copies_lib.sh"
+source "$(dirname "$0")/forged_drops.sh"
 
 # The clicks of each copy's player, repeated until the game ends (a click where no screen takes it
 # does nothing): the attacker's duel button on the walk-by (572, 300), which on the owner's screen is
@@ -53,6 +57,8 @@ play() {
   local players victim comp
   IFS=: read -r players victim comp <<<"$spec"
   victim=${victim:--1}
+  local forge=-1
+  [[ $victim != forge ]] || victim=-1 forge=2
   local gone=-1 owner=1 room=()
   if [[ ${comp:-} == comp ]]; then
     gone=3 owner=3 room=(LR_NET_SERVER_MEMBER=1 LR_NET_TRACE=1)
@@ -93,7 +99,8 @@ SETUP
        LR_INPUT_SCRIPT="$script" LR_START_SETUP="$dir/setup.txt" LR_NET_DIGEST="$dir/digest$m.txt" \
        LR_NET_MEMBER=$m LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_ROOM=0 \
        LR_NET_MASTERS=0,1,2,3 LR_NET_MAP=3 LR_NET_KIND=hosted LR_TURN_LIMIT=1 LR_SEED=$((21 + m)) "${room[@]}" \
-       LR_NET_GATHER_LIMIT=20000 LR_NET_START_WAIT=20000 LR_NET_DECISION_SPEED=5 LR_SCRIPT_THEN_AUTO=1 \
+        LR_NET_GATHER_LIMIT=20000 LR_NET_START_WAIT=20000 LR_NET_DECISION_SPEED=5 LR_SCRIPT_THEN_AUTO=1 \
+        LR_NET_FORGE=$((m == forge ? 1 : 0)) \
        "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
@@ -208,6 +215,7 @@ if fail:
         print(f"copy {m} log:", *notes[:12], sep="\n  ")
     sys.exit(1)
 PY
+  ((forge < 0)) || check_forged_drops "$spec" "$dir" "$forge" 0 1
 }
 
 play_all "$out" "network duel" "$@"

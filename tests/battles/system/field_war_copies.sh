@@ -14,10 +14,14 @@
 #   copy VICTIM (1 the defender's, 0 the attacker's, which is also the game's server) is killed once
 #   an order of the battle was played, and the other fighter's copy must finish the battle against
 #   the computer, the watcher taking its result.
+#   VICTIM `forge` kills nobody: copy 2 (the watcher) lies instead, sending every battle message,
+#   well formed, every 0.3 s while it watches (LR_NET_FORGE=1); the fighters must drop each with
+#   its reason and fight the battle as without it.
 #   FIELDWAR_SHOTS=1 keeps a frame of each copy every round of its clicks for the first forty
-#   (OUT_DIR/game_*/write*/shot_N.tga).
+#   (OUT_DIR/game_*/write*/shot_N.tga), and of the watcher's panel once the counts fall (watch_N.tga).
 set -euo pipefail
 source "$(dirname "$0")/../../netplay/system/copies_lib.sh"
+source "$(dirname "$0")/forged_drops.sh"
 game=$(cd "$1" && pwd)
 out=$2
 shift 2
@@ -68,6 +72,8 @@ play() {
   local players victim
   IFS=: read -r players victim <<<"$spec"
   victim=${victim:--1}
+  local forge=-1
+  [[ $victim != forge ]] || victim=-1 forge=2
   local dir="$out/game_${spec//:/_}"
   mkdir -p "$dir"
   local port
@@ -88,6 +94,11 @@ SETUP
   write_script "$dir/input0.script" 340 160 ""
   write_script "$dir/input1.script" 305 420 "FW-chat-1"
   : > "$dir/input2.script"
+  if [[ -n ${FIELDWAR_SHOTS:-} ]]; then
+    # The watcher's panel once the counts began to fall.
+    { echo "0 await [fieldwar] watched counts"; for ((i = 0; i < 40; i++)); do echo "+150 shot watch_$i.tga"; done; } \
+      > "$dir/input2.script"
+  fi
   local pids=() started=$SECONDS
   for ((m = 0; m < players; m++)); do
     mkdir -p "$dir/write$m"
@@ -96,7 +107,7 @@ SETUP
        LR_NET_DIGEST="$dir/digest$m.txt" LR_FIELDWAR_HASHES="$dir/hashes$m.txt" LR_NET_MEMBER=$m \
        LR_NET_PLAYERS=$players LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_ROOM=0 LR_NET_MASTERS=0,1,2 \
        LR_NET_MAP=3 LR_NET_KIND=hosted LR_TURN_LIMIT=1 LR_SEED=$((31 + m)) LR_NET_GATHER_LIMIT=20000 \
-       LR_NET_START_WAIT=20000 LR_NET_DECISION_SPEED=5 "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
+       LR_NET_START_WAIT=20000 LR_NET_DECISION_SPEED=5 LR_NET_FORGE=$((m == forge ? 1 : 0)) "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that a kill reaches it
   done
   local watchdog
@@ -107,9 +118,9 @@ SETUP
   wait_copies "$spec" "$dir" "$victim" "${pids[@]}" || failed=1
   kill "$watchdog" 2>/dev/null || true
   ((failed == 0)) || exit 1
-  python3 - "$dir" "$players" "$victim" $((SECONDS - started)) <<'PY'
+  python3 - "$dir" "$players" "$victim" $((SECONDS - started)) "$forge" <<'PY'
 import re, sys
-d, players, victim, seconds = sys.argv[1], *map(int, sys.argv[2:])
+d, players, victim, seconds, forge = sys.argv[1], *map(int, sys.argv[2:])
 left = [m for m in range(players) if m != victim]
 fail = []
 
@@ -125,7 +136,7 @@ logs = {m: lines(f"{d}/write{m}/log.txt", lambda l: "[fieldwar]" in l or "[setup
 for m in range(players):
     if not any(l.startswith("[setup] master 0 walks to city") for l in logs[m]):
         fail.append(f"copy {m}: the prepared start was not applied")
-    drops = [l for l in logs[m] if l.startswith("[net] dropped")]
+    drops = [l for l in logs[m] if l.startswith("[net] dropped") and f" seat {forge} " not in l]
     if drops:
         fail.append(f"copy {m} dropped messages: {drops[0]}")
 ends = {m: [l for l in logs[m] if "lock-step battle over" in l] for m in range(players)}
@@ -139,6 +150,12 @@ if len(hashes[ref]) < 10:
     fail.append(f"only {len(hashes[ref])} step hashes")
 if players > 2 and (ends[2] or orders[2]):
     fail.append("the watching copy fought the battle")
+# The watcher's panel followed the counts as they fell, down to the battle's end.
+if players > 2 and victim < 0:
+    seen = [l for l in logs[2] if l.startswith("[fieldwar] watched counts")]
+    last = ends[ref][0].split("soldiers ")[-1].split() if ends[ref] else []
+    if not seen or seen[-1].split()[-2:] != last:
+        fail.append(f"the watcher's counts did not follow the battle to {last}: {seen[-3:]}")
 if victim < 0:
     if ends[0] != ends[1]:
         fail.append(f"the battle ended differently: {ends[0]} / {ends[1]}")
@@ -173,6 +190,8 @@ if fail:
     print("\n".join(fail))
     sys.exit(1)
 PY
+  # The lying watcher's every forged type is dropped, with its reason, by both fighters.
+  ((forge < 0)) || check_forged_drops "$spec" "$dir" "$forge" 0 1
 }
 
 play_all "$out" "field war copies" "$@"

@@ -23,6 +23,9 @@
 #             master passes to the computer; PLAYERS 4); master 0 sets up his side, the computer meets
 #             it, and master 0's copy runs the siege against it alone while the others watch (member
 #             1's copy is the game's server)
+#   With `forge` (a fought path, 3 players) the watcher lies: it sends every battle message, well
+#   formed, every 0.3 s while it watches (LR_NET_FORGE=1); both players' copies must drop each with
+#   its reason and fight the siege as without it.
 #   With `kill` (a fought path) the owner's copy is killed as the siege's third round begins, with
 #   `kill0` the attacker's (the game's server): the other player's copy must finish the siege against
 #   the computer, the watcher must take its result, and both go on in one state. For `comp`, `kill0`
@@ -45,6 +48,7 @@ rm -rf "$out"
 mkdir -p "$out"
 . "$here/siege_clicks.sh"
 source "$here/../../netplay/system/copies_lib.sh"
+source "$here/forged_drops.sh"
 
 # The prepared start of each path: the city master 0 reaches first becomes master 1's with one
 # general (and the path's soldiers); master 0 (the first member's, moving first) walks there. No
@@ -157,8 +161,9 @@ play() {
   local spec=$1
   local path players kill host
   IFS=: read -r path players kill host <<<"$spec"
-  local victim=-1
+  local victim=-1 forge=-1
   case ${kill:-} in
+    forge) forge=2 ;;
     kill) victim=1 ;;
     kill0) victim=0 ;;
   esac
@@ -183,6 +188,7 @@ play() {
     (cd "$dir" && exec env LR_BACKEND=headless LR_DATA_DIR="$game" LR_WRITE_DIR="$dir/write$m" LR_FRAMES_DIR="$dir" \
        LR_INPUT_SCRIPT="$dir/input$m.script" LR_NET_DIGEST="$dir/digest$m.txt" LR_STATE_DUMP="$dir/state$m.txt" \
        LR_START_SETUP="$dir/start.txt" LR_NET_TRACE=1 LR_NET_ROOM=0 LR_NET_MEMBER=$m LR_NET_PLAYERS=$players \
+       LR_NET_FORGE=$((m == forge ? 1 : 0)) \
        LR_NET_PORT=$port LR_NET_BIND=127.0.0.1 LR_NET_MASTERS=$masters LR_NET_MAP=$((players + 1)) "${room[@]}" \
        LR_TURN_LIMIT=3 LR_SEED=$((11 + m)) "$game/lanternroad" > "$dir/out$m.txt" 2>&1) &
     pids+=($!)  # the program itself (exec), so that the watchdog's kill reaches it
@@ -386,6 +392,7 @@ if path == "lapse":
 print(f"{spec}: entry '{want_points[0]}' on every copy with meeting points {want_points[1]}"
       f"{f', result {result}' if fought or path == 'comp' else ''}, city {target} {c[ref].get(target, 'without an owner')}, {len(after)} turn starts after it with equal sums")
 PY
+  ((forge < 0)) || check_forged_drops "$spec" "$dir" "$forge" 0 1
 }
 
 play_all "$out" "siege copies" "$@"

@@ -179,6 +179,8 @@ run() {
   for ((m = 0; m < players; m++)); do
     ((m == victim)) && continue
     [ -f "$dir/frames$m/end_menu.tga" ] || fail "$name: copy $m never came back to the start menu"
+    # Whatever a game or a failed match took is given back before the program ends.
+    ! grep -q "alloc_sum != free_sum\|alloc_size != free_size" "$dir/out$m.txt" || fail "$name: copy $m left memory unfreed"
     if ((victim < 0)); then
       for ((g = 1; g <= games; g++)); do
         [ -f "$dir/frames$m/netend$g.tga" ] || fail "$name: copy $m showed no end screen after game $g"
