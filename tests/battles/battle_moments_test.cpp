@@ -12,6 +12,7 @@
 #include "battles/battle_records.h"
 #include "battles/duel/duel_net.h"
 #include "battles/duel/special_attacks.h"
+#include "battles/field/field_war_model.h"
 #include "battles/field/field_war_net.h"
 #include "battles/siege/siege_engine.h"
 #include "battles/siege/siege_net.h"
@@ -439,6 +440,61 @@ TEST_F(BattleMomentsTest, DuelRoundsComeOnceWithCardValuesTheirUserCanDraw) {
   ASSERT_TRUE(Deliver(MSG_DUEL_READY, 0, b));
   EXPECT_EQ(DuelNet.ready[0], 1);
   ExpectDropped(MSG_DUEL_READY, 0, b, "a second 401", [] { return DuelNet.ready[0] == 1; });
+}
+
+// ---- 511: a field-war general's strike, drawn by the acting side's machine ------------------------
+
+// The other machine's numbers in place of the draw; the strikes the model makes of them.
+struct SharedStrike : FieldWarLink, FieldWarView {
+  int32_t troop = 0, damage = 0;
+  int strikes = 0;
+  bool Share(FieldWarModel&, int, int type, std::vector<int32_t>& values,
+             const std::function<void(std::vector<int32_t>&)>&) override {
+    if (type == 511) values = {troop, damage};
+    return true;
+  }
+  void Strike(int, int, int32_t) override { ++strikes; }
+};
+
+TEST(FieldWarStrikeBounds, AStrikeTakesOnlyADamageTheStrikersForceGives) {
+  // The leader at position 1 (force 100) strikes at the first step: a quarter of his force and 5,
+  // plus a draw below 11, at most the troop's soldiers. The other one is far from his charge.
+  const struct {
+    int32_t damage;
+    bool taken;
+  } rows[] = {{30, true}, {40, true}, {29, false}, {41, false}, {-5, false}, {2147483647, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.damage);
+    FieldWarInput in;
+    in.network = 1;
+    for (int s = 0; s < 2; ++s) {
+      in.sides[s].soldiers = 1000;
+      FieldGeneral& g = in.sides[s].leader;
+      g.general = 10 * (s + 1);
+      g.onField = 1;
+      g.hp = g.maxHp = 150;
+      g.force = 100;
+      g.intelligence = 90;
+      for (int i = 0; i < 7; ++i) in.sides[s].pool[i] = 10 * (s + 1) + i;
+      for (int32_t& c : in.sides[s].cards) c = -1;
+    }
+    FieldWarModel m;
+    SharedStrike link;
+    link.damage = r.damage;
+    m.Setup(in, [](uint32_t) { return 0; });
+    m.SetLink(&link);
+    m.SetView(&link);
+    m.Deploy();
+    ASSERT_GT(m.troops[0][0].soldiers, 40);
+    m.generals[1].counter = 1000;
+    m.generals[0].counter = -1000000;
+    const int32_t before = m.troops[0][0].soldiers;
+    m.Step();
+    EXPECT_EQ(link.strikes, r.taken ? 1 : 0);
+    if (!r.taken) {
+      EXPECT_EQ(m.troops[0][0].soldiers, before);
+    }
+  }
 }
 
 // ---- The special attack table --------------------------------------------------------------------
