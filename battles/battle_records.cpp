@@ -297,6 +297,18 @@ void TakeFieldWarSetup(const FieldWarSetupRecord& r) {
   FieldWarSetup = r;
   for (int i = 0; i < 2; ++i) FieldWarSetup.sides[i].controller = own[i];
 }
+void TakeSiegeSide(const SiegeSetupRecord& r, int32_t side) {
+  if (side < 0 || side > 1) return;
+  const int32_t own = SiegeSetup.sides[side].controller;
+  SiegeSetup.sides[side] = r.sides[side];
+  SiegeSetup.sides[side].controller = own;
+}
+void TakeFieldWarSide(const FieldWarSetupRecord& r, int32_t side) {
+  if (side < 0 || side > 1) return;
+  const int32_t own = FieldWarSetup.sides[side].controller;
+  FieldWarSetup.sides[side] = r.sides[side];
+  FieldWarSetup.sides[side].controller = own;
+}
 void TakeDuelSides(const DuelSideRecord (&r)[2]) {
   for (int i = 0; i < 2; ++i) {
     const int32_t own = DuelSide[i].controller;
@@ -401,7 +413,8 @@ void ApplyFieldSetup(int32_t seat, const char* p, int32_t size) {
   const char* why = "";
   if (!FieldWarSetupMayComeFrom(seat, r, &why)) return DropNetMessage(why, MSG_FIELD_WAR_SETUP, seat, size);
   if (!SidesBelongToMasters(r)) return Refused(MSG_FIELD_WAR_SETUP, seat);
-  TakeFieldWarSetup(r);
+  TakeFieldWarSide(r, FieldWarSetupSide());
+  NoteFieldWarSetupTaken(FieldWarSetup);
   PostNetResult(MSG_FIELD_WAR_SETUP);
 }
 void ApplySiegeResult(int32_t seat, const char* p, int32_t size) {
@@ -420,8 +433,12 @@ void ApplySiegeResult(int32_t seat, const char* p, int32_t size) {
 void ApplySiegeSetup(int32_t seat, const char* p, int32_t size) {
   SiegeSetupRecord r;
   if (!DecodeSiegeSetup(p, size, &r)) return;
+  // Each screen's record comes once, from the seat that decides it, and speaks only for its side.
+  const char* why = "";
+  if (!siege::SiegeSetupMayComeFrom(seat, r, &why)) return DropNetMessage(why, MSG_SIEGE_SETUP, seat, size);
   if (!SidesBelongToMasters(r)) return Refused(MSG_SIEGE_SETUP, seat);
-  TakeSiegeSetup(r);
+  TakeSiegeSide(r, siege::SiegeSetupSide());
+  siege::NoteSiegeSetupTaken(SiegeSetup);
   PostNetResult(MSG_SIEGE_SETUP);
 }
 

@@ -174,6 +174,9 @@ void LogBattleDesync(const char* battle, const char* what, int32_t own, int32_t 
 void TakeSiegeSetup(const SiegeSetupRecord& r);
 void TakeFieldWarSetup(const FieldWarSetupRecord& r);
 void TakeDuelSides(const DuelSideRecord (&r)[2]);
+// A set-up screen's record: only the side that screen decides (its controller word kept).
+void TakeSiegeSide(const SiegeSetupRecord& r, int32_t side);
+void TakeFieldWarSide(const FieldWarSetupRecord& r, int32_t side);
 
 // Sends a record or a result through the message layer (nothing outside a network game).
 void SendSiegeSetup();

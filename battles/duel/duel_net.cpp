@@ -1,6 +1,7 @@
 // The duel's network group: see duel_net.h.
 #include "battles/duel/duel_net.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "a_lib/a_util.h"
@@ -8,6 +9,7 @@
 #include "battles/duel/special_attacks.h"
 #include "battles/screens/battle_results.h"
 #include "board/game_state.h"
+#include "foundation/record_tables.h"
 #include "netplay/net_layer.h"
 #include "netplay/net_messages.h"
 
@@ -21,6 +23,15 @@ int SideOfSeat(int32_t seat) {
   for (int s = 0; s < 2; ++s)
     if (DuelNet.seat[s] >= 0 && DuelNet.seat[s] == seat) return s;
   return -1;
+}
+
+// A card's value is a draw below 30 plus a quarter of its user's intelligence (with or without his
+// weapon) plus 1; the computer's is a draw below 30 plus 14.
+int32_t CardValueMost(int32_t user) {
+  constexpr int32_t kComputerMost = 29 + 14;
+  if (!IsGeneralIndex(user)) return kComputerMost;
+  const int32_t wits = std::max(Generals.GetIntelligence(user, 0), Generals.GetIntelligence(user, 1));
+  return std::max(kComputerMost, 29 + wits / 4 + 1);
 }
 
 void Refuse(const char* why, int32_t type, int32_t seat, int32_t size) {
@@ -61,6 +72,7 @@ void ApplyDuelReady(int32_t seat, const char* p, int32_t size) {
   if (!DuelNet.active) return;  // a watcher sees the fighters' traffic relayed: not for him
   if (PayloadWord(p, 0) != side) return Refuse("401 names another side than its sender's", MSG_DUEL_READY, seat, size);
   if (PayloadWord(p, 4) != OwnSeat) return;  // meant for another machine
+  if (DuelNet.ready[side]) return Refuse("a second 401 of one side", MSG_DUEL_READY, seat, size);
   DuelNet.ready[side] = 1;
 }
 
@@ -79,7 +91,11 @@ void ApplyDuelRound(int32_t seat, const char* p, int32_t size) {
     bool held = false;
     for (int32_t c : DuelSide[side].warCards) held = held || c == r.card;
     if (!held) return Refuse("407 plays a card its side does not hold", MSG_DUEL_ROUND, seat, size);
+    if (r.cardValue > CardValueMost(DuelSide[side].pool[r.cardUser]))
+      return Refuse("407 gives a card a value past what its user draws", MSG_DUEL_ROUND, seat, size);
   }
+  // One record a round: a second before the first was taken would replace it.
+  if (DuelNet.rounds[r.round].arrived) return Refuse("a second 407 of one round", MSG_DUEL_ROUND, seat, size);
   r.arrived = 1;
   DuelNet.rounds[r.round] = r;
 }

@@ -124,7 +124,9 @@ int32_t SpecialAttackDamage(DuelFight& f, int s) {
   pick = std::min(pick, kSpecialAttackCount - 1);
   x.specialId = pick;
   const SpecialAttackRecord& row = SpecialAttackTable[pick];
-  return f.draw(static_cast<uint32_t>(std::max(row.range, 0))) + row.base;
+  // The table's rows are checked when they are read; the sum is bounded all the same (in 64 bits).
+  const int64_t damage = static_cast<int64_t>(f.draw(static_cast<uint32_t>(std::max(row.range, 0)))) + row.base;
+  return static_cast<int32_t>(std::clamp<int64_t>(damage, 0, kSpecialAttackDamageMax));
 }
 
 int32_t SpiritGaugeGain(const DuelFight& f, int s) {

@@ -1,6 +1,7 @@
 // The special attack table and its cache: see special_attacks.h.
 #include "battles/duel/special_attacks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,7 +48,10 @@ std::vector<std::string> SplitAtCommas(const std::string& line) {
 
 int IsSpecialAttackSound(const SpecialAttackRecord& r) {
   if (!std::memchr(r.name, 0, sizeof r.name)) return 0;
-  return r.kind >= 0 && r.kind < kSpecialAttackKinds && r.base >= 0 && r.range >= 0 ? 1 : 0;
+  if (r.kind < 0 || r.kind >= kSpecialAttackKinds || r.base < 0 || r.range < 0) return 0;
+  // In 64 bits: a damaged row's words may lie anywhere.
+  const int64_t most = static_cast<int64_t>(r.base) + std::max<int64_t>(r.range, 1) - 1;
+  return most <= kSpecialAttackDamageMax ? 1 : 0;
 }
 
 int ParseSpecialAttackText(const char* path, SpecialAttackRecord (&staging)[kSpecialAttackCount]) {

@@ -25,7 +25,11 @@ extern SpecialAttackRecord SpecialAttackTable[kSpecialAttackCount];
 extern const char* const kSpecialAttackText;   // "fight\sattack.txt"
 extern const char* const kSpecialAttackCache;  // "data\sattack.dat"
 
-// 1 when the row can be used: a terminated name, a kind of 0-9, base and range not negative.
+// The most damage one strike may deal: what the duel's round message carries.
+constexpr int32_t kSpecialAttackDamageMax = 9999;
+
+// 1 when the row can be used: a terminated name, a kind of 0-9, base and range not negative, and
+// no damage (base + range - 1) past kSpecialAttackDamageMax.
 int IsSpecialAttackSound(const SpecialAttackRecord& r);
 
 // Reads the text into `staging` (which keeps what it held for rows the text does not give): the

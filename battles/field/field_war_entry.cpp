@@ -266,6 +266,7 @@ int FieldWarEntry(int attacker, int city) {
           outcome = Outcome::GivesUp;
           break;
         }
+        AwaitFieldWarOwnersScreen();
         if (SelectFieldWarDefenders(res, attacker, city)) break;
         if (GameOverFlag) {
           outcome = Outcome::Cancelled;

@@ -394,6 +394,10 @@ void FieldWarModel::GeneralStrike(int position) {
       }))
     return Stop();
   if (v[0] < 0 || v[0] >= FIELD_TROOPS || troops[enemy][v[0]].soldiers <= 0) return;  // refused
+  // The blow is the troop's soldiers or a quarter of the force and 5 plus a draw below 11, whichever
+  // is smaller: a damage outside that comes from no honest machine (refused).
+  const int32_t s = troops[enemy][v[0]].soldiers;
+  if (v[1] < std::min(s, force / 4 + 5) || v[1] > std::min(s, force / 4 + 15)) return;
   if (view_) view_->Strike(position, v[0], v[1]);
   DamageTroop(enemy, v[0], v[1]);
 }

@@ -29,6 +29,9 @@ struct FieldWarWindow {
   bool open = false;
   int32_t masters[2] = {-1, -1};
   int32_t setupFrom = -1;  // the master whose screen's record is awaited
+  // The owner's screens come in turns: his answer, then (when he meets the attack) his choice,
+  // then his answer again when he left it without a leader. One record a screen.
+  enum class Screen { None, Attacker, OwnerAnswer, OwnerSetup } screen = Screen::None;
   bool resultOpen = false;
   bool resultTaken = false;
   bool foughtHere = false;
@@ -65,10 +68,23 @@ void CloseFieldWar() { Window = FieldWarWindow{}; }
 
 bool FieldWarUnderWay() { return Window.open; }
 
-void AwaitFieldWarSetupFrom(int32_t master) { Window.setupFrom = master; }
+void AwaitFieldWarSetupFrom(int32_t master) {
+  Window.setupFrom = master;
+  using S = FieldWarWindow::Screen;
+  Window.screen = master < 0 ? S::None : master == Window.masters[0] ? S::Attacker : S::OwnerAnswer;
+}
+
+void AwaitFieldWarOwnersScreen() {
+  if (Window.setupFrom >= 0) Window.screen = FieldWarWindow::Screen::OwnerSetup;
+}
+
+int32_t FieldWarSetupSide() {
+  if (Window.screen == FieldWarWindow::Screen::None) return -1;
+  return Window.screen == FieldWarWindow::Screen::Attacker ? 0 : 1;
+}
 
 bool FieldWarSetupMayComeFrom(int32_t seat, const FieldWarSetupRecord& r, const char** why) {
-  if (!Window.open || Window.setupFrom < 0) {
+  if (!Window.open || Window.setupFrom < 0 || Window.screen == FieldWarWindow::Screen::None) {
     *why = "a field-war record while no field-war screen waits for one";
     return false;
   }
@@ -80,7 +96,25 @@ bool FieldWarSetupMayComeFrom(int32_t seat, const FieldWarSetupRecord& r, const 
     *why = "a field-war record of other masters than the battle's";
     return false;
   }
+  // A screen decides one side's leader and where he stands; the soldiers each side commits are set
+  // by the entry (the other side's words are not taken).
+  const int side = FieldWarSetupSide();
+  if (r.sides[side].soldiers != FieldWarSetup.sides[side].soldiers) {
+    *why = "a field-war record committing other soldiers than the entry's";
+    return false;
+  }
   return true;
+}
+
+void NoteFieldWarSetupTaken(const FieldWarSetupRecord& r) {
+  using S = FieldWarWindow::Screen;
+  const bool leader = IsGeneralIndex(r.sides[1].leader);
+  switch (Window.screen) {
+    case S::Attacker: Window.screen = S::None; break;
+    case S::OwnerAnswer: Window.screen = leader ? S::OwnerSetup : S::None; break;
+    case S::OwnerSetup: Window.screen = leader ? S::None : S::OwnerAnswer; break;
+    case S::None: break;
+  }
 }
 
 FieldWarRunner FindFieldWarRunner() {

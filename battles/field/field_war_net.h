@@ -103,8 +103,15 @@ bool FieldWarUnderWay();
 // The set-up record is awaited from the seat that decides this master's screen (the attacker's
 // choice, then the owner's answer and choice); -1 when none is awaited.
 void AwaitFieldWarSetupFrom(int32_t master);
-// Whether a received set-up record may be taken now (why: the reason when not).
+// The owner's selection screen opens (before its meeting): its record is the one awaited.
+void AwaitFieldWarOwnersScreen();
+// Whether a received set-up record may be taken now (why: the reason when not): once a screen, from
+// its deciding seat, with the entry's soldiers. It speaks only for the side that screen decides
+// (FieldWarSetupSide: 0 the attacker's, 1 the owner's, -1 none): the other side's words are not taken.
 bool FieldWarSetupMayComeFrom(int32_t seat, const FieldWarSetupRecord& r, const char** why);
+int32_t FieldWarSetupSide();
+// A record was taken: the screen that follows it (if any) is awaited.
+void NoteFieldWarSetupTaken(const FieldWarSetupRecord& r);
 
 // Who fights the battle and how, as every machine reads it from the seat table: the seat of the one
 // human fighter; when two humans on two machines meet, the attacker's seat (the defender's seat is

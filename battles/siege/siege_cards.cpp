@@ -148,27 +148,38 @@ void AiPickSiegeCard(SiegeModel& m, int32_t s) {
   cs.user = g;
 }
 
+namespace {
+
+// Cards 34, 36 and 37: their value by the soldiers of both sides and the user's intelligence; -1
+// for another card.
+int32_t ScaledCardValue(const SiegeModel& m, int32_t s, int32_t c, int32_t user) {
+  const int32_t k = m.view->Intelligence(user) / 40;
+  const int32_t o = 1 - s;
+  switch (c) {
+    case 36: return ScaledValue(m.soldiers[o], k + 75, kLossScale);
+    case 37: return ScaledValue(m.soldiers[o], k + 150, kDrainScale);
+    case 34: return ScaledValue(static_cast<int64_t>(m.soldiers[o]) + m.soldiers[s], k + 75, kLossScale);
+    default: return -1;
+  }
+}
+
+}  // namespace
+
 void ComputeSiegeCardValue(SiegeModel& m, int32_t s) {
   SiegeCardSide& cs = m.cardSide[s];
   if (cs.user < 0 || m.view == nullptr) return;
-  const int32_t k = m.view->Intelligence(cs.user) / 40;
-  const int32_t o = 1 - s;
-  switch (cs.card) {
-    case 36:
-      cs.value = ScaledValue(m.soldiers[o], k + 75, kLossScale);
-      break;
-    case 37:
-      cs.value = ScaledValue(m.soldiers[o], k + 150, kDrainScale);
-      break;
-    case 34:
-      cs.value = ScaledValue(static_cast<int64_t>(m.soldiers[o]) + m.soldiers[s], k + 75, kLossScale);
-      break;
-    case 38:
-      cs.value = m.draw(3);
-      break;
-    default:
-      break;
+  if (cs.card == 38) {
+    cs.value = m.draw(3);
+    return;
   }
+  const int32_t v = ScaledCardValue(m, s, cs.card, cs.user);
+  if (v >= 0) cs.value = v;
+}
+
+int32_t SiegeCardValueBound(const SiegeModel& m, int32_t s, int32_t c, int32_t user) {
+  if (c == 38) return 2;
+  if (user < 0 || m.view == nullptr || s < 0 || s > 1) return 0;
+  return std::max(ScaledCardValue(m, s, c, user), 0);
 }
 
 bool DestroySiegeTrap(SiegeModel& m, int32_t o, int32_t first) {

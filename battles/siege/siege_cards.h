@@ -68,6 +68,9 @@ void AiPickSiegeCardGeneral(SiegeModel& m, int32_t s);
 void AiPickSiegeCard(SiegeModel& m, int32_t s);
 // The chosen card's value for side s (a draw for card 38).
 void ComputeSiegeCardValue(SiegeModel& m, int32_t s);
+// The value card c played by `user` of side s has in this state: the card values' own rule; for
+// card 38 the largest of its draw (2); 0 for a card whose value nothing reads.
+int32_t SiegeCardValueBound(const SiegeModel& m, int32_t s, int32_t c, int32_t user);
 
 // The cost and effect of one play of card c with value n by side s.
 void ApplySiegeCard(SiegeModel& m, int32_t s, int32_t c, int32_t n);

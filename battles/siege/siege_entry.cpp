@@ -184,7 +184,11 @@ int RunEntry(int master, int city) {
     ClearSide(SiegeSetup.sides[1], owner);
     SiegeSetup.sides[0].soldiers = Masters.GetSoldiers(master);
     SiegeEntryTrace.push_back(24);
-    if (AttackerSetupScreen(res, master, city) == 0) {
+    // Each screen's record is awaited before the meeting that leads to it (it may come at once).
+    AwaitSiegeSetup(kSetupAttacker, master, city);
+    const int32_t attackerCommitted = AttackerSetupScreen(res, master, city);
+    AwaitSiegeSetup(kSetupOwnerAnswer, master, city);
+    if (attackerCommitted == 0) {
       outcome = SiegeOutcome::Cancelled;
     } else {
       Meet(70);
@@ -207,6 +211,7 @@ int RunEntry(int master, int city) {
           break;
         }
         SiegeEntryTrace.push_back(24);
+        AwaitSiegeSetup(kSetupOwnerScreen, master, city);
         const int32_t committed = DefenderSetupScreen(res, master, city);
         SiegeEntryTrace.push_back(72);
         if (committed == 1) {
@@ -221,6 +226,7 @@ int RunEntry(int master, int city) {
       }
     }
   }
+  AwaitSiegeSetup(kSetupNone, master, city);
   LastSiegeOutcome = outcome;
   Meet(73);
   switch (outcome) {

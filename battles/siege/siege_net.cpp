@@ -7,11 +7,14 @@
 #include "battles/battle_records.h"
 #include "battles/screens/battle_results.h"
 #include "battles/siege/siege_cards.h"
+#include "battles/siege/siege_choice.h"
 #include "battles/siege/siege_engine.h"
+#include "battles/siege/siege_formulas.h"
 #include "battles/siege/siege_run.h"
 #include "board/board_text.h"
 #include "board/game_state.h"
 #include "foundation/input_poll.h"
+#include "foundation/record_tables.h"
 #include "foundation/records.h"
 #include "netplay/net_game.h"
 #include "netplay/net_internal.h"
@@ -32,6 +35,10 @@ void (*SiegeRoundObserver)(const SiegeModel& model) = nullptr;
 namespace {
 
 constexpr int32_t kChargeSize = 12, kReadySize = 8, kCountsSize = 8;
+constexpr int32_t kMaxMarchSpeed = 4;
+
+// The last round whose record the exchange took (-1 before the first).
+int32_t LastRoundTaken = -1;
 
 int32_t Word(const char* p, int32_t offset) {
   int32_t v;
@@ -70,6 +77,10 @@ int CheckRound(const char* p, int32_t size) {
   if (!InRange(r.round, 0, kSiegeRoundSlots - 1) || !IsGeneralOrNone(r.cardUser) ||
       !InRange(r.card, -1, WAR_METHOD_COUNT - 1) || r.cardValue < 0 || r.arrived != 1)
     return 0;
+  // The march speed is 1-4 (0 in the peer's short form); a fire target is a block of the field.
+  if (!InRange(r.marchSpeed, 0, kMaxMarchSpeed) || !InRange(r.fireTarget0, 0, kCells - 1) ||
+      !InRange(r.fireTarget1, 0, kCells - 1))
+    return 0;
   return 1;
 }
 
@@ -77,6 +88,10 @@ void ApplyRound(int32_t seat, const char* p, int32_t size) {
   if (!FromTheOtherSide(MSG_SIEGE_ROUND, seat)) return;
   SiegeRoundState r;
   std::memcpy(&r, p, sizeof r);
+  // One record a round, for a round still to come here.
+  if (r.round <= LastRoundTaken) return DropNetMessage("a round record of a round already played", MSG_SIEGE_ROUND, seat, size);
+  if (SiegeRoundTable[r.round].arrived)
+    return DropNetMessage("a second record of one round", MSG_SIEGE_ROUND, seat, size);
   // The card user must stand in the sender's side.
   const SiegeSide& side = SiegeSetup.sides[SideOfSeat(seat)];
   if (r.cardUser != -1) {
@@ -90,6 +105,11 @@ void ApplyRound(int32_t seat, const char* p, int32_t size) {
                       r.breachDamage >= 0 && r.pool[0] >= 0 && r.pool[1] >= 0 && r.fire[0] >= 0 && r.fire[1] >= 0 &&
                       r.fireTarget0 >= 0 && r.fireTarget1 >= 0;
     if (!sane) return DropNetMessage("negative round values", MSG_SIEGE_ROUND, seat, size);
+    if (r.marchSpeed < 1) return DropNetMessage("a round master's march speed of 0", MSG_SIEGE_ROUND, seat, size);
+  } else if (r.marchSpeed != 0 || r.wallBonus != 0 || r.breachWall != 0 || r.engineDamage != 0 ||
+             r.breachDamage != 0 || r.pool[0] != 0 || r.pool[1] != 0 || r.fire[0] != 0 || r.fire[1] != 0 ||
+             r.fireTarget0 != 0 || r.fireTarget1 != 0) {
+    return DropNetMessage("round values from the side that is not the round master", MSG_SIEGE_ROUND, seat, size);
   }
   SiegeRoundTable[r.round] = r;
   SiegeRoundTable[r.round].arrived = 1;
@@ -101,8 +121,10 @@ int CheckCharge(const char* p, int32_t size) {
   return Word(p, 0) >= 0 && Word(p, 4) >= -1 && static_cast<uint8_t>(p[8]) == 1 ? 1 : 0;
 }
 
-void ApplyCharge(int32_t seat, const char* p, int32_t) {
+void ApplyCharge(int32_t seat, const char* p, int32_t size) {
   if (!FromTheOtherSide(MSG_SIEGE_CHARGE, seat)) return;
+  // One charge is answered before the next is drawn: a second one before the first was taken lies.
+  if (SiegeChargeSlot[2] & 0xFF) return DropNetMessage("a second charge record before the first was taken", MSG_SIEGE_CHARGE, seat, size);
   SiegeChargeSlot[0] = Word(p, 0);
   SiegeChargeSlot[1] = Word(p, 4);
   SiegeChargeSlot[2] = 1;
@@ -118,7 +140,9 @@ void ApplyReady(int32_t seat, const char* p, int32_t size) {
   // word is kept until this machine's opening asks for it (the tear-down clears it).
   if (!IsSeatIndex(seat) || NetSeats[seat].master != SiegeSetup.sides[side].master)
     return DropNetMessage("ready for a side it does not play", MSG_SIEGE_READY, seat, size);
-  if (Word(p, 4) == OwnSeat) SiegeReady[side] = 1;
+  if (Word(p, 4) != OwnSeat) return;
+  if (SiegeReady[side]) return DropNetMessage("a second ready of one side", MSG_SIEGE_READY, seat, size);
+  SiegeReady[side] = 1;
 }
 
 int CheckCounts(const char* p, int32_t size) {
@@ -195,9 +219,24 @@ void ExchangeRound(SiegeModel& m) {
   SendNetMessage(MSG_SIEGE_ROUND, &out, static_cast<int32_t>(sizeof out));
   WaitingRound = m.round;
   WaitSiegeRoundChoice(kWaitRound);
+  TakeArrivedSiegeRound(m);
+}
+
+}  // namespace
+
+void TakeArrivedSiegeRound(SiegeModel& m) {
+  if (!InRange(m.round, 0, kSiegeRoundSlots - 1) || LocalSiegeSide < 0 || LocalSiegeSide > 1) return;
+  const bool master = LocalSiegeSide == SiegeRoundMaster;
   SiegeRoundState& in = SiegeRoundTable[m.round];
   if (!in.arrived) return;  // the peer dropped: this machine's own values stand
   in.arrived = 0;
+  LastRoundTaken = m.round;
+  // Both machines start the round from the same state: a value no honest machine gives in it is a
+  // lie, and the record is not used (this machine's own values stand, as when the peer dropped).
+  if (const char* why = SiegeRoundOutOfReach(m, 1 - LocalSiegeSide, !master, in)) {
+    DropNetMessage(why, MSG_SIEGE_ROUND, SiegeSideSeat[1 - LocalSiegeSide], static_cast<int32_t>(sizeof in));
+    return;
+  }
   // The other side's card: one it holds, played by a general of its pool, else none.
   SiegeCardSide& other = m.cardSide[1 - LocalSiegeSide];
   bool user = false;
@@ -224,6 +263,8 @@ void ExchangeRound(SiegeModel& m) {
   m.fireTargetIndex[1] = in.fireTarget1;
 }
 
+namespace {
+
 void ExchangeCharge(SiegeModel& m) {
   if (!Exchanging()) return;
   if (LocalSiegeSide == SiegeRoundMaster) {
@@ -235,6 +276,15 @@ void ExchangeCharge(SiegeModel& m) {
   }
   WaitSiegeRoundChoice(kWaitCharge);
   if (!(SiegeChargeSlot[2] & 0xFF)) return;
+  // The kills follow from the charging general and the state (this machine drew them the same way).
+  if (SiegeChargeSlot[0] > m.chargeKills) {
+    DropNetMessage("charge kills past the charging general's", MSG_SIEGE_CHARGE, SiegeSideSeat[SiegeRoundMaster],
+                   kChargeSize);
+    SiegeChargeSlot[2] = 0;
+    const int32_t ack[3] = {0, 0, 1};
+    SendNetMessage(MSG_SIEGE_CHARGE, ack, kChargeSize);
+    return;
+  }
   m.chargeKills = SiegeChargeSlot[0];
   m.chargeTargetIndex = SiegeChargeSlot[1];
   SiegeChargeSlot[2] = 0;
@@ -287,6 +337,7 @@ void SetUpSiegeNetRoles() {
   SiegeSideSeat[0] = SiegeSideSeat[1] = -1;
   for (SiegeRoundState& r : SiegeRoundTable) r.arrived = 0;
   SiegeChargeSlot[2] = 0;
+  LastRoundTaken = -1;
   if (!SiegeLockStep || !NetGameFlag) return;
   for (int32_t s = 0; s < 2; ++s) SiegeSideSeat[s] = SeatPlaying(s);
   if (SiegeSideSeat[0] == SiegeSideSeat[1]) SiegeSideSeat[1] = -1;
@@ -425,6 +476,158 @@ void CompareSiegeResult(int32_t result, int32_t defence) {
             s);
   }
   ResultWait.peerIn = false;
+}
+
+// ---- The set-up screens' records -------------------------------------------------------------------
+
+namespace {
+
+enum class SetupScreen { None, Attacker, OwnerAnswer, OwnerSetup };
+struct SetupWindow {
+  SetupScreen screen = SetupScreen::None;
+  int32_t masters[2] = {-1, -1};
+  int32_t city = -1;
+};
+SetupWindow Setup;
+
+// The lane traps of a side are traps its master holds for that side of a siege, each as often as he
+// holds it.
+bool TrapsHeld(const SiegeSide& s, int32_t side) {
+  if (!IsMasterIndex(s.master)) return s.laneTraps[0] == -1 && s.laneTraps[1] == -1 && s.laneTraps[2] == -1;
+  for (int k = 0; k < BATTLE_LANES; ++k) {
+    const int32_t t = s.laneTraps[k];
+    if (t == -1) continue;
+    if (!IsTrapIndex(t) || !(TrapRecords[t].siegeSide & (1 << side))) return false;
+    const auto laid = std::count(std::begin(s.laneTraps), std::end(s.laneTraps), t);
+    const auto held = std::count(std::begin(MasterRecords[s.master].traps), std::end(MasterRecords[s.master].traps), t);
+    if (laid > held) return false;
+  }
+  return true;
+}
+
+bool LanesDistinct(const SiegeSide& s) {
+  for (int k = 0; k < BATTLE_LANES; ++k)
+    for (int j = k + 1; j < BATTLE_LANES; ++j)
+      if (s.lanes[k] != -1 && s.lanes[k] == s.lanes[j]) return false;
+  return true;
+}
+
+}  // namespace
+
+void AwaitSiegeSetup(int32_t screen, int32_t attacker, int32_t city) {
+  if (screen < kSetupAttacker || screen > kSetupOwnerScreen) {
+    Setup = SetupWindow{};
+    return;
+  }
+  constexpr SetupScreen kScreens[] = {SetupScreen::Attacker, SetupScreen::OwnerAnswer, SetupScreen::OwnerSetup};
+  Setup.screen = kScreens[screen];
+  Setup.masters[0] = attacker;
+  Setup.masters[1] = IsCityIndex(city) ? CityRecords[city].owner : -1;
+  Setup.city = city;
+}
+
+bool SiegeSetupMayComeFrom(int32_t seat, const SiegeSetupRecord& r, const char** why) {
+  if (Setup.screen == SetupScreen::None) {
+    *why = "a siege record while no siege screen waits for one";
+    return false;
+  }
+  const int32_t side = Setup.screen == SetupScreen::Attacker ? 0 : 1;
+  if (seat < 0 || seat != SeatDecidingFor(Setup.masters[side])) {
+    *why = "a siege record from a seat that does not decide the open screen";
+    return false;
+  }
+  if (r.sides[0].master != Setup.masters[0] || r.sides[1].master != Setup.masters[1]) {
+    *why = "a siege record of other masters than the battle's";
+    return false;
+  }
+  const SiegeSide& s = r.sides[side];
+  const int32_t has = side == 0 ? (IsMasterIndex(s.master) ? Masters.GetSoldiers(s.master) : 0)
+                                : (IsCityIndex(Setup.city) ? Cities.GetCitySoldiers(Setup.city) : 0);
+  if (s.soldiers > has) {
+    *why = "a siege record committing more soldiers than the side has";
+    return false;
+  }
+  if (!LanesDistinct(s)) {
+    *why = "a siege record with one general on two lanes";
+    return false;
+  }
+  if (!TrapsHeld(s, side)) {
+    *why = "a siege record laying traps its master does not hold";
+    return false;
+  }
+  return true;
+}
+
+int32_t SiegeSetupSide() {
+  if (Setup.screen == SetupScreen::None) return -1;
+  return Setup.screen == SetupScreen::Attacker ? 0 : 1;
+}
+
+void NoteSiegeSetupTaken(const SiegeSetupRecord& r) {
+  switch (Setup.screen) {
+    case SetupScreen::Attacker:
+      Setup.screen = SetupScreen::None;  // the entry awaits the owner's answer once the screen closed
+      break;
+    case SetupScreen::OwnerAnswer:
+      // He meets the attack (his screen follows) or gives up (nothing follows).
+      Setup.screen = r.sides[1].soldiers != 0 ? SetupScreen::OwnerSetup : SetupScreen::None;
+      break;
+    case SetupScreen::OwnerSetup:
+      // A screen left without a side ready asks him again.
+      Setup.screen = IsSiegeSideReady(1) ? SetupScreen::None : SetupScreen::OwnerAnswer;
+      break;
+    case SetupScreen::None:
+      break;
+  }
+}
+
+// ---- The round values within reach ----------------------------------------------------------------
+
+namespace {
+
+// Jitter (d): d and a tenth of a draw below d up and down.
+bool WithinJitter(int64_t v, int32_t d) {
+  if (d <= 0) return v == 0;
+  const int32_t spread = (d - 1) / 10;
+  return v >= d - spread && v <= d + spread;
+}
+
+}  // namespace
+
+const char* SiegeRoundOutOfReach(const SiegeModel& m, int32_t side, bool fromMaster, const SiegeRoundState& r) {
+  if (side < 0 || side > 1) return "a round record of no side";
+  if (r.card != -1) {
+    // The card's value by its own rule (0 for a card whose value nothing reads).
+    const int32_t most = m.cardSide[side].Usable(r.card) ? SiegeCardValueBound(m, side, r.card, r.cardUser) : 0;
+    if (r.cardValue > most) return "a card value past the card's own";
+  } else if (r.cardValue != 0) {
+    return "a card value without a card";
+  }
+  if (!fromMaster) return nullptr;
+  // The round master's values: each formula's jitter around what this state gives.
+  const SiegeDraw none = [](uint32_t) { return 0; };
+  SiegeRoundInput in = m.RoundInput();
+  int32_t breach = 0, fire[2] = {0, 0};
+  const int32_t attackerPool = AttackerLossPool(in, none);
+  const bool standing = in.wallStanding;
+  in.wallStanding = false;
+  const int32_t defenderPool = DefenderLossPool(in, none, &breach);
+  in.wallStanding = standing;
+  ComputeTrapFireLosses(in, none, fire);
+  const int32_t spread = defenderPool > 0 ? (defenderPool - 1) / 10 : 0;
+  const bool defenderOk = standing ? r.pool[1] >= (defenderPool - spread) / 5 && r.pool[1] <= (defenderPool + spread) / 5
+                                   : WithinJitter(r.pool[1], defenderPool);
+  if (!WithinJitter(r.pool[0], attackerPool) || !defenderOk) return "a loss pool past the round's";
+  if (!WithinJitter(r.breachWall, breach) || !WithinJitter(r.engineDamage, ComputeSiegeEngineDamage(in, none)) ||
+      !WithinJitter(r.breachDamage, ComputeBreachWallDamage(in, none)))
+    return "wall damage past the round's";
+  if (r.wallBonus != ComputeWallTrapBonus(in)) return "a wall bonus other than the round's";
+  if (!WithinJitter(r.fire[0], fire[0]) || !WithinJitter(r.fire[1], fire[1])) return "fire losses past the round's";
+  const auto below = [](int32_t v, size_t n) { return v >= 0 && (n == 0 ? v == 0 : static_cast<size_t>(v) < n); };
+  if (!below(r.fireTarget0, m.field[1].size()) || !below(r.fireTarget1, m.field[0].size()))
+    return "a fire target past the field";
+  if (!InRange(r.marchSpeed, 1, kMaxMarchSpeed)) return "a march speed past 1-4";
+  return nullptr;
 }
 
 }  // namespace siege

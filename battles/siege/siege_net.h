@@ -78,6 +78,9 @@ void MarkSiegeSidesDropped();
 // Plugs the exchange into a shown siege of a network game: the round values and charges in lock
 // step, the counts for the watchers at each round start.
 void AttachSiegeNet(SiegeModel& model);
+// The round record of the other side that arrived for this round start, taken into the model when
+// every value is within reach (the exchange's receiving half, without the wait).
+void TakeArrivedSiegeRound(SiegeModel& m);
 // The tear-down: the ready flags cleared.
 void EndSiegeNet();
 
@@ -99,5 +102,25 @@ bool SiegeResultFoughtHere();
 void TakeSiegeResult(int32_t result, int32_t defence, const SiegeSetupRecord& r);
 // After this machine's own lock-step siege: the attacker's result, if it came, against ours.
 void CompareSiegeResult(int32_t result, int32_t defence);
+
+// The set-up record (141) this machine may take, screen by screen: the attacker's set-up, then the
+// owner's answer and his set-up (again after a set-up he cancelled). Each comes once, from the seat
+// that decides that screen, naming this battle's masters, and commits no more soldiers than the
+// master (or the city) has, no general on two lanes and only traps the master holds for that side
+// of a siege. It speaks only for the side that screen decides: the other side's words are not taken
+// (this machine fills that side itself, and may not have yet when the record comes).
+// The screen whose record is awaited next; each later one of the owner's follows from the record
+// taken (his screen after he met the attack, his answer again after a screen left unready).
+constexpr int32_t kSetupNone = -1, kSetupAttacker = 0, kSetupOwnerAnswer = 1, kSetupOwnerScreen = 2;
+void AwaitSiegeSetup(int32_t screen, int32_t attacker, int32_t city);
+bool SiegeSetupMayComeFrom(int32_t seat, const SiegeSetupRecord& r, const char** why);
+// The side the awaited record decides (0 the attacker's, 1 the owner's), -1 none.
+int32_t SiegeSetupSide();
+// The record was taken: the next screen of that side, if any, is awaited.
+void NoteSiegeSetupTaken(const SiegeSetupRecord& r);
+
+// Why a round record (601) taken at this round start holds a value no honest machine gives in this
+// state; null when every value is within reach. `fromMaster`: it carries the round master's values.
+const char* SiegeRoundOutOfReach(const SiegeModel& m, int32_t side, bool fromMaster, const SiegeRoundState& r);
 
 }  // namespace siege

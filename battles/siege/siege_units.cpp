@@ -57,7 +57,8 @@ void SiegeUnit::WalkBack(int32_t dColumn, int32_t dRow) {
 }
 
 bool SiegeUnit::Advance(SiegeGrid& grid, int32_t cell, int32_t speed) {
-  for (int32_t s = speed; s >= 1; --s) {
+  // No step goes past the wall, so a longer one is never tried (a speed is a few cells at most).
+  for (int32_t s = std::min(speed, column - kWallColumn); s >= 1; --s) {
     if (column - s < kWallColumn || !grid.Free(cell - s)) continue;
     Walk(-s, 0);
     grid.cells[static_cast<size_t>(cell - s)] = this;
@@ -170,7 +171,8 @@ int32_t SiegeSoldierUnit::TakeLosses(int32_t n) {
 }
 
 int32_t SiegeSoldierUnit::AddMen(int32_t n) {
-  n = std::max(0, n);
+  // A block holds at most what its count can: a larger reinforcement fills it.
+  n = std::min(std::max(0, n), INT32_MAX - std::max(0, men));
   men += n;
   Relevel();
   reinforceFlash = true;

@@ -294,11 +294,28 @@ class BattleMessagesTest : public ::testing::Test {
     AwaitFieldWarSetupFrom(kAttacker);
     OpenFieldWarResult(Begun(65), false);
     siege::OpenSiegeResult(kAttacker, -1, Begun(75), false);  // the attacker's siege result awaited
+    // The attacker holds what the records commit: his soldiers and his siege traps.
+    CityRecords[kCity].owner = kOwner;
+    Masters.SetSoldiers(kAttacker, 5000);
+    CityRecords[kCity].development = -100000;  // stored negated: room for the garrison
+    CityRecords[kCity].garrisonCap = 5000;
+    CityRecords[kCity].soldiers = -5000;
+    for (int t : {3, 4, 5, 6}) TrapRecords[t].siegeSide = 3;
+    for (int side = 0; side < 2; ++side)
+      for (int k = 0; k < 3; ++k) MasterRecords[side ? kOwner : kAttacker].traps[k] = 3 + k + side;
+    AwaitSetupScreens();
   }
+  // The attacker's set-up screens of both battles open on every machine.
+  static void AwaitSetupScreens() {
+    siege::AwaitSiegeSetup(siege::kSetupAttacker, kAttacker, kCity);
+    AwaitFieldWarSetupFrom(kAttacker);
+  }
+  static constexpr int32_t kCity = 5;
   void TearDown() override {
     CloseDuelResult();
     CloseFieldWar();
     siege::CloseSiegeResult();
+    siege::AwaitSiegeSetup(siege::kSetupNone, -1, -1);
     NetGameFlag = 0;
     FreeNetBuffers();
   }
@@ -312,6 +329,9 @@ class BattleMessagesTest : public ::testing::Test {
     SiegeSetup.sides[1].controller = FieldWarSetup.sides[1].controller = DuelSide[1].controller = CONTROL_LOCAL;
     FieldWarSetup.sides[0].master = kAttacker;
     FieldWarSetup.sides[1].master = kOwner;
+    // The soldiers the field war's entry commits for each side.
+    FieldWarSetup.sides[0].soldiers = 1000;
+    FieldWarSetup.sides[1].soldiers = 800;
   }
   static Bytes Snapshot() {
     Bytes b(sizeof SiegeSetup + sizeof FieldWarSetup + sizeof DuelSide + sizeof GeneralRecords);
@@ -382,9 +402,11 @@ TEST_F(BattleMessagesTest, ACityWhoseMasterPlaysNoPartyDefendsWithItsStationedGe
   }
   // Stationed in a city of another master, or named for a master who plays his party: refused.
   CityRecords[5].owner = 2;
+  AwaitSetupScreens();
   for (const MessageCase& m : Messages()) ExpectRefused(m.type, Packet(m.type, 0, m.good), "a city of another master");
   CityRecords[5].owner = kOwner;
   MasterRecords[kOwner].inPlay = 1;
+  AwaitSetupScreens();
   for (const MessageCase& m : Messages()) ExpectRefused(m.type, Packet(m.type, 0, m.good), "the owner plays his party");
   CityRecords[5].owner = -1;
 }

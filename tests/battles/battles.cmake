@@ -4,6 +4,11 @@ if(TARGET battles)
   lr_test(battle_records_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_records_test.cpp
           LIBS ${lr_battle_libs} TIMEOUT 60 LABELS tsan)
 endif()
+# Battle messages from a lying seat, type by type, and the engines' bounds.
+if(TARGET battles)
+  lr_test(battle_moments_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_moments_test.cpp
+          LIBS ${lr_battle_libs} TIMEOUT 60)
+endif()
 # The shared screens with the built game's pictures (skipped without a game folder).
 if(TARGET battles AND LR_CONTENT)
   lr_test(battle_screens_content_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/battle_screens_content_test.cpp

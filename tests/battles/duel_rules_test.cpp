@@ -572,6 +572,8 @@ TEST_F(SpecialAttackTableTest, MalformedRowsRefuseTheTextAndWriteNoCache) {
       "[0,name,-1,2,3]\r\n",       // kind -1
       "[0,name,1,x2,3]\r\n",       // not a number
       "[0,name,1,2,-3]\r\n",       // negative range
+      "[0,name,1,9990,11]\r\n",    // damage up to 10,000: past what a duel message carries
+      "[0,name,1,99999999,3]\r\n", // a base near the top of the words
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);
@@ -595,7 +597,12 @@ TEST_F(SpecialAttackTableTest, ADamagedCacheIsRefusedAndTheTextReadAgain) {
   wrongKind[24 * 7 + 12] = 42;  // row 7's kind
   std::string unterminated = good;
   std::memset(&unterminated[24 * 3], 'z', 12);
-  const std::string damaged[] = {good.substr(0, 1319), good + "x", wrongKind, unterminated, ""};
+  // A row's base near 2^31 (its damage sum would overflow) and a range past the damage bound.
+  std::string hugeBase = good, hugeRange = good;
+  const int32_t nearTop = 2147483600, wide = 10001;
+  std::memcpy(&hugeBase[24 * 5 + 16], &nearTop, 4);
+  std::memcpy(&hugeRange[24 * 9 + 20], &wide, 4);
+  const std::string damaged[] = {good.substr(0, 1319), good + "x", wrongKind, unterminated, "", hugeBase, hugeRange};
   for (const std::string& bytes : damaged) {
     SCOPED_TRACE(bytes.size());
     lrtest::write_file(Cache(), bytes);

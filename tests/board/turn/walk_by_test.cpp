@@ -358,13 +358,16 @@ TEST_F(WalkByNetTest, TheOwnersAnswerArrivesAsTheSetUpRecord) {
   sent.sides[1].soldiers = 300;
   std::vector<int32_t> record(58);
   std::memcpy(record.data(), &sent, sizeof sent);
-  // The field war's entry has the owner's screens awaiting his record.
+  // The field war's entry has the owner's screens awaiting his record, with the soldiers it set.
+  FieldWarSetup.sides[1].soldiers = 300;
+  FieldWarSetup.sides[1].leader = 3;
   OpenFieldWar(kPasser, kOwner);
   AwaitFieldWarSetupFrom(kOwner);
   ArriveLater(131, 1, record);
   EXPECT_EQ(DefenderChoiceFieldWar(kPasser, kCity), 0);
   CloseFieldWar();
   EXPECT_EQ(accepted_.load(), 1);
+  EXPECT_EQ(FieldWarSetup.sides[1].leader, -1);
   EXPECT_EQ(FieldWarSetup.sides[1].soldiers, 300);
   EXPECT_EQ(FieldWarSetup.sides[0].controller, 11);
   EXPECT_EQ(FieldWarSetup.sides[1].controller, 12);
