@@ -25,9 +25,13 @@
 #include "foundation/record_tables.h"
 #include "fuzz/fuzz_support.h"
 #include "netplay/net_fixture.h"
+#include "netplay/net_game.h"
 #include "netplay/net_internal.h"
 
 namespace {
+
+// A meeting this machine has passed: the battle's runner began it, so its result may come.
+BattleMeeting Begun(int32_t point) { return BattleMeeting{point, PassCounter[point] - 1}; }
 
 constexpr int32_t kAttacker = 0, kOwner = 1, kCity = 5;
 constexpr size_t kMostPackets = 24;
@@ -101,7 +105,7 @@ void SetUpBattles(int32_t own) {
   siege::LocalSiegeSide = own == kOwner ? 1 : -1;
   siege::SetUpSiegeNetRoles();
   siege::AwaitSiegeSetup(siege::kSetupAttacker, kAttacker, kCity);
-  siege::OpenSiegeResult(kAttacker);
+  siege::OpenSiegeResult(kAttacker, -1, Begun(75), false);
 
   // The field war: its attacker's screen open, its result awaited.
   for (int s = 0; s < 2; ++s) {
@@ -117,7 +121,7 @@ void SetUpBattles(int32_t own) {
   }
   OpenFieldWar(kAttacker, kOwner);
   AwaitFieldWarSetupFrom(kAttacker);
-  OpenFieldWarResult();
+  OpenFieldWarResult(Begun(65), false);
 
   // The duel: fought between seats 0 and 1, watched by seat 2.
   for (int s = 0; s < 2; ++s) {
@@ -133,7 +137,7 @@ void SetUpBattles(int32_t own) {
   }
   for (int c = 0; c < kDuelCards; ++c) WarMethodRecords[c].cardType = WAR_CARD_DUEL;
   BeginDuelNet(DuelSide, own == kOwner ? 1 : -1, own == kOwner);
-  OpenDuelResult(kAttacker, kOwner);
+  OpenDuelResult(kAttacker, kOwner, Begun(55), false);
   for (int k = 0; k < kSpecialAttackCount; ++k) SpecialAttackTable[k] = {"strike", k % 10, 18 + k % 29, 10 + k % 15};
 }
 
