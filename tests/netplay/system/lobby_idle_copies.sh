@@ -121,7 +121,8 @@ kill "$service_pid" 2>/dev/null || true
 wait "$service_pid" 2>/dev/null || true
 trap - EXIT
 grep -q "link closed" "$out/service.txt" && fail "a link was dropped: $(grep "link closed" "$out/service.txt")"
-grep -q "room 1 closed" "$out/service.txt" && fail "Alice's room was closed"
+# (The room closes when Alice leaves at the end, not before Bob joined it.)
+sed -n '1,/joined room 1/p' "$out/service.txt" | grep -q "room 1 closed" && fail "Alice's room was closed"
 grep -q "lobby: user 102 joined room 1" "$out/service.txt" || fail "Bob's join after the idle spell did not reach the service"
 # Every request the copies sent while idle was a keep-alive: 25 only.
 keepalives=$(grep -c "request 25 (notice" "$out/service.txt" || true)
