@@ -595,7 +595,10 @@ TEST_F(LobbyHandlers, FullTextFieldsAreTakenAndShownCut) {
   // "a", then Big5 characters, then a lead byte whose trail the field had no room for.
   auto fill = [](char* field, size_t size) {
     field[0] = 'a';
-    for (size_t i = 1; i + 1 < size; i += 2) field[i] = '\xA4', field[i + 1] = '\x40';
+    for (size_t i = 1; i + 1 < size; i += 2) {
+      field[i] = '\xA4';
+      field[i + 1] = '\x40';
+    }
     field[size - 1] = '\xA4';
   };
   auto shown = [](const char* field, size_t size) {
@@ -690,7 +693,10 @@ TEST_F(LobbyHandlers, HostileLoginRepliesAreDropped) {
   Bytes reply(8);
   // Its introduction and nickname fill their fields: no reason to drop it.
   AccountRecord sent = StartAccount();
-  for (size_t i = 0; i < sizeof sent.intro; i += 2) sent.intro[i] = '\xA4', sent.intro[i + 1] = '\x40';
+  for (size_t i = 0; i < sizeof sent.intro; i += 2) {
+    sent.intro[i] = '\xA4';
+    sent.intro[i + 1] = '\x40';
+  }
   std::memcpy(sent.nickname, "0123456789", 10);
   const Bytes a = Enc(sent, WriteAccountRecord);
   reply.insert(reply.end(), a.begin(), a.end());
