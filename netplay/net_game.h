@@ -183,6 +183,13 @@ struct SeatRecord {
 static_assert(sizeof(SeatRecord) == 26);
 #pragma pack(pop)
 
+// What each entry of a joined record stands for. The record counts its players plus one; the
+// players are the first entries that are not the computer's, the computer's side is the entry whose
+// state byte is 2 (entry 3 by preference, whichever number of players), the rest is unused.
+constexpr uint8_t JOINED_UNUSED = 0, JOINED_PLAYER = 1, JOINED_COMPUTER = 2;
+// Fills kinds[4]; false when the count, the own index or a player's state byte lies.
+bool JoinedMemberKinds(const JoinedGame& g, uint8_t kinds[4]);
+
 extern HostedGame* HostedGameRecord;
 extern JoinedGame* JoinedGameRecord;
 extern SeatRecord SessionSeats[4];

@@ -244,8 +244,10 @@ void SeatNetPlayers() {
     seat.inUse = 1;
     seat.address = SessionMemberAddress(i);
     seat.id = 0;
-    std::memcpy(seat.name, SessionSeats[i].nickname, sizeof SessionSeats[i].nickname);
-    seat.name[sizeof SessionSeats[i].nickname] = 0;
+    // A nickname may fill its ten bytes: the seat's name is it cut at a character boundary.
+    char nickname[sizeof SessionSeats[i].nickname + 1] = {};
+    std::memcpy(nickname, SessionSeats[i].nickname, sizeof SessionSeats[i].nickname);
+    a_copy_cut(seat.name, sizeof seat.name, nickname);
     seat.master = IsMasterIndex(SessionSeats[i].master) ? SessionSeats[i].master : -1;
     seat.isServer = i == SessionServerMember ? 1 : 0;
     seat.speedChoice = SessionDecisionSpeed();
@@ -318,10 +320,13 @@ void StartAccountGame() {
   if (!room) return;
   int32_t masters[NET_SEATS];
   CollectSeatMasters(masters);
-  // The computer's members play masters of their own without a seat.
+  // The computer's side plays a master of its own without a seat. (The record's entries were
+  // checked when it came.)
+  uint8_t kinds[4];
+  JoinedMemberKinds(*room, kinds);
   int32_t computers[4], computerCount = 0;
-  for (int i = 0; i < room->memberCount && i < 4; ++i)
-    if (room->members[i].role == 2 && IsMasterIndex(room->members[i].master)) computers[computerCount++] = room->members[i].master;
+  for (int i = 0; i < 4; ++i)
+    if (kinds[i] == JOINED_COMPUTER && IsMasterIndex(room->members[i].master)) computers[computerCount++] = room->members[i].master;
   const int32_t stage = room->map + kFreeStageBase;
   LoadNetStage(stage);
   for (GeneralRecord& g : GeneralRecords) g.owner = OWNER_NONE;
@@ -353,9 +358,9 @@ void StartAccountGame() {
       if (r.defined && r.ownGeneral == g) return true;
     return false;
   };
-  for (int i = 0; i < room->memberCount && i < 4; ++i) {
+  for (int i = 0; i < 4; ++i) {
     const int32_t m = room->members[i].master;
-    if (!IsMasterIndex(m) || !MasterRecords[m].defined) continue;
+    if (kinds[i] == JOINED_UNUSED || !IsMasterIndex(m) || !MasterRecords[m].defined) continue;
     const AccountBlock& a = room->accounts[i];
     MasterRecord& r = MasterRecords[m];
     int w = 0;
@@ -391,7 +396,10 @@ void StartAccountGame() {
       if (nextSlot >= GENERAL_COUNT) break;
       GeneralRecord& dst = GeneralRecords[nextSlot++];
       dst = src;
-      dst.name[sizeof dst.name - 1] = 0;
+      // A name may fill its field: the board's copy is cut at a character boundary.
+      char name[sizeof src.name + 1] = {};
+      std::memcpy(name, src.name, sizeof src.name);
+      a_copy_cut(dst.name, sizeof dst.name, name);
       if (!IsWeaponIndex(dst.weapon)) dst.weapon = -1;
       dst.owner = m;
       dst.place = PLACE_RESERVE;

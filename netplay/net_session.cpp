@@ -4,6 +4,7 @@
 // ("0,1,2,3"), LR_NET_MAP (0), LR_NET_KIND ("hosted" or "joined"), LR_NET_ROOM (0), LR_NET_BRIDGE
 // (1: no member has a direct address) with LR_BRIDGE_IP overriding "bridge.ini"), and which
 // connection may speak for a member.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,26 @@ void FreeRoomRecords() {
 
 }  // namespace
 
+bool JoinedMemberKinds(const JoinedGame& g, uint8_t kinds[4]) {
+  std::fill(kinds, kinds + 4, JOINED_UNUSED);
+  const int32_t players = g.memberCount - 1;
+  if (players < 1 || players > 4 || g.ownMember >= 4) return false;
+  int32_t computer = g.members[3].role == 2 ? 3 : -1;
+  for (int i = 0; i < 4 && computer < 0; ++i)
+    if (g.members[i].role == 2) computer = i;
+  int32_t taken = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (i == computer) {
+      kinds[i] = JOINED_COMPUTER;
+    } else if (taken < players) {
+      if (g.members[i].role > 1) return false;  // a player's place with a state byte of no player
+      kinds[i] = JOINED_PLAYER;
+      ++taken;
+    }
+  }
+  return taken == players && kinds[g.ownMember] == JOINED_PLAYER;
+}
+
 void TakeRoomMembers() {
   SessionRoomData& r = SessionRoomInfo;
   const MemberEntry* members;
@@ -61,13 +82,19 @@ void TakeRoomMembers() {
     r.ownMember = HostedGameRecord->ownMember;
     r.room = HostedGameRecord->room;
     members = HostedGameRecord->members;
+    r.memberCount = r.memberCount < 0 ? 0 : r.memberCount > 4 ? 4 : r.memberCount;
+    for (int i = 0; i < 4; ++i) r.kinds[i] = i < r.memberCount ? JOINED_PLAYER : JOINED_UNUSED;
   } else {
-    r.memberCount = JoinedGameRecord->memberCount;
     r.ownMember = JoinedGameRecord->ownMember;
     r.room = JoinedGameRecord->room;
     members = JoinedGameRecord->members;
+    // The handler took only records whose entries add up; the entries past the last one in play
+    // are left out of the session's span.
+    JoinedMemberKinds(*JoinedGameRecord, r.kinds);
+    r.memberCount = 0;
+    for (int i = 0; i < 4; ++i)
+      if (r.kinds[i] != JOINED_UNUSED) r.memberCount = i + 1;
   }
-  r.memberCount = r.memberCount < 0 ? 0 : r.memberCount > 4 ? 4 : r.memberCount;
   r.ownMember &= 3;
   std::memcpy(r.members, members, sizeof r.members);
   // A member without a direct address is reached through the bridge by its own number.
@@ -81,9 +108,9 @@ void TakeRoomMembers() {
   }
   SessionServerMember = 0;
   for (int i = r.memberCount - 1; i >= 0; --i)
-    if (r.members[i].role == 0) SessionServerMember = i;
+    if (r.kinds[i] == JOINED_PLAYER && r.members[i].role == 0) SessionServerMember = i;
   for (int i = 0; i < r.memberCount; ++i) {
-    if (JoinedGameRecord && r.members[i].role == 2) continue;
+    if (r.kinds[i] != JOINED_PLAYER) continue;
     MemberSeat[i] = seat;
     SeatMember[seat] = i;
     ++seat;
@@ -93,10 +120,8 @@ void TakeRoomMembers() {
 void OwnNickname(char out[10]) {
   std::memset(out, 0, 10);
   if (OwnAccount.nickname[0]) {
-    // Cut at a character boundary: the record's field keeps its terminator.
-    char name[sizeof OwnAccount.nickname + 1] = {};
-    std::memcpy(name, OwnAccount.nickname, sizeof OwnAccount.nickname);
-    a_copy_cut(out, 10, name);
+    // The account's whole field: a nickname may fill all ten bytes.
+    std::memcpy(out, OwnAccount.nickname, sizeof OwnAccount.nickname);
     return;
   }
   char name[16];
@@ -156,7 +181,7 @@ void EnterConfiguredRoom() {
     JoinedGameRecord = new JoinedGame{};
     JoinedGameRecord->room = static_cast<int16_t>(SettingInt("LR_NET_ROOM", 0));
     JoinedGameRecord->ownMember = static_cast<uint8_t>(own);
-    JoinedGameRecord->memberCount = static_cast<uint8_t>(count);
+    JoinedGameRecord->memberCount = static_cast<uint8_t>(count + 1);  // the players plus one
     std::memcpy(JoinedGameRecord->members, members, sizeof members);
     std::memset(JoinedGameRecord->accounts, 0xFF, sizeof JoinedGameRecord->accounts);
     JoinedGameRecord->map = static_cast<int16_t>(SettingInt("LR_NET_MAP", 0));

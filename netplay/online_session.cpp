@@ -150,18 +150,17 @@ void Drop(const char* why, int32_t size, int32_t connection) {
   a_log("[session] dropped a packet of %d bytes from connection %d: %s", size, connection, why);
 }
 
-bool NicknameTerminated(const SeatRecord& r) { return std::memchr(r.nickname, 0, sizeof r.nickname) != nullptr; }
-
 // The members that play on a machine of their own (a joined record's computer side has none).
 bool HasMachine(int32_t member) {
-  return member >= 0 && member < S.memberCount && !(!S.hosted && SessionRoomInfo.members[member].role == 2);
+  return member >= 0 && member < S.memberCount && SessionRoomInfo.kinds[member] == JOINED_PLAYER;
 }
+// The members whose records the session gathers: the players and a joined record's computer side.
+bool InPlay(int32_t member) { return SessionRoomInfo.kinds[member & 3] != JOINED_UNUSED; }
 
 // A received SeatRecord's own checks (the sender's right to it is checked by the caller).
 const char* RecordFault(const SeatRecord& r) {
   if (!HasMachine(r.member)) return "member index";
   if (r.member == S.ownMember) return "names this machine's member";
-  if (!NicknameTerminated(r)) return "nickname without terminator";
   if (r.master != SessionRoomInfo.members[r.member].master) return "master differs from the room's";
   return nullptr;
 }
@@ -204,13 +203,13 @@ void QueueGreeting(Outbox& out, int32_t connection) {
 
 bool AllRecordsPresent() {
   for (int32_t i = 0; i < S.memberCount; ++i)
-    if (SessionSeats[i].member == -1) return false;
+    if (InPlay(i) && SessionSeats[i].member == -1) return false;
   return true;
 }
 
 bool AllReady() {
   for (int32_t i = 0; i < S.memberCount; ++i)
-    if (!S.ready[i]) return false;
+    if (InPlay(i) && !S.ready[i]) return false;
   return true;
 }
 
@@ -379,8 +378,9 @@ void RedrawPanels() {
     const int32_t master = IsMasterIndex(r.master) ? r.master : 0;
     DrawAt(s, Pics.match, MasterPictureFrame(master), 443, y);
     DrawAt(s, Pics.faces, master * 3 + 26, 447, y + 97);
-    char nick[sizeof r.nickname + 1] = {};
-    std::memcpy(nick, r.nickname, sizeof r.nickname);
+    char field[sizeof r.nickname + 1] = {}, nick[sizeof field];
+    std::memcpy(field, r.nickname, sizeof r.nickname);  // it may fill all ten bytes
+    a_copy_cut(nick, sizeof nick, field);
     int32_t level = 0;
     int64_t next = 0;
     LevelFromExperience(r.experience, &level, &next);
@@ -781,7 +781,7 @@ int OpenSessionRecords() {
   // This machine's own record, and the computer's side of a joined record, known from the start.
   for (int32_t i = 0; i < S.memberCount; ++i) {
     const MemberEntry& m = SessionRoomInfo.members[i];
-    if (i != S.ownMember && HasMachine(i)) continue;
+    if (!InPlay(i) || (i != S.ownMember && HasMachine(i))) continue;
     SeatRecord& r = SessionSeats[i];
     r.member = static_cast<int16_t>(i);
     r.master = m.master;
@@ -792,7 +792,8 @@ int OpenSessionRecords() {
     if (i == S.ownMember) {
       OwnNickname(r.nickname);
     } else {
-      std::snprintf(r.nickname, sizeof r.nickname, "CPU");
+      // The computer's side goes with the host's nickname.
+      std::memcpy(r.nickname, JoinedGameRecord->host, sizeof r.nickname);
       S.ready[i] = 1;
     }
   }

@@ -82,13 +82,16 @@ struct SessionRoomData {
   int32_t room = 0;
   int32_t configuredMap = -1;  // a room named by settings names its map
   MemberEntry members[4] = {};
+  // JOINED_PLAYER, JOINED_COMPUTER or JOINED_UNUSED per entry (a hosted record's members all play);
+  // memberCount spans the entries up to the last one in play.
+  uint8_t kinds[4] = {};
 };
 extern SessionRoomData SessionRoomInfo;
-// Takes the present room record's members, with their seats: one per member, except the members
-// a joined record gives to the computer, which get none (the seats are packed).
+// Takes the present room record's members, with their seats: one per player; a joined record's
+// computer side and unused entries get none (the seats are packed).
 void TakeRoomMembers();
-// The nickname this machine's record carries: the lobby account's, or "P<member + 1>" for a room
-// named by settings.
+// The nickname this machine's record carries: the lobby account's whole field (it may fill all
+// ten bytes), or "P<member + 1>" for a room named by settings.
 void OwnNickname(char out[10]);
 // The connection numbers of the members (pairs for the transport).
 void FillBridgePairs(BridgePair pairs[4]);

@@ -52,9 +52,8 @@ bool ListOk(const int16_t (&list)[N], bool (*fits)(int32_t)) {
     if (v != -1 && !fits(v)) return false;
   return true;
 }
-bool GeneralOk(const GeneralRecord& g) {
-  return TerminatedIn(g.name, sizeof g.name) && g.portrait >= -1 && (g.weapon == -1 || WeaponId(g.weapon));
-}
+// Text fields may be full to their last byte (no terminator): every reader takes them bounded.
+bool GeneralOk(const GeneralRecord& g) { return g.portrait >= -1 && (g.weapon == -1 || WeaponId(g.weapon)); }
 bool StallOk(const StallSlot& s) {
   if (s.kind == -1) return true;
   if (s.kind < 0 || s.kind > 5) return false;
@@ -71,13 +70,10 @@ bool AccountRecordOk(const AccountRecord& a) {
     if (a.methods[i] != -1 && !CardIdForSlot(i, a.methods[i])) return false;
   for (const StallSlot& s : a.stall)
     if (!StallOk(s)) return false;
-  return ListOk(a.weapons, WeaponId) && ListOk(a.traps, TrapId) && ListOk(a.blueprints, BlueprintId) &&
-         TerminatedIn(a.intro, sizeof a.intro);
+  return ListOk(a.weapons, WeaponId) && ListOk(a.traps, TrapId) && ListOk(a.blueprints, BlueprintId);
 }
 
 namespace {
-
-bool UserEntryOk(const UserEntry& u) { return TerminatedIn(u.intro, sizeof u.intro); }
 
 bool RoomOk(const RoomEntry& r) {
   if (r.room == -1) return true;
@@ -127,8 +123,7 @@ void OnUserProfile(const uint8_t* data, int32_t size, int32_t a, int32_t b) {
   if (size != PROFILE_RECORD_SIZE) return void(Drop("profile", "size", size, a, b));
   auto staged = std::make_unique<ProfileRecord>();
   WireReader r(data, size);
-  if (!ReadProfileRecord(r, *staged) || !TerminatedIn(staged->intro, sizeof staged->intro))
-    return void(Drop("profile", "record", size, a, b));
+  if (!ReadProfileRecord(r, *staged)) return void(Drop("profile", "record", size, a, b));
   for (const StallEntry& s : staged->stall)
     if (s.kind != -1 && (s.kind < 0 || s.kind > 5 || (s.kind >= 4 && !GeneralOk(s.general))))
       return void(Drop("profile", "stall", size, a, b));
@@ -145,8 +140,6 @@ void ReplaceUserList(UserListData& list, const char* name, const uint8_t* data, 
   auto staged = std::make_unique<UserListData>();
   if (!ReadList<UserEntry>(data, size, count, USER_ENTRY_SIZE, USER_LIST_CAPACITY, ReadUserEntry, staged->entries))
     return void(Drop(name, "count or size", size, a, b));
-  for (int32_t i = 0; i < count; ++i)
-    if (!UserEntryOk(staged->entries[i])) return void(Drop(name, "text", size, a, b));
   staged->count = static_cast<int16_t>(count);
   staged->firstRow = 0;
   std::lock_guard<std::mutex> g(LobbyLock);
@@ -229,8 +222,8 @@ void OnServerInfo(const uint8_t* data, int32_t size, int32_t a, int32_t b) {
   if (size != 16) return void(Drop("server info", "size", size, a, b));
   if (a < 0 || a > 0xFFFF || b < 0 || b > 0xFFFF) return void(Drop("server info", "numbers", size, a, b));
   std::lock_guard<std::mutex> g(LobbyLock);
-  std::memcpy(ServerInfo.name, data, 10);
-  ServerInfo.name[10] = 0;
+  // The whole 16-byte name, cut at a character boundary.
+  CopyFieldText(ServerInfo.name, sizeof ServerInfo.name, reinterpret_cast<const char*>(data), 16);
   ServerInfo.usersOnline = static_cast<uint16_t>(a);
   ServerInfo.gamesRunning = static_cast<uint16_t>(b);
   Raise(ServerLineDirty);
@@ -286,11 +279,12 @@ void OnJoinedGame(const uint8_t* data, int32_t size, int32_t a, int32_t b) {
   auto staged = std::make_unique<JoinedGame>();
   WireReader r(data, size);
   if (!ReadJoinedGame(r, *staged)) return void(Drop("joined game", "record", size, a, b));
-  if (staged->memberCount < 1 || staged->memberCount > 4 || staged->ownMember >= 4 || staged->mostGenerals > 24)
-    return void(Drop("joined game", "members", size, a, b));
+  uint8_t kinds[4];
+  if (!JoinedMemberKinds(*staged, kinds) || staged->mostGenerals > 24) return void(Drop("joined game", "members", size, a, b));
   for (int i = 0; i < 4; ++i) {
+    if (kinds[i] == JOINED_UNUSED) continue;  // an entry no player or computer stands on is not read
     const MemberEntry m = staged->members[i];
-    if (m.role > 2 || m.master < -1 || m.master >= MASTER_COUNT) return void(Drop("joined game", "member", size, a, b));
+    if (m.master < -1 || m.master >= MASTER_COUNT) return void(Drop("joined game", "member", size, a, b));
     if (!BlockOk(staged->accounts[i])) return void(Drop("joined game", "account block", size, a, b));
   }
   std::lock_guard<std::mutex> g(LobbyLock);
@@ -352,7 +346,7 @@ void OnLobbyDisconnected(const uint8_t*, int32_t, int32_t, int32_t) {
 void OnUserEntered(const uint8_t* data, int32_t size, int32_t a, int32_t b) {
   UserEntry e{};
   WireReader r(data, size);
-  if (size != USER_ENTRY_SIZE || !ReadUserEntry(r, e) || !UserEntryOk(e)) return void(Drop("user entered", "record", size, a, b));
+  if (size != USER_ENTRY_SIZE || !ReadUserEntry(r, e)) return void(Drop("user entered", "record", size, a, b));
   std::lock_guard<std::mutex> g(LobbyLock);
   std::memmove(&UserList.entries[1], &UserList.entries[0], sizeof(UserEntry) * (USER_LIST_CAPACITY - 1));
   UserList.entries[0] = e;
@@ -371,7 +365,7 @@ void OnIgnoreList(const uint8_t* data, int32_t size, int32_t a, int32_t b) {
 void OnFriendChanged(const uint8_t* data, int32_t size, int32_t a, int32_t b) {
   UserEntry e{};
   WireReader r(data, size);
-  if (size != USER_ENTRY_SIZE || !ReadUserEntry(r, e) || !UserEntryOk(e)) return void(Drop("friend change", "record", size, a, b));
+  if (size != USER_ENTRY_SIZE || !ReadUserEntry(r, e)) return void(Drop("friend change", "record", size, a, b));
   if (a != 1 && a != 2 && a != -1 && a != -2) return void(Drop("friend change", "result", size, a, b));
   std::lock_guard<std::mutex> g(LobbyLock);
   UserListData& f = FriendList;

@@ -125,8 +125,7 @@ void SendStartRequests(int32_t id) {
   RequestShopList(id, 0);
   RequestPriceList(id, 0);
   PostStatus(1);
-  int32_t idWord = id;
-  LobbySend(25, 0, &idWord, sizeof idWord);
+  SendLobbyKeepAlive();
   std::lock_guard<std::mutex> hold(LobbyLock);
   ApplyDuplicateMarkRule();  // also unmarks what lies on the stall
 }
@@ -134,8 +133,7 @@ void SendStartRequests(int32_t id) {
 void RunNoticeTimer() {
   std::lock_guard<std::mutex> hold(LobbyLock);
   if (Notice.lineCount == -1) {
-    int32_t id = ClientOwnUserId();
-    LobbySend(25, 0, &id, sizeof id);
+    SendLobbyKeepAlive();
     return;
   }
   const int32_t n = std::clamp<int32_t>(Notice.lineCount, 0, int32_t(std::size(Notice.lines)));

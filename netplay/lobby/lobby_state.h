@@ -54,7 +54,7 @@ struct PriceListData {
 };
 
 struct ServerInfoData {
-  char name[11];
+  char name[17];  // the reply's 16 bytes, terminated
   uint16_t usersOnline;
   uint16_t gamesRunning;
 };

@@ -55,6 +55,14 @@ std::atomic<int16_t> ChatSequence{-1};
 std::atomic<int32_t> RunCounter{-1};
 std::atomic<int32_t> SendSuppress{1};
 std::thread KeepAlive;
+// When the lobby link last carried a request (ms on the steady clock): an idle player's link gets
+// request 25 once it has been quiet for the keep-alive time, so a service that drops silent links
+// keeps him. Real time, not the game's clock: the service's own clock is real.
+std::atomic<int64_t> LobbySentAt{0};
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
 
 void Sleep(int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -155,6 +163,16 @@ int32_t LoginRequest(std::vector<uint8_t>& bytes, std::atomic<int32_t>& result) 
 }
 
 
+// Request 25 when the lobby link has been quiet for the keep-alive time (the thread's every pass).
+void KeepLobbyLinkAlive() {
+  if (SendSuppress.load() != 0 || NowMs() - LobbySentAt.load() < Config.lobbyKeepAliveMs) return;
+  {
+    std::lock_guard<std::mutex> g(SendMutex);
+    if (!LobbyConn && !SendHook.load()) return;
+  }
+  SendLobbyKeepAlive();
+}
+
 void KeepAliveThread() {
   while (RunCounter.load() > 0) {
     if (SendSuppress.load() == 0) {
@@ -167,7 +185,10 @@ void KeepAliveThread() {
       }
       SendChatStatus(s);
     }
-    for (int32_t slept = 0; slept < Config.chatPollMs && RunCounter.load() > 0; slept += 20) Sleep(20);
+    for (int32_t slept = 0; slept < Config.chatPollMs && RunCounter.load() > 0; slept += 20) {
+      KeepLobbyLinkAlive();
+      Sleep(20);
+    }
   }
   CloseAndWait(ChatStatusConn);
   RunCounter.store(-1);
@@ -209,7 +230,8 @@ int ReadServiceConfig(const char* fileName, ServiceConfig* config) {
   c.chatPort = static_cast<uint16_t>(ports[3]);
   if (!ReadNumber(ini, "checkip_wait_ms", 0, 60000, &c.checkIpWaitMs) ||
       !ReadNumber(ini, "reply_timeout_ms", 10, 60000, &c.replyTimeoutMs) ||
-      !ReadNumber(ini, "chat_poll_ms", 10, 60000, &c.chatPollMs))
+      !ReadNumber(ini, "chat_poll_ms", 10, 60000, &c.chatPollMs) ||
+      !ReadNumber(ini, "lobby_keepalive_ms", 100, 600000, &c.lobbyKeepAliveMs))
     return 0;
   *config = c;
   return 1;
@@ -309,6 +331,7 @@ int ClientLogin(LoginRecord* login, AccountRecord* account) {
         std::lock_guard<std::mutex> g(SendMutex);
         LobbyConn = std::move(conn);
         LobbyConn->send(0, hello.data(), MESSAGE_HEADER_SIZE, 1);
+        LobbySentAt.store(NowMs());
       }
       {
         std::lock_guard<std::mutex> g(IdentityMutex);
@@ -447,6 +470,7 @@ int LobbySend(int32_t type, int32_t value, const void* payload, int32_t length) 
   if (length > 0) w.bytes(payload, static_cast<size_t>(length));
   const int32_t n = static_cast<int32_t>(w.size());
   std::lock_guard<std::mutex> g(SendMutex);
+  LobbySentAt.store(NowMs());
   if (LobbySendHook hook = SendHook.load()) return hook(w.data().data(), n);
   if (!LobbyConn) return 0;
   return LobbyConn->send(0, w.data().data(), n, 1);

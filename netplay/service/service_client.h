@@ -18,7 +18,8 @@
 
 // Where the service is and how long the client waits. Read by ClientInit from "client.ini":
 // login_server (required, dotted IPv4), and optional keys that tests use to run side by side:
-// login_port, checkip_port, lobby_port, chat_port, checkip_wait_ms, reply_timeout_ms, chat_poll_ms.
+// login_port, checkip_port, lobby_port, chat_port, checkip_wait_ms, reply_timeout_ms, chat_poll_ms,
+// lobby_keepalive_ms (request 25 once the lobby link has been quiet this long).
 struct ServiceConfig {
   uint32_t loginServer = 0;  // network byte order
   uint16_t loginPort = 3790;
@@ -28,6 +29,7 @@ struct ServiceConfig {
   int32_t checkIpWaitMs = 2000;
   int32_t replyTimeoutMs = 10000;
   int32_t chatPollMs = 3000;
+  int32_t lobbyKeepAliveMs = 30000;
 };
 // The configuration read by the last ClientInit.
 const ServiceConfig& ClientConfig();
@@ -66,6 +68,8 @@ int RequestIgnoreList(int32_t userId);
 int SendRoomFlag(int32_t userId, uint8_t flag);
 int RequestPriceList(int32_t userId, int32_t kind);
 int RequestEquipItem(int32_t userId, StallSlot source, StallSlot destination);
+// Request 25 (header only). The keep-alive thread sends it whenever the lobby link has been quiet
+// for the keep-alive time while logged in, so an idle player keeps his link and his room.
 int SendLobbyKeepAlive();
 int RequestAddFriend(int32_t userId, const char* nickname);
 int RequestRemoveFriend(int32_t userId, const char* nickname);

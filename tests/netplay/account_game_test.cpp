@@ -255,6 +255,7 @@ namespace {
 // city starts held by a master outside the game or guarded by a general of another master, so a
 // battle for any city names only its owner's generals (the other machines refuse anything else).
 TEST_F(AccountGameTest, WithoutAComputerSideNoCityBelongsToAMasterOutsideTheGame) {
+  room_.memberCount = 4;  // three players
   room_.members[2].role = 1;
   MemberSeat[2] = 2;
   for (int32_t map = 0; map < kFreeMapCount; ++map) {

@@ -2,14 +2,17 @@
 // Usage: netplay_game_service [--login-port P] [--lobby-port P] [--chat-port P] [--checkip-port P]
 //                             [--accounts FILE] [--version N] [--seconds LIMIT] [--ready FILE]
 //                             [--hostile 1] [--games N] [--game-kinds hosted,joined]
-//                             [--bridge-room 1] [--map M]
+//                             [--bridge-room 1] [--map M] [--lobby-idle-drop MS]
 //   Listens on loopback only; a port of 0 (the default) is any free port; the ports are printed on
 //   start and written to FILE ("login lobby chat") once it listens. Ends on SIGTERM, SIGINT or after
 //   LIMIT seconds (default 600). Its log (stdout) holds no password. With --hostile 1 every lobby
 //   entered also gets replies out of range (TestGameService::Options::hostile). With --games N the
 //   first N rooms users open and fill start their game (the kinds of the games in turn; --map: the
 //   map of a joined game; --bridge-room 1: no direct addresses); without it a full room waits. On
-//   its end it prints every account as it holds it then, with its games played and won.
+//   its end it prints every account as it holds it then, with its games played and won. A user
+//   keeps his lobby link as long as it is up; --lobby-idle-drop MS drops one silent that long (a
+//   stricter service, for the client's keep-alive).
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     else if (k == "--games") o.games = std::atoi(argv[i + 1]);
     else if (k == "--bridge-room") o.bridgeRoom = std::atoi(argv[i + 1]) != 0;
     else if (k == "--map") o.map = std::atoi(argv[i + 1]);
+    else if (k == "--lobby-idle-drop") o.lobbyIdleDropMs = std::max(0, std::atoi(argv[i + 1]));
     else if (k == "--game-kinds") {
       o.gameKinds.clear();
       std::string list = argv[i + 1];

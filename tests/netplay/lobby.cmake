@@ -42,6 +42,21 @@ if(LR_CONTENT AND TARGET lanternroad)
             $<TARGET_FILE:netplay_game_service> ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_login)
   set_tests_properties(lanternroad_lobby_login PROPERTIES TIMEOUT 240 LABELS "content;nosan")
 endif()
+# Two copies idle in the lobby (real time) against a service that drops links silent for 6 s: the
+# keep-alive every 2 s keeps both logged in and the host's room open, and a join click after the
+# idle spell works; with the keep-alive slower than the drop the service drops both (the check of
+# the check). By hand, the sizes of a real service: lobby_idle_copies.sh ... 180 30000 60000 kept.
+if(LR_CONTENT AND TARGET lanternroad)
+  add_test(NAME lanternroad_lobby_idle
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_idle_copies.sh ${LR_GAME_DIR}
+            $<TARGET_FILE:netplay_game_service> ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_idle 20 2000 6000 kept)
+  set_tests_properties(lanternroad_lobby_idle PROPERTIES TIMEOUT 300 LABELS "content;nosan")
+  add_test(NAME lanternroad_lobby_idle_dropped
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/system/lobby_idle_copies.sh ${LR_GAME_DIR}
+            $<TARGET_FILE:netplay_game_service> ${CMAKE_BINARY_DIR}/testtmp/lanternroad_lobby_idle_dropped 12 600000 4000
+            dropped)
+  set_tests_properties(lanternroad_lobby_idle_dropped PROPERTIES TIMEOUT 300 LABELS "content;nosan")
+endif()
 # The network game's result for the lobby's report.
 lr_test(net_end_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/net_end_test.cpp LIBS ${lr_lobby_libs} TIMEOUT 60)
 # Copies of the real program from the start menu through the login page and the lobby into the

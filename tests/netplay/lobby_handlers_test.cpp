@@ -317,7 +317,7 @@ TEST_F(LobbyHandlers, GameRecordsAreKeptAndCounted) {
 
   auto j = std::make_unique<JoinedGame>();
   std::memset(j.get(), 0, sizeof *j);
-  j->memberCount = 2;
+  j->memberCount = 3;  // two players
   j->ownMember = 1;
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 24; ++k) j->accounts[i].generals[k] = General(-1, "");
@@ -462,10 +462,6 @@ TEST_F(LobbyHandlers, HostileRepliesAreDroppedAndChangeNothing) {
   badCard.methods[2] = 45;  // a second-group card in a first-group slot
   AccountRecord badStall = StartAccount();
   badStall.stall[0] = {1, 10};
-  AccountRecord openIntro = StartAccount();
-  std::memset(openIntro.intro, 'x', 40);
-  UserEntry openUser = User("u");
-  std::memset(openUser.intro, 'x', 40);
   ProfileRecord profile{};
   for (StallEntry& s : profile.stall) s.kind = -1;
   ProfileRecord badProfile = profile;
@@ -493,23 +489,20 @@ TEST_F(LobbyHandlers, HostileRepliesAreDroppedAndChangeNothing) {
   Bytes badShop = shop;
   Put16(badShop, 6, 42);
 
+  // One player (entry 0) and the computer's side (entry 3); then lying counts, indices and bytes.
   auto joined = std::make_unique<JoinedGame>();
   std::memset(joined.get(), 0, sizeof *joined);
   joined->memberCount = 2;
+  joined->members[3].role = 2;
   for (int i = 0; i < 4; ++i) std::memset(&joined->accounts[i].weapons[0], 0xFF, 2 * 70);
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 24; ++k) joined->accounts[i].generals[k] = General(-1, "");
   const Bytes joinedOk = Enc(*joined, WriteJoinedGame);
-  joined->memberCount = 5;
-  const Bytes joinedMany = Enc(*joined, WriteJoinedGame);
-  joined->memberCount = 2;
-  joined->accounts[3].traps[9] = 24;
-  const Bytes joinedTrap = Enc(*joined, WriteJoinedGame);
-  joined->accounts[3].traps[9] = -1;
-  GeneralRecord openName = General(2, "");
-  std::memset(openName.name, 'n', 12);
-  joined->accounts[1].generals[0] = openName;
-  const Bytes joinedName = Enc(*joined, WriteJoinedGame);
+  auto joinedWith = [&](const std::function<void(JoinedGame&)>& change) {
+    auto j = std::make_unique<JoinedGame>(*joined);
+    change(*j);
+    return Reply(8, 0, 0, Enc(*j, WriteJoinedGame));
+  };
 
   const std::vector<Hostile> rows = {
       {"header only short", Hex("00 00 00 00 00 00 00 00 00 00")},
@@ -518,14 +511,12 @@ TEST_F(LobbyHandlers, HostileRepliesAreDroppedAndChangeNothing) {
       {"0 weapon id out of range", Reply(0, 0, 0, Enc(badWeapon, WriteAccountRecord))},
       {"0 card in the wrong group", Reply(0, 0, 0, Enc(badCard, WriteAccountRecord))},
       {"0 stall slot out of range", Reply(0, 0, 0, Enc(badStall, WriteAccountRecord))},
-      {"0 unterminated introduction", Reply(0, 0, 0, Enc(openIntro, WriteAccountRecord))},
       {"1 short", Cut(Reply(1, 0, 0, Enc(profile, WriteProfileRecord)), 1)},
       {"1 stall kind out of range", Reply(1, 0, 0, Enc(badProfile, WriteProfileRecord))},
       {"2 count above capacity", ListReply(2, 101, 0, users3)},
       {"2 count lies (more than sent)", ListReply(2, 4, 0, users3)},
       {"2 count lies (fewer than sent)", ListReply(2, 2, 0, users3)},
       {"2 negative count", ListReply(2, -1, 0, {})},
-      {"2 unterminated introduction", ListReply(2, 1, 0, Users({openUser}))},
       {"3 count lies", ListReply(3, 3, 0, Users({User("a")}))},
       {"4 count lies", Reply(4, 2, 0, Chat({Line("a", "b", 0)}))},
       {"4 negative count", Reply(4, -1, 0, {})},
@@ -537,9 +528,16 @@ TEST_F(LobbyHandlers, HostileRepliesAreDroppedAndChangeNothing) {
       {"7 own member outside the count", Reply(7, 0, 0, Enc(hostedOwn, WriteHostedGame))},
       {"7 master out of range", Reply(7, 0, 0, Enc(hostedMaster, WriteHostedGame))},
       {"8 short", Reply(8, 0, 0, Cut(joinedOk, 1))},
-      {"8 member count past four", Reply(8, 0, 0, joinedMany)},
-      {"8 trap id out of range", Reply(8, 0, 0, joinedTrap)},
-      {"8 unterminated general name", Reply(8, 0, 0, joinedName)},
+      {"8 four players counted, the computer's side on entry 3", joinedWith([](JoinedGame& j) { j.memberCount = 5; })},
+      {"8 member count past five", joinedWith([](JoinedGame& j) { j.memberCount = 6; })},
+      {"8 no player counted", joinedWith([](JoinedGame& j) { j.memberCount = 1; })},
+      {"8 member count zero", joinedWith([](JoinedGame& j) { j.memberCount = 0; })},
+      {"8 own member on the computer's side", joinedWith([](JoinedGame& j) { j.ownMember = 3; })},
+      {"8 own member on an unused entry", joinedWith([](JoinedGame& j) { j.ownMember = 2; })},
+      {"8 own member past the entries", joinedWith([](JoinedGame& j) { j.ownMember = 4; })},
+      {"8 a player's state byte out of range", joinedWith([](JoinedGame& j) { j.members[0].role = 3; })},
+      {"8 a player's master out of range", joinedWith([](JoinedGame& j) { j.members[0].master = 16; })},
+      {"8 the computer's trap id out of range", joinedWith([](JoinedGame& j) { j.accounts[3].traps[9] = 24; })},
       {"9 long", Reply(9, 0, 0, Grow(Rooms(1)))},
       {"9 member count out of range", [&] {
          Bytes b = Rooms(1);
@@ -591,6 +589,69 @@ TEST_F(LobbyHandlers, HostileRepliesAreDroppedAndChangeNothing) {
   ExpectAllDropped(rows);
 }
 
+// Text fields a service fills to their last byte are taken whole (nothing reserves a terminator
+// there) and shown cut at a character boundary: a field ending in half a character loses that half.
+TEST_F(LobbyHandlers, FullTextFieldsAreTakenAndShownCut) {
+  // "a", then Big5 characters, then a lead byte whose trail the field had no room for.
+  auto fill = [](char* field, size_t size) {
+    field[0] = 'a';
+    for (size_t i = 1; i + 1 < size; i += 2) {
+      field[i] = '\xA4';
+      field[i + 1] = '\x40';
+    }
+    field[size - 1] = '\xA4';
+  };
+  auto shown = [](const char* field, size_t size) {
+    char out[64];
+    CopyFieldText(out, static_cast<int32_t>(size + 1), field, size);
+    return std::string(out);
+  };
+  auto expectCut = [&](const char* what, const char* field, size_t size) {
+    const std::string text = shown(field, size);
+    EXPECT_EQ(text.size(), size - 1) << what;  // whole characters only
+    EXPECT_EQ(text, std::string(field, size - 1)) << what;
+  };
+
+  AccountRecord full = StartAccount();
+  fill(full.intro, sizeof full.intro);
+  fill(full.nickname, sizeof full.nickname);
+  fill(full.generals[1].name, sizeof full.generals[1].name);
+  Deliver(Reply(0, 0, 0, Enc(full, WriteAccountRecord)));
+  EXPECT_EQ(std::memcmp(OwnAccount.intro, full.intro, 40), 0);
+  EXPECT_EQ(std::memcmp(OwnAccount.nickname, full.nickname, 10), 0);
+  EXPECT_EQ(std::memcmp(OwnAccount.generals[1].name, full.generals[1].name, 12), 0);
+  expectCut("own introduction", OwnAccount.intro, 40);
+  expectCut("own nickname", OwnAccount.nickname, 10);
+
+  UserEntry u = User("u");
+  fill(u.intro, sizeof u.intro);
+  fill(u.nickname, sizeof u.nickname);
+  Deliver(ListReply(2, 1, 1, Users({u})));
+  ASSERT_EQ(UserList.count, 1);
+  expectCut("user list introduction", UserList.entries[0].intro, 40);
+  expectCut("user list nickname", UserList.entries[0].nickname, 10);
+  Deliver(Reply(14, 0, 0, Enc(u, WriteUserEntry)));
+  EXPECT_EQ(std::memcmp(UserList.entries[0].intro, u.intro, 40), 0) << "user entered";
+  Deliver(Reply(16, 1, 0, Enc(u, WriteUserEntry)));
+  ASSERT_EQ(FriendList.count, 1);
+  EXPECT_EQ(std::memcmp(FriendList.entries[0].intro, u.intro, 40), 0) << "friend added";
+
+  ProfileRecord p{};
+  for (StallEntry& e : p.stall) e.kind = -1;
+  fill(p.intro, sizeof p.intro);
+  fill(p.nickname, sizeof p.nickname);
+  Deliver(Reply(1, 0, 0, Enc(p, WriteProfileRecord)));
+  ASSERT_EQ(ProfileKept, 1);
+  expectCut("profile introduction", UserProfile.intro, 40);
+
+  // The chat reply's 16-byte server name.
+  Bytes tail(16);
+  fill(reinterpret_cast<char*>(tail.data()), 16);
+  Deliver(Reply(5, 3, 1, tail));
+  EXPECT_EQ(std::string(ServerInfo.name), std::string(reinterpret_cast<const char*>(tail.data()), 15));
+  EXPECT_EQ(ServerInfo.usersOnline, 3);
+}
+
 TEST_F(LobbyHandlers, RoomAddedBeforeAnyListIsDropped) {
   ExpectAllDropped({{"no list yet", Reply(24, 0, 30, Enc(Room(30), WriteRoomEntry))}});
 }
@@ -630,7 +691,14 @@ TEST_F(LobbyHandlers, HostileLoginRepliesAreDropped) {
   auto account = std::make_unique<AccountRecord>(StartAccount());
   const AccountRecord before = *account;
   Bytes reply(8);
-  const Bytes a = Enc(StartAccount(), WriteAccountRecord);
+  // Its introduction and nickname fill their fields: no reason to drop it.
+  AccountRecord sent = StartAccount();
+  for (size_t i = 0; i < sizeof sent.intro; i += 2) {
+    sent.intro[i] = '\xA4';
+    sent.intro[i + 1] = '\x40';
+  }
+  std::memcpy(sent.nickname, "0123456789", 10);
+  const Bytes a = Enc(sent, WriteAccountRecord);
   reply.insert(reply.end(), a.begin(), a.end());
   ASSERT_EQ(reply.size(), static_cast<size_t>(LOGIN_REPLY_SIZE));
   Bytes chatOnly = reply;
@@ -671,5 +739,7 @@ TEST_F(LobbyHandlers, HostileLoginRepliesAreDropped) {
   LoginReceiveBytes(static_cast<int32_t>(good.size()), reinterpret_cast<const char*>(good.data()));
   EXPECT_EQ(ClientLoginResult(), LOGIN_OK);
   EXPECT_EQ(account->userId, 4242);
+  EXPECT_EQ(std::memcmp(account->intro, sent.intro, 40), 0);
+  EXPECT_EQ(std::memcmp(account->nickname, "0123456789", 10), 0);
   EndLoginWait();
 }

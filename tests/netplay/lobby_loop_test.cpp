@@ -108,6 +108,7 @@ TEST_F(LobbyLoop, AFirstVisitLogsInSendsTheStartRequestsAndTheExitButtonLogsOut)
   EXPECT_EQ(RunLobby(), 0);
   const auto seen = Requests();
   for (int32_t t : {3, 15, 6, 2070, 20, 25}) EXPECT_TRUE(Has(seen, t)) << "request " << t;
+  EXPECT_EQ(service_.Totals().keepAlivesWithPayload, 0) << "request 25 is the header alone";
   EXPECT_EQ(service_.Totals().logouts, 1);
   EXPECT_EQ(LoginKept, 0) << "left for good: the next visit shows the login screens";
   EXPECT_EQ(OwnLogin.password[0], 0);

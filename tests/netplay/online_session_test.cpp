@@ -1,7 +1,8 @@
 // The online session's packets, fed straight to its receive procedures without a network: each
-// length with its checks (member index, terminated nickname, known map, the member's own connection,
-// once), what the server answers and passes on, and that a refused packet leaves the session
-// gathering as before.
+// length with its checks (member index, known map, the member's own connection, once), what the
+// server answers and passes on, and that a refused packet leaves the session gathering as before;
+// a nickname that fills its ten bytes is taken. The joined record's members as the session sets
+// them up: players, the computer's side and unused entries for each layout a service may write.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/net_game.h"
+#include "netplay/net_layer.h"
 #include "netplay/online_session.h"
 
 namespace {
@@ -63,6 +65,8 @@ class OnlineSession : public ::testing::Test {
     SessionSendTap = nullptr;
     delete HostedGameRecord;
     HostedGameRecord = nullptr;
+    delete JoinedGameRecord;
+    JoinedGameRecord = nullptr;
     std::memset(&OwnAccount, 0, sizeof OwnAccount);
   }
   static void Server(int32_t connection, std::vector<char> b) {
@@ -87,8 +91,6 @@ TEST_F(OnlineSession, OpenedRecordsKnowTheOwnMemberAndTheServersMap) {
 // Every packet the server refuses, then the one it takes; the session goes on gathering.
 TEST_F(OnlineSession, ServerDropsEachBadPacketAndGoesOn) {
   Open(0);
-  SeatRecord unterminated = Record(1, 5);
-  std::memset(unterminated.nickname, 'x', sizeof unterminated.nickname);
   const SessionReadyPacket readyOther{2, 1};
   struct Case {
     const char* what;
@@ -101,10 +103,9 @@ TEST_F(OnlineSession, ServerDropsEachBadPacketAndGoesOn) {
       {"25 bytes", Number(1), std::vector<char>(25, 1)},
       {"27 bytes", Number(1), std::vector<char>(27, 1)},
       {"51 bytes", Number(1), std::vector<char>(51, 1)},
-      {"member index past the room", Number(1), Bytes(&unterminated, 0)},
+      {"member index past the room", Number(1), {}},
       {"member index -1", Number(1), {}},
       {"member 9", Number(1), {}},
-      {"unterminated nickname", Number(1), Bytes(&unterminated, sizeof unterminated)},
       {"another master than the room's", Number(1), {}},
       {"the server's own member", Number(1), {}},
       {"another member's connection", Number(1), {}},
@@ -118,11 +119,11 @@ TEST_F(OnlineSession, ServerDropsEachBadPacketAndGoesOn) {
   r = Record(9, 5);
   cases[7].bytes = Bytes(&r, sizeof r);
   r = Record(1, 6);
-  cases[9].bytes = Bytes(&r, sizeof r);
+  cases[8].bytes = Bytes(&r, sizeof r);
   r = Record(0, 4);
-  cases[10].bytes = Bytes(&r, sizeof r);
+  cases[9].bytes = Bytes(&r, sizeof r);
   r = Record(2, 6);
-  cases[11].bytes = Bytes(&r, sizeof r);  // member 2's record on member 1's connection
+  cases[10].bytes = Bytes(&r, sizeof r);  // member 2's record on member 1's connection
   int32_t dropped = SessionSnapshot().dropped;
   for (const Case& c : cases) {
     Outgoing.clear();
@@ -139,14 +140,15 @@ TEST_F(OnlineSession, ServerDropsEachBadPacketAndGoesOn) {
   Server(Number(1), std::vector<char>(1, 0));
   EXPECT_EQ(SessionSnapshot().dropped, dropped);
 
-  // The session goes on: member 1's own record on its own connection is taken, answered with the
-  // server's record and passed on to the others.
+  // The session goes on: member 1's own record on its own connection is taken (his nickname fills
+  // all ten bytes), answered with the server's record and passed on to the others.
   Outgoing.clear();
-  const SeatRecord good = Record(1, 5, "bob");
+  SeatRecord good = Record(1, 5);
+  std::memcpy(good.nickname, "bob4567890", sizeof good.nickname);
   Server(Number(1), Bytes(&good, sizeof good));
   SessionView v = SessionSnapshot();
   EXPECT_EQ(v.seats[1].member, 1);
-  EXPECT_STREQ(v.seats[1].nickname, "bob");
+  EXPECT_EQ(std::string(v.seats[1].nickname, 10), "bob4567890");
   EXPECT_EQ(v.memberConnection[1], Number(1));
   ASSERT_EQ(Outgoing.size(), 2u);
   EXPECT_EQ(Outgoing[0].target, Number(1));
@@ -192,14 +194,11 @@ TEST_F(OnlineSession, ServerDropsEachBadPacketAndGoesOn) {
 TEST_F(OnlineSession, ClientDropsEachBadPacketAndGoesOn) {
   Open(1);
   SetSessionServer(0);
-  SeatRecord unterminated = Record(0, 4);
-  std::memset(unterminated.nickname, 'y', sizeof unterminated.nickname);
   const SeatRecord own = Record(1, 5), wrongMaster = Record(0, 9), farMember = Record(3, 7);
   const SessionReadyPacket readyFar{7, 1};
   const SessionMapBlock unknownMap{60, 99, 0, -1}, noMap{39, -1, 0, -1}, badVariant{42, 3, 16, -1};
   const std::vector<std::pair<const char*, std::vector<char>>> bad = {
       {"three bytes", std::vector<char>(3, 0)},
-      {"unterminated nickname", Bytes(&unterminated, sizeof unterminated)},
       {"this machine's own member", Bytes(&own, sizeof own)},
       {"another master than the room's", Bytes(&wrongMaster, sizeof wrongMaster)},
       {"member index past the room", Bytes(&farMember, sizeof farMember)},
@@ -218,7 +217,8 @@ TEST_F(OnlineSession, ClientDropsEachBadPacketAndGoesOn) {
     EXPECT_EQ(v.map.map, -1) << what;
     EXPECT_EQ(v.ready[1], 0) << what;
   }
-  const SeatRecord server = Record(0, 4, "host");
+  SeatRecord server = Record(0, 4);
+  std::memcpy(server.nickname, "host567890", sizeof server.nickname);
   Client(Bytes(&server, sizeof server));
   const SessionMapBlock map{42, 3, 0, -1}, other{43, 4, 0, -1};
   Client(Bytes(&map, sizeof map));
@@ -228,13 +228,85 @@ TEST_F(OnlineSession, ClientDropsEachBadPacketAndGoesOn) {
   const SessionView v = SessionSnapshot();
   EXPECT_EQ(v.dropped, dropped + 1);
   EXPECT_EQ(v.seats[0].member, 0);
-  EXPECT_STREQ(v.seats[0].nickname, "host");
+  EXPECT_EQ(std::string(v.seats[0].nickname, 10), "host567890");
   EXPECT_EQ(v.map.map, 3);
   EXPECT_EQ(v.ready[0], 1);
   EXPECT_EQ(v.state, SESSION_GATHERING);
   // The server went off line: the match screen reconnects.
   SessionClientReceive(-1, nullptr);
   EXPECT_EQ(SessionSnapshot().reconnect, 1);
+}
+
+// A joined record's members as the session sets them up, per layout: the record counts its players
+// plus one; the computer's side stands on the entry whose state byte is 2 (entry 3, or wherever a
+// service put it). Each row: the state bytes of entries 0-3 ('0' server, '1' client, '2' computer,
+// '-' unused), the count, this machine's entry; then what the session makes of them: P player,
+// C computer, U unused, and the seats of the entries (packed).
+TEST_F(OnlineSession, JoinedRecordMembersPerLayout) {
+  struct Row {
+    const char* what;
+    const char* states;
+    uint8_t count;
+    uint8_t own;
+    const char* kinds;
+    int32_t seats[4];
+  };
+  const Row rows[] = {
+      {"two players, the computer on entry 3", "01-2", 3, 0, "PPUC", {0, 1, -1, -1}},
+      {"two players, the computer right after them", "012-", 3, 1, "PPCU", {0, 1, -1, -1}},
+      {"two players, the computer first", "201-", 3, 1, "CPPU", {-1, 0, 1, -1}},
+      {"three players, the computer on entry 3", "0112", 4, 2, "PPPC", {0, 1, 2, -1}},
+      {"three players, no computer", "011-", 4, 1, "PPPU", {0, 1, 2, -1}},
+      {"four players", "0111", 5, 3, "PPPP", {0, 1, 2, 3}},
+  };
+  for (const Row& row : rows) {
+    JoinedGameRecord = new JoinedGame{};
+    JoinedGame& j = *JoinedGameRecord;
+    j.room = kRoom;
+    j.memberCount = row.count;
+    j.ownMember = row.own;
+    std::memcpy(j.host, "host567890", sizeof j.host);
+    j.map = 2;
+    j.stage = 41;
+    for (int i = 0; i < 4; ++i) {
+      j.members[i].address = 0;
+      j.members[i].role = static_cast<uint8_t>(row.states[i] == '-' ? 0 : row.states[i] - '0');
+      j.members[i].master = static_cast<int16_t>(4 + i);
+    }
+    uint8_t kinds[4];
+    ASSERT_TRUE(JoinedMemberKinds(j, kinds)) << row.what;
+    std::strcpy(OwnAccount.nickname, "me");
+    SessionSendTap = Tap;
+    ASSERT_EQ(OpenSessionRecords(), 1) << row.what;
+    SetSessionServer(1);
+    SessionView v = SessionSnapshot();
+    for (int i = 0; i < 4; ++i) {
+      const char kind = "UPC"[kinds[i]];
+      EXPECT_EQ(kind, row.kinds[i]) << row.what << ", entry " << i;
+      EXPECT_EQ(MemberSeat[i], row.seats[i]) << row.what << ", entry " << i;
+      if (kind == 'C') {
+        // Known from the start, ready, with the host's nickname.
+        EXPECT_EQ(v.seats[i].member, i) << row.what;
+        EXPECT_EQ(v.ready[i], 1) << row.what;
+        EXPECT_EQ(std::string(v.seats[i].nickname, 10), "host567890") << row.what;
+      }
+    }
+    // The records of the other players are taken; one for an unused entry or the computer is not.
+    for (int i = 0; i < 4; ++i) {
+      if (i == row.own) continue;
+      const SeatRecord r = Record(static_cast<int16_t>(i), static_cast<int16_t>(4 + i));
+      const int32_t dropped = SessionSnapshot().dropped;
+      Server(Number(i), Bytes(&r, sizeof r));
+      v = SessionSnapshot();
+      if (row.kinds[i] == 'P') EXPECT_EQ(v.seats[i].member, i) << row.what << ", entry " << i;
+      else EXPECT_EQ(v.dropped, dropped + 1) << row.what << ", entry " << i;
+    }
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(v.seats[i].member, row.kinds[i] == 'U' ? -1 : i) << row.what << ": every record there, entry " << i;
+    CloseSessionRecords();
+    delete JoinedGameRecord;
+    JoinedGameRecord = nullptr;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The game-service client against the test game service over loopback: logins (good, refused
 // password once and never again, service down, wrong version, a reply without addresses), the four
 // account requests, the lobby's start requests applied, chat, rooms, a trade and an equip, logout,
-// and an account reply that comes after its request gave up.
+// an account reply that comes after its request gave up, and an idle lobby link kept up by the
+// keep-alive against a service that drops silent links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,11 +63,13 @@ class ServiceClient : public ::testing::Test {
     if (log_) std::fclose(log_);
   }
   // The service (with that accepted version) and a client pointed at it.
-  void Start(int32_t version = 1100, int32_t timeoutMs = 3000, bool serviceUp = true) {
+  void Start(int32_t version = 1100, int32_t timeoutMs = 3000, bool serviceUp = true, int32_t idleDropMs = 0,
+             const std::string& moreIni = "") {
     checkIpPort_ = FreeUdpPort();
     TestGameService::Options o;
     o.checkIpPort = checkIpPort_;
     o.version = version;
+    o.lobbyIdleDropMs = idleDropMs;
     ASSERT_EQ(service_.Start(o), 1);
     uint16_t loginPort = service_.LoginPort();
     if (!serviceUp) {
@@ -76,7 +80,7 @@ class ServiceClient : public ::testing::Test {
                             "\nlobby_port=" + std::to_string(service_.LobbyPort()) + "\nchat_port=" +
                             std::to_string(service_.ChatPort()) + "\ncheckip_port=" + std::to_string(checkIpPort_) +
                             "\ncheckip_wait_ms=150\nreply_timeout_ms=" + std::to_string(timeoutMs) +
-                            "\nchat_poll_ms=100\n";
+                            "\nchat_poll_ms=100\n" + moreIni;
     lrtest::write_file(dir_ + "/client.ini", ini);
     plat::set_data_dir(dir_);
     plat::set_write_dir(dir_);
@@ -166,6 +170,11 @@ TEST_F(ServiceClient, AccountRequests) {
   EXPECT_EQ(CheckAccountName(&form), 1);  // free
   EXPECT_EQ(CreateAccount(&form), 0);     // made
   EXPECT_EQ(CreateAccount(&form), 1);     // taken now
+  // A new account holds as many generals as joining a room takes marked.
+  const AccountRecord made = service_.AccountOf("carol").record;
+  EXPECT_EQ(std::count_if(std::begin(made.generals), std::end(made.generals),
+                          [](const GeneralRecord& g) { return g.portrait != -1; }),
+            6);
   EXPECT_EQ(CheckAccountName(&form), 0);
   EXPECT_EQ(FetchAccountRecord(&form), 1);
   EXPECT_STREQ(form.freeText, "fetched");
@@ -181,6 +190,44 @@ TEST_F(ServiceClient, AccountRequests) {
   EXPECT_EQ(Login("carol", "carolpw"), LOGIN_OK);
   EXPECT_STREQ(OwnAccount.nickname, "Caro");
   EXPECT_EQ(ServiceLog().find("carolpw"), std::string::npos);
+}
+
+// A logged-in player who sends nothing keeps his lobby link against a service that drops links
+// silent for 1.5 s: request 25 (header only) goes out whenever the link has been quiet for the
+// keep-alive time. With the keep-alive slower than the drop the link is lost, as the lobby hears.
+TEST_F(ServiceClient, IdleLobbyLinkIsKeptByTheKeepAlive) {
+  struct Row {
+    const char* what;
+    int32_t keepAliveMs;
+    bool kept;
+  };
+  for (const Row& row : {Row{"keep-alive every 0.4 s", 400, true}, Row{"keep-alive slower than the drop", 600000, false}}) {
+    SCOPED_TRACE(row.what);
+    Start(1100, 3000, true, 1500, "lobby_keepalive_ms=" + std::to_string(row.keepAliveMs) + "\n");
+    const auto keepAlivesSeen = [this] {
+      const TestGameService::Seen seen = service_.Totals();
+      return std::count(seen.lobbyTypes.begin(), seen.lobbyTypes.end(), 25);
+    };
+    const auto before = keepAlivesSeen();
+    ASSERT_EQ(Login("alice", "s3cret-pw"), LOGIN_OK);
+    // Idle for three drop times (real time: the service's clock).
+    const bool lost = WaitFor([] { return LobbyLinkState == -1; }, 4500);
+    EXPECT_EQ(lost, !row.kept);
+    const auto keepAlives = keepAlivesSeen() - before;
+    if (row.kept) {
+      EXPECT_GE(keepAlives, 3);
+      // The link still answers.
+      RequestRoomList();
+      EXPECT_TRUE(WaitFor([] { return RoomList.count == ROOM_ENTRIES; }));
+      EXPECT_EQ(ServiceLog().find("link closed"), std::string::npos);
+      EXPECT_EQ(LobbyLogout(0), 1);
+    } else {
+      EXPECT_EQ(keepAlives, 0);
+      EXPECT_NE(ServiceLog().find("lobby: user 101's link closed"), std::string::npos);
+    }
+    ClientShutdown();
+    service_.Stop();
+  }
 }
 
 TEST_F(ServiceClient, ReplyAfterItsTimeOutIsDropped) {
@@ -278,6 +325,7 @@ TEST(ServiceConfigFile, KeysDefaultsAndRefusals) {
       {"login_server=127.0.0.1\nlogin_port=70000\n", 0},
       {"login_server=127.0.0.1\nchat_port=abc\n", 0},
       {"login_server=127.0.0.1\nreply_timeout_ms=0\n", 0},
+      {"login_server=127.0.0.1\nlobby_keepalive_ms=99\n", 0},
       {"login_server=127.0.0.1\n", 1},
   };
   for (const Row& r : rows) {
@@ -292,6 +340,7 @@ TEST(ServiceConfigFile, KeysDefaultsAndRefusals) {
   EXPECT_EQ(c.checkIpWaitMs, 2000);
   EXPECT_EQ(c.replyTimeoutMs, 10000);
   EXPECT_EQ(c.chatPollMs, 3000);
+  EXPECT_EQ(c.lobbyKeepAliveMs, 30000);
   lrtest::write_file(dir + "/client.ini",
                      "login_server=10.1.2.3\nlogin_port=1\ncheckip_port=2\nlobby_port=3\nchat_port=65535\n"
                      "checkip_wait_ms=0\nreply_timeout_ms=60000\nchat_poll_ms=10\n");

@@ -9,7 +9,8 @@
 // Accounts file: one account a line, "name password nickname userid experience money [flags]",
 // flags a comma list of: noaddr (the login reply carries no addresses), delay=MS (the login reply
 // comes that late), generals=N (the fresh account holds N generals, 1-6; 2 without it). Lines
-// starting with '#' are skipped.
+// starting with '#' are skipped. An account made on the login page holds six generals of level 1,
+// as many as joining a room takes marked.
 #pragma once
 
 #include <algorithm>
@@ -63,10 +64,15 @@ class TestGameService {
     // Every lobby entered also gets replies with ids, kinds and counts out of range (and chat lines
     // of unknown kinds): a client must drop or skip them and go on.
     bool hostile = false;
+    // A logged-in user keeps his lobby link for as long as it is up (0). A service that drops a
+    // link silent this long (ms) shows whether the client's keep-alive holds it.
+    int32_t lobbyIdleDropMs = 0;
   };
   static constexpr int32_t REFUSED_PASSWORD = 1;
   static constexpr int32_t REFUSED_VERSION = 1001;
   static constexpr uint32_t ITEM_PRICE = 100, SALE_PRICE = 40, GENERAL_PRICE = 300;
+  // An account made on the login page holds six generals: joining a room takes six marked.
+  static constexpr int32_t kNewAccountGenerals = 6;
 
   ~TestGameService() { Stop(); }
 
@@ -162,6 +168,7 @@ class TestGameService {
       Stop();
       return 0;
     }
+    lobby_->server().set_idle_timeout_ms(o.lobbyIdleDropMs);
     running_.store(true);
     worker_ = std::thread([this] { Work(); });
     Log("game service: login %d lobby %d chat %d\n", LoginPort(), LobbyPort(), ChatPort());
@@ -196,6 +203,7 @@ class TestGameService {
     int32_t loginsOk = 0, loginsRefused = 0, loginAttempts = 0, lateReplies = 0;
     int32_t chatPosts = 0, chatPolls = 0, chatEntriesSent = 0, logouts = 0;
     std::vector<int32_t> lobbyTypes;  // every lobby request type, in order
+    int32_t keepAlivesWithPayload = 0;  // request 25 carries none
     int32_t gamesStarted = 0, resultsReported = 0;
   };
   Seen Totals() {
@@ -312,8 +320,7 @@ class TestGameService {
     UserEntry u{};
     std::memcpy(u.nickname, a.record.nickname, 10);
     u.experience = a.record.experience;
-    std::memcpy(u.intro, a.record.intro, 40);
-    u.intro[39] = 0;
+    std::memcpy(u.intro, a.record.intro, 40);  // all 40 bytes may be text
     return u;
   }
 
@@ -384,6 +391,7 @@ class TestGameService {
         a.nickname.assign(f.nickname, strnlen(f.nickname, 10));
         a.userId = static_cast<int32_t>(9000 + accounts_.size());
         a.money = 1000;
+        a.generals = kNewAccountGenerals;
         a.record = FreshRecord(a);
       }
       WipeForm(f);
@@ -456,6 +464,7 @@ class TestGameService {
     if (size == A_NET_OFFLINE) {
       auto gone = sessions_.find(client.socket);
       if (gone != sessions_.end()) {
+        Log("lobby: user %d's link closed\n", gone->second);
         LeaveRooms(gone->second);
         sessions_.erase(gone);
       }
@@ -525,6 +534,8 @@ class TestGameService {
         break;
       }
       case 25: {
+        Log("lobby: request 25 (notice, keep-alive) from user %d\n", me->userId);
+        if (size != 8) ++seen_.keepAlivesWithPayload;
         NoticeRecord n{};
         n.lineCount = 1;
         std::strcpy(n.lines[0], "Test service notice");
@@ -865,6 +876,17 @@ class TestGameService {
       WriteRoomEntry(rooms, e);
     }
     SendLobby(socket, Reply(9, 0, 0, rooms.data()));
+    // Texts that fill their fields are no fault (taken, shown cut at a character boundary): a user
+    // enters with a full nickname and an introduction ending in half a character.
+    UserEntry full{};
+    std::memcpy(full.nickname, "Fullnick10", 10);
+    for (int i = 0; i + 1 < 38; i += 2) {
+      full.intro[i] = '\xA4';
+      full.intro[i + 1] = '\x40';
+    }
+    full.intro[38] = 'x';
+    full.intro[39] = '\xA4';
+    SendLobby(socket, Reply(14, 0, 0, Enc(full, WriteUserEntry)));
     SendLobby(socket, Reply(24, 0, 99, Enc(bad, WriteRoomEntry)));
     SendLobby(socket, Reply(24, 3, 77, Enc(bad, WriteRoomEntry)));
     SendLobby(socket, Reply(24, 9, 77, Enc(bad, WriteRoomEntry)));
@@ -1120,7 +1142,6 @@ class TestGameService {
       }
       case 2020: {
         r.bytes(me.record.intro, 40);
-        me.record.intro[39] = 0;
         me.record.chatClass = r.u8();
         StallSlot slots[4];
         uint32_t prices[4];
@@ -1302,9 +1323,11 @@ class TestGameService {
       j->wagerWeapon = terms.wagerWeapon;
       j->wagerMoney = terms.wagerMoney;
       std::memcpy(j->host, players[0]->record.nickname, sizeof j->host);
-      // The players and, while a member place is left, the computer's side.
+      // The record counts the players plus one; the players fill the first entries and, while a
+      // place is left, the computer's side is the last entry (its state byte 2), whatever the
+      // number of players.
       const bool computer = n < 4;
-      j->memberCount = static_cast<uint8_t>(computer ? n + 1 : n);
+      j->memberCount = static_cast<uint8_t>(n + 1);
       for (int32_t k = 0; k < n; ++k) {
         j->members[k] = MemberOf(*players[k], k, k == 0 ? 0 : 1, static_cast<int16_t>(k));
         AccountBlock& b = j->accounts[k];
@@ -1323,12 +1346,12 @@ class TestGameService {
         for (int16_t& v : j->accounts[k].blueprints) v = -1;
       }
       if (computer) {  // a master of its own and enough generals for its cities
-        MemberEntry& cpu = j->members[n];
+        MemberEntry& cpu = j->members[3];
         cpu.address = 0;
         cpu.role = 2;
         cpu.master = static_cast<int16_t>(n);
         for (int32_t k = 0; k < 16; ++k) {
-          GeneralRecord& g = j->accounts[n].generals[k];
+          GeneralRecord& g = j->accounts[3].generals[k];
           g = GeneralRecord{};
           g.portrait = static_cast<int16_t>(40 + k);
           g.weapon = -1;
