@@ -1,7 +1,9 @@
 // Input polling, press tracking, on-screen buttons, the random draw and the screen capture.
 //
 // Every screen frame starts with PollInput: mouse buttons become three-state values (0 up, 1 held,
-// 2 released in this poll: a click), double clicks are recognised, the cursor is read, Ctrl+F12
+// 2 released in this poll: a click) from the buttons' events, one event a poll, so that a click made
+// between two frames reads 1 and then 2 at the place it was made (several clicks between two frames
+// are each seen), double clicks are recognised, the cursor is read, Ctrl+F12
 // writes a capture, and at most one window message is handled. A click: a press starts on an item
 // while LeftButton is 1, the click is tested when it reads 2, and the screen then calls EndPress
 // whether or not anything was clicked.

@@ -27,7 +27,12 @@ struct InputCore {
   int cursor_x = 0;
   int cursor_y = 0;
   std::deque<Message> queue;
+  std::deque<ButtonEvent> buttons[3];
 };
+
+// Events kept per button: enough for several clicks between two frames, and a screen that does not
+// read them for a while finds only its latest few.
+constexpr size_t kButtonEventLimit = 16;
 
 InputCore& core() {
   static InputCore c;
@@ -160,6 +165,11 @@ void input_mouse_button(int button, bool down) {
   std::lock_guard<std::mutex> lock(c.mutex);
   int k = codes[button];
   if (down && !c.down[k]) c.latch[k] = true;
+  if (down != c.down[k]) {
+    std::deque<ButtonEvent>& events = c.buttons[button];
+    if (events.size() >= kButtonEventLimit) events.pop_front();
+    events.push_back(ButtonEvent{down, c.cursor_x, c.cursor_y});
+  }
   c.down[k] = down;
   enqueue(c, Message{down ? downs[button] : ups[button], 0, pack_point(c.cursor_x, c.cursor_y)});
 }
@@ -183,11 +193,35 @@ void input_text(std::string_view utf8) {
 
 void input_close_request() { post_message(MSG_CLOSE); }
 
+bool peek_button_event(int button, ButtonEvent& out) {
+  pump_events();
+  if (button < 0 || button > 2) return false;
+  InputCore& c = core();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (c.buttons[button].empty()) return false;
+  out = c.buttons[button].front();
+  return true;
+}
+
+void pop_button_event(int button) {
+  if (button < 0 || button > 2) return;
+  InputCore& c = core();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (!c.buttons[button].empty()) c.buttons[button].pop_front();
+}
+
+void drop_button_events() {
+  InputCore& c = core();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  for (auto& events : c.buttons) events.clear();
+}
+
 void input_release_all() {
   InputCore& c = core();
   std::lock_guard<std::mutex> lock(c.mutex);
   std::fill(std::begin(c.down), std::end(c.down), false);
   std::fill(std::begin(c.latch), std::end(c.latch), false);
+  for (auto& events : c.buttons) events.clear();
 }
 
 void reset_input_state() {
@@ -197,6 +231,7 @@ void reset_input_state() {
   std::fill(std::begin(c.latch), std::end(c.latch), false);
   c.cursor_x = c.cursor_y = 0;
   c.queue.clear();
+  for (auto& events : c.buttons) events.clear();
 }
 
 // ---- Queue -------------------------------------------------------------------------------------

@@ -33,6 +33,21 @@ bool key_down(int key_code);
 // The cursor in the window's logical coordinates, clamped to the image.
 void cursor_pos(int& x, int& y);
 
+// A mouse button going down or up, where the cursor was then. The button's events are kept in
+// order (the last 16 of each button) until they are taken, so a press and its release that both fall
+// between two frames are each seen, at their own place.
+struct ButtonEvent {
+  bool down = false;
+  int x = 0;
+  int y = 0;
+};
+// The oldest event of the button (0 left, 1 right, 2 middle) not yet taken; false when none.
+bool peek_button_event(int button, ButtonEvent& out);
+// Takes that event.
+void pop_button_event(int button);
+// Forgets the events of every button (a screen's fresh start).
+void drop_button_events();
+
 // ---- Events ------------------------------------------------------------------------------------
 // Each updates the state and queues the matching window messages. Positions are logical and are
 // clamped to the window's image (to 800 x 600 before a window exists).
