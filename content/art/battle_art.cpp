@@ -459,12 +459,13 @@ void SfSelect() {
 // (35, 77) and (35, 344) (lane k at y 19 + 47 k) and soldier panels 283 x 35 at (35, 222) and (35, 489);
 // the field war has leader panels 283 x 160 at (36, 88) and (36, 344).
 
-Canvas TypeMarker(int type, int size) {
-  Canvas c(size, size);
+// inset: transparent columns on the left, so that the marker stays clear of the text before it.
+Canvas TypeMarker(int type, int size, int inset = 0) {
+  Canvas c(size + inset, size);
   static const uint32_t colours[3] = {0x4A7A3A, 0x8A5A2A, 0x3A5A8A};
-  c.round_rect(0, 0, size - 1, size - 1, 3, Hex(colours[type]));
-  c.round_frame(0, 0, size - 1, size - 1, 3, 1, kGold);
-  Centred(c, kTroopNames[type], size / 2.0f, size * 0.78f, "ukai", size * 0.7f, kPaper, 1);
+  c.round_rect(inset, 0, inset + size - 1, size - 1, 3, Hex(colours[type]));
+  c.round_frame(inset, 0, inset + size - 1, size - 1, 3, 1, kGold);
+  Centred(c, kTroopNames[type], inset + size / 2.0f, size * 0.78f, "ukai", size * 0.7f, kPaper, 1);
   return c;
 }
 
@@ -541,7 +542,8 @@ void AcSelect() {
   filler.line(20, 6, 372, 6, 1, Hex(0x8A6A3A, 0.6f));
   filler.disc(196, 6, 3, kDeepGold);
   art::AddFrame(w, filler);                                    // 6
-  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 18));  // 7-9 on the lanes
+  // 7-9 on the lanes at 180, after the skill's name (from 148): drawn from 184.
+  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 14, 4));
   for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeRing(t, 16));  // 10-12 in the pool rows
   art::AddBlankFrame(w);  // 13
   art::AddBlankFrame(w);  // 14

@@ -321,11 +321,12 @@ void Back() {
   Canvas c(800, 600);
   // Top band: the defender's count on the left, the attacker's on the right, round and wall bars between.
   art::WoodBand(c, 0, 0, 800, 76, 3);
-  art::Well(c, 74, 18, 180, 58);
-  art::Well(c, 614, 18, 720, 58);
-  Label(c, "守城", 20, 46, 22);
+  // The counts' wells hold five digits (the numbers grow leftwards from 170 and 710).
+  art::Well(c, 50, 18, 180, 58);
+  art::Well(c, 588, 18, 720, 58);
+  Label(c, "守城", 8, 45, 18);
   Label(c, "攻城", 738, 46, 22);
-  Label(c, "兵力", 578, 46, 14, Hex(0xD8C8A0));
+  Label(c, "兵力", 554, 46, 14, Hex(0xD8C8A0));
   Label(c, "兵力", 188, 46, 14, Hex(0xD8C8A0));
   art::Well(c, 301, 22, 532, 43);
   art::Well(c, 301, 44, 532, 65);
