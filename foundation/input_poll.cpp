@@ -53,48 +53,32 @@ void count_click() {
   }
 }
 
-// The three-state rule of one button, fed by the button's events: a poll takes at most one, so a
-// press and its release that fell between two polls read 1 and then 2 (a click), each at the place
-// it happened (*at, for the cursor of this poll). With none waiting the button is held (1) or up
-// (0). False when a quit message taken at the release ends the poll (the release is then seen by
-// the next poll).
-bool step_button(int button, int key_code, int32_t& state, bool pump_at_release, bool count_clicks, bool* placed,
-                 int* at_x, int* at_y) {
-  plat::async_key_state(key_code);  // the events say it all; the latch is spent
-  // The state is read before the events: an event that comes in between is then in the queue.
-  const bool down = plat::key_down(key_code);
-  plat::ButtonEvent e;
-  if (!plat::peek_button_event(button, e)) {
-    state = down ? 1 : 0;
+// The three-state rule of one button. False when a quit message taken at the release ends the
+// poll (the release is then seen by the next poll).
+bool step_button(int key_code, int32_t& state, bool pump_at_release, bool count_clicks) {
+  if (plat::async_key_state(key_code)) {
+    state = 1;
     return true;
   }
-  if (e.down) {
-    plat::pop_button_event(button);
-    state = 1;
-  } else if (state != 1) {
-    plat::pop_button_event(button);
+  if (state != 1) {
     state = 0;
     return true;
-  } else {
-    if (pump_at_release && pump_one(true) == Pumped::Quit) return false;
-    plat::pop_button_event(button);
-    state = 2;
   }
-  if (!*placed) {
-    *placed = true;
-    *at_x = e.x;
-    *at_y = e.y;
+  if (plat::async_key_state(key_code)) {
+    state = 0;
+    return true;
   }
-  if (state == 2 && count_clicks) count_click();
+  if (pump_at_release && pump_one(true) == Pumped::Quit) return false;
+  state = 2;
+  if (count_clicks) count_click();
   return true;
 }
 
-// The cursor of this poll: where the button event it took happened, else where the cursor is.
-void read_cursor(bool placed, int at_x, int at_y) {
+void read_cursor() {
   InputState.PrevCursorX = InputState.CursorX;
   InputState.PrevCursorY = InputState.CursorY;
-  int x = at_x, y = at_y;
-  if (!placed) plat::cursor_pos(x, y);
+  int x = 0, y = 0;
+  plat::cursor_pos(x, y);
   InputState.CursorX = x;
   InputState.CursorY = y;
 }
@@ -150,11 +134,9 @@ void SetKeepAliveHook(PollHook hook) { g_keep_alive = hook; }
 
 void PollInput() {
   keep_alive();
-  bool placed = false;
-  int x = 0, y = 0;
-  if (!step_button(0, plat::key::LButton, InputState.LeftButton, true, true, &placed, &x, &y)) return;
-  if (!step_button(1, plat::key::RButton, InputState.RightButton, true, false, &placed, &x, &y)) return;
-  read_cursor(placed, x, y);
+  if (!step_button(plat::key::LButton, InputState.LeftButton, true, true)) return;
+  if (!step_button(plat::key::RButton, InputState.RightButton, true, false)) return;
+  read_cursor();
   check_capture();
   InputState.Wheel = 0;
   if (InputState.LeftButton == 0) pump_one(true);
@@ -171,11 +153,9 @@ void PollInputOrPump(int32_t flag) {
 
 void PollMouse() {
   keep_alive();
-  bool placed = false;
-  int x = 0, y = 0;
-  step_button(0, plat::key::LButton, InputState.LeftButton, false, true, &placed, &x, &y);
-  step_button(1, plat::key::RButton, InputState.RightButton, false, false, &placed, &x, &y);
-  read_cursor(placed, x, y);
+  step_button(plat::key::LButton, InputState.LeftButton, false, true);
+  step_button(plat::key::RButton, InputState.RightButton, false, false);
+  read_cursor();
   pump_one(false);
 }
 
@@ -193,11 +173,9 @@ void ResetInput() {
     plat::translate_message(m);
     plat::dispatch_message(m);
   }
-  // Spends the latches and the button events, so that a press made before the reset is not
-  // reported by the next poll.
+  // Spends the latches, so that a press made before the reset is not reported by the next poll.
   plat::async_key_state(plat::key::LButton);
   plat::async_key_state(plat::key::RButton);
-  plat::drop_button_events();
 }
 
 int MouseInRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -27,12 +27,18 @@ struct InputCore {
   int cursor_x = 0;
   int cursor_y = 0;
   std::deque<Message> queue;
-  std::deque<ButtonEvent> buttons[3];
+  struct Stamped {
+    ButtonEvent event;
+    uint32_t at;  // ticks_peek() when it came
+  };
+  std::deque<Stamped> buttons[3];
 };
 
-// Events kept per button: enough for several clicks between two frames, and a screen that does not
-// read them for a while finds only its latest few.
+// Events kept per button: enough for several clicks between two frames. A screen that did not read
+// the mouse for longer than kButtonEventAgeMs (a scene, another machine's turn) does not act on the
+// clicks made meanwhile.
 constexpr size_t kButtonEventLimit = 16;
+constexpr uint32_t kButtonEventAgeMs = 500;
 
 InputCore& core() {
   static InputCore c;
@@ -166,9 +172,9 @@ void input_mouse_button(int button, bool down) {
   int k = codes[button];
   if (down && !c.down[k]) c.latch[k] = true;
   if (down != c.down[k]) {
-    std::deque<ButtonEvent>& events = c.buttons[button];
+    auto& events = c.buttons[button];
     if (events.size() >= kButtonEventLimit) events.pop_front();
-    events.push_back(ButtonEvent{down, c.cursor_x, c.cursor_y});
+    events.push_back({ButtonEvent{down, c.cursor_x, c.cursor_y}, ticks_peek()});
   }
   c.down[k] = down;
   enqueue(c, Message{down ? downs[button] : ups[button], 0, pack_point(c.cursor_x, c.cursor_y)});
@@ -198,8 +204,11 @@ bool peek_button_event(int button, ButtonEvent& out) {
   if (button < 0 || button > 2) return false;
   InputCore& c = core();
   std::lock_guard<std::mutex> lock(c.mutex);
-  if (c.buttons[button].empty()) return false;
-  out = c.buttons[button].front();
+  auto& events = c.buttons[button];
+  const uint32_t now = ticks_peek();
+  while (!events.empty() && now - events.front().at > kButtonEventAgeMs) events.pop_front();
+  if (events.empty()) return false;
+  out = events.front().event;
   return true;
 }
 

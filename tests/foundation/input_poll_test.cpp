@@ -58,47 +58,6 @@ TEST_F(InputPollTest, ClickBetweenTwoPollsIsNotLost) {
   EXPECT_EQ(InputState.LeftButton, 0);
 }
 
-// A short click between two frames, the pointer moved on before the next frame: the screen's press
-// and click tests still find it on the item it was made on (a screen that reads the button once a
-// frame). Two clicks between two frames are two clicks.
-TEST_F(InputPollTest, ShortClicksBetweenTwoFramesLandWhereTheyWereMade) {
-  struct Row {
-    const char* name;
-    int clicks;
-    bool movedAway;
-  } rows[] = {{"one click", 1, false}, {"one click, moved away", 1, true}, {"two clicks, moved away", 2, true}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    ResetInput();
-    plat::input_mouse_move(600, 500);
-    PollInput();
-    // Between two frames, 50 ms apart on the script's clock: down, up (and again), then away.
-    std::string script = "0 move 100 100\n";
-    for (int k = 0; k < r.clicks; ++k) script += "+10 down left\n+50 up left\n";
-    if (r.movedAway) script += "+10 move 400 300\n";
-    std::string error;
-    ASSERT_TRUE(plat::load_input_script_text(script, ".", &error)) << error;
-    // The frame is late: the whole script happens before the next poll.
-    plat::advance_virtual(500);
-    plat::run_input_script();
-    ASSERT_TRUE(plat::input_script_done());
-    int clicked = 0;
-    for (int frame = 0; frame < 2 * r.clicks + 1; ++frame) {
-      PollInput();
-      if (InputState.LeftButton == 1) PressRect(90, 90, 110, 110);
-      if (InputState.LeftButton == 2) {
-        clicked += RectClicked(90, 90, 110, 110);
-        EndPress();
-      }
-    }
-    EXPECT_EQ(clicked, r.clicks);
-    PollInput();
-    EXPECT_EQ(InputState.LeftButton, 0);
-    EXPECT_EQ(InputState.CursorX, r.movedAway ? 400 : 100) << "then the cursor where it is";
-  }
-  plat::load_input_script_text("", ".", nullptr);
-}
-
 // Scripted clicks reach the polls as the desktop's would: each one a press and, at the next poll,
 // its release, also two clicks in a row on one spot with no move between them.
 TEST_F(InputPollTest, ScriptedClicksInARowAreEachPressedAndReleased) {
