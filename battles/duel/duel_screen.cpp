@@ -19,6 +19,7 @@
 #include "battles/screens/battle_panels.h"
 #include "battles/screens/damage_popup.h"
 #include "board/board_globals.h"
+#include "board/board_text.h"
 #include "board/game_state.h"
 #include "foundation/input_poll.h"
 #include "foundation/picture_helpers.h"
@@ -33,6 +34,10 @@
 namespace {
 
 constexpr const char* kTalkFile = "fight\\fighttalk.txt";
+// The battles' messages: the line that says the rival's sealing card holds the hand.
+constexpr const char* kFightMessages = "msg\\fight.msg";
+constexpr int32_t kLineSealed = 24;
+constexpr int32_t kSealedLineY = 540;
 // Fighter frames: entry 0-32, the two strikes 33-38 and 39-44, the fall 45-56, standing 57, fallen 58.
 constexpr int32_t kEntryFrames = 33, kStrikeFirst[2] = {33, 39}, kFallFirst = 45, kFallFrames = 12;
 // A strike's twelve steps show its six pictures, each for two steps.
@@ -140,6 +145,14 @@ class DuelScreen {
     }
     PlayFightSound("00");
     for (int s = 0; s < 2; ++s) shownHp_[s] = m_.f.side[s].hp;
+    if (m_.localSide >= 0 && FileExists(kFightMessages)) {
+      char format[TEXT_LINE_MAX];
+      TextReader.FetchMessage(format, sizeof format, kFightMessages, kLineSealed);
+      MessageLine line;
+      const int32_t rival = m_.f.sides[1 - m_.localSide].master;
+      BuildMessageLine(&line, format, IsMasterIndex(rival) ? MasterNameText(rival).text : "");
+      a_copy_cut(sealedLine_, sizeof sealedLine_, line.full);
+    }
   }
   ~DuelScreen() {
     for (PictureSet* s : {&back_, &talk_, &frames_, &bannersLeft_, &bannersRight_, &cards_, &digits_, &portraits_,
@@ -173,9 +186,12 @@ class DuelScreen {
       hoverButton_ = k;
       hoverSince_ = GameClock();
     }
+    // A card and its user are chosen when the button goes down, once a press.
+    if (InputState.LeftButton == 2) EndPress();
     if (!m_.CardUsable()) return;
-    if (InputState.RightButton == 2) m_.CancelCard();
-    if (InputState.LeftButton != 2) return;
+    if (InputState.RightButton == 1) m_.CancelCard();
+    if (InputState.LeftButton != 1 || InputState.Pressing) return;
+    PressRect(0, 0, 799, 599);
     if (y >= 562 && y < 600 && m_.cardUiState == 0) {
       const int32_t k = (x - 416) / 35;
       if (x >= 416 && k >= 0 && k < METHOD_SLOTS) m_.PickCard(SlotOfButton(k));
@@ -183,7 +199,6 @@ class DuelScreen {
       const int32_t k = (x - 405) / 55;
       if (x >= 405 && k >= 0 && k < PARTY_SLOTS) m_.PickUser(k);
     }
-    EndPress();
   }
 
   void Cues() {
@@ -344,7 +359,10 @@ class DuelScreen {
       if (t >= 350 && h.card >= 0 && h.card < WAR_METHOD_COUNT) {
         char name[32];
         a_copy_cut(name, sizeof name, WarMethodRecords[h.card].name);
-        Writer.DrawShadowText(name, right ? 510 : 215, right ? 340 : 342, 0x7FE0, 0, 0);
+        const std::vector<std::string> lines = WrapLines(name, 18);
+        for (size_t k = 0; k < lines.size(); ++k)
+          Writer.DrawShadowText(lines[k].c_str(), right ? 510 : 215, (right ? 300 : 302) + 20 * static_cast<int32_t>(k),
+                                0x7FE0, 0, 0);
       }
     }
   }
@@ -432,8 +450,12 @@ class DuelScreen {
   }
 
   void DrawCards() {
-    if (m_.localSide < 0 || m_.f.side[m_.localSide].effect[4]) return;
+    if (m_.localSide < 0 || m_.f.phase == DUEL_INTRO) return;
     const DuelSideRecord& d = m_.f.sides[m_.localSide];
+    // The hand stays in sight all the fight: bright while a card may be chosen, dimmed otherwise,
+    // and while the rival's sealing card holds it, the line that says so above it.
+    const bool sealed = m_.f.side[m_.localSide].effect[4] != 0;
+    const bool open = m_.CardUsable() && m_.cardUiState == 0;
     std::vector<int32_t> hand;
     for (int slot = 0; slot < METHOD_SLOTS; ++slot)
       if (d.warCards[slot] >= 0 && d.warCards[slot] < kDuelCards) hand.push_back(d.warCards[slot]);
@@ -452,9 +474,14 @@ class DuelScreen {
       const int32_t c = d.warCards[slot];
       if (c < 0 || c >= kDuelCards) continue;
       const bool chosen = slot == m_.cardSlot;
-      Frame(&cards_, 2 * c + (chosen ? 80 : 81), kButtonX + kButtonStep * k + (k >= slideFirst_ ? slide : 0), kButtonY);
+      const int32_t bx = kButtonX + kButtonStep * k + (k >= slideFirst_ ? slide : 0);
+      if (const A_PIC_FRAME* p = SetFrame(&cards_, 2 * c + (chosen ? 80 : 81))) {
+        if (open || chosen) p->draw_frame(&BackSurface, bx, kButtonY);
+        else p->draw_frame_half(&BackSurface, bx, kButtonY);
+      }
       ++k;
     }
+    if (sealed && k > 0 && sealedLine_[0]) Writer.DrawShadowText(sealedLine_, kButtonX, kSealedLineY, 0x7FFF, 0, 0);
     if (m_.cardUiState != 1) return;
     for (int i = 0; i < PARTY_SLOTS; ++i) {
       const int32_t g = d.pool[i];
@@ -481,6 +508,7 @@ class DuelScreen {
   int32_t cityFrame_ = 0;
   int32_t loadedGeneral_[2] = {-2, -2};
   char talkText_[2][256] = {};
+  char sealedLine_[128] = {};  // why the hand is dimmed while the rival's sealing card holds
   Decor decor_;
   int32_t shownHp_[2] = {}, shownGauge_[2] = {};
   int32_t hoverSlot_ = -1, hoverButton_ = -1;

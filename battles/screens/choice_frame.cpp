@@ -123,7 +123,11 @@ int32_t ChoiceFrame::Run() {
       markerStep_ = now;
     }
     Draw();
-    PresentFrame(&CursorPictures, CursorFrame);
+    // A held trap is the pointer itself, over everything.
+    if (held_.kind == HeldItem::Trap && traps_ && interactive_)
+      PresentFrame(traps_, 5 + 2 * held_.id);
+    else
+      PresentFrame(&CursorPictures, CursorFrame);
     if (!interactive_) {
       if (!NetGameFlag) {
         // The computer's choice is shown this long; a side that cannot fight gives up.
@@ -169,13 +173,21 @@ void ChoiceFrame::Draw() {
     DrawFrameMarked(genList_, cardFrame_, x, y);
     Writer.DrawTextMarked(GeneralNameText(held_.id).text, x + 12, y + 8, COLOUR_NAME);
   } else if (held_.kind == HeldItem::Trap && traps_) {
-    DrawFrameMarked(traps_, 5 + 2 * held_.id, x, y);
+    // Drawn as the pointer when the frame is presented.
   } else if (interactive_) {
-    RedrawFrame(set, CHOICE_OK_FRAME, CHOICE_OK_X, CHOICE_OK_Y);
-    RedrawFrame(set, CHOICE_CANCEL_FRAME, CHOICE_CANCEL_X, CHOICE_CANCEL_Y);
+    // The buttons come back whole after an item was held: its moves painted the background over
+    // them, beyond the box the last move leaves to be redrawn.
+    if (buttonsHidden_) {
+      DrawFrameMarked(set, CHOICE_OK_FRAME, CHOICE_OK_X, CHOICE_OK_Y);
+      DrawFrameMarked(set, CHOICE_CANCEL_FRAME, CHOICE_CANCEL_X, CHOICE_CANCEL_Y);
+    } else {
+      RedrawFrame(set, CHOICE_OK_FRAME, CHOICE_OK_X, CHOICE_OK_Y);
+      RedrawFrame(set, CHOICE_CANCEL_FRAME, CHOICE_CANCEL_X, CHOICE_CANCEL_Y);
+    }
     DrawButton(set, &ok_, m_.Ready() ? 1 : 0);
     DrawButton(set, &cancel_, 1);
   }
+  buttonsHidden_ = held_.kind != HeldItem::None || !interactive_;
   if (interactive_ && tip_.state == 2 && tip_.item >= 0) {
     if (tip_.item >= CHOICE_HOVER_TRAP) {
       if (traps_) DrawTrapCard(tip_.item - CHOICE_HOVER_TRAP, tip_.cardX, tip_.cardY, traps_);

@@ -116,6 +116,7 @@ class ChoiceFrame {
   ChoiceOutcome outcome_;
   HeldItem held_;
   bool interactive_ = false, computerAtEntry_ = false;
+  bool buttonsHidden_ = false;  // the last frame drew no buttons (an item was held)
   uint32_t opened_ = 0, decidedAt_ = 0, markerStep_ = 0;
   int32_t marker_ = 0;
   ButtonRecord ok_, cancel_;

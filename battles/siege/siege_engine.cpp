@@ -176,7 +176,7 @@ void SiegeModel::StartRound() {
       AiPickSiegeCard(*this, s);
       ComputeSiegeCardValue(*this, s);
     }
-    if (localSide >= 0 && localSide < 2) ComputeSiegeCardValue(*this, localSide);
+    if (localSide >= 0 && localSide < 2 && !computer[localSide]) ComputeSiegeCardValue(*this, localSide);
   }
   if (roundChoices) roundChoices(*this);
   // With the state after the round exchange: the machines of a lock-step siege log the same hashes.

@@ -2,8 +2,9 @@
 // The siege as a model: set-up, the per-tick schedule of a round, the losses at the round's end,
 // the end and its result, and the resolution without display. It runs on its own tick counter and
 // the draw function it is given (the game's seeded RandomBelow in a game); nothing here draws, so a
-// shown siege ends the same at any frame rate. Cards, skills, talk, sounds, the network exchange and
-// the screen are not part of this model yet.
+// shown siege ends the same at any frame rate. Cards and skills act through siege_cards; talk,
+// sounds, card plays and charges are shown by the siege screen and the network exchange plugs in,
+// both through the model's hooks.
 #include <array>
 #include <functional>
 #include <cstdint>

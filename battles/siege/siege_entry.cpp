@@ -65,11 +65,6 @@ void ClearSide(SiegeSide& s, int32_t master) {
   s.soldiers = 0;
 }
 
-// Side 1's first garrison general's name; the city's own name when the garrison is empty.
-NameText FirstDefenderName(int city) {
-  const int32_t g = CityRecords[city].garrison[0];
-  return IsGeneralIndex(g) ? GeneralNameText(g) : CityNameText(city);
-}
 
 // The attacker now stands at a city he may take: he arrives there, and when it is his afterwards
 // the board says so.
@@ -141,10 +136,17 @@ void RefundSiegeAttacker(int attacker) {
   Masters.AddSoldiers(attacker, s.soldiers);
 }
 
+NameText SiegeFallName(int city) {
+  const int32_t g = CityRecords[city].garrison[0];
+  if (IsGeneralIndex(g)) return GeneralNameText(g);
+  const int32_t owner = CityRecords[city].owner;
+  return IsMasterIndex(owner) ? MasterNameText(owner) : CityNameText(city);
+}
+
 void SiegeCityFalls(int attacker, int city) {
   if (!IsMasterIndex(attacker) || !IsCityIndex(city)) return;
   const int32_t owner = CityRecords[city].owner;
-  BuildMessageFromLine(kFightMessages, kLineFalls, FirstDefenderName(city).text, MasterNameText(attacker).text);
+  BuildMessageFromLine(kFightMessages, kLineFalls, SiegeFallName(city).text, MasterNameText(attacker).text);
   SoundManager.PlaySoundEffect(kSoundFalls, 1);
   ShowMessagePopup(0, 1);
   Cities.DisperseGarrison(city);

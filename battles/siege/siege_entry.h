@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/board_text.h"
+
 namespace siege {
 
 // How one entry ended.
@@ -27,6 +29,9 @@ void FillSiegeSide(int master, int city, int side);
 void RefundSiegeAttacker(int attacker);
 // The city falls to the attacker without a battle (no soldiers, or the owner gave it up).
 void SiegeCityFalls(int attacker, int city);
+// Who the fall message says gave the city up: its first garrison general, the owner when nobody
+// garrisons it, the city itself when it has no owner either.
+NameText SiegeFallName(int city);
 
 // Which machine runs the battle, as this machine decides it from the two sides' controller words.
 enum class SiegeRunMode {

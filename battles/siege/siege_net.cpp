@@ -13,6 +13,7 @@
 #include "battles/siege/siege_run.h"
 #include "board/board_text.h"
 #include "board/game_state.h"
+#include "board/text_fields.h"
 #include "foundation/input_poll.h"
 #include "foundation/record_tables.h"
 #include "foundation/records.h"
@@ -31,6 +32,7 @@ SiegeRoundState SiegeRoundTable[kSiegeRoundSlots] = {};
 int32_t SiegeChargeSlot[3] = {0, 0, 0};
 uint8_t SiegeReady[2] = {0, 0};
 void (*SiegeRoundObserver)(const SiegeModel& model) = nullptr;
+std::function<void(bool panel)> SiegeWaitFrame;
 
 namespace {
 
@@ -297,7 +299,8 @@ void SendCounts(const SiegeModel& m) {
   if (!NetGameFlag) return;
   for (int32_t s = 0; s < 2; ++s) {
     if (SiegeSideComputer[s]) continue;
-    if (SiegeSetup.sides[s].controller == CONTROL_LOCAL) {
+    const int32_t controller = SiegeSetup.sides[s].controller;
+    if (controller == CONTROL_LOCAL || controller == CONTROL_AUTO) {
       const int32_t counts[2] = {m.soldiers[0], m.soldiers[1]};
       SendNetMessage(MSG_SIEGE_COUNTS, counts, kCountsSize);
     }
@@ -377,7 +380,11 @@ void WaitSiegeRoundChoice(int32_t kind) {
   if (!Exchanging()) return;
   uint32_t start = static_cast<uint32_t>(plat::real_ms());
   for (;;) {
-    PollInput();
+    // While the chat line takes keys only the mouse is polled, as in the board's waits.
+    if (TextEntryActive())
+      PollMouse();
+    else
+      PollInput();
     if (CheckNetLink()) return;
     MarkSiegeSidesDropped();
     if (SiegePeerSide == -1) {
@@ -395,7 +402,10 @@ void WaitSiegeRoundChoice(int32_t kind) {
       GiveUpOnPeer();
       start = static_cast<uint32_t>(plat::real_ms());
     }
-    plat::sleep_ms(1);
+    if (SiegeWaitFrame)
+      SiegeWaitFrame(kind != kWaitReady);
+    else
+      plat::sleep_ms(1);
   }
 }
 

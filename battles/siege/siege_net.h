@@ -10,6 +10,7 @@
 // Every message comes through the message layer's checked entry and is taken only from the seat
 // that plays the other side, while a lock-step siege is open; anything else is dropped and logged.
 #include <cstdint>
+#include <functional>
 
 #include "battles/battle_records.h"
 
@@ -70,8 +71,12 @@ void RunSiegeOpening();
 // acknowledgement.
 constexpr int32_t kWaitReady = 0, kWaitRound = 3, kWaitCharge = 4;
 // Waits for the other machine; returns at once without an exchange. Bounded: past the layer's wait
-// limit the other machine counts as gone (as the layer's other waits decide it).
+// limit the other machine counts as gone (as the layer's other waits decide it). Each pass polls,
+// checks the link and, while a siege screen is open, draws one frame through SiegeWaitFrame.
 void WaitSiegeRoundChoice(int32_t kind);
+// One frame of a wait drawn and presented (at the frame pace) by the open siege screen: the field
+// as it stands, the panel when asked, the chat overlay. Empty: the wait only sleeps between passes.
+extern std::function<void(bool panel)> SiegeWaitFrame;
 // A side whose master passed to the computer is played by the computer from now on; the exchange
 // ends and this machine decides everything itself.
 void MarkSiegeSidesDropped();

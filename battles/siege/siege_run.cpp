@@ -42,12 +42,8 @@ void WriteBack(const SiegeModel& model, bool shown) {
 
 int32_t RunSiegeBattle(int32_t map, int32_t city, int32_t* defence, int32_t maxDefence, int32_t lockStep) {
   SiegeLockStep = lockStep;
-  LocalSiegeSide = -1;
-  for (int32_t s = 0; s < 2; ++s) {
-    const int32_t controller = SiegeSetup.sides[s].controller;
-    if (controller == 0) LocalSiegeSide = s;  // both 0: the later side
-    SiegeSideComputer[s] = controller == 2 ? 1 : 0;
-  }
+  LocalSiegeSide = SiegeLocalSide(SiegeSetup);
+  for (int32_t s = 0; s < 2; ++s) SiegeSideComputer[s] = SiegeSetup.sides[s].controller == CONTROL_COMPUTER ? 1 : 0;
   const int32_t wall = defence != nullptr ? *defence : 0;
   SiegeModel model(GameDraw());
   const bool shown = ShowBattles != 0;
@@ -70,8 +66,10 @@ int32_t RunSiegeBattle(int32_t map, int32_t city, int32_t* defence, int32_t maxD
     // A network game: the exchange with the other player's machine and the watchers' counts.
     SetUpSiegeNetRoles();
     AttachSiegeNet(model);
+    SiegeWaitFrame = [&view](bool panel) { view.DrawWaitFrame(panel); };
     RunSiegeOpening();
     view.Run();
+    SiegeWaitFrame = nullptr;
     EndSiegeNet();
     // A network game that ended mid-battle leaves the result as it stood (0 unless the end came).
   } else {

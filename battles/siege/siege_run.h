@@ -1,7 +1,8 @@
 #pragma once
 // The siege run: one siege between the two sides of the siege set-up record, resolved at once when
-// battles are not shown, else played tick by tick. There is no siege screen yet, so a shown siege
-// runs here on a virtual clock without drawing; the siege entry still stands in and does not call it.
+// battles are not shown, else played tick by tick on the siege screen (on a virtual clock without
+// drawing when there is no back buffer), in lock step with the other player's machine when asked.
+// The siege entry's launch calls it on the machine that runs the battle.
 #include <cstdint>
 
 namespace siege {

@@ -118,6 +118,13 @@ bool NetOver() { return NetGameFlag != 0 && CheckNetLink() != 0; }
 
 }  // namespace
 
+int32_t AngerLineGeneral(int32_t g) {
+  if (!IsGeneralIndex(g) || !NetGameFlag || HostFlag) return g;
+  for (int32_t i = 0; i < GENERAL_COUNT; ++i)
+    if (GeneralRecords[i].portrait == GeneralRecords[g].portrait) return i;
+  return g;
+}
+
 struct SiegeScreenState {
   SiegeScreenState(SiegeModel& model, int32_t mapNumber, int32_t cityIndex)
       : m(model), map(mapNumber), city(cityIndex), kind(SiegeCityKind(cityIndex)),
@@ -450,6 +457,23 @@ struct SiegeScreenState {
     DrawMethodCard(1, m.cardSide[m.localSide].cards[k], cardX[k] - 200, 515);
   }
 
+  // A frame while the round waits for the other machine: the field as it stands (nothing of the
+  // model moves), the panel when asked, and the chat overlay.
+  void WaitFrame(bool withPanel) {
+    frameNow = GameClock();
+    DrawGround(false);
+    DrawField(true, true, false);
+    DrawMissiles(false);
+    Numbers();
+    if (withPanel) {
+      DrawPanel(inScene);
+      UpdateCounters();
+    }
+    if (inScene) DrawPortrait();
+    UpdateNetChat();
+    Present();
+  }
+
   void Present() {
     if (watcher) watcher(scene);
     FullRedraw = 1;
@@ -616,7 +640,7 @@ struct SiegeScreenState {
     std::snprintf(file, sizeof file, "citywarpics\\snd\\02-%.1d.wav", kind);
     SoundManager.PlayWave(file, 1);
     char key[16];
-    std::snprintf(key, sizeof key, "%.3d", 2 * std::max(0, g) + RandomBelow(2));
+    std::snprintf(key, sizeof key, "%.3d", 2 * std::max(0, AngerLineGeneral(g)) + RandomBelow(2));
     talk[side][0] = '\0';
     if (!plat::resolve_read(kAngerTalk).empty() && TextReader.CountTalkLines(kAngerTalk, key, -1) > 0) {
       TextReader.GetTalkLine(talk[side], sizeof talk[side], kAngerTalk, 0, key, -1);
@@ -678,7 +702,8 @@ struct SiegeScreenState {
 
   // ---- The local player's choice ---------------------------------------------------------------
   void Choice(bool scene) {
-    if (m.localSide < 0) return;
+    // On automatic play the computer chooses this side's cards.
+    if (m.localSide < 0 || m.computer[m.localSide]) return;
     if (InputState.LeftButton == 1) {
       if (m.choiceState == 0) {
         int32_t pressed = -1;
@@ -903,6 +928,7 @@ void SiegeScreen::DrawFrameOfTick() {
 }
 
 void SiegeScreen::HandleChoiceInput(bool inScene) { s_->Choice(inScene); }
+void SiegeScreen::DrawWaitFrame(bool panel) { s_->WaitFrame(panel); }
 
 uint32_t SiegeScreen::FramesPresented() const { return s_->frames; }
 void SiegeScreen::SetFrameWatcher(std::function<void(int32_t)> watcher) { s_->watcher = std::move(watcher); }

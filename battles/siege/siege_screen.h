@@ -36,6 +36,8 @@ class SiegeScreen {
   // Pieces, public for tests.
   void DrawFrameOfTick();  // one tick with its drawing (ground, field, the model's tick, the rest)
   void HandleChoiceInput(bool inScene);
+  // One frame of a wait for the other machine, presented: the field, the panel when asked, the chat.
+  void DrawWaitFrame(bool panel);
   uint32_t FramesPresented() const;
   // Called before every frame is presented with the scene it belongs to (-1 the battle itself, 0 a
   // talk line, 1 a card play, 2 a charge): tests keep pictures of chosen moments.
@@ -45,6 +47,11 @@ class SiegeScreen {
  private:
   std::unique_ptr<SiegeScreenState> s_;
 };
+
+// The general whose number keys a charge's angry line: the general himself, or in an account game
+// (whose generals come from the players' accounts) the first general with his portrait, whose lines
+// go with that face.
+int32_t AngerLineGeneral(int32_t general);
 
 // Called by RunSiegeBattle with each siege screen it opens, before the opening (tests attach their
 // frame watcher here). Empty by default.

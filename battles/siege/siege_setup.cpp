@@ -11,6 +11,16 @@ int32_t SiegeCityKind(int32_t city) {
   return (kind >= 0 && kind <= 2) ? kind : 0;
 }
 
+int32_t SiegeLocalSide(const SiegeSetupRecord& setup) {
+  int32_t local = -1;
+  for (int32_t s = 0; s < 2; ++s)
+    if (setup.sides[s].controller == CONTROL_LOCAL) local = s;
+  if (local >= 0) return local;
+  for (int32_t s = 0; s < 2; ++s)
+    if (setup.sides[s].controller == CONTROL_AUTO) local = s;
+  return local;
+}
+
 SiegeInput SiegeInputFromSetup(const SiegeSetupRecord& setup, int32_t city, int32_t defence, int32_t maxDefence) {
   SiegeInput in;
   const int32_t kind = SiegeCityKind(city);
@@ -46,9 +56,10 @@ SiegeInput SiegeInputFromSetup(const SiegeSetupRecord& setup, int32_t city, int3
       cards.pool[k] = IsGeneralIndex(side.pool[k]) ? side.pool[k] : -1;
       cards.gains[k] = side.gains[k];
     }
-    if (side.controller == 0) in.localSide = s;  // both 0: the later side
-    in.computer[s] = side.controller == 2;
+    // A player on automatic play: his side is this machine's, and the computer plays its cards.
+    in.computer[s] = side.controller == CONTROL_COMPUTER || side.controller == CONTROL_AUTO;
   }
+  in.localSide = SiegeLocalSide(setup);
   in.wall = defence;
   in.maxWall = maxDefence;
   return in;

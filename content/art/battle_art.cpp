@@ -367,7 +367,11 @@ Canvas SelectBackground(const char* title, const char* subtitle) {
   return c;
 }
 
-Canvas PoolRow() {
+const char* const kTroopNames[3] = {"步", "騎", "弓"};
+
+// The siege's rows carry the force's label, and their troop labels sit where the siege's type
+// marker rings them (215 + 57 x type) rather than under it.
+Canvas PoolRow(bool siege = false) {
   Canvas c(392, 57);
   c.round_rect(2, 2, 389, 54, 5, Hex(0x3A2A1E, 0.95f));
   c.round_frame(2, 2, 389, 54, 5, 1, Hex(0x8A6A3A, 0.9f));
@@ -376,9 +380,14 @@ Canvas PoolRow() {
   Label(c, "體", 276, 23, 12);
   c.text("/", 324, 23, "zenhei", 12, kDim);
   Label(c, "智", 168, 48, 12);
-  Label(c, "步", 226, 48, 12);
-  Label(c, "騎", 283, 48, 12);
-  Label(c, "弓", 340, 48, 12);
+  if (siege) {
+    Label(c, "武", 110, 48, 12);
+    for (int t = 0; t < 3; ++t) Label(c, kTroopNames[t], 217 + 57 * t, 48, 12);
+  } else {
+    Label(c, "步", 226, 48, 12);
+    Label(c, "騎", 283, 48, 12);
+    Label(c, "弓", 340, 48, 12);
+  }
   return c;
 }
 
@@ -450,14 +459,21 @@ void SfSelect() {
 // (35, 77) and (35, 344) (lane k at y 19 + 47 k) and soldier panels 283 x 35 at (35, 222) and (35, 489);
 // the field war has leader panels 283 x 160 at (36, 88) and (36, 344).
 
-const char* const kTroopNames[3] = {"步", "騎", "弓"};
-
-Canvas TypeMarker(int type, int size) {
-  Canvas c(size, size);
+// inset: transparent columns on the left, so that the marker stays clear of the text before it.
+Canvas TypeMarker(int type, int size, int inset = 0) {
+  Canvas c(size + inset, size);
   static const uint32_t colours[3] = {0x4A7A3A, 0x8A5A2A, 0x3A5A8A};
-  c.round_rect(0, 0, size - 1, size - 1, 3, Hex(colours[type]));
-  c.round_frame(0, 0, size - 1, size - 1, 3, 1, kGold);
-  Centred(c, kTroopNames[type], size / 2.0f, size * 0.78f, "ukai", size * 0.7f, kPaper, 1);
+  c.round_rect(inset, 0, inset + size - 1, size - 1, 3, Hex(colours[type]));
+  c.round_frame(inset, 0, inset + size - 1, size - 1, 3, 1, kGold);
+  Centred(c, kTroopNames[type], inset + size / 2.0f, size * 0.78f, "ukai", size * 0.7f, kPaper, 1);
+  return c;
+}
+
+// The pool rows' marker of the city's troop type: a ring around that troop's label.
+Canvas TypeRing(int type, int size) {
+  Canvas c(size, size);
+  static const uint32_t colours[3] = {0x7ACA5A, 0xCA8A4A, 0x6A9ADA};
+  c.round_frame(0, 0, size - 1, size - 1, 3, 2, Hex(colours[type]));
   return c;
 }
 
@@ -472,7 +488,8 @@ Canvas SiegeBackground() {
     Well(c, 35, y, 317, y + 144);
     for (int k = 0; k < 3; ++k) {
       const float ly = y + 19 + 47 * k;
-      Label(c, (std::string("第") + (k == 0 ? "一" : k == 1 ? "二" : "三") + "路").c_str(), 41 - 30 + 35, ly - 4, 11);
+      // Right of the side marker's lantern (29 to 57).
+      Label(c, (std::string("第") + (k == 0 ? "一" : k == 1 ? "二" : "三") + "路").c_str(), 62, ly - 4, 11);
       c.round_frame(35 + 233, ly - 15, 35 + 277, ly + 29, 4, 1, Hex(0x8A6A3A, 0.8f));  // the trap spot
       if (k < 2) c.line(43, ly + 30, 300, ly + 30, 1, Hex(0x6A5030, 0.6f));
     }
@@ -494,10 +511,12 @@ Canvas TrapList(bool defender) {
   return c;
 }
 
+// The knob rides at the filled end + 67 (panel x 142 to 142 + width): the bar stops short of the
+// committed count, whose six digits start at 213.
 Canvas SoldierBar() {
-  Canvas c(150, 8);
-  c.round_rect(0, 0, 149, 7, 3, Hex(0xC83A2A));
-  c.fill_rect(2, 1, 148, 3, Hex(0xFF9A7A));
+  Canvas c(128, 8);
+  c.round_rect(0, 0, 127, 7, 3, Hex(0xC83A2A));
+  c.fill_rect(2, 1, 126, 3, Hex(0xFF9A7A));
   return c;
 }
 
@@ -517,14 +536,15 @@ void AcSelect() {
   art::AddFrame(w, Button("確定", 100, 36, 1));
   art::AddFrame(w, Button("取消", 100, 36, 0));
   art::AddFrame(w, Button("取消", 100, 36, 1));
-  const Canvas row = PoolRow();
+  const Canvas row = PoolRow(true);
   art::AddFrame(w, row);  // 5
   Canvas filler(392, 14);
   filler.line(20, 6, 372, 6, 1, Hex(0x8A6A3A, 0.6f));
   filler.disc(196, 6, 3, kDeepGold);
   art::AddFrame(w, filler);                                    // 6
-  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 18));  // 7-9 on the lanes
-  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 16));  // 10-12 in the pool rows
+  // 7-9 on the lanes at 180, after the skill's name (from 148): drawn from 184.
+  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 14, 4));
+  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeRing(t, 16));  // 10-12 in the pool rows
   art::AddBlankFrame(w);  // 13
   art::AddBlankFrame(w);  // 14
   art::AddFrame(w, TrapList(false));  // 15
@@ -587,7 +607,7 @@ void FieldSelect() {
   filler.line(20, 6, 372, 6, 1, Hex(0x8A6A3A, 0.6f));
   art::AddFrame(w, filler);                                         // 6
   for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 18));  // 7-9 on the leader panel
-  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeMarker(t, 16));  // 10-12 in the pool rows
+  for (int t = 0; t < 3; ++t) art::AddFrame(w, TypeRing(t, 16));  // 10-12 in the pool rows
   Canvas seal(60, 20), sealOwn(60, 20);
   seal.round_rect(0, 0, 59, 19, 4, Hex(0x4A4440));
   Centred(seal, "主將", 30, 15, "ukai", 13, kDim, 1);

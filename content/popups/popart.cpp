@@ -269,7 +269,8 @@ Canvas TrapIcon(int t, int size) {
   c.round_box(0, 0, size, size, int(5 * s), mix(tint, 0xFFFFFFFF, 0.25f), mix(tint, 0xFF000000, 0.35f));
   c.round_frame(0, 0, size, size, int(5 * s), 1, 0xFF1A1008);
   uint32_t ink = 0xFFF6EBCF;
-  switch (t % 4) {
+  // Eight shapes in six tints: each of the 24 traps its own picture.
+  switch (t % 8) {
     case 0:  // spikes
       for (int i = 0; i < 4; ++i)
         c.polygon({(6 + 8 * i) * s, 32 * s, (10 + 8 * i) * s, 10 * s, (14 + 8 * i) * s, 32 * s}, ink);
@@ -282,15 +283,34 @@ Canvas TrapIcon(int t, int size) {
       c.ring(20 * s, 20 * s, 11 * s, 2.5f * s, ink);
       c.polygon({18 * s, 4 * s, 22 * s, 4 * s, 22 * s, 12 * s, 18 * s, 12 * s}, ink);
       break;
-    default:  // fire
+    case 3:  // fire
       c.polygon({20 * s, 6 * s, 31 * s, 26 * s, 20 * s, 34 * s, 9 * s, 26 * s}, 0xFFFFB03A);
       c.polygon({20 * s, 16 * s, 26 * s, 28 * s, 20 * s, 32 * s, 14 * s, 28 * s}, 0xFFFFF0A0);
       break;
-  }
-  if (size >= 32) {
-    char tag[8];
-    std::snprintf(tag, sizeof tag, "%d", t + 1);
-    text(c, tag, 3, 1, 11, 0xFFFFFFFF, Face::Sans, 1, 0xC0000000);
+    case 4:  // caltrops
+      for (int i = 0; i < 3; ++i) {
+        const float cx = (10 + 10 * i) * s, cy = (i == 1 ? 14 : 26) * s;
+        c.polygon({cx - 5 * s, cy + 4 * s, cx, cy - 6 * s, cx + 5 * s, cy + 4 * s}, ink);
+      }
+      break;
+    case 5:  // rolling logs
+      for (int i = 0; i < 3; ++i) {
+        c.round_box(int(6 * s), int((8 + 9 * i) * s), int(28 * s), int(6 * s), int(2 * s), 0xFF8C5A2A, 0xFF5A3A1A);
+        c.circle(34 * s, (11 + 9 * i) * s, 3 * s, ink);
+      }
+      break;
+    case 6:  // arrows
+      for (int i = 0; i < 3; ++i) {
+        const float x = (11 + 9 * i) * s;
+        c.polygon({x - 1 * s, 32 * s, x + 1 * s, 32 * s, x + 1 * s, 14 * s, x - 1 * s, 14 * s}, ink);
+        c.polygon({x - 4 * s, 15 * s, x, 6 * s, x + 4 * s, 15 * s}, ink);
+      }
+      break;
+    default:  // stones
+      c.circle(14 * s, 26 * s, 7 * s, ink);
+      c.circle(26 * s, 24 * s, 6 * s, mix(ink, 0xFF000000, 0.2f));
+      c.circle(20 * s, 13 * s, 5 * s, mix(ink, 0xFF000000, 0.1f));
+      break;
   }
   return c;
 }

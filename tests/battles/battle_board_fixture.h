@@ -75,6 +75,17 @@ class BattleBoardTest : public rulestest::BoardRulesTest {
       if (std::memcmp(&tga[18], &tga[i], 3) != 0) return true;
     return false;
   }
+  // The bytes of a box of a captured 24-bit frame, top row first.
+  static std::string Box(const std::string& tga, int x, int y, int w, int h) {
+    std::string out;
+    if (tga.size() < 18 + 3 * 800 * 600) return out;
+    const bool topFirst = (static_cast<unsigned char>(tga[17]) & 0x20) != 0;
+    for (int r = y; r < y + h; ++r) {
+      const size_t row = static_cast<size_t>(topFirst ? r : 599 - r);
+      out += tga.substr(18 + 3 * (row * 800 + static_cast<size_t>(x)), static_cast<size_t>(3 * w));
+    }
+    return out;
+  }
   int city_ = 0;  // the first city of the map
 };
 

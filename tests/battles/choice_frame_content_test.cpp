@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "A_NET/a_net_pure_tcp_server.h"
+#include "a_lib/a_pic.h"
 #include "battles/battle_records.h"
 #include "battles/duel/duel_choice.h"
 #include "battles/screens/choice_frame.h"
@@ -225,6 +226,22 @@ TEST_F(ChoiceFrameTest, AGeneralHeldAtThePointer) {
   EXPECT_NE(held, lrtest::read_file(dir_ + "/choice_placed.tga"));
   // The skill card of the general under the pointer.
   EXPECT_NE(lrtest::read_file(dir_ + "/choice_hover.tga"), lrtest::read_file(dir_ + "/choice_placed.tga"));
+}
+
+// A general carried across OK and dropped on the panel: OK is there whole afterwards, as before the
+// pick-up (the carried picture's moves had painted the background over it).
+TEST_F(ChoiceFrameTest, OkIsWholeAfterAGeneralWasCarriedOverItAndDropped) {
+  MasterRecords[kAttacker].controller = CONTROL_LOCAL;
+  MasterRecords[kOwner].controller = CONTROL_COMPUTER;
+  Script("+300 move 700 300\n+300 shot choice_before.tga\n" + Click(400, 160) +
+         "+100 move 470 545\n+100 move 520 560\n+100 move 580 548\n+100 move 300 400\n" + Click(170, 160) +
+         "+100 move 700 300\n+400 shot choice_dropped.tga\n" + Click(510, 555));
+  EXPECT_EQ(ChooseDuelGeneral(*res_, kAttacker, city_), 1) << "OK still works";
+  const A_PIC_FRAME* ok = SetFrame(&res_->screen, CHOICE_OK_FRAME);
+  ASSERT_NE(ok, nullptr);
+  const std::string before = Box(Frame("choice_before.tga"), CHOICE_OK_X, CHOICE_OK_Y, ok->width, ok->height);
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(Box(Frame("choice_dropped.tga"), CHOICE_OK_X, CHOICE_OK_Y, ok->width, ok->height), before);
 }
 
 }  // namespace

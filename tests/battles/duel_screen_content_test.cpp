@@ -85,6 +85,57 @@ TEST_F(DuelScreenTest, PlayedWithTheMouseFramesOfIntroSpecialCardAndEnd) {
   EXPECT_TRUE(Varied(Frame("duel_special.tga")));
 }
 
+// The hand in round 5: offered and played with the mouse when free; when the rival sealed it at the
+// opening, still in sight (dimmed) with the line that says why, and a click on it plays nothing.
+TEST_F(DuelScreenTest, TheHandIsOfferedInRound5AndASealedOneSaysWhy) {
+  GeneralRecord generals[GENERAL_COUNT];
+  std::memcpy(generals, GeneralRecords, sizeof generals);
+  enum Hand { kNone, kFree, kSealed };
+  std::string box[3], line[3];
+  int32_t left[3] = {};
+  for (Hand hand : {kNone, kFree, kSealed}) {
+    SCOPED_TRACE(hand);
+    std::memcpy(GeneralRecords, generals, sizeof generals);
+    Sides();
+    // A long fight; the rival a little stronger, so that he seals the hand at the opening when he can.
+    for (int s = 0; s < 2; ++s) {
+      GeneralRecord& g = GeneralRecords[DuelSide[s].fighter];
+      g.specialSkill = -1;
+      g.maxHp = -200;
+      g.force = s == 0 ? -40 : -45;
+      g.weapon = -1;
+      Generals.SetHp(DuelSide[s].fighter, s == 0 ? 190 : 200, 1);
+    }
+    if (hand == kNone) DuelSide[0].warCards[0] = -1;
+    if (hand == kSealed) {
+      WarMethodRecords[4].cardType = 0;
+      WarMethodRecords[4].hpCost = 1;
+      WarMethodRecords[4].minIntelligence = 0;
+      WarMethodRecords[4].exclusive = 0;
+      DuelSide[1].warCards[0] = 4;
+      ASSERT_GE(DuelSide[1].pool[1], 0);
+      Generals.SetHp(DuelSide[1].pool[1], 100, 1);
+    }
+    const std::string name = "duel_round5_" + std::to_string(hand) + ".tga";
+    Script("0 move 700 300\n+0 await [duel] round 5:\n+400 shot " + name +
+           "\n+0 move 425 575\n+50 down left\n+50 up left\n+300 move 470 480\n+50 down left\n+50 up left\n");
+    SeedRandom(7);
+    ShowBattles = 1;
+    FightDuel(GameState.map, city_, DuelSide, 0);
+    const std::string frame = Frame(name);
+    ASSERT_FALSE(frame.empty()) << "the duel reached round 5";
+    box[hand] = Box(frame, 416, 562, 35, 35);
+    line[hand] = Box(frame, 416, 538, 300, 20);
+    left[hand] = DuelSide[0].warCards[0];
+  }
+  EXPECT_NE(box[kFree], box[kNone]) << "the free hand is drawn";
+  EXPECT_EQ(left[kFree], -1) << "and its card played in round 5";
+  EXPECT_NE(box[kSealed], box[kNone]) << "the sealed hand is still drawn";
+  EXPECT_NE(box[kSealed], box[kFree]) << "dimmed";
+  EXPECT_NE(line[kSealed], line[kNone]) << "with the line that says why";
+  EXPECT_EQ(left[kSealed], 12) << "its card cannot be played";
+}
+
 TEST_F(DuelScreenTest, TheSameDuelAtFrameStepsOf1_16And55MsEndsAlike) {
   std::string first;
   GeneralRecord generals[GENERAL_COUNT];

@@ -15,6 +15,7 @@
 #include "battles/screens/battle_results.h"
 #include "battles/siege/siege_net.h"
 #include "board/board_globals.h"
+#include "board/board_text.h"
 #include "board/game_state.h"
 #include "board/map/influence.h"
 #include "board/rules/rules.h"
@@ -339,6 +340,17 @@ TEST_F(SiegeEntryTest, PathsAndTheirSyncPoints) {
       EXPECT_EQ(CityRecords[city_].owner == kOwner, r.trace.size() == 10u) << "held: the owner keeps the city";
     }
   }
+}
+
+// The fall message names the first garrison general; with nobody in the garrison the owner, and the
+// city itself only when it has no owner.
+TEST_F(SiegeEntryTest, FallMessageNamesTheGarrisonOrTheOwner) {
+  const std::string general = GeneralNameText(CityRecords[city_].garrison[0]).text;
+  EXPECT_EQ(std::string(siege::SiegeFallName(city_).text), general);
+  for (int32_t& g : CityRecords[city_].garrison) g = -1;
+  EXPECT_EQ(std::string(siege::SiegeFallName(city_).text), std::string(MasterNameText(kOwner).text));
+  CityRecords[city_].owner = -1;
+  EXPECT_EQ(std::string(siege::SiegeFallName(city_).text), std::string(CityNameText(city_).text));
 }
 
 // Cancelling the attacker's set-up asks the walk-by again and takes nothing.

@@ -47,6 +47,26 @@ TEST(SiegeNetworkTest, TwoPlayersInLockStepAndAWatcher) {
   }
 }
 
+// The attacker's player on automatic play: his machine still plays the lock step, the computer plays
+// his war card there as it would a computer master's, and his machine sends the watcher the counts.
+TEST(SiegeNetworkTest, AnAttackerOnAutomaticPlayPlaysHisCardAndFeedsTheWatcher) {
+  const std::string dir = lrtest::scratch_dir("SiegeNetworkAuto");
+  lrtest::write_node_messages(dir, 3);
+  const std::vector<std::string> report = lrtest::run_loopback_game(
+      lrtest::sibling_program("siege_node"), dir, 3, {{"LR_NET_WAIT_LIMIT", "20000"}, {"NODE_AUTO_SEAT", "0"}}, 120);
+  const auto rounds0 = lrtest::lines_starting(report[0], "round "), rounds1 = lrtest::lines_starting(report[1], "round ");
+  ASSERT_GE(rounds0.size(), 2u) << report[0];
+  EXPECT_EQ(rounds0, rounds1);
+  EXPECT_EQ(Last(lrtest::lines_starting(report[0], "mode ")), "mode lock step, send");
+  for (int m = 0; m < 3; ++m) {
+    EXPECT_EQ(Last(lrtest::lines_starting(report[m], "cards ")), "cards -1 34") << "node " << m << "\n" << report[m];
+    EXPECT_EQ(Last(lrtest::lines_starting(report[m], "game ")), Last(lrtest::lines_starting(report[0], "game ")));
+  }
+  const std::string lastRound = rounds0.back();
+  EXPECT_EQ(Last(lrtest::lines_starting(report[2], "watched ")),
+            "watched " + lastRound.substr(lastRound.find(" soldiers ") + 10));
+}
+
 TEST(SiegeNetworkTest, APlayerKilledMidBattleLeavesTheOtherToFinish) {
   const std::string dir = lrtest::scratch_dir("SiegeNetworkKilled");
   lrtest::write_node_messages(dir, 3);

@@ -5,7 +5,9 @@
 // and a fingerprint of the game afterwards.
 //
 // Settings: the LR_NET_* of the session, NODE_OUT (report file), NODE_DIE_ROUND (this machine stops
-// dead at that round's start, as a machine whose player is killed).
+// dead at that round's start, as a machine whose player is killed), NODE_AUTO_SEAT (the player of that
+// seat is on automatic play; his side's war card is then played by the computer).
+// Side 0 holds war card 37, side 1 card 34: a side on automatic play plays its card at the first round.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -29,12 +31,14 @@ FILE* Out = nullptr;
 int DieRound = -1;
 constexpr int32_t kCity = 5;
 
-int32_t ViewOf(int32_t master) { return master == OwnMaster ? CONTROL_LOCAL : CONTROL_REMOTE; }
+bool OwnAuto = false;  // this machine's player is on automatic play
 
-// The side's three generals, all with the same numbers on every machine.
+int32_t ViewOf(int32_t master) { return master == OwnMaster ? (OwnAuto ? CONTROL_AUTO : CONTROL_LOCAL) : CONTROL_REMOTE; }
+
+// The side's four generals (three for the lanes, one to play a card), all with the same numbers on every machine.
 void Party(int32_t m, int32_t strength) {
   MasterRecord& r = MasterRecords[m];
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 4; ++k) {
     const int32_t g = m * 10 + k;
     GeneralRecord& gr = GeneralRecords[g];
     gr.owner = m;
@@ -69,6 +73,8 @@ int main() {
   for (int m = 0; m < MASTER_COUNT; ++m) lrnode::BlankMaster(m);
   for (int g = 0; g < GENERAL_COUNT; ++g) lrnode::BlankGeneral(g);
   lrnode::SetSeatControllers(masters);
+  OwnAuto = lrnode::Env("NODE_AUTO_SEAT", -1) == OwnSeat;
+  if (OwnAuto) MasterRecords[OwnMaster].controller = CONTROL_AUTO;
   const int32_t attacker = masters[0], owner = masters[1];
   std::fprintf(Out, "start seat %d master %d server %d\n", OwnSeat, OwnMaster, IsNetServer.load());
   Party(attacker, 90);
@@ -90,7 +96,8 @@ int main() {
       side.laneTraps[k] = -1;
     }
     for (int i = 0; i < METHOD_SLOTS; ++i) side.warCards[i] = -1;
-    for (int i = 0; i < PARTY_SLOTS; ++i) side.pool[i] = i < 3 ? m * 10 + i : -1;
+    side.warCards[0] = s == 0 ? 37 : 34;
+    for (int i = 0; i < PARTY_SLOTS; ++i) side.pool[i] = i < 4 ? m * 10 + i : -1;
     side.soldiers = s == 0 ? 2600 : 1400;
   }
   siege::SiegeRoundObserver = Observe;
@@ -100,6 +107,7 @@ int main() {
   std::fprintf(Out, "result %d defence %d soldiers %d %d\n", run.result, run.defence, SiegeSetup.sides[0].soldiers,
                SiegeSetup.sides[1].soldiers);
   std::fprintf(Out, "watched %d %d\n", SiegeWatch[0], SiegeWatch[1]);
+  std::fprintf(Out, "cards %d %d\n", SiegeSetup.sides[0].warCards[0], SiegeSetup.sides[1].warCards[0]);
   SyncBarrier(5, -1);
   std::fprintf(Out, "game %08x\n", lrnode::GameFingerprint());
   std::fprintf(Out, "end dropped %d\n", NetDroppedCount());

@@ -19,6 +19,9 @@
 #include "battles/siege/siege_engine.h"
 #include "battles/siege/siege_run.h"
 #include "battles/siege/siege_screen.h"
+#include "board/game_state.h"
+#include "foundation/record_tables.h"
+#include "netplay/net_game.h"
 #include "battle_board_fixture.h"
 #include "foundation/presenter.h"
 #include "platform/input.h"
@@ -201,6 +204,27 @@ TEST_F(SiegeScreenTest, ChargeStrikesAtItsFrameAndNotWithoutATarget) {
   EXPECT_EQ(siege.screen->ScenesPlayed(2), 2);
   EXPECT_EQ(m.soldiers[1], before);
   EXPECT_EQ(m.generals[0].state, siege::kStanding);
+}
+
+// A charge's angry line is keyed by the general's own number, except in an account game, whose
+// generals come from the accounts: there by the first general with the same portrait.
+TEST(SiegeAngerLine, KeyedByTheGeneralOrInAnAccountGameByHisPortrait) {
+  const int32_t savedNet = NetGameFlag, savedHost = HostFlag;
+  const int32_t p5 = GeneralRecords[5].portrait, p40 = GeneralRecords[40].portrait;
+  GeneralRecords[5].portrait = 999;
+  GeneralRecords[40].portrait = 999;
+  struct Row {
+    int32_t net, host, general, expected;
+  } rows[] = {{0, 0, 40, 40}, {1, 1, 40, 40}, {1, 0, 40, 5}, {1, 0, 5, 5}, {1, 0, -1, -1}};
+  for (const Row& r : rows) {
+    NetGameFlag = r.net;
+    HostFlag = r.host;
+    EXPECT_EQ(siege::AngerLineGeneral(r.general), r.expected) << r.net << r.host << " general " << r.general;
+  }
+  GeneralRecords[5].portrait = p5;
+  GeneralRecords[40].portrait = p40;
+  NetGameFlag = savedNet;
+  HostFlag = savedHost;
 }
 
 // Not a timed test (run by hand with --gtest_also_run_disabled_tests): the busiest tick of a shown

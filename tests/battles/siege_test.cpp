@@ -541,6 +541,32 @@ TEST(SiegeSetupRecords, LanesFromTheRecordsAndEmptyLanesForBadIndices) {
   EXPECT_EQ(SiegeCityKind(CITY_COUNT), 0);
 }
 
+// Who plays each side here: the player's side is local, a player on automatic play is local too and
+// has his cards chosen by the computer like a computer master's.
+TEST(SiegeSetupInput, ControllersGiveTheLocalSideAndTheComputerSides) {
+  struct Row {
+    int32_t c0, c1, local;
+    bool computer0, computer1;
+  } rows[] = {
+      {CONTROL_LOCAL, CONTROL_COMPUTER, 0, false, true},
+      {CONTROL_COMPUTER, CONTROL_LOCAL, 1, true, false},
+      {CONTROL_AUTO, CONTROL_COMPUTER, 0, true, true},
+      {CONTROL_REMOTE, CONTROL_AUTO, 1, false, true},
+      {CONTROL_LOCAL, CONTROL_AUTO, 0, false, true},
+      {CONTROL_REMOTE, CONTROL_COMPUTER, -1, false, true},
+  };
+  for (const Row& r : rows) {
+    SiegeSetupRecord setup{};
+    setup.sides[0].controller = r.c0;
+    setup.sides[1].controller = r.c1;
+    const SiegeInput in = SiegeInputFromSetup(setup, 0, 100, 100);
+    EXPECT_EQ(in.localSide, r.local) << r.c0 << " " << r.c1;
+    EXPECT_EQ(SiegeLocalSide(setup), r.local);
+    EXPECT_EQ(in.computer[0], r.computer0) << r.c0 << " " << r.c1;
+    EXPECT_EQ(in.computer[1], r.computer1) << r.c0 << " " << r.c1;
+  }
+}
+
 TEST(SiegeRun, ResolvesAndWritesBackShownOrNot) {
   for (const int32_t shown : {0, 1}) {
     SiegeSetupRecord& setup = SiegeSetup;
