@@ -194,8 +194,9 @@ void A_MP3_STREAM::stop() {
   if (play_state() == A_MP3_STOPPED && !thread_running()) return;
   plat::audio_stop(ring_);
   play_state_.store(A_MP3_STOPPED, std::memory_order_release);
-  // Every wait of the thread watches the play state, so it ends within a few milliseconds; the
-  // bound only keeps a broken thread from hanging the game.
+  plat::audio_wake();
+  // Every wait of the thread watches the play state and is woken above, so it ends within a few
+  // milliseconds; the bound only keeps a broken thread from hanging the game.
   uint64_t give_up = plat::real_ms() + 5000;
   while (thread_running() && plat::real_ms() < give_up) plat::audio_idle();
   if (thread_running()) a_log("mp3 stream thread did not stop");
@@ -236,8 +237,12 @@ int32_t A_MP3_STREAM::free_space(int32_t write_offset) {
 }
 
 // Sleeps until the ring has more than `bytes` free; false when playback was stopped meanwhile.
-// A closed device stops playback: there is nothing left to play into.
+// A closed device stops playback: there is nothing left to play into. A full ring holds most of a
+// second of sound, so the thread sleeps until an eighth of it more than it needs has played out
+// and then decodes that much at once, a handful of wake-ups a second.
 bool A_MP3_STREAM::wait_for_space(int32_t write_offset, int32_t bytes) {
+  const int64_t bytes_per_second =
+      std::max<int64_t>(1, static_cast<int64_t>(format_.avg_bytes_per_sec));
   while (play_state() != A_MP3_STOPPED) {
     uint32_t now = plat::audio_clock_ms();  // read first: the cursor below is at least this late
     int32_t space = free_space(write_offset);
@@ -247,7 +252,8 @@ bool A_MP3_STREAM::wait_for_space(int32_t write_offset, int32_t bytes) {
     }
     if (space > bytes) return true;
     idle_clock_.store(now, std::memory_order_release);
-    plat::audio_idle();
+    int64_t wanted = static_cast<int64_t>(bytes) - space + A_MP3_RING_SIZE / 8;
+    plat::audio_idle(static_cast<uint32_t>(std::clamp<int64_t>(wanted * 1000 / bytes_per_second, 1, 100)));
   }
   return false;
 }
@@ -263,7 +269,8 @@ void A_MP3_STREAM::stream() {
       position_ = static_cast<int32_t>(p);
       if (p >= 0) break;
       idle_clock_.store(now, std::memory_order_release);
-      plat::audio_idle();
+      // The lead-in ends when the clock reaches the start offset: sleep until then.
+      plat::audio_idle(static_cast<uint32_t>(std::clamp<int64_t>(-p * 8 / std::max(1, bit_rate_), 1, 100)));
     }
   }
   position_ = 0;

@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -379,7 +381,29 @@ int load_frame_from(Source src, A_PIC_FRAME& fr, const char* name, int32_t index
   return status;
 }
 
+// While kept (a_pic_keep_files), each ".pic1" file read from disk is mapped once and the mapping
+// kept by the file's real path: screens that load a frame or two at a time (an event's picture, a
+// face, the dice) then open no file again. Picture files do not change while the program runs.
+std::mutex g_kept_maps_lock;
+bool g_keep_maps = false;
+std::unordered_map<std::string, std::shared_ptr<const A_PIC_MAP>> g_kept_maps;
+
+// The kept mapping of name's ".pic1"; null when not keeping or the file is no plain file on disk.
+std::shared_ptr<const A_PIC_MAP> kept_map(const char* name) {
+  std::lock_guard<std::mutex> g(g_kept_maps_lock);
+  if (!g_keep_maps) return nullptr;
+  const std::string real = plat::resolve_read(a_pic_file_name(name, ".pic1").c_str());
+  if (real.empty()) return nullptr;
+  auto it = g_kept_maps.find(real);
+  if (it != g_kept_maps.end()) return it->second;
+  auto m = std::make_shared<A_PIC_MAP>();
+  if (!m->map_path(real)) return nullptr;
+  g_kept_maps.emplace(real, m);
+  return m;
+}
+
 int load_frame_at(A_PIC_FRAME& fr, const char* name, int32_t index, int32_t offset, void* buffer, int32_t buffer_size) {
+  if (auto m = kept_map(name)) return load_frame_from(MapSource{*m}, fr, name, index, offset, buffer, buffer_size);
   A_FILE f;
   if (!f.open_read(a_pic_file_name(name, ".pic1").c_str())) return A_LOAD_EMPTY;
   const int status = load_frame_from(FileSource{f}, fr, name, index, offset, buffer, buffer_size);
@@ -408,7 +432,13 @@ int32_t a_load_frames(A_PIC_FRAME* frames, const char* name, int32_t first, int3
   a_read_pic_index(name, offsets, want);  // -1 past the set's end or for an unreadable index
   int32_t loaded = 0;
   A_FILE f;
-  if (f.open_read(a_pic_file_name(name, ".pic1").c_str())) {
+  if (auto m = kept_map(name)) {
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t offset = offsets[first + i];
+      if (offset >= 0 && load_frame_from(MapSource{*m}, frames[i], name, first + i, offset, nullptr, 0) == A_LOAD_OK)
+        ++loaded;
+    }
+  } else if (f.open_read(a_pic_file_name(name, ".pic1").c_str())) {
     for (int32_t i = 0; i < count; ++i) {
       const int32_t offset = offsets[first + i];
       if (offset >= 0 && load_frame_from(FileSource{f}, frames[i], name, first + i, offset, nullptr, 0) == A_LOAD_OK)
@@ -420,10 +450,20 @@ int32_t a_load_frames(A_PIC_FRAME* frames, const char* name, int32_t first, int3
   return loaded;
 }
 
+void a_pic_keep_files(bool on) {
+  std::lock_guard<std::mutex> g(g_kept_maps_lock);
+  g_keep_maps = on;
+  if (!on) g_kept_maps.clear();
+}
+
 bool A_PIC_MAP::map(const char* name) {
   unmap();
   const std::string path = plat::resolve_read(a_pic_file_name(name, ".pic1").c_str());
-  if (path.empty()) return false;
+  return !path.empty() && map_path(path);
+}
+
+bool A_PIC_MAP::map_path(const std::string& path) {
+  unmap();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;

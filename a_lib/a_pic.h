@@ -151,3 +151,6 @@ int32_t a_load_frames(A_PIC_FRAME* frames, const char* name, int32_t first, int3
 // discards its drawing); frames loaded into a caller's buffer are loaded whole as before.
 void a_pic_load_headers_only(bool on);
 bool a_pic_headers_only();
+// While on, frames are read through a mapping of their ".pic1" file kept until turned off (the
+// program keeps them for a game's whole run; off lets go of every mapping).
+void a_pic_keep_files(bool on);

@@ -37,6 +37,7 @@ class A_PIC_MAP {
   A_PIC_MAP(const A_PIC_MAP&) = delete;
   A_PIC_MAP& operator=(const A_PIC_MAP&) = delete;
   bool map(const char* name);  // the set's ".pic1"
+  bool map_path(const std::string& path);
   void unmap();
   bool mapped() const { return bytes_ != nullptr; }
   const uint8_t* bytes() const { return bytes_; }

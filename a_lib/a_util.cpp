@@ -270,13 +270,26 @@ void a_log(const char* format, ...) {
   va_end(ap);
   plat::input_script_note(line);
   std::lock_guard<std::mutex> g(log_mutex);
-  std::string path = plat::resolve_write("log.txt");
-  FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) return;
+  // The file stays open between lines (a busy game logs several lines a day); it is opened again
+  // when the writable folder changes or the file was removed under it, and each line is flushed,
+  // so a reader or a crash sees every line written.
+  static FILE* f = nullptr;
+  static std::string open_dir;
+  struct stat st;
+  if (f && (open_dir != plat::write_dir() || fstat(fileno(f), &st) != 0 || st.st_nlink == 0)) {
+    std::fclose(f);
+    f = nullptr;
+  }
+  if (!f) {
+    std::string path = plat::resolve_write("log.txt");
+    f = std::fopen(path.c_str(), "ab");
+    if (!f) return;
+    open_dir = plat::write_dir();
+  }
   if (timed) std::fprintf(f, "%llu ", static_cast<unsigned long long>(plat::real_ms() - started));
   std::fputs(line, f);
   std::fputs("\r\n", f);  // the log keeps CR LF lines as a text-mode append would
-  std::fclose(f);
+  std::fflush(f);
 }
 
 char* a_upper(char* s) {

@@ -115,6 +115,41 @@ void Fail(const std::string& broken) {
   GameOverFlag = 1;
 }
 
+void NoteEliminations();
+
+// A save holds who is out of the game but not since when: the days go beside the slot, so that a
+// run that loads it lists them as the unbroken game does ("2@46", not the load day).
+std::string EliminationsFileOfSlot() {
+  return plat::resolve_write(("history\\selfplay" + std::to_string(kSelfPlaySaveSlot) + ".out").c_str());
+}
+
+void WriteEliminationsBesideSlot() {
+  NoteEliminations();
+  FILE* f = std::fopen(EliminationsFileOfSlot().c_str(), "wb");
+  if (!f) return;
+  std::fputs(Run.eliminations.c_str(), f);
+  std::fclose(f);
+}
+
+// Takes the days of the masters the loaded game already has out of it; a master the file names
+// who is in play after all (a file left by another game) is noted again when he goes.
+void ReadEliminationsBesideSlot() {
+  FILE* f = std::fopen(EliminationsFileOfSlot().c_str(), "rb");
+  if (!f) return;
+  char text[256] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[n] = 0;
+  const char* p = text;
+  int m = 0, day = 0, used = 0;
+  while (std::sscanf(p, " %d@%d%n", &m, &day, &used) == 2) {
+    p += used;
+    if (!IsMasterIndex(m) || !MasterRecords[m].eliminated || (Run.eliminated >> m & 1u)) continue;
+    Run.eliminated |= 1u << m;
+    Run.eliminations += " " + std::to_string(m) + "@" + std::to_string(day);
+  }
+}
+
 // The save day: the game goes to the save slot (as the save menu writes it) and out/day_D.sav,
 // and the random source starts again from the seed.
 void SaveAndReseed() {
@@ -124,6 +159,7 @@ void SaveAndReseed() {
       return;
     }
     WriteOut("day_" + std::to_string(GameState.DayCounter) + ".sav", SaveFileImage());
+    WriteEliminationsBesideSlot();
     // The horse race's ratings live in their own file, outside the save: a game loaded from this
     // day needs the file as it is today to play the same races.
     A_FILE horses;
@@ -364,6 +400,7 @@ int RunSelfPlay(const SelfPlaySettings& settings) {
     PutSeatsOnComputer();
     // A war chest for a new game: masters with large armies besiege their rivals' cities (the
     // computer weighs a siege by its army against the city's strength).
+    if (settings.loadSlot >= 0) ReadEliminationsBesideSlot();
     if (settings.loadSlot < 0 && settings.warChest > 0)
       for (int32_t m : SeatTable)
         if (IsMasterIndex(m)) Masters.AddSoldiers(m, settings.warChest);

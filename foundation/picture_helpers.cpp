@@ -141,6 +141,7 @@ void KeepFreedPictureSets(size_t limitBytes) {
   TrimPool(PoolLimit);
   TrimKeptPictures(std::min(PoolLimit, kKeptPictureLimit));
   if (PoolLimit == 0) HandedOut.clear();
+  a_pic_keep_files(PoolLimit > 0);
 }
 
 void LoadPictureSet(PictureSet* set, const char* name, int32_t first, int32_t count) {

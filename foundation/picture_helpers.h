@@ -38,7 +38,8 @@ void LoadPictureSet(PictureSet* set, const char* name, int32_t first, int32_t co
 void FreePictureSet(PictureSet* set);
 // From now on sets freed are kept, up to limitBytes of frames, and handed to the next load of the
 // same name and frames (the program keeps them; 0, the default, frees at once and lets go of every
-// kept set and picture, as the program does before it ends).
+// kept set and picture, as the program does before it ends). While keeping, the picture files
+// read are kept mapped too.
 void KeepFreedPictureSets(size_t limitBytes);
 // One frame, not counted as a set load; 1 when loaded. While freed sets are kept, the frames
 // loaded here are kept too (a copy each, up to 16 MB): the next load of the same frame copies it

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -382,12 +384,59 @@ int32_t audio_attenuation(AudioBuffer h) {
 
 uint32_t audio_clock_ms() { return ticks_peek(); }
 
-void audio_idle() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+namespace {
+
+// Where idle streams sleep. A generation count tells a wake from a spurious return.
+struct Waker {
+  std::mutex lock;
+  std::condition_variable cv;
+  uint64_t generation = 0;
+};
+
+Waker& waker() {
+  static Waker* w = new Waker;
+  return *w;
+}
+
+}  // namespace
+
+void audio_idle(uint32_t up_to_ms) {
+  bool is_headless;
+  {
+    Mixer& m = mixer();
+    std::lock_guard<std::mutex> g(m.lock);
+    is_headless = m.mode == Mode::Headless;
+  }
+  if (is_headless || up_to_ms <= 1) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return;
+  }
+  Waker& w = waker();
+  std::unique_lock<std::mutex> g(w.lock);
+  const uint64_t seen = w.generation;
+  w.cv.wait_for(g, std::chrono::milliseconds(up_to_ms), [&] { return w.generation != seen; });
+}
+
+void audio_wake() {
+  Waker& w = waker();
+  {
+    std::lock_guard<std::mutex> g(w.lock);
+    ++w.generation;
+  }
+  w.cv.notify_all();
+}
 
 void audio_mix(int16_t* out, int frames) {
   Mixer& m = mixer();
-  std::lock_guard<std::mutex> g(m.lock);
-  mix_locked(m, out, frames);
+  bool unplugged;
+  {
+    std::lock_guard<std::mutex> g(m.lock);
+    mix_locked(m, out, frames);
+    unplugged = m.mode == Mode::Unplugged;
+  }
+  // Unplugged, the caller moves the cursors at its own pace, not the clock's: a stream waiting
+  // for room looks again after every pass.
+  if (unplugged) audio_wake();
 }
 
 }  // namespace plat

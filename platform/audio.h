@@ -50,9 +50,14 @@ int32_t audio_attenuation(AudioBuffer b);
 
 // The clock the play cursors follow, read without moving it (headless: the virtual clock).
 uint32_t audio_clock_ms();
-// Waits about a millisecond for the cursors to move on. Headless this is a short real pause that
-// leaves the virtual clock alone: the cursors move only as fast as the game's own clock.
-void audio_idle();
+// Waits for the cursors to move on: at most `up_to_ms` milliseconds, less when audio_wake is
+// called or (unplugged) a mix pass runs. A streaming thread passes the time its buffer can still
+// play, so it wakes a few times a second instead of every millisecond. Headless this is a short
+// real pause that leaves the virtual clock alone: the cursors move only as fast as the game's own
+// clock, so a longer sleep would only let the stream fall behind it.
+void audio_idle(uint32_t up_to_ms = 1);
+// Ends every audio_idle under way at once (a stream that was stopped need not sleep on).
+void audio_wake();
 
 // The mixer itself: mixes `frames` device frames of every playing buffer into out (interleaved
 // 16-bit stereo) and moves their cursors; with out null only the cursors move. The device calls

@@ -78,17 +78,12 @@ echo "seed $first: the same game without drawing"
 d=$(( days / 2 ))
 play saver free:1 "$first" "$days" LR_SELFPLAY_SAVE_DAY=$d
 [ -s "$out/saver/day_$d.sav" ] || { echo "no save written on day $d"; exit 1; }
-mkdir -p "$out/loader/write/history"
-cp "$out/saver/write/history/hx6v.008" "$out/loader/write/history/"
-# The horse race's ratings file as it was on the save day goes with the save.
-if [ -f "$out/saver/day_$d.horse" ]; then
-  mkdir -p "$out/loader/write/horseData"
-  cp "$out/saver/day_$d.horse" "$out/loader/write/horseData/horseData.dat"
-fi
+selfplay_carry_save "$out/saver" "$out/loader" "$d"
 play loader load:8 "$first" "$days"
 cmp <(sed -n "/^day $d:/,\$p" "$out/saver/digest.txt") <(sed -n "/^day $d:/,\$p" "$out/loader/digest.txt") ||
   { echo "the game loaded on day $d went another way"; diff "$out/saver/digest.txt" "$out/loader/digest.txt" | head; exit 1; }
 cmp "$out/saver/final.sav" "$out/loader/final.sav" || { echo "the game loaded on day $d ends another way"; exit 1; }
+selfplay_same_ending "$out/saver" "$out/loader" || { echo "the game loaded on day $d has another ending line"; exit 1; }
 echo "saved on day $d, loaded: the same days $d-$days and the same final game"
 
 if [ $short = 0 ]; then
@@ -148,17 +143,14 @@ if [ $short = 0 ]; then
       cmp "$out/siege_$seed/$f" "$out/siege_again/$f" || { echo "siege seed $seed: two runs differ in $f"; exit 1; }
     done
     play siege_saver free:0 "$seed" 120 LR_SELFPLAY_DRAW=0 LR_SELFPLAY_SOLDIERS=30000 LR_SELFPLAY_SAVE_DAY=60
-    mkdir -p "$out/siege_loader/write/history"
-    cp "$out/siege_saver/write/history/hx6v.008" "$out/siege_loader/write/history/"
-    if [ -f "$out/siege_saver/day_60.horse" ]; then
-      mkdir -p "$out/siege_loader/write/horseData"
-      cp "$out/siege_saver/day_60.horse" "$out/siege_loader/write/horseData/horseData.dat"
-    fi
+    selfplay_carry_save "$out/siege_saver" "$out/siege_loader" 60
     play siege_loader load:8 "$seed" 120 LR_SELFPLAY_DRAW=0
     cmp <(sed -n '/^day 60:/,$p' "$out/siege_saver/digest.txt") <(sed -n '/^day 60:/,$p' "$out/siege_loader/digest.txt") ||
       { echo "siege seed $seed: the game loaded on day 60 went another way"; exit 1; }
     cmp "$out/siege_saver/final.sav" "$out/siege_loader/final.sav" ||
       { echo "siege seed $seed: the game loaded on day 60 ends another way"; exit 1; }
+    selfplay_same_ending "$out/siege_saver" "$out/siege_loader" ||
+      { echo "siege seed $seed: the game loaded on day 60 has another ending line"; exit 1; }
     [ "$(selfplay_count "$out/siege_loader" taken)" -gt 0 ] || continue
     echo "sieges, seed $seed: $(grep -E '^(sieges|taken)' "$out/siege_$seed/counts.txt" | tr '\n' ' ')replayed the same;" \
       "loaded on day 60: $(grep -E '^(sieges|taken)' "$out/siege_loader/counts.txt" | tr '\n' ' ')the same final game"

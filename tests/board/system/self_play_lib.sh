@@ -23,3 +23,21 @@ selfplay_failed() {
 
 # selfplay_count DIR NAME: one number of counts.txt.
 selfplay_count() { sed -n "s/^$2 //p" "$1/counts.txt"; }
+
+# selfplay_carry_save SAVER LOADER DAY: what a run that loads the game SAVER saved on DAY needs in
+# its writable folder: the save slot, the days the masters already out of the game went (the save
+# does not hold them) and the horse race's ratings file as it was on the save day.
+selfplay_carry_save() {
+  mkdir -p "$2/write/history"
+  cp "$1/write/history/hx6v.008" "$2/write/history/"
+  [ -f "$1/write/history/selfplay8.out" ] && cp "$1/write/history/selfplay8.out" "$2/write/history/"
+  if [ -f "$1/day_$3.horse" ]; then
+    mkdir -p "$2/write/horseData"
+    cp "$1/day_$3.horse" "$2/write/horseData/horseData.dat"
+  fi
+  return 0
+}
+
+# selfplay_same_ending A B: both runs' counts.txt end with the same line (how the game ended, who
+# went out of it and when).
+selfplay_same_ending() { cmp -s <(grep '^ending' "$1/counts.txt") <(grep '^ending' "$2/counts.txt"); }

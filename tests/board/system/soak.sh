@@ -3,7 +3,7 @@
 # suite (it runs for many minutes). Seed s plays free map (s-1) mod 13 for s = 1..13, then the
 # story stages of masters 0-2 in turn with the free maps again. Every run must reach its last day
 # with the records checked each day; each seed's game is saved half-way, loaded and played on,
-# which must end as the run that saved it. Writes OUT/soak.txt (one line a run) and a summary.
+# which must end as the run that saved it (digest, final game and counts.txt's ending line). Writes OUT/soak.txt (one line a run) and a summary.
 # Usage: soak.sh GAME_DIR OUT_DIR SEEDS DAYS [JOBS]   e.g. soak.sh build/game /tmp/soak 32 300 4
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,18 +22,14 @@ one() {
   elif ! grep -q '^end day' "$dir/play/digest.txt"; then
     result="FAILED: no end line"
   elif [ -f "$dir/play/day_$d.sav" ]; then
-    mkdir -p "$dir/load/write/history"
-    cp "$dir/play/write/history/hx6v.008" "$dir/load/write/history/"
-    # The horse race's ratings file as it was on the save day goes with the save.
-    if [ -f "$dir/play/day_$d.horse" ]; then
-      mkdir -p "$dir/load/write/horseData"
-      cp "$dir/play/day_$d.horse" "$dir/load/write/horseData/horseData.dat"
-    fi
+    selfplay_carry_save "$dir/play" "$dir/load" "$d"
     if ! selfplay_run "$dir/load" load:8 "$seed" "$days"; then
       result="FAILED: the game saved on day $d did not play on"
     elif ! cmp -s <(sed -n "/^day $d:/,\$p" "$dir/play/digest.txt") <(sed -n "/^day $d:/,\$p" "$dir/load/digest.txt") ||
          ! cmp -s "$dir/play/final.sav" "$dir/load/final.sav"; then
       result="FAILED: the game loaded on day $d went another way"
+    elif ! selfplay_same_ending "$dir/play" "$dir/load"; then
+      result="FAILED: the game loaded on day $d has another ending line in counts.txt"
     fi
   fi
   # A game that ended before its save day has nothing to load: the play alone counts.
