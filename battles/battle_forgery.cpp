@@ -48,8 +48,12 @@ void ForgeResults() {
   SendBytes(MSG_FIELD_WAR_RESULT, EncodeFieldWarResult(BATTLE_ATTACKER_WON, field));
   field.sides[0].soldiers = field.sides[1].soldiers = 999999;
   SendBytes(MSG_FIELD_WAR_SETUP, EncodeFieldWarSetup(field));
-  // The siege: won from the start, the wall down.
+  // The siege: won from the start, the wall down; the attacker's set-up again with an army he
+  // does not have.
   SendBytes(MSG_SIEGE_RESULT, EncodeSiegeResult(BATTLE_ATTACKER_WON, 0, SiegeSetup));
+  SiegeSetupRecord siege = SiegeSetup;
+  siege.sides[0].soldiers = 60000;
+  SendBytes(MSG_SIEGE_SETUP, EncodeSiegeSetup(siege));
 }
 
 void ForgeRounds() {

@@ -1,7 +1,7 @@
 # The lying watcher of the battle copies tests: one copy runs with LR_NET_FORGE=1 and, while it
 # watches a battle, sends every battle message below, well formed, every 0.3 s. A fighting copy must
 # drop each of them from the liar's seat with its reason logged.
-FORGED_TYPES="120 130 131 140 401 407 420 510 511 530 601 602 603 610"
+FORGED_TYPES="120 130 131 140 141 401 407 420 510 511 530 601 602 603 610"
 
 # check_forged_drops SPEC DIR SEAT COPY...: each COPY's log names a drop of every forged type from
 # SEAT; prints what is missing and fails when anything is.
