@@ -104,6 +104,15 @@ void OwnNickname(char out[10]) {
   std::memcpy(out, name, std::strlen(name));
 }
 
+void ComputerSideNickname(char out[10]) {
+  std::memset(out, 0, 10);
+  if (!JoinedGameRecord) return;
+  // The account game's computer side plays under the room's host's name.
+  char name[sizeof JoinedGameRecord->host + 1] = {};
+  std::memcpy(name, JoinedGameRecord->host, sizeof JoinedGameRecord->host);
+  a_copy_cut(out, 10, name);
+}
+
 void FillBridgePairs(BridgePair pairs[4]) {
   for (int i = 0; i < 4; ++i)
     pairs[i] = {SessionRoomInfo.members[i].address, BridgeConnectionNumber(i, SessionRoomInfo.room)};

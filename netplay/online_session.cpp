@@ -788,7 +788,7 @@ int OpenSessionRecords() {
     if (i == S.ownMember) {
       OwnNickname(r.nickname);
     } else {
-      std::snprintf(r.nickname, sizeof r.nickname, "CPU");
+      ComputerSideNickname(r.nickname);
       S.ready[i] = 1;
     }
   }

@@ -90,5 +90,7 @@ void TakeRoomMembers();
 // The nickname this machine's record carries: the lobby account's, or "P<member + 1>" for a room
 // named by settings.
 void OwnNickname(char out[10]);
+// The computer side's seat name in an account game: the room host's nickname, cut whole.
+void ComputerSideNickname(char out[10]);
 // The connection numbers of the members (pairs for the transport).
 void FillBridgePairs(BridgePair pairs[4]);
