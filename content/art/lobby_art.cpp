@@ -166,13 +166,13 @@ void LoginSet() {
   put(20, std::move(modify), 0, 0);
   // 28: the message box, around (405, 285); 29 and 30: the OK button of a box that waits for it,
   // under the text and its hint line.
-  Canvas box(330, 160);
-  Panel(box, 0, 0, 330, 160);
-  put(28, std::move(box), 240, 205);
+  Canvas box(330, 116);
+  Panel(box, 0, 0, 330, 116);
+  put(28, std::move(box), 240, 244);
   for (int look : {0, 2}) {
-    Canvas ok(80, 30);
-    ButtonFace(ok, 0, 0, 76, 26, "確定", look);
-    put(look ? 30 : 29, std::move(ok), 367, 326);
+    Canvas ok(80, 28);
+    ButtonFace(ok, 0, 0, 76, 24, "確定", look);
+    put(look ? 30 : 29, std::move(ok), 367, 322);
   }
   // 33: the tick, drawn at (178, 478).
   Canvas tick(22, 22);

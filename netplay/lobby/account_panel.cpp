@@ -109,9 +109,10 @@ void DrawLobbyServerLine() {
   DrawPanelFrame(LobbyRes.server, kLeftBackground, s, 0, 0);
   char name[sizeof ServerInfo.name];
   FieldText(name, ServerInfo.name, sizeof ServerInfo.name - 1);
-  // "<name> server, lobby <users> people, <games> games under way", all from the lobby's texts.
+  // "<name> server, lobby <users> people, <games> games", all from the lobby's texts; short enough
+  // for its box with a 10-byte name and three-digit counts.
   char line[160];
-  std::snprintf(line, sizeof line, "%s%s  %s %d%s  %s %d%s", name, LobbyText(kTextServer), LobbyText(kTextLobby),
+  std::snprintf(line, sizeof line, "%s%s %s%d%s %s%d%s", name, LobbyText(kTextServer), LobbyText(kTextLobby),
                 int(ServerInfo.usersOnline), LobbyText(kTextPeople), LobbyText(kTextPlaying),
                 int(ServerInfo.gamesRunning), LobbyText(kTextGames));
   DrawShadowTextCentered(line, 126, 120, 0x7FDA, 0x2D27, s);

@@ -150,7 +150,7 @@ void ModalLobbyMessage(const char* text, int once) {
     DrawTextCentered(text, 405, 285, kFieldColour, &Page);
     if (!once) {
       // A box that waits says so: the hint line and the OK button (a click anywhere also closes it).
-      DrawTextCentered(LobbyText(kTextPressOk), 405, 307, kHintColour, &Page);
+      DrawTextCentered(LobbyText(kTextPressOk), 405, 303, kHintColour, &Page);
       DrawOnPage(InputState.LeftButton == 1 && OverButton(kMessageOk) ? kMessageOkHeld : kMessageOk);
     }
     PageToBack();
