@@ -129,6 +129,16 @@ void OwnNickname(char out[10]) {
   std::memcpy(out, name, std::strlen(name));
 }
 
+void ComputerSideNickname(char out[10]) {
+  std::memset(out, 0, 10);
+  if (!JoinedGameRecord) return;
+  // The account game's computer side plays under the room's host's name: a full field is taken
+  // whole, a name longer than the field is cut at a character boundary.
+  char name[sizeof JoinedGameRecord->host + 1] = {};
+  std::memcpy(name, JoinedGameRecord->host, sizeof JoinedGameRecord->host);
+  std::memcpy(out, name, static_cast<size_t>(a_cut_length(name, 10)));
+}
+
 void FillBridgePairs(BridgePair pairs[4]) {
   for (int i = 0; i < 4; ++i)
     pairs[i] = {SessionRoomInfo.members[i].address, BridgeConnectionNumber(i, SessionRoomInfo.room)};

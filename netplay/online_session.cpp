@@ -793,7 +793,7 @@ int OpenSessionRecords() {
       OwnNickname(r.nickname);
     } else {
       // The computer's side goes with the host's nickname.
-      std::memcpy(r.nickname, JoinedGameRecord->host, sizeof r.nickname);
+      ComputerSideNickname(r.nickname);
       S.ready[i] = 1;
     }
   }

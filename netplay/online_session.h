@@ -93,5 +93,8 @@ void TakeRoomMembers();
 // The nickname this machine's record carries: the lobby account's whole field (it may fill all
 // ten bytes), or "P<member + 1>" for a room named by settings.
 void OwnNickname(char out[10]);
+// The computer side's seat name in an account game: the room host's nickname, a full field whole,
+// never a split character.
+void ComputerSideNickname(char out[10]);
 // The connection numbers of the members (pairs for the transport).
 void FillBridgePairs(BridgePair pairs[4]);

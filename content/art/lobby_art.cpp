@@ -88,7 +88,7 @@ const Button kLoginButtons[] = {{1, 236, 420, 76, 30, "登入"},
                                 {3, 436, 420, 96, 30, "申請帳號"},
                                 {5, 546, 420, 76, 30, "離開"}};
 const Button kNameButtons[] = {{10, 300, 500, 96, 30, "檢查帳號"}, {11, 420, 500, 76, 30, "返回"}};
-const Button kContractButtons[] = {{13, 440, 512, 120, 30, "同意並繼續"}, {14, 568, 512, 76, 30, "不同意"}};
+const Button kContractButtons[] = {{13, 412, 512, 120, 30, "同意並繼續"}, {14, 544, 512, 84, 30, "不同意"}};
 const Button kNewButtons[] = {{16, 300, 470, 96, 30, "送出申請"}, {17, 420, 470, 76, 30, "返回"}};
 const Button kCreatedButtons[] = {{19, 362, 360, 76, 30, "確定"}};
 const Button kModifyButtons[] = {{21, 300, 470, 96, 30, "送出修改"}, {22, 420, 470, 76, 30, "返回"}};
@@ -164,10 +164,16 @@ void LoginSet() {
   put(15, std::move(form), 0, 0);
   put(18, std::move(created), 0, 0);
   put(20, std::move(modify), 0, 0);
-  // 28: the message box, around (405, 285).
-  Canvas box(330, 120);
-  Panel(box, 0, 0, 330, 120);
-  put(28, std::move(box), 240, 225);
+  // 28: the message box, around (405, 285); 29 and 30: the OK button of a box that waits for it,
+  // under the text and its hint line.
+  Canvas box(330, 116);
+  Panel(box, 0, 0, 330, 116);
+  put(28, std::move(box), 240, 244);
+  for (int look : {0, 2}) {
+    Canvas ok(80, 28);
+    ButtonFace(ok, 0, 0, 76, 24, "確定", look);
+    put(look ? 30 : 29, std::move(ok), 367, 322);
+  }
   // 33: the tick, drawn at (178, 478).
   Canvas tick(22, 22);
   tick.line(4, 11, 9, 17, 3, Hex(0xB02010));
@@ -451,9 +457,10 @@ void MiddlePanelPages(FrameList& f) {
   f.put(8, mid);
   // 9: the room list.
   Canvas rooms = PageBase(23, false);
-  const char* heads[4] = {"等級  模式  將數", "房主", "成員", "賭注"};
-  const float headX[4] = {20, 125, 214, 426};
-  for (int k = 0; k < 4; ++k) Label(rooms, heads[k], headX[k], 36 - 28);
+  // Each head over its column: a row reads "lv~lv mode generals", then the host's box from x 120.
+  const char* heads[6] = {"等級", "模式", "將數", "房主", "成員", "賭注"};
+  const float headX[6] = {20, 56, 86, 125, 214, 426};
+  for (int k = 0; k < 6; ++k) Label(rooms, heads[k], headX[k], 36 - 28);
   PaperWell(rooms, 12, 53 - 28, 494, 175 - 28);
   ScrollTrack(rooms, 56 - 28, 176 - 28);
   f.put(9, rooms, 0, 28);
@@ -552,7 +559,7 @@ Canvas Tooltip(bool general) {
 }
 
 void ServerSet() {
-  FrameList f(69);
+  FrameList f(70);
   const Canvas left = LeftPanel();
   f.put(0, left);
   TopPanelPages(f);
@@ -595,6 +602,10 @@ void ServerSet() {
   }
   f.put(67, Tooltip(false));
   f.put(68, Tooltip(true));
+  // 69: a box without a button, for a wait the player cannot end (around (415, 280)).
+  Canvas wait(320, 100);
+  Panel(wait, 0, 0, 320, 100);
+  f.put(69, std::move(wait), 255, 230);
   f.save("csnet/CServer");
 
   Canvas preview(800, 600, Hex(0x000000));

@@ -184,11 +184,12 @@ void NetEndSet() {
   const float ys[] = {308, 343, 373, 403, 433, 463};
   for (int col = 0; col < 4; ++col) {
     const float x = 197 + 168.0f * col;
-    Plate(c, x - 140, 80, x + 26, 530);
+    // The column's plate holds the portrait's box (the face lies at x - 74 .. x + 22) with room to spare.
+    Plate(c, x - 136, 80, x + 30, 530);
     c.round_rect(x - 98, 160, x - 80, 270, 4, Hex(0x000000, 0.5f));
-    c.round_frame(x - 79, 146, x + 27, 276, 6, 2, kBronze);
-    for (int r = 0; r < 6; ++r) c.line(x - 132, ys[r] + 19, x + 18, ys[r] + 19, 1, Hex(0xA8782A, 0.35f));
-    c.round_rect(x - 132, 498, x + 18, 526, 6, Hex(0x5A1A22, 0.75f));
+    c.round_frame(x - 78, 146, x + 26, 276, 6, 2, kBronze);
+    for (int r = 0; r < 6; ++r) c.line(x - 130, ys[r] + 19, x + 20, ys[r] + 19, 1, Hex(0xA8782A, 0.35f));
+    c.round_rect(x - 130, 498, x + 20, 526, 6, Hex(0x5A1A22, 0.75f));
   }
   for (int r = 0; r < 6; ++r) Label(c, labels[r], 8, ys[r] + 15, 15, kPaper);
   Label(c, "得分", 10, 521, 17, kGold);

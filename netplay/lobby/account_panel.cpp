@@ -1,10 +1,9 @@
-// The lobby's left panel, the mark rules, the own profile and the sale stall window.
+// The lobby's left panel: the server line, the own account and the generals grid.
 #include "netplay/lobby/account_panel.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -15,13 +14,10 @@
 #include "foundation/textwriter.h"
 #include "netplay/lobby/lobby_data.h"
 #include "netplay/lobby/lobby_input.h"
-#include "netplay/lobby/lobby_loop.h"
 #include "netplay/lobby/lobby_resources.h"
 #include "netplay/lobby/lobby_state.h"
+#include "netplay/lobby/lobby_kit.h"
 #include "netplay/lobby/lobby_utils.h"
-#include "netplay/lobby/panel_draw.h"
-#include "netplay/lobby/top_panel.h"
-#include "netplay/service/service_client.h"
 
 namespace {
 
@@ -31,17 +27,13 @@ constexpr int32_t kPortraits = 175;  // portraits of "csnet\CFellow": p, p + 175
 constexpr int32_t kMiddleShopTab = 2;
 constexpr int32_t kCell = 29;
 // Frames of "csnet\CServer" and "csnet\CButton".
-constexpr int32_t kLeftBackground = 0, kStallWindow = 53;
-constexpr int32_t kOnStall = 100, kLevelDigits = 89, kSelection = 87, kStallOk = 38;
-// The stall window's places.
-constexpr int32_t kStallTop = 100;
-
-LobbyTradeDialog TradeDialog = nullptr;
+constexpr int32_t kLeftBackground = 0;
+constexpr int32_t kOnStall = 100, kLevelDigits = 89, kSelection = 87;
+// Lobby texts of the server line.
+constexpr int32_t kTextLobby = 0, kTextServer = 111, kTextPeople = 112, kTextPlaying = 113, kTextGames = 114;
 
 int32_t CellX(int32_t i) { return 37 + 37 * (i % 6); }
 int32_t CellY(int32_t i) { return 247 + 37 * (i / 6); }
-int32_t StallSlotX(int32_t j) { return 387 + 60 * (j % 2); }
-int32_t StallSlotY(int32_t j) { return 262 + 52 * (j / 2); }
 bool StrictlyIn(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return x > x1 && x < x2 && y > y1 && y < y2;
 }
@@ -52,15 +44,8 @@ bool ValidPortrait(int32_t p) { return p >= 0 && p < kPortraits; }
 // Game records keep attributes negated; any word of a received record shows as its size.
 int64_t Shown(int32_t v) { return v < 0 ? -static_cast<int64_t>(v) : v; }
 
-
-
 // Thing `index` of a kind as the general it is (kind 4) or the general carrying it (kind 5).
 GeneralRecord* OwnGeneral(int32_t i) { return i >= 0 && i < kGenerals ? &OwnAccount.generals[i] : nullptr; }
-
-bool MarkedSlot(int32_t kind, int32_t slot) {
-  const int32_t m = MarkIndex(kind, slot);
-  return m >= 0 && MarkTable[m];
-}
 
 // The selected general's detail view (the panel's surface, caller holds LobbyLock).
 void DrawGeneralDetail(A_SURFACE* s, const GeneralRecord& g, int32_t portrait, int32_t cell) {
@@ -113,179 +98,25 @@ void ClipTo(A_SURFACE* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 void Unclip(A_SURFACE* s) { ClipTo(s, 0, 0, s->width, s->height); }
 
-void DrawServerLine() {
+}  // namespace
+
+// ---- The panel --------------------------------------------------------------------------------------------
+
+void DrawLobbyServerLine() {
   A_SURFACE* s = &LobbyRes.panels[kLeftPanel];
   if (!s->pixels) return;
   ClipTo(s, 0, 0, 270, 137);
   DrawPanelFrame(LobbyRes.server, kLeftBackground, s, 0, 0);
   char name[sizeof ServerInfo.name];
   FieldText(name, ServerInfo.name, sizeof ServerInfo.name - 1);
-  char line[96];
-  std::snprintf(line, sizeof line, "%s server %d %s %d Games", name, int(ServerInfo.usersOnline), LobbyText(0),
-                int(ServerInfo.gamesRunning));
+  // "<name> server, lobby <users> people, <games> games", all from the lobby's texts; short enough
+  // for its box with a 10-byte name and three-digit counts.
+  char line[160];
+  std::snprintf(line, sizeof line, "%s%s %s%d%s %s%d%s", name, LobbyText(kTextServer), LobbyText(kTextLobby),
+                int(ServerInfo.usersOnline), LobbyText(kTextPeople), LobbyText(kTextPlaying),
+                int(ServerInfo.gamesRunning), LobbyText(kTextGames));
   DrawShadowTextCentered(line, 126, 120, 0x7FDA, 0x2D27, s);
   Unclip(s);
-}
-
-// The held thing lies on the stall window's slot j.
-bool OverStallSlot(int32_t j) { return OverCell(StallSlotX(j), StallSlotY(j)); }
-bool OverStallPrice(int32_t j) {
-  const int32_t x = 372 + 60 * (j % 2), y = 295 + 52 * (j / 2);
-  return MouseInRect(x, y, x + 56, y + 12);
-}
-
-}  // namespace
-
-// ---- Marks ----------------------------------------------------------------------------------------------
-
-int32_t MarkIndex(int32_t kind, int32_t slot) {
-  static constexpr int32_t kFirst[5] = {MARK_WEAPONS, MARK_TRAPS, MARK_METHODS, MARK_BLUEPRINTS, MARK_GENERALS};
-  static constexpr int32_t kSize[5] = {20, 10, 20, 20, 24};
-  if (kind < 0 || kind > 4 || slot < 0 || slot >= kSize[kind]) return -1;
-  return kFirst[kind] + slot;
-}
-
-void MarkExclusive(int32_t kind, int32_t slot) {
-  if (kind < 1 || kind > 4 || !MarkedSlot(kind, slot)) return;
-  const AccountRecord& a = OwnAccount;
-  if (kind == 4) {
-    if (a.generals[slot].portrait == -1) return;
-    for (int32_t j = 0; j < kGenerals; ++j)
-      if (j != slot && a.generals[j].portrait != -1 && SameNickname(a.generals[j].name, a.generals[slot].name))
-        MarkTable[MARK_GENERALS + j] = 0;
-    return;
-  }
-  const int16_t* list = kind == 1 ? a.traps : kind == 2 ? a.methods : a.blueprints;
-  const int32_t n = kind == 1 ? 10 : 20;
-  if (list[slot] < 0) return;
-  for (int32_t j = 0; j < n; ++j)
-    if (j != slot && list[j] == list[slot]) MarkTable[MarkIndex(kind, j)] = 0;
-}
-
-void UnmarkDuplicates() {
-  const AccountRecord& a = OwnAccount;
-  for (int32_t i = 0; i < kGenerals; ++i) {
-    if (!MarkTable[MARK_GENERALS + i] || a.generals[i].portrait == -1) continue;
-    for (int32_t j = i + 1; j < kGenerals; ++j)
-      if (a.generals[j].portrait != -1 && SameNickname(a.generals[i].name, a.generals[j].name))
-        MarkTable[MARK_GENERALS + j] = 0;
-  }
-  auto ids = [](const int16_t* list, int32_t n, int32_t mark) {
-    for (int32_t i = 0; i < n; ++i) {
-      if (!MarkTable[mark + i] || list[i] < 0) continue;
-      for (int32_t j = i + 1; j < n; ++j)
-        if (list[j] == list[i]) MarkTable[mark + j] = 0;
-    }
-  };
-  ids(a.methods, 20, MARK_METHODS);
-  ids(a.traps, 10, MARK_TRAPS);
-  ids(a.blueprints, 20, MARK_BLUEPRINTS);
-}
-
-void UnmarkStallItems() {
-  for (const StallSlot& s : OwnAccount.stall) {
-    const int32_t m = s.index == -1 ? -1 : MarkIndex(s.kind, s.index);
-    if (m >= 0) MarkTable[m] = 0;
-  }
-}
-
-void ToggleMark(int32_t kind, int32_t slot) {
-  const int32_t m = MarkIndex(kind, slot);
-  if (m < 0) return;
-  MarkTable[m] = MarkTable[m] ? 0 : 1;
-  MarkExclusive(kind, slot);
-  UnmarkStallItems();
-}
-
-// ---- The profile and the stall --------------------------------------------------------------------------
-
-void SendOwnProfile() {
-  for (int32_t i = 0; i < 4; ++i)
-    if (OwnAccount.stall[i].kind != -1 && OwnAccount.stall[i].index != -1 && OwnAccount.stallPrices[i] == 0)
-      OwnAccount.stallPrices[i] = 1;
-  SendProfile(OwnAccount);
-  UnmarkStallItems();
-  TopPanelDirty.store(1);
-  AccountPanelDirty.store(1);
-}
-
-StallWork StallWorkFromAccount() {
-  StallWork w{};
-  for (int32_t j = 0; j < 4; ++j) {
-    w.slots[j] = OwnAccount.stall[j];
-    w.prices[j] = OwnAccount.stallPrices[j];
-  }
-  return w;
-}
-
-bool DropOnStallSlot(StallWork& work, int32_t j, int16_t kind, int16_t index) {
-  if (j < 0 || j >= 4) return false;
-  for (int32_t k = 0; k < 4; ++k)
-    if (k != j && work.slots[k].kind == kind && work.slots[k].index == index) return false;
-  work.slots[j] = {kind, index};
-  work.prices[j] = 0;
-  return true;
-}
-
-void SetStallPriceText(StallWork& work, int32_t j, const char* text) {
-  if (j < 0 || j >= 4 || !text || !text[0]) return;
-  char* end = nullptr;
-  const unsigned long long v = std::strtoull(text, &end, 10);
-  const bool number = end != text && text[0] >= '0' && text[0] <= '9';
-  work.prices[j] = number ? static_cast<int64_t>(std::min<unsigned long long>(v, 999999999ULL)) : 0;
-}
-
-bool CommitStall(const StallWork& work) {
-  StallSlot slots[4];
-  uint32_t prices[4];
-  for (int32_t j = 0; j < 4; ++j) {
-    const bool holds = work.slots[j].kind != -1 && work.slots[j].index != -1;
-    slots[j] = holds ? work.slots[j] : StallSlot{-1, -1};
-    prices[j] = holds && work.prices[j] > 0 ? static_cast<uint32_t>(work.prices[j]) : 0;
-  }
-  bool same = true;
-  for (int32_t j = 0; j < 4; ++j)
-    same = same && slots[j].kind == OwnAccount.stall[j].kind && slots[j].index == OwnAccount.stall[j].index &&
-           prices[j] == OwnAccount.stallPrices[j];
-  if (same) return false;
-  std::copy(slots, slots + 4, OwnAccount.stall);
-  std::copy(prices, prices + 4, OwnAccount.stallPrices);
-  SendOwnProfile();
-  return true;
-}
-
-// ---- The panel --------------------------------------------------------------------------------------------
-
-void DrawLobbyIcon(A_SURFACE* surface, const LobbyIcon& icon, int32_t x, int32_t y) {
-  switch (icon.set) {
-    case LobbyIconSet::kPortrait:
-      if (ValidPortrait(icon.frame)) DrawPanelFrame(LobbyRes.fellow, icon.frame, surface, x, y);
-      break;
-    case LobbyIconSet::kWeapon:
-      if (icon.frame >= 0 && icon.frame < WEAPON_COUNT) DrawPanelFrame(LobbyRes.weapon, icon.frame, surface, x, y);
-      break;
-    case LobbyIconSet::kTrap:
-      if (icon.frame >= 0 && icon.frame < TRAP_COUNT) DrawPanelFrame(LobbyRes.trap, icon.frame, surface, x, y);
-      break;
-    case LobbyIconSet::kMethod:
-      if (icon.frame >= 0 && icon.frame < METHOD_COUNT + WAR_METHOD_COUNT)
-        DrawPanelFrame(LobbyRes.method, icon.frame, surface, x, y);
-      break;
-    case LobbyIconSet::kBlueprint:
-      if (icon.frame >= 0 && icon.frame < BUILDING_COUNT) DrawPanelFrame(LobbyRes.blueprint, icon.frame, surface, x, y);
-      break;
-    default:
-      break;
-  }
-}
-
-void DrawHeldPicture() {
-  LobbyIcon icon;
-  {
-    std::lock_guard<std::mutex> hold(LobbyLock);
-    icon = DragState.icon;
-  }
-  DrawLobbyIcon(&BackSurface, icon, InputState.CursorX - 14, InputState.CursorY - 14);
 }
 
 void DrawOwnedGenerals() {
@@ -336,7 +167,7 @@ void DrawLobbyAccount() {
 void DrawLobbyLeftPanel(int withInput) {
   if (withInput) {
     std::lock_guard<std::mutex> hold(LobbyLock);
-    if (ServerLineDirty.exchange(0)) DrawServerLine();
+    if (ServerLineDirty.exchange(0)) DrawLobbyServerLine();
     if (AccountPanelDirty.exchange(0)) DrawLobbyAccount();
   }
   const LobbyPanelPlace& at = kLobbyPanelPlaces[kLeftPanel];
@@ -383,147 +214,5 @@ void HandleGeneralsGrid(int withInput) {
       }
     }
   }
-  if (tradeMode >= 0) RunLobbyTrade(tradeMode);
-}
-
-void SetLobbyTradeDialog(LobbyTradeDialog dialog) { TradeDialog = dialog; }
-
-void RunLobbyTrade(int32_t mode) {
-  if (TradeDialog) {
-    TradeDialog(mode);
-    return;
-  }
-  std::lock_guard<std::mutex> hold(LobbyLock);
-  StoreSelectedItem();
-  AccountPanelDirty.store(1);
-  TopPanelDirty.store(1);
-}
-
-// ---- The sale stall window ---------------------------------------------------------------------------------
-
-namespace {
-
-void DrawStallWindow(const StallWork& work) {
-  DrawPanelFrame(LobbyRes.server, kStallWindow, &BackSurface, 0, kStallTop);
-  std::lock_guard<std::mutex> hold(LobbyLock);
-  for (int32_t j = 0; j < 4; ++j) {
-    const StallSlot& slot = work.slots[j];
-    if (slot.kind == -1 || slot.index == -1) continue;
-    DrawLobbyIcon(&BackSurface, GetOwnItemPicture(slot.kind, slot.index), StallSlotX(j), StallSlotY(j));
-    char price[16];
-    std::snprintf(price, sizeof price, "%u", static_cast<uint32_t>(std::max<int64_t>(work.prices[j], 0)));
-    DrawTextRightAligned(price, StallSlotX(j) + 40, StallSlotY(j) + 33, kWhite, &BackSurface);
-  }
-}
-
-// The OK button's look under the cursor; true when it was released over it.
-bool StallOkButton() {
-  A_PIC_FRAME* f = LobbyFrame(LobbyRes.button, kStallOk);
-  if (!f) return false;
-  const A_RECT box = *f->get_rect(0, kStallTop);
-  const bool over = MouseInRect(box.left, box.top, box.right - 1, box.bottom - 1);
-  int32_t shown = kStallOk;
-  if (over && InputState.LeftButton == 1) {
-    shown = kStallOk + 2;
-    PlayLobbySound(0, 0);
-  } else if (over) {
-    shown = kStallOk + 1;
-  }
-  DrawPanelFrame(LobbyRes.button, shown, &BackSurface, 0, kStallTop);
-  return over && InputState.LeftButton == 2;
-}
-
-// The window stays on screen behind the price field while it is edited.
-const StallWork* ShownStall = nullptr;
-void DrawStallBackdrop() {
-  DrawLobbyPanels(0);
-  if (ShownStall) DrawStallWindow(*ShownStall);
-}
-
-}  // namespace
-
-void RunStallWindow(int withInput) {
-  StallWork work;
-  {
-    std::lock_guard<std::mutex> hold(LobbyLock);
-    if (InRoom) {
-      const int32_t lines[2] = {100, 101};
-      SetLobbyMessageLines(lines, 2);
-      return;
-    }
-    work = StallWorkFromAccount();
-  }
-  (void)withInput;  // the window takes the mouse itself; the panels below it do not
-  for (bool done = false; !done;) {
-    PollLobbyInput();
-    DrawLobbyPanels(0);
-    {
-      std::lock_guard<std::mutex> hold(LobbyLock);
-      if (AccountPanelDirty.exchange(0)) DrawLobbyAccount();
-      if (TopPanelDirty.exchange(0)) DrawLobbyTopPanel();
-    }
-    DrawLobbyLeftPanel(0);
-    PresentLobbyTopPanel(0);
-    HandleGeneralsGrid(0);
-    HandleItemsTab(0);
-    DrawStallWindow(work);
-    const bool ok = StallOkButton();
-    const int32_t button = InputState.LeftButton;
-    bool held;
-    {
-      std::lock_guard<std::mutex> hold(LobbyLock);
-      held = DragState.icon.set != LobbyIconSet::kNone;
-    }
-    if (button == 1 && !held) {
-      for (int32_t j = 0; j < 4; ++j) {
-        const StallSlot slot = work.slots[j];
-        if (slot.kind == -1 || slot.index == -1 || !OverStallSlot(j)) continue;
-        std::lock_guard<std::mutex> hold(LobbyLock);
-        if (slot.kind >= 0 && slot.kind < LOBBY_ITEM_KINDS) ShowItemsKindSlot(slot.kind, slot.index);
-        if (slot.kind == 4) SelectedGeneral = slot.index;
-        SelectLobbyItem(slot.kind, slot.index, 0);
-        work.slots[j] = {-1, -1};
-        work.prices[j] = -1;
-        AccountPanelDirty.store(1);
-        break;
-      }
-    }
-    if (button == 2) {
-      for (int32_t j = 0; j < 4 && !held; ++j) {
-        if (work.slots[j].kind == -1 || !OverStallPrice(j)) continue;
-        char text[16];
-        std::snprintf(text, sizeof text, "%u", static_cast<uint32_t>(std::max<int64_t>(work.prices[j], 0)));
-        const int32_t x = 372 + 60 * (j % 2), y = 295 + 52 * (j / 2);
-        ShownStall = &work;
-        SetLobbyBackdrop(DrawStallBackdrop);
-        RunLobbyTextEdit(text, sizeof text, 9, x, y, x + 56, y + 12, kWhite);
-        SetLobbyBackdrop([] { DrawLobbyPanels(0); });
-        ShownStall = nullptr;
-        SetStallPriceText(work, j, text);
-        break;
-      }
-      std::lock_guard<std::mutex> hold(LobbyLock);
-      if (held) {
-        for (int32_t j = 0; j < 4; ++j)
-          if (OverStallSlot(j)) {
-            DropOnStallSlot(work, j, DragState.kind, DragState.sourceIndex);
-            break;
-          }
-      }
-      if (ok) {
-        CommitStall(work);
-        done = true;
-      }
-      DragState = DragStateData{};
-      AccountPanelDirty.store(1);
-      TopPanelDirty.store(1);
-    }
-    if (!done) DrawHeldPicture();
-    FullRedraw = 1;
-    PresentFrame(nullptr, 0);
-  }
-  std::lock_guard<std::mutex> hold(LobbyLock);
-  UnmarkStallItems();
-  AccountPanelDirty.store(1);
-  TopPanelDirty.store(1);
+  if (tradeMode >= 0) AskLobbyWindow(LobbyWindow::kTrade, tradeMode);
 }

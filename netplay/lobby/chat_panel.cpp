@@ -20,7 +20,6 @@
 #include "netplay/lobby/lobby_resources.h"
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/lobby/lobby_utils.h"
-#include "netplay/lobby/top_panel.h"
 #include "netplay/service/service_client.h"
 #include "platform/input.h"
 

@@ -8,7 +8,7 @@
 
 #include "netplay/lobby/lobby_wire.h"
 
-// The chat kind of the next line sent (LobbyChatKind, top_panel.h): 0, 1 (friends), 2 public kinds,
+// The chat kind of the next line sent (LobbyChatKind, lobby_state.h): 0, 1 (friends), 2 public kinds,
 // 3 private to the addressee. Under LobbyLock, with LobbyChatAddressee.
 constexpr uint8_t CHAT_KIND_FRIENDS = 1, CHAT_KIND_PRIVATE = 3;
 

@@ -28,7 +28,7 @@ constexpr uint32_t kBlinkMs = 300;
 constexpr int32_t kWhite = 0x7FFF;
 
 // Frames of "csnet\CServer".
-constexpr int32_t kOneButtonBox = 55, kOneButtonOk = 56;
+constexpr int32_t kOneButtonBox = 55, kOneButtonOk = 56, kWaitBox = 69;
 constexpr int32_t kTwoButtonBox = 59, kTwoButtonOk = 60, kTwoButtonCancel = 63;
 
 LobbyBackdrop Backdrop = nullptr;
@@ -144,6 +144,13 @@ void PollLobbyInput() {
   LobbyKeysActive = LobbyInput.keyFlag;  // the lists' key scroll acts once per press
 }
 
+void DrawLobbyWaitBox(const char* text) {
+  if (A_PIC_FRAME* f = LobbyFrame(LobbyRes.server, kWaitBox)) f->draw_frame(&BackSurface, 0, 0);
+  char line[64] = {};
+  a_copy_cut(line, sizeof line, text);
+  DrawTextCentered(line, 415, 274, kWhite, &BackSurface);
+}
+
 void ResetTextEntry() {
   TextEntryField& f = TextEntryFields[0];
   f.enabled = 1;
@@ -161,6 +168,7 @@ void ResetTextEntry() {
 }
 
 void SetLobbyBackdrop(LobbyBackdrop draw) { Backdrop = draw; }
+LobbyBackdrop CurrentLobbyBackdrop() { return Backdrop; }
 
 void DrawLobbyBackdrop() {
   if (Backdrop) Backdrop();

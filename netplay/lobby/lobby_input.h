@@ -26,10 +26,14 @@ void ResetTextEntry();
 // they are).
 using LobbyBackdrop = void (*)();
 void SetLobbyBackdrop(LobbyBackdrop draw);
+LobbyBackdrop CurrentLobbyBackdrop();
 void DrawLobbyBackdrop();
 // The four panel surfaces to their places on the back buffer.
 void CopyPanelsToScreen();
 
+// A box with one line and no button, for a wait the player cannot end (the re-login after a game);
+// drawn onto the back buffer.
+void DrawLobbyWaitBox(const char* text);
 // The open one-button box of LobbyMessageBox, until OK; then it is closed.
 void ShowLobbyMessageBox();
 // A two-button box of lobby text lines; 1 for OK, 0 for cancel.

@@ -15,12 +15,14 @@
 #include "netplay/lobby/lobby_data.h"
 #include "netplay/lobby/lobby_handlers.h"
 #include "netplay/lobby/lobby_input.h"
+#include "netplay/lobby/lobby_kit.h"
 #include "netplay/lobby/lobby_resources.h"
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/lobby/chat_panel.h"
 #include "netplay/lobby/lobby_utils.h"
 #include "netplay/lobby/login_screens.h"
 #include "netplay/lobby/room_panel.h"
+#include "netplay/lobby/stall_window.h"
 #include "netplay/lobby/top_panel.h"
 #include "netplay/lobby/trade_dialog.h"
 #include "netplay/net_game.h"
@@ -77,10 +79,21 @@ void StopClient() {
   ClientShutdown();
 }
 
-// A short line over the screen while the lobby waits on the service.
+// Every panel surface drawn whole from the records as they stand, before the frame loop has drawn
+// any (the backdrop of the re-login after a game).
+void DrawPanelSurfaces() {
+  std::lock_guard<std::mutex> hold(LobbyLock);
+  DrawLobbyServerLine();
+  DrawLobbyAccount();
+  DrawLobbyTopPanel();
+  DrawLobbyMiddlePanel();
+  DrawLobbyChatFrame();
+}
+
+// The lobby behind a box with the line while the lobby waits on the service.
 void ShowWaiting(const char* text) {
   DrawLobbyBackdrop();
-  DrawShadowTextCentered(text, 400, 290, 0x7FFF, 0, &BackSurface);
+  DrawLobbyWaitBox(text);
   FullRedraw = 1;
   PresentFrame(nullptr, 0);
 }
@@ -88,6 +101,7 @@ void ShowWaiting(const char* text) {
 // The re-login after an online game: at most kReloginTries, a second apart, within the budget; a
 // refused password or a refusal code ends it at once.
 bool Relogin() {
+  DrawPanelSurfaces();
   const uint64_t start = plat::real_ms();
   for (int32_t t = 0; t < kReloginTries; ++t) {
     ShowWaiting(LobbyText(74));
@@ -111,6 +125,8 @@ void ReportGameResult() {
                 int(GameResult.ownMember));
     if (HostedGameRecord) SendHostGameResult(GameResult);
     else if (JoinedGameRecord) SendClientGameResult(GameResult);
+    // The account of the login predates the result: the games and wins the service has now.
+    RequestOwnAccount(ClientOwnUserId());
   }
   GameResultKept = 0;
   GameResult = GameResultRecord{};
@@ -176,6 +192,13 @@ bool AskToReconnect(int32_t& savedId) {
   return back;
 }
 
+// The window a panel asked for this frame, over the panels.
+void RunAskedWindow() {
+  const LobbyWindowAsk ask = TakeLobbyWindowAsk();
+  if (ask.window == LobbyWindow::kTrade) RunTradeDialog(ask.mode);
+  else if (ask.window == LobbyWindow::kStall) RunStallWindow();
+}
+
 }  // namespace
 
 void SetLoginScreens(LoginScreensProc proc) { LoginScreens = proc; }
@@ -199,7 +222,6 @@ int RunLobby() {
   LoadLobbyData();
   ResetTextEntry();
   SetLobbyBackdrop([] { DrawLobbyPanels(0); });
-  SetLobbyTradeDialog(RunTradeDialog);
   if (!ClientInit(LobbyHandlerTable)) {
     plat::message_box("Warnning", "Cannot connect to server.");
     FreeLobbyResources();
@@ -246,6 +268,7 @@ int RunLobby() {
     if (boxOpen) ShowLobbyMessageBox();
     PollLobbyInput();
     DrawLobbyPanels(1);
+    RunAskedWindow();
     if (ProfileWindowOpen.load()) RunProfileWindow();
     // The exit button shows while the cursor is over it.
     bool leave = false;

@@ -9,7 +9,6 @@
 #include "foundation/textwriter.h"
 #include "netplay/lobby/lobby_data.h"
 #include "netplay/lobby/lobby_state.h"
-#include "netplay/lobby/room_panel.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -54,7 +53,6 @@ int Missing(const char* message) {
 void SetInitialView() {
   std::lock_guard<std::mutex> hold(LobbyLock);
   ResetLobbyRecords();
-  LobbyRoomSettings = RoomSettings{};  // a new visit starts the new-game page empty
   ItemsTabSelection = -1;
   SelectedGeneral = -1;
   DragState = DragStateData{};

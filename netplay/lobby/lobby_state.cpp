@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "a_lib/a_util.h"
-#include "netplay/lobby/account_panel.h"
-#include "netplay/lobby/top_panel.h"
 
 std::mutex LobbyLock;
 
@@ -40,6 +38,13 @@ int32_t OwnRoomOpen = 0;
 int32_t InRoom = 0;
 int16_t InRoomNumber = -1;
 int32_t ItemsTabPage = 0, ItemsTabSelection = 0, SelectedGeneral = 0, ChatPanelTab = 0, MiddlePanelTab = 0;
+int16_t TopPanelTab = 0;
+int16_t ItemsKind = 0;
+int16_t RankingKind = 0;
+int16_t UserListPageStart = 0;
+int16_t ShopKind = 0;
+uint8_t LobbyChatKind = 0;
+RoomSettings LobbyRoomSettings{};
 
 namespace {
 
@@ -77,7 +82,9 @@ void ResetLobbyRecords() {
   InRoom = 0;
   InRoomNumber = -1;
   ItemsTabPage = ItemsTabSelection = SelectedGeneral = ChatPanelTab = MiddlePanelTab = 0;
-  ResetTopPanelView();
+  TopPanelTab = ItemsKind = RankingKind = UserListPageStart = ShopKind = 0;
+  LobbyChatKind = 0;
+  LobbyRoomSettings = RoomSettings{};  // a new visit starts the new-game page empty
   for (auto* f : {&ServerLineDirty, &AccountPanelDirty, &TopPanelDirty, &MiddlePanelDirty, &ChatPanelDirty})
     f->store(1, std::memory_order_release);
   ProfileWindowOpen.store(0, std::memory_order_release);
@@ -172,4 +179,76 @@ void OpenLobbyMessageBox(int32_t n) {
 void ApplyDuplicateMarkRule() {
   UnmarkStallItems();
   UnmarkDuplicates();
+}
+
+// ---- Marks ----------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kOwnGenerals = 24;
+
+bool MarkedSlot(int32_t kind, int32_t slot) {
+  const int32_t m = MarkIndex(kind, slot);
+  return m >= 0 && MarkTable[m];
+}
+
+}  // namespace
+
+int32_t MarkIndex(int32_t kind, int32_t slot) {
+  static constexpr int32_t kFirst[5] = {MARK_WEAPONS, MARK_TRAPS, MARK_METHODS, MARK_BLUEPRINTS, MARK_GENERALS};
+  static constexpr int32_t kSize[5] = {20, 10, 20, 20, 24};
+  if (kind < 0 || kind > 4 || slot < 0 || slot >= kSize[kind]) return -1;
+  return kFirst[kind] + slot;
+}
+
+void MarkExclusive(int32_t kind, int32_t slot) {
+  if (kind < 1 || kind > 4 || !MarkedSlot(kind, slot)) return;
+  const AccountRecord& a = OwnAccount;
+  if (kind == 4) {
+    if (a.generals[slot].portrait == -1) return;
+    for (int32_t j = 0; j < kOwnGenerals; ++j)
+      if (j != slot && a.generals[j].portrait != -1 && SameNickname(a.generals[j].name, a.generals[slot].name))
+        MarkTable[MARK_GENERALS + j] = 0;
+    return;
+  }
+  const int16_t* list = kind == 1 ? a.traps : kind == 2 ? a.methods : a.blueprints;
+  const int32_t n = kind == 1 ? 10 : 20;
+  if (list[slot] < 0) return;
+  for (int32_t j = 0; j < n; ++j)
+    if (j != slot && list[j] == list[slot]) MarkTable[MarkIndex(kind, j)] = 0;
+}
+
+void UnmarkDuplicates() {
+  const AccountRecord& a = OwnAccount;
+  for (int32_t i = 0; i < kOwnGenerals; ++i) {
+    if (!MarkTable[MARK_GENERALS + i] || a.generals[i].portrait == -1) continue;
+    for (int32_t j = i + 1; j < kOwnGenerals; ++j)
+      if (a.generals[j].portrait != -1 && SameNickname(a.generals[i].name, a.generals[j].name))
+        MarkTable[MARK_GENERALS + j] = 0;
+  }
+  auto ids = [](const int16_t* list, int32_t n, int32_t mark) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (!MarkTable[mark + i] || list[i] < 0) continue;
+      for (int32_t j = i + 1; j < n; ++j)
+        if (list[j] == list[i]) MarkTable[mark + j] = 0;
+    }
+  };
+  ids(a.methods, 20, MARK_METHODS);
+  ids(a.traps, 10, MARK_TRAPS);
+  ids(a.blueprints, 20, MARK_BLUEPRINTS);
+}
+
+void UnmarkStallItems() {
+  for (const StallSlot& s : OwnAccount.stall) {
+    const int32_t m = s.index == -1 ? -1 : MarkIndex(s.kind, s.index);
+    if (m >= 0) MarkTable[m] = 0;
+  }
+}
+
+void ToggleMark(int32_t kind, int32_t slot) {
+  const int32_t m = MarkIndex(kind, slot);
+  if (m < 0) return;
+  MarkTable[m] = MarkTable[m] ? 0 : 1;
+  MarkExclusive(kind, slot);
+  UnmarkStallItems();
 }

@@ -112,8 +112,19 @@ extern int16_t InRoomNumber;
 extern int32_t ItemsTabPage, ItemsTabSelection, SelectedGeneral, ChatPanelTab, MiddlePanelTab;
 constexpr int32_t MIDDLE_TAB_ROOMS = 1;  // 0 the new-game page, 2 the shop
 constexpr int32_t CHAT_TAB_FRIENDS = 1;
+// The top panel's view; the shop's kind (the middle panel shows it, the items tab's kind buttons
+// choose it too); the chat's kind (0-2 the public kinds, 3 private to the addressee; the user and
+// ranking rows set it); the new-game page's settings, sent when the room is opened.
+extern int16_t TopPanelTab;        // 0-6
+extern int16_t ItemsKind;          // 0-3
+extern int16_t RankingKind;        // 0-7
+extern int16_t UserListPageStart;  // the first user of the page asked for
+extern int16_t ShopKind;
+extern uint8_t LobbyChatKind;
+extern RoomSettings LobbyRoomSettings;
 
-// Every record back to its state on entering the lobby (own account and login excepted).
+// Every record and the view back to their state on entering the lobby (own account and login
+// excepted).
 void ResetLobbyRecords();
 
 // ---- Queries and small changes (caller holds LobbyLock) -------------------------------------------
@@ -131,6 +142,22 @@ void OpenLobbyMessageBox(int32_t n);
 // A lobby text line (the table is loaded with the lobby's resources; empty until then).
 const char* LobbyText(int32_t n);
 void SetLobbyTextTable(const char (*rows)[64], int32_t count);
+
+// ---- Marks (caller holds LobbyLock) -----------------------------------------------------------------
+
+// The MarkTable entry of own slot `slot` of a kind (0 weapons, 1 traps, 2 cards, 3 blueprints,
+// 4 generals); -1 for any other kind or a slot outside its list.
+int32_t MarkIndex(int32_t kind, int32_t slot);
+// After slot `slot` of a kind was marked: the other slots holding the same thing lose their mark
+// (generals by equal name, cards over all 20 slots, traps and blueprints by equal id; weapons and
+// other kinds nothing).
+void MarkExclusive(int32_t kind, int32_t slot);
+// Of equal marked things the earliest stays marked (weapons excepted).
+void UnmarkDuplicates();
+// Nothing on the sale stall is marked.
+void UnmarkStallItems();
+// A right click on an own thing: its mark flips, then MarkExclusive and UnmarkStallItems.
+void ToggleMark(int32_t kind, int32_t slot);
 // Keeps the mark rules: nothing on the stall marked, of equal generals (by name) and equal card,
 // trap or blueprint ids at most the earliest marked one stays marked; weapons may be marked twice.
 void ApplyDuplicateMarkRule();

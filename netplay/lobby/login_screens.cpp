@@ -22,6 +22,7 @@
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/lobby/lobby_utils.h"
 #include "netplay/service/service_client.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
@@ -36,6 +37,8 @@ constexpr const char* kAccountFile = "csnet\\acc.dat";
 constexpr const char* kContractTable = "csnet\\jcon.dat";
 constexpr const char* kContractText = "csnet\\jcon.ini";
 constexpr int32_t kFieldColour = 0x7FFF;
+constexpr int32_t kSelectionColour = 0x2D6B;  // behind a selected field text
+constexpr int32_t kHintColour = 0x6F7B;
 constexpr int32_t kContractLines = 150, kContractShown = 10;
 
 // Frames of "csnet\CLogin".
@@ -46,13 +49,13 @@ enum : int32_t {
   kNewBack = 15, kSendButton = 16, kNewBackButton = 17,
   kCreatedBack = 18, kCreatedOk = 19,
   kModifyBack = 20, kModifySend = 21, kModifyBackButton = 22,
-  kMessageBack = 28,
+  kMessageBack = 28, kMessageOk = 29, kMessageOkHeld = 30,
 };
 // Frames of "csnet\CServer".
 constexpr int32_t kArrowUp = 51, kArrowDown = 49, kThumb = 52;
 // Lobby texts.
 enum : int32_t {
-  kTextRefused = 47, kTextNoAnswer = 48, kTextNameHelp1 = 53, kTextNameHelp2 = 54, kTextNameTaken1 = 56,
+  kTextPressOk = 37, kTextRefused = 47, kTextNoAnswer = 48, kTextNameHelp1 = 53, kTextNameHelp2 = 54, kTextNameTaken1 = 56,
   kTextNameTaken2 = 57, kTextMismatch = 58, kTextCreatedFail = 59, kTextLoggingIn = 74, kTextNotAscii = 107,
   kTextRefusedCode = 110,
 };
@@ -145,6 +148,11 @@ void ModalLobbyMessage(const char* text, int once) {
     DrawPageInactive();
     DrawOnPage(kMessageBack);
     DrawTextCentered(text, 405, 285, kFieldColour, &Page);
+    if (!once) {
+      // A box that waits says so: the hint line and the OK button (a click anywhere also closes it).
+      DrawTextCentered(LobbyText(kTextPressOk), 405, 303, kHintColour, &Page);
+      DrawOnPage(InputState.LeftButton == 1 && OverButton(kMessageOk) ? kMessageOkHeld : kMessageOk);
+    }
     PageToBack();
     if (!once && InputState.LeftButton == 2) return;
     Present();
@@ -159,6 +167,13 @@ void Message(int32_t text) {
   ModalLobbyMessage(LobbyText(text), 0);
 }
 
+// The highlight behind a field's text while it is selected (nothing typed over it yet); the entry
+// draws the text (or its stars) over it, one half-width glyph per byte.
+void DrawSelection(const char* text, int32_t x, const Box& r) {
+  const int32_t width = int32_t(std::strlen(text)) * std::max(1, Writer.GlyphSize() / 2);
+  BackSurface.fill_rect(x - 1, r.y1 + 2, std::min(width + 2, r.x2 - x), r.y2 - r.y1 - 3, kSelectionColour);
+}
+
 // Edits one line of at most `maximum` bytes in place; 1 when ended with Enter or Tab, 0 when the
 // left button went down outside the rectangle. `buffer` holds maximum + 3 bytes.
 int ModalTextEntry(char* buffer, int32_t maximum, const Box& r, bool visible) {
@@ -170,6 +185,14 @@ int ModalTextEntry(char* buffer, int32_t maximum, const Box& r, bool visible) {
   a_copy_cut(f.text, maximum + 1, buffer);
   f.settings[0] = kFieldColour;
   ActiveTextField = 0;
+  // A field entered with text in it starts with that text selected: the first key typed replaces
+  // it (a remembered account name is not typed onto), Backspace clears it, Enter or Tab keeps it.
+  // While selected the field takes a key past its maximum, so a full field still sees it.
+  char before[sizeof f.text];
+  std::memcpy(before, f.text, sizeof before);
+  const size_t kept = std::strlen(before);
+  bool selected = kept != 0;
+  if (selected) f.maxLength = kTextFieldMax;
   int result = -1;
   while (result < 0) {
     PollLobbyInput();
@@ -179,9 +202,23 @@ int ModalTextEntry(char* buffer, int32_t maximum, const Box& r, bool visible) {
       result = 0;
       break;
     }
+    if (selected && std::strncmp(f.text, before, kept + 1) != 0) {
+      const bool confirmed = std::strncmp(f.text, before, kept) == 0 && f.text[kept] == '\r';
+      if (!confirmed) {
+        // Typed after the old text: the typed part alone; shorter (Backspace): nothing.
+        char typed[sizeof f.text] = {};
+        if (std::strlen(f.text) > kept && std::strncmp(f.text, before, kept) == 0)
+          a_copy_cut(typed, std::min<int32_t>(maximum + 1, sizeof typed), f.text + kept);
+        std::memcpy(f.text, typed, sizeof f.text);
+        f.maxLength = std::clamp(maximum, 0, kTextFieldMax);
+        selected = false;
+      }
+    }
+    if (selected) DrawSelection(before, f.box[0], r);
     if (DrawTextEntry(buffer, maximum + 3, visible ? 1 : 0)) result = 1;
     Present();
   }
+  f.maxLength = std::clamp(maximum, 0, kTextFieldMax);
   ResetTextEntry();
   return result;
 }
@@ -496,7 +533,11 @@ void ContractPageDraw() {
   if (InputState.LeftButton != 2) return;
   if (Released(kAcceptButton)) {
     if (!LoginState.accepted) return;
+    // The form is entered afresh, but with the name just checked (it need not be typed twice).
+    char checked[sizeof LoginForm.account];
+    std::memcpy(checked, LoginForm.account, sizeof checked);
     ClearAccountForm();
+    std::memcpy(LoginForm.account, checked, sizeof checked);
     LoginState.lastResult = 0;
     FreeContract();
     LoginState.page = LoginPage::kNewAccount;

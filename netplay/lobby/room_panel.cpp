@@ -11,14 +11,12 @@
 #include "foundation/textwriter.h"
 #include "netplay/lobby/lobby_data.h"
 #include "netplay/lobby/lobby_input.h"
+#include "netplay/lobby/lobby_kit.h"
 #include "netplay/lobby/lobby_resources.h"
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/lobby/lobby_utils.h"
-#include "netplay/lobby/top_panel.h"
-#include "netplay/lobby/trade_dialog.h"
 #include "netplay/service/service_client.h"
 
-RoomSettings LobbyRoomSettings{};
 int32_t ShopPage = 0, ShopSelection = -1;
 
 namespace {
@@ -137,7 +135,8 @@ void DrawWager(const RoomEntry& e, int32_t y) {
 void DrawRoomRow(const RoomEntry& e, int32_t y) {
   char line[64];
   const char* mode = e.mode < kGameModes ? LobbyText(kTextMode + e.mode) : "";
-  std::snprintf(line, sizeof line, "%2d~%2d   %s   %.2d", int(LevelFromExperience(e.lowestExperience)),
+  // One space between the fields: with wider gaps the general limit runs under the host's box.
+  std::snprintf(line, sizeof line, "%2d~%2d %s %.2d", int(LevelFromExperience(e.lowestExperience)),
                 int(LevelFromExperience(e.highestExperience) - 1), mode, int(e.mostGenerals));
   // The host's cell first: the row's limit ends right at its edge.
   FrameOn(LobbyRes.button, kHostSlot, 120, y);
@@ -475,7 +474,7 @@ void HandleShop() {
       }
       if (!LobbyIconFrame(DragState.icon, 0)) mode = -1;  // nothing to carry
     }
-    if (mode >= 0) RunTradeDialog(mode);
+    if (mode >= 0) AskLobbyWindow(LobbyWindow::kTrade, mode);
     return;
   }
   if (InputState.LeftButton == 2) {

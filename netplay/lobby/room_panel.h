@@ -7,11 +7,11 @@
 
 #include "netplay/lobby/lobby_wire.h"
 
-// The new-game page's settings, sent when the room is opened. Under LobbyLock.
-extern RoomSettings LobbyRoomSettings;
+// The new-game page's settings (LobbyRoomSettings) and the shop's kind (ShopKind) are lobby state
+// (lobby_state.h). A press on a shop item asks for the trade dialog (lobby_kit.h).
 // The middle panel's tabs.
 constexpr int32_t MIDDLE_TAB_NEW_GAME = 0, MIDDLE_TAB_SHOP = 2;
-// The shop's view: kind (ShopKind, top_panel.h) 0-3 items, 4 generals; page 0 or 1 (14 cells
+// The shop's view: kind (ShopKind) 0-3 items, 4 generals; page 0 or 1 (14 cells
 // each); the cell under the cursor, -1 none. Under LobbyLock.
 extern int32_t ShopPage, ShopSelection;
 

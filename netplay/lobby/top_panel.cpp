@@ -14,22 +14,13 @@
 #include "foundation/presenter.h"
 #include "foundation/records.h"
 #include "foundation/textwriter.h"
-#include "netplay/lobby/account_panel.h"
 #include "netplay/lobby/lobby_data.h"
 #include "netplay/lobby/lobby_input.h"
-#include "netplay/lobby/lobby_loop.h"
+#include "netplay/lobby/lobby_kit.h"
 #include "netplay/lobby/lobby_resources.h"
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/lobby/lobby_utils.h"
-#include "netplay/lobby/panel_draw.h"
 #include "netplay/service/service_client.h"
-
-int16_t TopPanelTab = 0;
-int16_t ItemsKind = 0;
-int16_t RankingKind = 0;
-int16_t UserListPageStart = 0;
-int16_t ShopKind = 0;
-uint8_t LobbyChatKind = 0;
 
 namespace {
 
@@ -458,15 +449,6 @@ void PresentLobbyTopPanel(int withInput) {
   if (withInput) HandleTopPanel(1);
 }
 
-void ResetTopPanelView() {
-  TopPanelTab = kProfileTab;
-  ItemsKind = 0;
-  RankingKind = 0;
-  UserListPageStart = 0;
-  ShopKind = 0;
-  LobbyChatKind = 0;
-}
-
 void ShowItemsTab() {
   std::lock_guard<std::mutex> hold(LobbyLock);
   if (TopPanelTab != kItemsTab) {
@@ -663,8 +645,8 @@ void HandleItemsTab(int withInput) {
       TopPanelDirty.store(1);
     }
   }
-  if (trade) RunLobbyTrade(1);
-  if (stall) RunStallWindow(withInput);
+  if (trade) AskLobbyWindow(LobbyWindow::kTrade, 1);
+  if (stall) AskLobbyWindow(LobbyWindow::kStall);
 }
 
 // ---- The profile window --------------------------------------------------------------------------------------
@@ -757,7 +739,7 @@ void RunProfileWindow() {
   A_FONT* before = Writer.CurrentFont();
   for (bool done = false; !done;) {
     PollLobbyInput();
-    DrawLobbyPanels(0);
+    DrawLobbyBackdrop();
     {
       std::lock_guard<std::mutex> hold(LobbyLock);
       profile = UserProfile;

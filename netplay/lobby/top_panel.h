@@ -10,18 +10,10 @@
 
 class A_SURFACE;
 
-// View state of the panel (under LobbyLock).
-extern int16_t TopPanelTab;        // 0-6
-extern int16_t ItemsKind;          // 0-3
-extern int16_t RankingKind;        // 0-7
-extern int16_t UserListPageStart;  // the first user of the page asked for
-// The shop's item kind (the middle panel shows it; the items tab's kind buttons choose it too).
-extern int16_t ShopKind;
-// The chat's kind: 0-2 the public kinds, 3 private to the addressee.
-extern uint8_t LobbyChatKind;
-
-// The panel's view as on entering the lobby: the profile tab, the first kinds, the first page.
-void ResetTopPanelView();
+// The panel's view (TopPanelTab, ItemsKind, RankingKind, UserListPageStart) and the kinds it shares
+// with the middle and chat panels are lobby state (lobby_state.h). A press on an own thing while
+// the shop is shown asks for the trade dialog, the items tab's stall button for the stall window
+// (lobby_kit.h).
 
 // ---- Rules (caller holds LobbyLock) ----------------------------------------------------------------
 

@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-// What is held: a shop item, an own thing (DragState's kind and source slot), a general on sale.
-enum TradeMode : int32_t { TRADE_SHOP_ITEM = 0, TRADE_OWN_THING = 1, TRADE_GENERAL_ON_SALE = 2 };
+#include "netplay/lobby/lobby_kit.h"
 
 // Runs until the left button is released, drawing the panels and the held picture at the cursor,
 // then acts once where it was released (TradeDrop).

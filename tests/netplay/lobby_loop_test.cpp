@@ -141,6 +141,9 @@ TEST_F(LobbyLoop, AVisitAfterAGameLogsInSilentlyReportsTheResultOnceAndStays) {
   const auto seen = Requests();
   EXPECT_EQ(std::count(seen.begin(), seen.end(), 2030), 1) << "the hosted game's result, once";
   EXPECT_FALSE(Has(seen, 2031));
+  // The login's account predates the result: the own account is asked for again after it.
+  const auto reported = std::find(seen.begin(), seen.end(), 2030);
+  EXPECT_NE(std::find(reported, seen.end(), 0), seen.end()) << "request 0 after the result";
   EXPECT_EQ(HostedGameRecord, nullptr) << "freed, so the lobby does not leave for the game again";
   EXPECT_FALSE(lrtest::file_exists(dir_ + "/stnet_data.tmp"));
   EXPECT_EQ(GameResultKept, 0);

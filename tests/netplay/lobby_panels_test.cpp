@@ -9,7 +9,9 @@
 
 #include "netplay/lobby/account_panel.h"
 #include "netplay/lobby/lobby_data.h"
+#include "netplay/lobby/lobby_kit.h"
 #include "netplay/lobby/lobby_state.h"
+#include "netplay/lobby/stall_window.h"
 #include "netplay/lobby/top_panel.h"
 #include "netplay/service/service_client.h"
 

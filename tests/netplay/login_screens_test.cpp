@@ -204,4 +204,45 @@ TEST_F(LoginRun, ARefusedPasswordIsShownOnceAndNotSentAgain) {
   EXPECT_EQ(OwnLogin.password[0], 0) << "a refused password is wiped";
 }
 
+// A refused login's message closed and the page left: a failing run ends instead of waiting.
+constexpr const char* kLeaveAfterARefusal = "+1500 click 100 100\n+300 click 550 430\n";
+
+TEST_F(LoginRun, TypingOverARememberedNameReplacesIt) {
+  // The page starts in the password field; a click on the name field selects the remembered name,
+  // and the name typed then stands alone (not "bob" with "alice" after it).
+  lrtest::write_file(dir_ + "/csnet/acc.dat", std::string("bob\0\0\0\0\0", 8));
+  Script(std::string("+300 move 320 337\n+100 down left\n+100 up left\n+300 text alice\n+100 press Enter\n"
+                     "+600 text s3cret-pw\n+100 press Enter\n+300 click 310 430\n") +
+         kLeaveAfterARefusal);
+  ASSERT_EQ(RunLoginScreens(), 1);
+  EXPECT_EQ(OwnAccount.userId, 101);
+  EXPECT_EQ(lrtest::read_file(dir_ + "/csnet/acc.dat"), std::string("alice\0\0\0", 8));
+}
+
+TEST_F(LoginRun, EnterOnASelectedNameKeepsIt) {
+  lrtest::write_file(dir_ + "/csnet/acc.dat", std::string("alice\0\0\0", 8));
+  Script(std::string("+300 move 320 337\n+100 down left\n+100 up left\n+300 press Enter\n"
+                     "+600 text s3cret-pw\n+100 press Enter\n+300 click 310 430\n") +
+         kLeaveAfterARefusal);
+  ASSERT_EQ(RunLoginScreens(), 1);
+  EXPECT_EQ(OwnAccount.userId, 101);
+}
+
+TEST_F(LoginRun, ANewAccountFormStartsWithTheNameJustChecked) {
+  // New account: the name checked on the name page is not typed again on the form; the account
+  // made under it then logs in. The test pictures put the check, accept, send and OK buttons at
+  // (0, 0); the contract's tick box is at (180, 480).
+  Script(std::string("+300 click 490 430\n"
+                     "+500 text newbie\n+100 press Enter\n+600 text pw-newbie1\n+100 press Enter\n"
+                     "+500 click 2 2\n+800 click 188 488\n+300 click 2 2\n"
+                     "+500 click 320 273\n+300 text pw-newbie1\n+100 press Enter\n+600 text pw-newbie1\n"
+                     "+100 press Enter\n+600 text Newbie\n+100 press Enter\n+600 text hi\n+100 press Enter\n"
+                     "+500 click 2 2\n+800 click 2 2\n"
+                     "+500 text newbie\n+100 press Enter\n+600 text pw-newbie1\n+100 press Enter\n"
+                     "+300 click 310 430\n") +
+         kLeaveAfterARefusal);
+  ASSERT_EQ(RunLoginScreens(), 1);
+  EXPECT_GE(OwnAccount.userId, 9000) << "logged in as the account just made";
+}
+
 }  // namespace

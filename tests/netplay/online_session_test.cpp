@@ -88,6 +88,35 @@ TEST_F(OnlineSession, OpenedRecordsKnowTheOwnMemberAndTheServersMap) {
   EXPECT_TRUE(v.map.map == 2 || v.map.map == 3) << v.map.map;
 }
 
+// An account game's computer side (entry 3 of the joined record, with the room's host) plays under
+// the host's nickname; a host name that fills its 10 bytes is cut at a character boundary.
+TEST(OnlineSessionJoined, TheComputerSeatCarriesTheHostsNickname) {
+  JoinedGameRecord = new JoinedGame{};
+  JoinedGameRecord->room = kRoom;
+  JoinedGameRecord->ownMember = 0;
+  JoinedGameRecord->memberCount = 4;  // three people and the computer
+  std::memcpy(JoinedGameRecord->host, "\xA5\xBB\xBE\xF7\xB4\xFA\xB8\xD5\xAD\xFB", 10);  // five Big5 characters
+  for (int i = 0; i < 4; ++i) {
+    JoinedGameRecord->members[i].role = static_cast<uint8_t>(i == 0 ? 0 : i == 3 ? 2 : 1);
+    JoinedGameRecord->members[i].master = static_cast<int16_t>(i);
+  }
+  JoinedGameRecord->stage = -1;
+  JoinedGameRecord->map = -1;
+  std::strcpy(OwnAccount.nickname, "me");
+  ASSERT_EQ(OpenSessionRecords(), 1);
+  const SessionView v = SessionSnapshot();
+  EXPECT_EQ(v.seats[3].member, 3);
+  // A full field is taken whole (no terminator inside it).
+  EXPECT_EQ(std::string(v.seats[3].nickname, strnlen(v.seats[3].nickname, sizeof v.seats[3].nickname)),
+            "\xA5\xBB\xBE\xF7\xB4\xFA\xB8\xD5\xAD\xFB")
+      << "five whole characters";
+  EXPECT_STREQ(v.seats[0].nickname, "me");
+  CloseSessionRecords();
+  delete JoinedGameRecord;
+  JoinedGameRecord = nullptr;
+  std::memset(&OwnAccount, 0, sizeof OwnAccount);
+}
+
 // Every packet the server refuses, then the one it takes; the session goes on gathering.
 TEST_F(OnlineSession, ServerDropsEachBadPacketAndGoesOn) {
   Open(0);

@@ -1267,7 +1267,8 @@ class TestGameService {
       for (const ChatEntry& e : out) WriteChatEntry(w, e);
       w.i32(static_cast<int32_t>(sessions_.size()));
       w.i32(static_cast<int32_t>(rooms_.size()));
-      char name[16] = "TestService";
+      // The server name fits its 10-byte field whole (Big5 "本機測試").
+      char name[16] = "\xA5\xBB\xBE\xF7\xB4\xFA\xB8\xD5";
       w.bytes(name, 16);
       chat_->send(client.socket, w.data().data(), static_cast<int32_t>(w.size()), 1);
     }
