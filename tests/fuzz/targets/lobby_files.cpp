@@ -16,7 +16,7 @@
 #include "netplay/lobby/lobby_data.h"
 #include "netplay/lobby/lobby_state.h"
 #include "netplay/lobby/login_screens.h"
-#include "netplay/lobby/panel_draw.h"
+#include "netplay/lobby/lobby_kit.h"
 #include "netplay/service/service_client.h"
 #include "tools/picset_writer.h"
 
