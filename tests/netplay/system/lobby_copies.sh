@@ -8,6 +8,8 @@
 # in OUT_DIR/service.txt.
 # Usage: lobby_copies.sh GAME_DIR OUT_DIR SERVICE_PROGRAM
 set -euo pipefail
+# shellcheck source=lobby_service_lib.sh
+. "$(dirname "$0")/lobby_service_lib.sh"
 game=$(cd "$1" && pwd)
 out=$2
 service=$3
@@ -19,14 +21,8 @@ cat > "$out/accounts.txt" <<'ACCOUNTS'
 alice pw-alice Alice 101 90000 1000
 bob pw-bob Bob 102 4500 700
 ACCOUNTS
-"$service" --accounts "$out/accounts.txt" --ready "$out/ports.txt" --seconds 300 > "$out/service.txt" 2>&1 &
-service_pid=$!
+start_service "$out" "$service" --seconds 300
 trap 'kill $service_pid 2>/dev/null || true' EXIT
-for ((i = 0; i < 100; i++)); do
-  [[ ! -s "$out/ports.txt" ]] || break
-  sleep 0.1
-done
-read -r login lobby chat < "$out/ports.txt"
 for who in alice bob; do
   printf 'login_server=127.0.0.1\nlogin_port=%s\nlobby_port=%s\nchat_port=%s\ncheckip_port=%s\ncheckip_wait_ms=100\nreply_timeout_ms=5000\nchat_poll_ms=200\n' \
     "$login" "$lobby" "$chat" $((40000 + RANDOM % 20000)) > "$out/$who/client.ini"

@@ -23,26 +23,17 @@ out=$(cd "$out" && pwd)
 
 # shellcheck source=copies_lib.sh
 . "$(dirname "$0")/copies_lib.sh"
+# shellcheck source=lobby_service_lib.sh
+. "$(dirname "$0")/lobby_service_lib.sh"
 
 cat > "$out/accounts.txt" <<'ACCOUNTS'
 alice pw1234 Alice 101 4500 1000 generals=6
 bob pw5678 Bob 102 4500 1000 generals=6
 ACCOUNTS
 limit=$((idle + 240))
-"$service" --accounts "$out/accounts.txt" --ready "$out/ports.txt" --seconds "$limit" --lobby-idle-drop "$drop" \
-  > "$out/service.txt" 2>&1 &
-service_pid=$!
+start_service "$out" "$service" --seconds "$limit" --lobby-idle-drop "$drop"
 trap 'kill $service_pid 2>/dev/null || true' EXIT
-for ((i = 0; i < 100; i++)); do
-  [[ ! -s "$out/ports.txt" ]] || break
-  sleep 0.1
-done
-read -r login lobby chat < "$out/ports.txt"
 
-login_steps() {
-  printf '2000 click 400 300\n+2000 click 560 300\n+3000 text %s\n+1000 press Enter\n+1000 text %s\n+1000 press Enter\n+1000 click 270 435\n' "$1" "$2"
-  printf '+0 await [lobby] entered\n'
-}
 # The idle spell: the script holds until the harness makes the file (real time).
 idle_spell() { printf '+0 wait %s %d\n' "$out/idle_done" $(((idle + 120) * 1000)); }
 leave() { printf '+2000 click 750 585\n+5000 click 360 300\n+5000 press Enter\n'; }

@@ -10,6 +10,7 @@
 #   kinds and counts): both copies must still run the whole script and end cleanly.
 set -euo pipefail
 source "$(dirname "$0")/copies_lib.sh"
+source "$(dirname "$0")/lobby_service_lib.sh"
 game=$(cd "$1" && pwd)
 service=$2
 out=$3
@@ -22,25 +23,11 @@ cat > "$out/accounts.txt" <<'ACCOUNTS'
 alice pw1234 Alice 101 4500 1000 generals=6
 bob pw5678 Bob 102 4500 1000 generals=6
 ACCOUNTS
-"$service" --accounts "$out/accounts.txt" --ready "$out/ports.txt" --seconds 300 \
-  ${hostile:+--hostile 1} > "$out/service.txt" 2>&1 &
-service_pid=$!
-for ((i = 0; i < 100; i++)); do
-  [[ ! -s "$out/ports.txt" ]] || break
-  sleep 0.1
-done
-read -r login lobby chat < "$out/ports.txt"
+start_service "$out" "$service" --seconds 300 ${hostile:+--hostile 1}
 
 # The copies meet through files: a script's "wait" holds until the file exists. Bob looks for the
 # room once Alice's shot of it open exists; each copy takes its last shot once this harness has
 # seen the service hand it the other's two lines; Bob leaves after Alice's last shot.
-# The start menu's online entry, the login page: name, Enter, password, Enter, the login button;
-# the lobby's own steps then count from its frame loop's start (the copy logs it: the headless
-# clock runs on while the login waits for the service).
-login_steps() {
-  printf '2000 click 400 300\n+2000 click 560 300\n+3000 text %s\n+1000 press Enter\n+1000 text %s\n+1000 press Enter\n+1000 click 270 435\n' "$1" "$2"
-  printf '+0 await [lobby] entered\n'
-}
 # A line typed into the chat line and sent with Enter.
 say() { printf '+2000 text %s\n+2000 press Enter\n' "$1"; }
 # The addressee field edited to a nickname: the private kind.
